@@ -1,0 +1,28 @@
+#pragma once
+// The engine's records in the shared error file.
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace tenvik {
+
+class ErrorLog {
+ public:
+  // An empty path leaves no error file named.
+  void SetFile(std::string path) { file_ = std::move(path); }
+  const std::string& file() const { return file_; }
+
+  // Appends one record (CR LF line ends); the file is created with mode
+  // 0600 when it does not exist. Answers 1, or -1 when nothing was written.
+  int32_t Write(const char* message, const char* context, const char* module,
+                const char* routine) const;
+
+  // The record's text for a given local time; exposed for tests.
+  static std::string FormatRecord(const std::tm& local_time, const char* message,
+                                  const char* context, const char* module, const char* routine);
+
+ private:
+  std::string file_;
+};
+
+}  // namespace tenvik

@@ -1,0 +1,117 @@
+// The engine's lifecycle, the list registry and its refusals.
+#include <gtest/gtest.h>
+
+#include "api/exports.h"
+#include "lists/item_list.h"
+#include "state/engine.h"
+#include "support/engine_fixture.h"
+
+namespace tenvik {
+namespace {
+
+using testing::EngineTest;
+
+class FrameTest : public EngineTest {};
+
+constexpr const char* kGetListRecord =
+    "  message  : \r\n"
+    "  context  : Error retrieving list handler\r\n"
+    "  module   : Main\r\n"
+    "  routine  : get_list\r\n";
+
+TEST_F(FrameTest, EveryListIdNamesAListOfItsKind) {
+  const ItemKind kinds[] = {ItemKind::File,         ItemKind::File,  ItemKind::StringPair,
+                            ItemKind::UndoEntry,    ItemKind::File,  ItemKind::Match,
+                            ItemKind::File,         ItemKind::File,  ItemKind::ReplaceValue,
+                            ItemKind::Match,        ItemKind::Match};
+  for (int32_t id = 0; id < TV_LIST_COUNT; ++id) {
+    ItemList* list = get_list(id);
+    ASSERT_NE(list, nullptr) << id;
+    EXPECT_EQ(list->kind(), kinds[id]) << id;
+    EXPECT_EQ(api::GetCount(id, -1), 0) << id;
+  }
+  EXPECT_EQ(ErrorRecordCount(), 0);
+}
+
+TEST_F(FrameTest, UnknownListIdsAreRefusedWithOneRecord) {
+  for (int32_t id : {11, -1}) {
+    EXPECT_EQ(api::GetCount(id, -1), -1) << id;
+    EXPECT_EQ(api::SetState(id, -1, 1), -1) << id;
+  }
+  EXPECT_EQ(ErrorRecordCount(), 4);
+  EXPECT_NE(ErrorLogText().find(kGetListRecord), std::string::npos);
+}
+
+TEST_F(FrameTest, ClearOfAnUnknownListAnswersZeroWithTwoRecords) {
+  EXPECT_EQ(api::Clear(11), 0);
+  const std::string text = ErrorLogText();
+  const size_t first = text.find(kGetListRecord);
+  const size_t second = text.find(
+      "  message  : The list pointer is NULL\r\n"
+      "  context  : Getting list to clear\r\n"
+      "  module   : Main\r\n"
+      "  routine  : Clear\r\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_EQ(ErrorRecordCount(), 2);
+}
+
+TEST_F(FrameTest, SecondInitializeStartsFromEmptyLists) {
+  get_list(TV_SCAN_LIST)->Append(new StringItem("x"));
+  ASSERT_EQ(api::GetCount(TV_SCAN_LIST, -1), 1);
+  ASSERT_EQ(api::Initialize(), 1);
+  EXPECT_EQ(api::GetCount(TV_SCAN_LIST, -1), 0);
+}
+
+TEST_F(FrameTest, BeforeInitializeAndAfterTerminateEveryListIsRefused) {
+  ASSERT_EQ(api::Terminate(), 1);
+  EXPECT_FALSE(EngineExists());
+  EXPECT_EQ(api::GetCount(TV_FOLDER_LIST, -1), -1);
+  EXPECT_EQ(api::SetState(TV_SCAN_LIST, -1, 1), -1);
+  EXPECT_EQ(api::Clear(TV_SCAN_LIST), 0);
+  EXPECT_EQ(api::SetErrorFile(error_file_.c_str()), -1);
+  EXPECT_EQ(ErrorRecordCount(), 0) << "no error log exists to write to";
+}
+
+TEST_F(FrameTest, TerminateThenInitializeKeepsTheCallbacks) {
+  api::Terminate();
+  api::Initialize();
+  api::GetCount(TV_SCAN_LIST, -1);
+  ASSERT_EQ(host().infos.size(), 1u);
+  EXPECT_EQ(testing::ToUtf8(host().infos[0]), "Now counting entries");
+}
+
+TEST_F(FrameTest, GetCountModes) {
+  ItemList* scan = get_list(TV_SCAN_LIST);
+  for (int i = 0; i < 5; ++i) scan->Append(new StringItem("x"));
+  EXPECT_EQ(api::SetState(TV_SCAN_LIST, 3, 1), 1);
+  EXPECT_EQ(api::GetCount(TV_SCAN_LIST, -1), 5);
+  EXPECT_EQ(api::GetCount(TV_SCAN_LIST, 0), 4);
+  EXPECT_EQ(api::GetCount(TV_SCAN_LIST, 1), 1);
+  EXPECT_EQ(api::GetCount(TV_SCAN_LIST, 2), -1);
+  EXPECT_EQ(api::Clear(TV_SCAN_LIST), 1);
+  EXPECT_EQ(api::GetCount(TV_SCAN_LIST, -1), 0);
+}
+
+TEST_F(FrameTest, ListOfAnotherKindIsRefused) {
+  EXPECT_NE(get_list_of(TV_SCAN_LIST, ItemKind::File), nullptr);
+  EXPECT_EQ(get_list_of(TV_STRING_PAIR_LIST, ItemKind::File), nullptr);
+}
+
+TEST(ExportTable, IsSortedWithNamesAndNoNumberWithoutAFunction) {
+  const TvExportTable& table = ExportTable();
+  ASSERT_GT(table.count, 0);
+  for (int32_t i = 0; i < table.count; ++i) {
+    const TvExportEntry& e = table.entries[i];
+    EXPECT_NE(e.address, nullptr) << e.number;
+    EXPECT_NE(e.name, nullptr);
+    if (i > 0) {
+      EXPECT_LT(table.entries[i - 1].number, e.number);
+    }
+    for (int32_t none : {21, 22, 49, 51, 54, 55, 58, 59, 62, 63}) EXPECT_NE(e.number, none);
+  }
+}
+
+}  // namespace
+}  // namespace tenvik

@@ -1,0 +1,31 @@
+#pragma once
+// A scriptable host: records what the engine sends through the callbacks
+// and answers prompts and polls from queues the test fills.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "tenvik130/api.h"
+
+namespace tenvik::testing {
+
+struct HostRecorder {
+  std::vector<std::u16string> infos;
+  std::vector<std::u16string> prompts;
+  std::vector<std::pair<std::u16string, int32_t>> prompts2;
+  std::vector<ProgressRecord> reports;
+  int interrupt_polls = 0;
+  // Answers, taken from the front; empty queues answer 0 (prompt2: 1).
+  std::deque<int32_t> interrupt_answers;
+  std::deque<int32_t> prompt_answers;
+  std::deque<int32_t> prompt2_answers;
+
+  // The record of every callback, pointing at this recorder.
+  static EngineCallbacks Callbacks();
+  static HostRecorder& Current();
+  void Reset() { *this = HostRecorder{}; }
+};
+
+std::string ToUtf8(const std::u16string& text);
+
+}  // namespace tenvik::testing
