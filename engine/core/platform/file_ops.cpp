@@ -1,0 +1,52 @@
+#include "platform/file_ops.h"
+
+#include <cerrno>
+
+namespace tenvik::platform {
+
+namespace {
+FileOps g_system_ops;
+FileOps* g_ops = &g_system_ops;
+}  // namespace
+
+int FileOps::Open(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags | O_CLOEXEC, mode);
+}
+ssize_t FileOps::Read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
+ssize_t FileOps::Write(int fd, const void* buffer, size_t size) {
+  return ::write(fd, buffer, size);
+}
+int FileOps::Fsync(int fd) { return ::fsync(fd); }
+int FileOps::Close(int fd) { return ::close(fd); }
+int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Unlink(const char* path) { return ::unlink(path); }
+int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileOps::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int FileOps::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+int FileOps::Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out) {
+  return ::statx(dirfd, path, flags, mask, out);
+}
+DIR* FileOps::OpenDir(const char* path) { return ::opendir(path); }
+struct dirent* FileOps::ReadDir(DIR* dir) { return ::readdir(dir); }
+int FileOps::CloseDir(DIR* dir) { return ::closedir(dir); }
+
+FileOps& Ops() { return *g_ops; }
+
+ScopedFileOps::ScopedFileOps(FileOps& ops) : previous_(g_ops) { g_ops = &ops; }
+ScopedFileOps::~ScopedFileOps() { g_ops = previous_; }
+
+bool WriteAll(int fd, const void* buffer, size_t size) {
+  auto bytes = static_cast<const char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = Ops().Write(fd, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace tenvik::platform

@@ -1,0 +1,51 @@
+#pragma once
+// Every system call that reads or changes the file system goes through this
+// interface, so tests can make a chosen call fail (tests run as root, where
+// permissions refuse nothing). Each call answers like the system call it
+// stands for and sets errno on failure.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace tenvik::platform {
+
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  virtual int Open(const char* path, int flags, mode_t mode = 0);
+  virtual ssize_t Read(int fd, void* buffer, size_t size);
+  virtual ssize_t Write(int fd, const void* buffer, size_t size);
+  virtual int Fsync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Unlink(const char* path);
+  virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fchown(int fd, uid_t owner, gid_t group);
+  virtual int Mkdir(const char* path, mode_t mode);
+  virtual int Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out);
+  virtual DIR* OpenDir(const char* path);
+  virtual struct dirent* ReadDir(DIR* dir);
+  virtual int CloseDir(DIR* dir);
+};
+
+// The operations in use: the system's, unless a test installed its own.
+FileOps& Ops();
+
+// Installs `ops` until the returned guard is destroyed (tests only).
+class ScopedFileOps {
+ public:
+  explicit ScopedFileOps(FileOps& ops);
+  ~ScopedFileOps();
+  ScopedFileOps(const ScopedFileOps&) = delete;
+  ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+ private:
+  FileOps* previous_;
+};
+
+// Writes all of `size` bytes, retrying short writes and EINTR; false on failure.
+bool WriteAll(int fd, const void* buffer, size_t size);
+
+}  // namespace tenvik::platform

@@ -1,0 +1,64 @@
+#include "support/failing_file_ops.h"
+
+namespace tenvik::testing {
+
+bool FailingFileOps::Fails(Call call) {
+  const int k = static_cast<int>(call);
+  ++seen_[k];
+  if (fail_at_[k] != 0 && seen_[k] == fail_at_[k]) {
+    errno = errors_[k];
+    return true;
+  }
+  return false;
+}
+
+bool FailingFileOps::Refused(const char* path) const {
+  return !refused_part_.empty() && path != nullptr &&
+         std::string(path).find(refused_part_) != std::string::npos;
+}
+
+int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
+  if (Fails(Call::Open)) return -1;
+  if (Refused(path)) {
+    errno = EACCES;
+    return -1;
+  }
+  return FileOps::Open(path, flags, mode);
+}
+
+ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
+  return Fails(Call::Read) ? -1 : FileOps::Read(fd, buffer, size);
+}
+ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
+  return Fails(Call::Write) ? -1 : FileOps::Write(fd, buffer, size);
+}
+int FailingFileOps::Fsync(int fd) { return Fails(Call::Fsync) ? -1 : FileOps::Fsync(fd); }
+int FailingFileOps::Close(int fd) {
+  // The descriptor is closed even when the call reports a failure, as on Linux.
+  const bool fail = Fails(Call::Close);
+  const int result = FileOps::Close(fd);
+  return fail ? -1 : result;
+}
+int FailingFileOps::Rename(const char* from, const char* to) {
+  return Fails(Call::Rename) ? -1 : FileOps::Rename(from, to);
+}
+int FailingFileOps::Unlink(const char* path) {
+  return Fails(Call::Unlink) ? -1 : FileOps::Unlink(path);
+}
+int FailingFileOps::Mkdir(const char* path, mode_t mode) {
+  return Fails(Call::Mkdir) ? -1 : FileOps::Mkdir(path, mode);
+}
+int FailingFileOps::Statx(int dirfd, const char* path, int flags, unsigned int mask,
+                          struct statx* out) {
+  return Fails(Call::Statx) ? -1 : FileOps::Statx(dirfd, path, flags, mask, out);
+}
+DIR* FailingFileOps::OpenDir(const char* path) {
+  if (Fails(Call::OpenDir)) return nullptr;
+  if (Refused(path)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return FileOps::OpenDir(path);
+}
+
+}  // namespace tenvik::testing

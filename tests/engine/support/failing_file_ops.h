@@ -1,0 +1,47 @@
+#pragma once
+// File operations that fail on command: the Nth call of a kind, or every
+// call on a path that contains a given text.
+#include <cerrno>
+#include <string>
+
+#include "platform/file_ops.h"
+
+namespace tenvik::testing {
+
+class FailingFileOps : public platform::FileOps {
+ public:
+  enum class Call { Open, Read, Write, Fsync, Close, Rename, Unlink, Mkdir, OpenDir, Statx, Count };
+
+  // The `nth` call (1-based) of `call` fails with `error`; 0 disarms it.
+  void FailNth(Call call, int nth, int error = EIO) {
+    fail_at_[static_cast<int>(call)] = nth;
+    errors_[static_cast<int>(call)] = error;
+  }
+  // Opening or listing a path that contains `part` fails with EACCES.
+  void RefusePathsContaining(std::string part) { refused_part_ = std::move(part); }
+  int Calls(Call call) const { return seen_[static_cast<int>(call)]; }
+
+  int Open(const char* path, int flags, mode_t mode) override;
+  ssize_t Read(int fd, void* buffer, size_t size) override;
+  ssize_t Write(int fd, const void* buffer, size_t size) override;
+  int Fsync(int fd) override;
+  int Close(int fd) override;
+  int Rename(const char* from, const char* to) override;
+  int Unlink(const char* path) override;
+  int Mkdir(const char* path, mode_t mode) override;
+  int Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out) override;
+  DIR* OpenDir(const char* path) override;
+
+ private:
+  // Counts the call; true when it must fail (errno is then set).
+  bool Fails(Call call);
+  bool Refused(const char* path) const;
+
+  static constexpr int kKinds = static_cast<int>(Call::Count);
+  int fail_at_[kKinds] = {};
+  int errors_[kKinds] = {};
+  int seen_[kKinds] = {};
+  std::string refused_part_;
+};
+
+}  // namespace tenvik::testing
