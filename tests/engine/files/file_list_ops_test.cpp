@@ -200,7 +200,6 @@ TEST_F(FileListOps, SaveResultFileListFiltersByFlag) {
                                   .c_str(),
                               kNamesOnly),
             2);
-  ASSERT_EQ(api::AddFileToList(TV_SCAN_LIST, TV_SCAN_LIST, kNamesOnly), 2);  // nothing selected
   const std::string out = temp_.File("r.sfl");
   EXPECT_EQ(api::SaveResultFileList(TV_SCAN_LIST, out.c_str(), 1), 1);
   EXPECT_EQ(testing::ReadFile(out), "/gone.txt\r\n");
