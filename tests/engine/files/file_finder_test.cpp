@@ -40,7 +40,7 @@ class FinderTree : public ::testing::Test {
 
   std::string Root() const { return dir_.path().string(); }
 
-  // The spec with "R" standing for the tree's root.
+  // A search text with "R" standing for the tree's root.
   std::string Spec(std::string spec) const {
     for (size_t at = spec.find('R'); at != std::string::npos; at = spec.find('R', at)) {
       spec.replace(at, 1, Root());
