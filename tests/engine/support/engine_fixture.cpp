@@ -1,6 +1,7 @@
 #include "support/engine_fixture.h"
 
 #include "api/exports.h"
+#include "files/file_path.h"
 #include "lists/item_list.h"
 #include "patterns/pattern_engine.h"
 #include "undo/undo_store.h"
@@ -10,6 +11,7 @@ namespace tenvik::testing {
 
 void ResetAllThrottleCounters() {
   ItemList::throttle_counters().Reset();
+  FilePath::throttle_counters().Reset();
   PatternEngine::throttle_counters().Reset();
   UndoStore::throttle_counters().Reset();
   MatchView::throttle_counters().Reset();
