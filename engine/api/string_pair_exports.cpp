@@ -5,8 +5,8 @@
 #include "api/exports.h"
 #include "api/guard.h"
 #include "api/string_pair_text.h"
+#include "files/file_path.h"
 #include "list_tools/list_sort.h"
-#include "list_tools/whole_file.h"
 #include "lists/string_pair.h"
 #include "lists/string_pair_file.h"
 #include "lists/string_pair_keys.h"
@@ -54,11 +54,11 @@ int32_t LoadStringPair(const char* file_name) {
   return Guarded("LoadStringPair", -1, [&] {
     ItemList* pairs = Pairs();
     if (pairs == nullptr || !HasName(file_name)) return -1;
-    std::string content;
+    FilePath file(file_name);
     // A file that cannot be read leaves the pairs on screen as they were.
-    if (ReadWholeFile(file_name, content) <= 0) return -1;
+    if (file.Load() <= 0) return -1;
     pairs->Clear();
-    return ReadStringPairs(content, *pairs);
+    return ReadStringPairs(file.content(), *pairs);
   });
 }
 
@@ -102,9 +102,9 @@ int32_t load_replace_list(const char* file_name) {
     if (values == nullptr) return -1;
     values->Clear();
     if (!HasName(file_name)) return -1;
-    std::string content;
-    if (ReadWholeFile(file_name, content) <= 0) return -1;
-    return ReadReplaceValues(content, *values);
+    FilePath file(file_name);
+    if (file.Load() <= 0) return -1;
+    return ReadReplaceValues(file.content(), *values);
   });
 }
 

@@ -20,9 +20,9 @@ const char* FindFoldedByte(const char* at, const char* end, unsigned char folded
   return nullptr;
 }
 
-bool EqualFolded(const char* a, const char* b, size_t length) {
+bool EqualIgnoringCase(const char* a, const char* b, size_t length) {
   for (size_t i = 0; i < length; ++i) {
-    if (FoldByte(static_cast<unsigned char>(a[i])) != FoldByte(static_cast<unsigned char>(b[i])))
+    if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;
@@ -44,12 +44,12 @@ const char* SubstringSearch(const char* text, const char* text_end, const char* 
     found = static_cast<const char*>(memmem(text, text_size, pattern, pattern_size));
   } else {
     // Any occurrence starts at a byte that folds like the pattern's first one.
-    const unsigned char first = FoldByte(static_cast<unsigned char>(*pattern));
+    const unsigned char first = FoldAscii(static_cast<unsigned char>(*pattern));
     const char* last_start = text_end - pattern_size;
     for (const char* at = text; at <= last_start; ++at) {
       at = FindFoldedByte(at, last_start + 1, first);
       if (at == nullptr) break;
-      if (EqualFolded(at + 1, pattern + 1, pattern_size - 1)) {
+      if (EqualIgnoringCase(at + 1, pattern + 1, pattern_size - 1)) {
         found = at;
         break;
       }

@@ -5,11 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tenvik {
+#include "files/text_order.h"
 
-inline constexpr unsigned char FoldByte(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
+namespace tenvik {
 
 inline constexpr bool IsWordByte(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||

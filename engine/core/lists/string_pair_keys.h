@@ -6,9 +6,6 @@
 
 namespace tenvik {
 
-// By state as an unsigned number; works for items of every kind.
-int32_t CompareByState(const Item& a, const Item& b);
-
 // Keys 0 state, 1 find text, 2 replacement text; none outside.
 Comparator StringPairKey(int32_t key);
 // Keys 0 state, 1 value; none outside.
