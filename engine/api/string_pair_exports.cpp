@@ -120,7 +120,7 @@ int32_t SortString(int32_t key, int32_t direction) {
   return Guarded("SortString", -1, [&] {
     ItemList* pairs = Pairs();
     if (pairs == nullptr) return -1;
-    return SortByKey(*pairs, &StringPairKey, key, direction, "SortString");
+    return SortByKey(*pairs, StringPairKey(key), direction, "SortString");
   });
 }
 
@@ -128,7 +128,7 @@ int32_t sort_replace_list(int32_t key, int32_t direction) {
   return Guarded("sort_replace_list", -1, [&] {
     ItemList* values = Values();
     if (values == nullptr) return -1;
-    return SortByKey(*values, &ReplaceValueKey, key, direction, "sort_replace_list");
+    return SortByKey(*values, ReplaceValueKey(key), direction, "sort_replace_list");
   });
 }
 

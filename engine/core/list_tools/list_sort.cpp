@@ -5,9 +5,7 @@
 
 namespace tenvik {
 
-int32_t SortByKey(ItemList& list, KeyTable table, int32_t key, int32_t direction,
-                  const char* routine) {
-  const Comparator comparator = table(key);
+int32_t SortByKey(ItemList& list, Comparator comparator, int32_t direction, const char* routine) {
   if (comparator == nullptr) {
     LogError("Option is invalid", "Checking sort option", routine);
     return -1;

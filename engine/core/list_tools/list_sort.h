@@ -7,13 +7,11 @@
 
 namespace tenvik {
 
-using KeyTable = Comparator (*)(int32_t key);
-
-// Answers the sort's result: 1, or -1 for fewer than two items. A key
-// outside the table appends "Option is invalid" / "Checking sort option"
-// under `routine` and answers -1.
-int32_t SortByKey(ItemList& list, KeyTable table, int32_t key, int32_t direction,
-                  const char* routine);
+// Sorts by the comparator that a key table gave. Answers the sort's result:
+// 1, or -1 for fewer than two items. A key outside the table (no comparator)
+// appends "Option is invalid" / "Checking sort option" under `routine` and
+// answers -1.
+int32_t SortByKey(ItemList& list, Comparator comparator, int32_t direction, const char* routine);
 
 // A fixed list of the engine holding `kind`; none, without a record, when the
 // list does not exist or holds other items.
