@@ -38,14 +38,15 @@ int32_t FindInFileContents(ItemList& list, const FindInFilesRequest& request) {
   for (uint32_t i = 0; i < count; ++i) {
     auto* file = static_cast<FileItem*>(list.GetAt(i));
     if (file != nullptr && file->state == 0) {
-      // A long load polls the host itself and is cut short on Cancel.
-      file->SetInterruptHook(list.interrupt_hook());
-      if (file->Load() > 0 && ContentHolds(file->content(), request)) {
+      // A loader of its own leaves the listed information as it was and
+      // frees the content at once. A long load polls the host itself and is
+      // cut short on Cancel.
+      FilePath loader(file->path());
+      loader.SetInterruptHook(list.interrupt_hook());
+      if (loader.Load() > 0 && ContentHolds(loader.content(), request)) {
         file->state = 1;
         ++selected;
       }
-      file->DropContent();
-      file->SetInterruptHook(nullptr);
     }
     list.PollWith(1);  // finding in files goes on whatever the host answers
     list.Progress(i, count);

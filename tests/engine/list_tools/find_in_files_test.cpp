@@ -62,6 +62,15 @@ TEST_F(FindInFilesTest, PollsWithoutStopping) {
   EXPECT_GT(host().interrupt_polls, 0);
 }
 
+TEST_F(FindInFilesTest, ACancelledLoadPassesTheFileOver) {
+  ItemList& list = folder_list();
+  ListFile(list, "big.txt", "needle" + std::string(160'000, ' '));
+  FilePath::throttle_counters().Reset();
+  host().interrupt_answers = {1};
+  EXPECT_EQ(api::FindInFiles(TV_FOLDER_LIST, "needle", 1, 0, 0), 0);
+  EXPECT_EQ(api::FindInFiles(TV_FOLDER_LIST, "needle", 1, 0, 0), 1);
+}
+
 TEST_F(FindInFilesTest, Refusals) {
   EXPECT_EQ(api::FindInFiles(TV_SCAN_LIST, "", 1, 0, 0), -1);
   EXPECT_EQ(api::FindInFiles(TV_SCAN_LIST, nullptr, 1, 0, 0), -1);
