@@ -85,14 +85,3 @@ int32_t get_next_record(const char*& cursor, const char* end, const char* separa
 }
 
 }  // namespace tenvik
-
-namespace tenvik {
-
-int32_t get_next_line(const char*& cursor, const char* end, const char*& line,
-                      size_t& line_length) {
-  const int32_t answer = get_next_record(cursor, end, "\n", 1, line, line_length);
-  if (answer == 1 && line_length > 0 && line[line_length - 1] == '\r') --line_length;
-  return answer;
-}
-
-}  // namespace tenvik

@@ -35,12 +35,3 @@ int32_t get_next_record(const char*& cursor, const char* end, const char* separa
                         size_t separator_length, const char*& record, size_t& record_length);
 
 }  // namespace tenvik
-
-namespace tenvik {
-
-// The next line of a text whose lines end in LF or CR LF (the CR is not part
-// of the line); answers like get_next_record.
-int32_t get_next_line(const char*& cursor, const char* end, const char*& line,
-                      size_t& line_length);
-
-}  // namespace tenvik

@@ -4,7 +4,7 @@
 
 #include "bridge/callbacks.h"
 #include "list_tools/output_file.h"
-#include "list_tools/text_routines.h"
+#include "files/list_file.h"
 #include "state/engine.h"
 
 namespace tenvik {
@@ -20,21 +20,17 @@ bool FitsStringPairLine(std::string_view text) {
 }
 
 int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
-  const char* cursor = content.data();
-  const char* end = content.data() + content.size();
-  const char* line = nullptr;
-  size_t length = 0;
-  while (get_next_line(cursor, end, line, length) == 1) {
-    const std::string_view record(line, length);
+  int32_t answer = 1;
+  ForEachLine(content, [&](std::string_view record) {
     if (record.empty()) {
-      pairs.BuildIndex();
-      return -1;
+      answer = -1;
+      return false;
     }
     if (HoldsNul(record)) {
       // Binary or UTF-16 content: its texts could not be handed on whole.
       LogError("The string-pair file holds a NUL byte", "Reading string pairs", "LoadStringPair");
-      pairs.BuildIndex();
-      return -1;
+      answer = -1;
+      return false;
     }
     auto pair = std::make_unique<StringPair>();
     const size_t tab = record.find('\t');
@@ -45,13 +41,14 @@ int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
     }
     pairs.Append(std::move(pair));
     if (pairs.Poll() != 0) {
-      pairs.BuildIndex();
-      return 0;
+      answer = 0;
+      return false;
     }
     pairs.Pulse();
-  }
+    return true;
+  });
   pairs.BuildIndex();
-  return static_cast<int32_t>(pairs.Count());
+  return answer == 1 ? static_cast<int32_t>(pairs.Count()) : answer;
 }
 
 int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only) {
@@ -65,7 +62,7 @@ int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only) 
     const auto* pair = pairs.As<StringPair>(i);
     if (pair != nullptr && (!selected_only || pair->state != 0)) {
       if (FitsStringPairLine(pair->find_text) && FitsStringPairLine(pair->replace_text)) {
-        line.assign(pair->find_text).append("\t").append(pair->replace_text).append("\r\n");
+        line.assign(pair->find_text).append("\t").append(pair->replace_text).append(kLineEnd);
         file.Append(line);
         ++written;
       } else {
@@ -84,27 +81,24 @@ int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only) 
 }
 
 int32_t ReadReplaceValues(std::string_view content, ItemList& values) {
-  const char* cursor = content.data();
-  const char* end = content.data() + content.size();
-  const char* line = nullptr;
-  size_t length = 0;
-  while (get_next_line(cursor, end, line, length) == 1) {
-    const std::string_view value(line, length);
+  int32_t answer = 1;
+  ForEachLine(content, [&](std::string_view value) {
     if (HoldsNul(value)) {
       LogError("The replace-list file holds a NUL byte", "Reading replace values",
                "load_replace_list");
-      values.BuildIndex();
-      return -1;
+      answer = -1;
+      return false;
     }
     if (!value.empty()) values.Append(std::make_unique<ReplaceValue>(value));
     if (values.Poll() != 0) {
-      values.BuildIndex();
-      return 0;
+      answer = 0;
+      return false;
     }
     values.Pulse();
-  }
+    return true;
+  });
   values.BuildIndex();
-  return static_cast<int32_t>(values.Count());
+  return answer == 1 ? static_cast<int32_t>(values.Count()) : answer;
 }
 
 int32_t WriteReplaceValues(ItemList& values, const char* path) {
@@ -120,7 +114,7 @@ int32_t WriteReplaceValues(ItemList& values, const char* path) {
     const auto* value = values.As<ReplaceValue>(i);
     if (value == nullptr) continue;
     file.Append(value->text);
-    file.Append("\r\n");
+    file.Append(kLineEnd);
     ++written;
   }
   values.Progress(count, count);

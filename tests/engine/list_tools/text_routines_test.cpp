@@ -89,16 +89,5 @@ TEST(GetNextRecord, RefusesAnAbsentCursorOrSeparator) {
   EXPECT_EQ(cursor, text.data());
 }
 
-TEST(GetNextLine, TakesLfOrCrLfLineEnds) {
-  const std::string text = "a\r\nb\nc\r\r\nd";
-  std::vector<std::string> lines;
-  const char* cursor = text.data();
-  const char* line = nullptr;
-  size_t length = 0;
-  while (get_next_line(cursor, text.data() + text.size(), line, length) == 1)
-    lines.emplace_back(line, length);
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c\r", "d"}));
-}
-
 }  // namespace
 }  // namespace tenvik
