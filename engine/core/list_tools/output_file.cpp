@@ -13,7 +13,9 @@ OutputFile::~OutputFile() { Close(); }
 bool OutputFile::Open(const char* path) {
   Close();
   failed_ = false;
-  fd_ = platform::Ops().Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // Non-blocking, so that a FIFO without a reader is refused instead of
+  // hanging the program; regular files are not affected.
+  fd_ = platform::Ops().Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
   return fd_ >= 0;
 }
 

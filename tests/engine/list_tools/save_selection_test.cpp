@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -85,6 +87,9 @@ TEST_F(SaveSelectionTest, Refusals) {
   EXPECT_EQ(api::SaveSelection(TV_STRING_PAIR_LIST, out_.c_str(), ",", flags.data()), -1);
   EXPECT_EQ(api::SaveSelection(TV_FOLDER_LIST, temp_.File("no/dir/x").c_str(), ",", flags.data()),
             -1);
+  const std::string fifo = temp_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(api::SaveSelection(TV_FOLDER_LIST, fifo.c_str(), ",", flags.data()), -1);
   testing::FailingFileOps ops;
   platform::ScopedFileOps scoped(ops);
   ops.FailNth(testing::FailingFileOps::Call::Write, 1, ENOSPC);
