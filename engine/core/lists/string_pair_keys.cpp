@@ -24,11 +24,12 @@ int32_t ByReplaceText(const Item& a, const Item& b) {
 
 int32_t ByValue(const Item& a, const Item& b) {
   return CompareTexts(static_cast<const ReplaceValue&>(a).text,
-                          static_cast<const ReplaceValue&>(b).text);
+                      static_cast<const ReplaceValue&>(b).text);
 }
 
 }  // namespace
 
+// The state key is the file lists' own: it reads only the item root's state.
 Comparator StringPairKey(int32_t key) {
   switch (key) {
     case 0: return &CompareFileState;
