@@ -1,27 +1,21 @@
 #include "undo/undo_entry.h"
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 
+#include "files/list_file.h"
+#include "files/text_order.h"
 #include "writers/file_status.h"
 
 namespace tenvik {
 
 namespace {
 
-// Case-blind over A-Z only; a missing text goes first, and of two missing
-// texts the first item goes first.
+// A missing text goes first, and of two missing texts the first item.
 int32_t TextOrder(const std::string& a, const std::string& b) {
   if (a.empty()) return -1;
   if (b.empty()) return 1;
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    const int diff = fold(static_cast<unsigned char>(a[i])) - fold(static_cast<unsigned char>(b[i]));
-    if (diff != 0) return diff;
-  }
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+  return CompareFolded(a, b);
 }
 
 const UndoEntry& AsEntry(const Item& item) { return static_cast<const UndoEntry&>(item); }
@@ -83,23 +77,18 @@ std::string FormatLine(const UndoEntry& entry) {
 
 Parsed Parse(std::string_view content) {
   Parsed parsed;
-  while (!content.empty()) {
-    size_t end = content.find('\n');
-    std::string_view line = content.substr(0, end);
-    content = end == std::string_view::npos ? std::string_view() : content.substr(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+  parsed.complete = ForEachLine(content, [&](std::string_view line) {
     const size_t first = line.find('\t');
     const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-    if (second == std::string_view::npos) {
-      parsed.complete = false;
-      return parsed;
-    }
+    if (second == std::string_view::npos) return false;
     const size_t third = line.find('\t', second + 1);  // the time ends at a further TAB
     UndoEntry& entry = parsed.entries.emplace_back();
     entry.original = line.substr(0, first);
     entry.safe_copy = line.substr(first + 1, second - first - 1);
-    entry.time = line.substr(second + 1, third == std::string_view::npos ? third : third - second - 1);
-  }
+    entry.time =
+        line.substr(second + 1, third == std::string_view::npos ? third : third - second - 1);
+    return true;
+  });
   return parsed;
 }
 

@@ -1,10 +1,12 @@
 #include "writers/carets.h"
 
+#include "patterns/escapes.h"
+
 namespace tenvik::writers {
 
 std::string PreparedReplacement(std::string_view text, int32_t caret_flag) {
   std::string prepared(text);
-  (void)caret_flag;  // translated once the pattern layer's caret table is available
+  if (caret_flag != 0 && !prepared.empty()) patterns::TranslateCarets(prepared);
   return prepared;
 }
 

@@ -49,6 +49,21 @@ TEST_F(MatchWritersTest, WriteReplacedPlacesTheTextByBlockMode) {
   EXPECT_EQ(ErrorRecordCount(), 0);
 }
 
+TEST_F(MatchWritersTest, TheCaretFlagTranslatesCaretFormsButKeepsEscapes) {
+  const std::string path = Load("c.txt", "a-b-c");
+  MatchEvery("-");
+  ASSERT_EQ(WriteReplaced(find(), path.c_str(), "^M^J", 0, 1), 2);
+  EXPECT_EQ(ReadFile(path), "a\r\nb\r\nc");
+  Load("c.txt", "a-b");
+  MatchEvery("-");
+  ASSERT_EQ(WriteNumbered(find(), path.c_str(), "\\^I#^I", "#", 7, 1, 0, 1), 1);
+  EXPECT_EQ(ReadFile(path), "a\\^I7\tb") << "an escaped caret form stays with its escape";
+  Load("c.txt", "a-b");
+  MatchEvery("-");
+  ASSERT_EQ(WriteReplaced(find(), path.c_str(), "^M", 0, 0), 1);
+  EXPECT_EQ(ReadFile(path), "a^Mb");
+}
+
 TEST_F(MatchWritersTest, ContentWithNulBytesIsWrittenWhole) {
   const std::string content("a\0b one\0tail", 12);
   const std::string path = Load("nul.bin", content);
