@@ -80,6 +80,17 @@ TEST_F(FillTest, ReplaceMatchesPairByPositionOrGiveOneMatchToAll) {
   EXPECT_EQ(Match(0).flag, 0);
 }
 
+TEST_F(FillTest, ReplaceMatchesFromARealSearchOfTheSameText) {
+  const std::string path = Load("tags.txt", "[one] [two] x x x");
+  ASSERT_EQ(replace().CompileTagPattern("[", "]", true, false, false), 1);
+  ASSERT_EQ(replace().FindAll(text_.data(), text_.size(), true, false, true, 0), 2);
+  ASSERT_EQ(find().CompilePattern({}, {"x"}, {}), 1);
+  ASSERT_EQ(find().FindAll(text_.data(), text_.size(), true, false, true, 0), 3);
+  ASSERT_EQ(writers::FillFromReplaceMatches(find(), replace(), 0, 0), 1);
+  ASSERT_EQ(writers::WriteMatchReplacements(find(), path.c_str(), 0), 2);
+  EXPECT_EQ(ReadFile(path), "[one] [two] one two x") << "the text between the tags";
+}
+
 TEST_F(FillTest, FillsRefuseAnEmptyText) {
   find().SetText("");
   EXPECT_EQ(writers::FillFromReplaceList(find(), values(), 0), -1);
