@@ -120,7 +120,11 @@ int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* repla
   const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
   const std::string_view key = Text(keyword);
   auto fits = [&](uint64_t kept) {
-    if (key.empty() || CounterFits(start, increment, kept)) return true;
+    // Only a counter that is written can leave the range.
+    if (key.empty() || prepared.find(key) == std::string::npos ||
+        CounterFits(start, increment, kept)) {
+      return true;
+    }
     Refuse(std::string(Text(path)) + " was left unchanged: its numbering from " +
                CounterText(start) + " by " + CounterText(increment) + " over " +
                std::to_string(kept) + " matches leaves the range of 32-bit numbers",

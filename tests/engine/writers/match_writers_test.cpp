@@ -122,6 +122,8 @@ TEST_F(MatchWritersTest, ACounterLeavingThe32BitRangeIsRefusedNotWrapped) {
   EXPECT_EQ(ReadFile(path), "x x x");
   EXPECT_EQ(ErrorRecordCount(), 2);
   EXPECT_NE(ErrorLogText().find("leaves the range of 32-bit numbers"), std::string::npos);
+  // A replacement without the keyword writes no counter.
+  EXPECT_EQ(WriteNumbered(find(), path.c_str(), "x", "#", INT32_MAX, 1, 0, 0), 3);
   // The last value exactly at the limit still fits.
   EXPECT_EQ(WriteNumbered(find(), path.c_str(), "#", "#", INT32_MAX - 2, 1, 0, 0), 3);
   EXPECT_EQ(ReadFile(path), "2147483645 2147483646 2147483647");
