@@ -8,6 +8,7 @@
 
 #include "api/exports.h"
 #include "state/engine.h"
+#include "support/failing_file_ops.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -103,6 +104,21 @@ TEST_F(UndoStoreTest, PathsThatCannotStandInTheListAreRefusedUnchanged) {
   EXPECT_EQ(store().SafeStore(temp_.File("missing").c_str(), "test"), -1);
   EXPECT_EQ(store().SafeStore(temp_.path().c_str(), "test"), -1);
   EXPECT_FALSE(std::filesystem::exists(undo_file_));
+}
+
+TEST_F(UndoStoreTest, AFailedCopyLeavesNoCopyAndNoLine) {
+  const std::string path = temp_.Write("f.txt", "content");
+  {
+    testing::FailingFileOps ops;
+    ops.FailNth(testing::FailingFileOps::Call::Write, 1, ENOSPC);
+    platform::ScopedFileOps installed(ops);
+    EXPECT_EQ(store().SafeStore(path.c_str(), "ReplaceString"), -1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(undo_folder_ + "/f.txt_0"));
+  EXPECT_FALSE(std::filesystem::exists(undo_file_));
+  EXPECT_NE(ErrorLogText().find("No space left on device"), std::string::npos);
+  EXPECT_EQ(store().SafeStore(path.c_str(), "ReplaceString"), 1) << "tried again, not taken as stored";
+  EXPECT_EQ(ReadFile(undo_folder_ + "/f.txt_0"), "content");
 }
 
 TEST_F(UndoStoreTest, EmptyingTheFolderDeletesOnlyTheStoresOwnFiles) {
