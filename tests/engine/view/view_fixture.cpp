@@ -1,0 +1,61 @@
+#include "view/view_fixture.h"
+
+#include "patterns/match_record.h"
+
+namespace tenvik::testing {
+
+namespace {
+
+void Fill(ItemList& list, const std::vector<MatchSpec>& matches) {
+  list.Clear();
+  for (const MatchSpec& spec : matches) {
+    auto record = std::make_unique<MatchRecord>(spec.offset, spec.length);
+    record->state = spec.state;
+    list.Append(std::move(record));
+  }
+}
+
+}  // namespace
+
+void ViewTest::Load(std::string text, const std::vector<MatchSpec>& matches,
+                    const std::vector<MatchSpec>* exclusions) {
+  text_ = std::move(text);
+  PatternEngine& find = *engine().find_engine;
+  find.SetText(text_);
+  Fill(find.match_list(), matches);
+  PatternEngine* excluded = nullptr;
+  if (exclusions != nullptr) {
+    excluded = engine().exclusion_engine.get();
+    excluded->SetText(text_);
+    Fill(excluded->match_list(), *exclusions);
+  }
+  view().Reset();
+  view().SetSources(&find, excluded);
+}
+
+void ViewTest::Build(std::string text, const std::vector<MatchSpec>& matches,
+                     const std::string& separator, int32_t hex_width) {
+  Load(std::move(text), matches);
+  ASSERT_EQ(api::set_view_hex_width(hex_width), 1);
+  ASSERT_EQ(api::build_match_view(separator.c_str(), 0), 1);
+}
+
+std::vector<std::string> ViewTest::Describe() const {
+  const ViewLayout& layout = engine().match_view->layout();
+  std::vector<std::string> described;
+  for (const ViewLine& line : layout.lines) {
+    std::string text = line.marked ? "*" : "";
+    for (uint32_t k = 0; k < line.segment_count; ++k) {
+      const ViewSegment& s = layout.segments[line.first_segment + k];
+      if (k > 0) text += " ";
+      text += s.kind == SegmentKind::Plain      ? "P"
+              : s.kind == SegmentKind::Excluded ? "X"
+                                                : "M" + std::to_string(s.match);
+      text += "@" + std::to_string(s.start - line.start) + "+" + std::to_string(s.length);
+    }
+    described.push_back(text);
+  }
+  return described;
+}
+
+}  // namespace tenvik::testing
