@@ -6,19 +6,19 @@ namespace tenvik::testing {
 
 namespace {
 
-void Fill(ItemList& list, const std::vector<MatchSpec>& matches) {
+void Fill(ItemList& list, const std::vector<GivenMatch>& matches) {
   list.Clear();
-  for (const MatchSpec& spec : matches) {
-    auto record = std::make_unique<MatchRecord>(spec.offset, spec.length);
-    record->state = spec.state;
+  for (const GivenMatch& given : matches) {
+    auto record = std::make_unique<MatchRecord>(given.offset, given.length);
+    record->state = given.state;
     list.Append(std::move(record));
   }
 }
 
 }  // namespace
 
-void ViewTest::Load(std::string text, const std::vector<MatchSpec>& matches,
-                    const std::vector<MatchSpec>* exclusions) {
+void ViewTest::Load(std::string text, const std::vector<GivenMatch>& matches,
+                    const std::vector<GivenMatch>* exclusions) {
   text_ = std::move(text);
   PatternEngine& find = *engine().find_engine;
   find.SetText(text_);
@@ -33,7 +33,7 @@ void ViewTest::Load(std::string text, const std::vector<MatchSpec>& matches,
   view().SetSources(&find, excluded);
 }
 
-void ViewTest::Build(std::string text, const std::vector<MatchSpec>& matches,
+void ViewTest::Build(std::string text, const std::vector<GivenMatch>& matches,
                      const std::string& separator, int32_t hex_width) {
   Load(std::move(text), matches);
   ASSERT_EQ(api::set_view_hex_width(hex_width), 1);

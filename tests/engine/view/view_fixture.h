@@ -12,7 +12,7 @@
 
 namespace tenvik::testing {
 
-struct MatchSpec {
+struct GivenMatch {
   size_t offset;
   size_t length;
   int32_t state = 1;
@@ -23,10 +23,10 @@ class ViewTest : public EngineTest {
   MatchView& view() { return *engine().match_view; }
   // Loads the text and its matches (and exclusion matches, when given) and
   // hands them to the view; no build.
-  void Load(std::string text, const std::vector<MatchSpec>& matches,
-            const std::vector<MatchSpec>* exclusions = nullptr);
+  void Load(std::string text, const std::vector<GivenMatch>& matches,
+            const std::vector<GivenMatch>* exclusions = nullptr);
   // Loads and builds with the separator (empty: the one stored) and hex width.
-  void Build(std::string text, const std::vector<MatchSpec>& matches,
+  void Build(std::string text, const std::vector<GivenMatch>& matches,
              const std::string& separator = "\r\n", int32_t hex_width = 0);
   void Attach() { ASSERT_EQ(api::attach_view_window(static_cast<ViewSurface*>(&surface_)), 1); }
   // One description per line: "*" when marked, then each segment as

@@ -6,7 +6,7 @@
 namespace tenvik {
 namespace {
 
-using testing::MatchSpec;
+using testing::GivenMatch;
 using testing::ViewTest;
 using Lines = std::vector<std::string>;
 
@@ -16,7 +16,7 @@ struct TextCase {
   const char* name;
   std::string text;
   std::string separator;
-  std::vector<MatchSpec> matches;
+  std::vector<GivenMatch> matches;
   Lines expected;
 };
 
@@ -61,7 +61,7 @@ TEST_F(ViewLayoutTest, LongestLineAndLineCount) {
 }
 
 TEST_F(ViewLayoutTest, ExcludedAreasBesideAndAroundTheMatches) {
-  const std::vector<MatchSpec> excluded = {{2, 2}};
+  const std::vector<GivenMatch> excluded = {{2, 2}};
   Load("aaXXbb", {{0, 2}}, &excluded);
   ASSERT_EQ(api::build_match_view(nullptr, 0), 1);
   EXPECT_EQ(Describe(), Lines({"*M0@0+2 X@2+2 P@4+2"}));

@@ -124,7 +124,7 @@ TEST_F(ViewSelectionTest, StatesOfAViewWithoutMatches) {
 }
 
 TEST_F(ViewSelectionTest, HitTestInsideBetweenAndBeyondSegments) {
-  const std::vector<testing::MatchSpec> excluded = {{12, 4}};
+  const std::vector<testing::GivenMatch> excluded = {{12, 4}};
   Attach();
   // Line 0: an empty match at 0, a match on "MATCH"; line 1: an excluded area.
   Load("aa MATCH bb\nEXCL", {{0, 0}, {3, 5}}, &excluded);
