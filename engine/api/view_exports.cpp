@@ -23,7 +23,7 @@ int32_t OnView(Body&& body) {
 namespace api {
 
 int32_t get_view_line_count() {
-  return OnView([](MatchView& v) { return ClampToInt32(v.layout().lines.size()); });
+  return OnView([](MatchView& v) { return ClampToInt32(v.layout().LineCount()); });
 }
 
 int32_t get_view_longest_line() {

@@ -22,7 +22,6 @@ class LayoutWriter {
   // A segment of [start, end) at the end of the last line.
   void Add(size_t start, size_t end, SegmentKind kind, uint32_t match) {
     ViewLine& current = line();
-    const size_t index = layout_.segments.size();
     layout_.segments.push_back(
         ViewSegment{start, end - start, kind == SegmentKind::FindMatch ? match : 0, kind});
     ++current.segment_count;
@@ -30,8 +29,8 @@ class LayoutWriter {
     current.marked = true;
     MatchGroup& group = layout_.groups[match];
     if (group.segment_count == 0) {
-      group.first_segment = index;
       group.line = static_cast<uint32_t>(layout_.lines.size() - 1);
+      group.column = start - current.start;
     }
     ++group.segment_count;
   }

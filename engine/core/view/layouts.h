@@ -14,7 +14,8 @@ namespace tenvik {
 int32_t LayOutText(std::string_view content, std::string_view separator,
                    const std::vector<ViewRange>& ranges, Reporter& poller, ViewLayout& layout);
 
-// Rows of `width` bytes from offsets that are multiples of the width.
+// Rows of `width` bytes from offsets that are multiples of the width; only
+// the coloured stretches are kept.
 int32_t LayOutHex(std::string_view content, size_t width, const std::vector<ViewRange>& ranges,
                   Reporter& poller, ViewLayout& layout);
 

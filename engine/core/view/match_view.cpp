@@ -15,7 +15,6 @@ size_t FromHost(int32_t value) { return value > 0 ? static_cast<size_t>(value) :
 
 int32_t MatchView::Reset() {
   layout_.Clear();
-  built_hex_width_ = 0;
   built_content_ = {};
   find_ = nullptr;
   exclusion_ = nullptr;
@@ -69,8 +68,7 @@ int32_t MatchView::Build(std::string_view separator, bool inside) {
     layout_.groups[i].role = record != nullptr && record->state == 1 ? ViewRole::Kept
                                                                      : ViewRole::Plain;
   }
-  built_hex_width_ = hex_width_;
-  built_content_ = content;
+    built_content_ = content;
   SetScrollRanges();
   return 1;
 }
@@ -87,7 +85,7 @@ int32_t MatchView::Attach(ViewSurface* surface) {
 void MatchView::SetScrollRanges() {
   if (surface_ == nullptr) return;
   surface_->SetScrollRange(ViewScrollBar::Horizontal, ClampToInt32(layout_.longest_line));
-  surface_->SetScrollRange(ViewScrollBar::Vertical, ClampToInt32(layout_.lines.size()));
+  surface_->SetScrollRange(ViewScrollBar::Vertical, ClampToInt32(layout_.LineCount()));
 }
 
 std::string_view MatchView::PaintableContent() const {
@@ -112,7 +110,7 @@ int32_t MatchView::Paint(size_t first_line, size_t first_column, bool line_numbe
                          bool fixed_font) {
   if (surface_ == nullptr) return -1;
   const PaintRequest request{
-      layout_,      PaintableContent(), built_hex_width_,
+      layout_,      PaintableContent(),
       colours_,     [this](const ViewSegment& s) { return RoleOf(s); },
       first_line,   first_column,       line_numbers,
       fixed_font};

@@ -76,7 +76,6 @@ class MatchView : public Item, public Reporter {
   PatternEngine* find_ = nullptr;
   PatternEngine* exclusion_ = nullptr;
   ViewLayout layout_;
-  size_t built_hex_width_ = 0;  // of the layout at hand; 0 = text lines
   std::string_view built_content_;
   ViewPage page_;
   int32_t current_match_ = -1;

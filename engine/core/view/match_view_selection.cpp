@@ -32,12 +32,9 @@ int32_t MatchView::SelectMatch(int32_t match, int32_t* line_column) {
   ClearMatch();
   const MatchGroup* group = Group(match);
   if (group == nullptr) return -1;
-  size_t line = 0;
-  size_t column = 0;
-  if (group->segment_count > 0) {
-    line = group->line;
-    column = layout_.segments[group->first_segment].start - layout_.lines[line].start;
-  }
+  // A match that shows nowhere scrolls as if it stood at the top left.
+  const size_t line = group->segment_count > 0 ? group->line : 0;
+  const size_t column = group->segment_count > 0 ? group->column : 0;
   current_match_ = match;
 
   const ViewPage& p = page_;

@@ -43,7 +43,7 @@ class Painter {
   void Paint() {
     s_.FillRect(client_, r_.colours.of(ViewRole::Plain).background);
     Measure();
-    if (r_.hex_width > 0) {
+    if (r_.layout.hex_width > 0) {
       PaintRows();
     } else {
       PaintLines();
@@ -52,12 +52,12 @@ class Painter {
 
  private:
   void Measure() {
-    const bool hex = r_.hex_width > 0;
+    const bool hex = r_.layout.hex_width > 0;
     const ViewFontMetrics metrics =
         s_.SelectFont(hex || r_.fixed_font ? ViewFont::Fixed : ViewFont::Proportional);
     char_height_ = std::max(1, metrics.cell_height);
     char_width_ = std::max(1, metrics.widest_char);
-    const size_t line_count = r_.layout.lines.size();
+    const size_t line_count = r_.layout.LineCount();
     gutter_ = 0;
     if (r_.line_numbers) {
       gutter_ = char_width_ + int64_t{s_.TextWidth(std::to_string(line_count), ViewGlyphs::Text)};
@@ -77,22 +77,23 @@ class Painter {
 
   template <class PerLine>
   void ForEachLineOfPage(PerLine per_line) {
-    const std::vector<ViewLine>& lines = r_.layout.lines;
+    const size_t line_count = r_.layout.LineCount();
     int64_t top = client_.top;
-    for (size_t i = page_.first_line, n = 0; n < page_.lines_per_page && i < lines.size();
+    for (size_t i = page_.first_line, n = 0; n < page_.lines_per_page && i < line_count;
          ++i, ++n, top += char_height_) {
+      const LineView line = r_.layout.Line(i, row_scratch_);
       int64_t x = client_.left;
       if (r_.line_numbers) {
-        PaintLineNumber(i, top);
+        PaintLineNumber(i, line.line.marked, top);
         x = client_.left + char_width_ + gutter_;
       }
-      if (!r_.content.empty()) per_line(lines[i], x, top);
+      if (!r_.content.empty()) per_line(line, x, top);
     }
   }
 
-  void PaintLineNumber(size_t index, int64_t top) {
-    const ColourPair& colours = r_.colours.of(r_.layout.lines[index].marked ? ViewRole::MarkedGutter
-                                                                              : ViewRole::Gutter);
+  void PaintLineNumber(size_t index, bool marked, int64_t top) {
+    const ColourPair& colours =
+        r_.colours.of(marked ? ViewRole::MarkedGutter : ViewRole::Gutter);
     s_.DrawText(client_.left, ToPixel(top), std::to_string(index + 1), ViewGlyphs::Text,
                 colours.background, colours.text);
   }
@@ -135,12 +136,12 @@ class Painter {
 
   void PaintLines() {
     const size_t first_column = page_.first_column;
-    ForEachLineOfPage([&](const ViewLine& line, int64_t x, int64_t top) {
+    ForEachLineOfPage([&](const LineView& view, int64_t x, int64_t top) {
+      const ViewLine& line = view.line;
       if (line.length == 0 || line.length < first_column) return;
-      const auto begin = r_.layout.segments.begin() + static_cast<std::ptrdiff_t>(line.first_segment);
-      const auto end = begin + line.segment_count;
+      const auto end = view.segments.end();
       // The first segment that reaches past the first column.
-      auto segment = std::partition_point(begin, end, [&](const ViewSegment& s) {
+      auto segment = std::partition_point(view.segments.begin(), end, [&](const ViewSegment& s) {
         return s.start + s.length - line.start <= first_column;
       });
       for (; segment != end && x < client_.right; ++segment) {
@@ -158,14 +159,14 @@ class Painter {
   }
 
   void PaintRows() {
-    const size_t w = r_.hex_width;
+    const size_t w = r_.layout.hex_width;
     const auto first_column = static_cast<int64_t>(page_.first_column);
     int64_t text_start = (static_cast<int64_t>(3 * w) - first_column) * char_width_ + gutter_ +
                          (r_.line_numbers ? char_width_ : 0);
     if (text_start < 0) text_start = 0;
     const int64_t text_end = text_start + static_cast<int64_t>(w + 2) * char_width_;
     blank_width_ = std::max(0, s_.TextWidth(" ", ViewGlyphs::Cells));
-    ForEachLineOfPage([&](const ViewLine& row, int64_t x, int64_t top) {
+    ForEachLineOfPage([&](const LineView& row, int64_t x, int64_t top) {
       const size_t row_matches = page_.painted.size();
       PaintDigits(row, x, top, static_cast<size_t>(first_column));
       PaintCells(row, client_.left + text_start + char_width_, top, 3 * w + 1,
@@ -189,10 +190,10 @@ class Painter {
     if (!digits_.empty()) digits_.pop_back();
   }
 
-  void PaintDigits(const ViewLine& row, int64_t x, int64_t top, size_t first_column) {
+  void PaintDigits(const LineView& row, int64_t x, int64_t top, size_t first_column) {
     size_t counter = 0;
-    for (uint32_t k = 0; k < row.segment_count; ++k) {
-      const ViewSegment& segment = r_.layout.segments[row.first_segment + k];
+    for (size_t k = 0; k < row.segments.size(); ++k) {
+      const ViewSegment& segment = row.segments[k];
       if (segment.kind == SegmentKind::FindMatch) {
         page_.painted.push_back(PaintedMatch{segment.match, {}, {}});
       }
@@ -215,10 +216,9 @@ class Painter {
     }
   }
 
-  void PaintCells(const ViewLine& row, int64_t x, int64_t top, size_t counter,
+  void PaintCells(const LineView& row, int64_t x, int64_t top, size_t counter,
                   size_t first_column, size_t match_entry) {
-    for (uint32_t k = 0; k < row.segment_count; ++k) {
-      const ViewSegment& segment = r_.layout.segments[row.first_segment + k];
+    for (const ViewSegment& segment : row.segments) {
       const bool is_match = segment.kind == SegmentKind::FindMatch;
       if (first_column < counter + segment.length && x < client_.right) {
         const size_t skip = first_column > counter ? first_column - counter : 0;
@@ -242,6 +242,7 @@ class Painter {
   int64_t blank_width_ = 0;
   size_t run_budget_ = 0;
   std::string digits_;
+  std::vector<ViewSegment> row_scratch_;
 };
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace tenvik {
 struct PaintRequest {
   const ViewLayout& layout;
   std::string_view content;  // empty: the lines are not drawn
-  size_t hex_width;          // of the layout; 0 = text lines
   const RoleColours& colours;
   std::function<ViewRole(const ViewSegment&)> role_of;
   size_t first_line;

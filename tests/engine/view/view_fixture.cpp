@@ -43,11 +43,12 @@ void ViewTest::Build(std::string text, const std::vector<GivenMatch>& matches,
 std::vector<std::string> ViewTest::Describe() const {
   const ViewLayout& layout = engine().match_view->layout();
   std::vector<std::string> described;
-  for (const ViewLine& line : layout.lines) {
+  std::vector<ViewSegment> scratch;
+  for (size_t i = 0; i < layout.LineCount(); ++i) {
+    const auto [line, segments] = layout.Line(i, scratch);
     std::string text = line.marked ? "*" : "";
-    for (uint32_t k = 0; k < line.segment_count; ++k) {
-      const ViewSegment& s = layout.segments[line.first_segment + k];
-      if (k > 0) text += " ";
+    for (const ViewSegment& s : segments) {
+      if (&s != &segments.front()) text += " ";
       text += s.kind == SegmentKind::Plain      ? "P"
               : s.kind == SegmentKind::Excluded ? "X"
                                                 : "M" + std::to_string(s.match);

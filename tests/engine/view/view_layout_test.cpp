@@ -51,7 +51,8 @@ TEST_F(ViewLayoutTest, EveryMatchHasTheGroupOfItsListPosition) {
   EXPECT_EQ(layout.groups[0].segment_count, 0u) << "wholly inside a separator";
   EXPECT_EQ(layout.groups[1].segment_count, 1u);
   EXPECT_EQ(layout.groups[2].segment_count, 1u) << "ends with the closing separator";
-  EXPECT_EQ(layout.segments[layout.groups[2].first_segment].match, 2u);
+  EXPECT_EQ(layout.groups[2].line, 1u);
+  EXPECT_EQ(layout.groups[2].column, 1u);
 }
 
 TEST_F(ViewLayoutTest, LongestLineAndLineCount) {
@@ -79,10 +80,23 @@ TEST_F(ViewLayoutTest, ExcludedAreasBesideAndAroundTheMatches) {
 
 TEST_F(ViewLayoutTest, HexRowsCutMatchesAtRowEnds) {
   Build(std::string(40, 'x'), {{14, 4}, {30, 0}}, "\r\n", 16);
-  EXPECT_EQ(Describe(), Lines({"*P@0+14 M0@14+2", "*M0@0+2 P@2+12 P@14+2", "P@0+8"}));
+  EXPECT_EQ(Describe(), Lines({"*P@0+14 M0@14+2", "*M0@0+2 P@2+14", "P@0+8"}));
   EXPECT_EQ(api::get_view_longest_line(), 66);
   EXPECT_EQ(api::get_view_line_count(), 3);
   EXPECT_EQ(view().layout().groups[1].segment_count, 0u) << "an empty match keeps its group";
+
+  Build("abcd", {{1, 2}}, "\r\n", 1);
+  EXPECT_EQ(Describe(), Lines({"P@0+1", "*M0@0+1", "*M0@0+1", "P@0+1"}));
+  EXPECT_EQ(view().layout().groups[0].segment_count, 2u);
+  EXPECT_EQ(view().layout().groups[0].line, 1u);
+}
+
+TEST_F(ViewLayoutTest, RowsOfOneByteCostNoMoreThanTheirMatches) {
+  const size_t size = 8 << 20;
+  Build(std::string(size, 'r'), {{size / 2, 3}}, "\r\n", 1);
+  EXPECT_EQ(api::get_view_line_count(), static_cast<int32_t>(size));
+  EXPECT_TRUE(view().layout().segments.empty());
+  EXPECT_EQ(view().layout().stretches.size(), 1u);
 }
 
 TEST_F(ViewLayoutTest, SeparatorIsCrLfUntilTheViewerSetsAnother) {
