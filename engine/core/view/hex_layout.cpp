@@ -21,7 +21,7 @@ int32_t LayOutHex(std::string_view content, size_t width, const std::vector<View
     layout.stretches.push_back(ViewRange{from, to, range.match, range.kind});
     if (range.kind != SegmentKind::FindMatch) continue;
     MatchGroup& group = layout.groups[range.match];
-    group.line = static_cast<uint32_t>(from / width);
+    group.line = from / width;
     group.column = from % width;
     group.segment_count = static_cast<uint32_t>((to - 1) / width - from / width + 1);
   }

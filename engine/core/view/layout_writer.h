@@ -29,7 +29,7 @@ class LayoutWriter {
     current.marked = true;
     MatchGroup& group = layout_.groups[match];
     if (group.segment_count == 0) {
-      group.line = static_cast<uint32_t>(layout_.lines.size() - 1);
+      group.line = layout_.lines.size() - 1;
       group.column = start - current.start;
     }
     ++group.segment_count;

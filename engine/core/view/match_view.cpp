@@ -1,6 +1,5 @@
 #include "view/match_view.h"
 
-#include "patterns/match_record.h"
 #include "view/layouts.h"
 #include "view/range_merge.h"
 #include "view/view_painter.h"
@@ -55,9 +54,8 @@ int32_t MatchView::Build(std::string_view separator, bool inside) {
   // Every find match has the group of its own position, laid out or not, so
   // a match number always names the same match in the list and in the view.
   layout_.groups.resize(finds.Count());
-  const int32_t laid_out =
-      hex_width_ > 0 ? LayOutHex(content, hex_width_, ranges, *this, layout_)
-                     : LayOutText(content, separator_, ranges, *this, layout_);
+  const int32_t laid_out = hex_width_ > 0 ? LayOutHex(content, hex_width_, ranges, *this, layout_)
+                                          : LayOutText(content, separator_, ranges, *this, layout_);
   if (laid_out != 1) {
     layout_.Clear();
     return -1;
@@ -65,10 +63,10 @@ int32_t MatchView::Build(std::string_view separator, bool inside) {
   // A rebuild shows each match as kept or dropped, as its record says.
   for (size_t i = 0; i < layout_.groups.size(); ++i) {
     const Item* record = finds.GetAt(i);
-    layout_.groups[i].role = record != nullptr && record->state == 1 ? ViewRole::Kept
-                                                                     : ViewRole::Plain;
+    layout_.groups[i].role =
+        record != nullptr && record->state == 1 ? ViewRole::Kept : ViewRole::Plain;
   }
-    built_content_ = content;
+  built_content_ = content;
   SetScrollRanges();
   return 1;
 }
@@ -91,15 +89,19 @@ void MatchView::SetScrollRanges() {
 std::string_view MatchView::PaintableContent() const {
   if (find_ == nullptr) return {};
   const std::string_view loaded = find_->text();
-  const bool same = loaded.data() == built_content_.data() && loaded.size() == built_content_.size();
+  const bool same =
+      loaded.data() == built_content_.data() && loaded.size() == built_content_.size();
   return same ? built_content_ : std::string_view{};
 }
 
 ViewRole MatchView::RoleOf(const ViewSegment& segment) const {
   switch (segment.kind) {
-    case SegmentKind::Plain: return ViewRole::Plain;
-    case SegmentKind::Excluded: return ViewRole::Excluded;
-    case SegmentKind::FindMatch: break;
+    case SegmentKind::Plain:
+      return ViewRole::Plain;
+    case SegmentKind::Excluded:
+      return ViewRole::Excluded;
+    case SegmentKind::FindMatch:
+      break;
   }
   if (static_cast<int64_t>(segment.match) == current_match_) return ViewRole::Current;
   return segment.match < layout_.groups.size() ? layout_.groups[segment.match].role
@@ -109,11 +111,10 @@ ViewRole MatchView::RoleOf(const ViewSegment& segment) const {
 int32_t MatchView::Paint(size_t first_line, size_t first_column, bool line_numbers,
                          bool fixed_font) {
   if (surface_ == nullptr) return -1;
-  const PaintRequest request{
-      layout_,      PaintableContent(),
-      colours_,     [this](const ViewSegment& s) { return RoleOf(s); },
-      first_line,   first_column,       line_numbers,
-      fixed_font};
+  const PaintRequest request{layout_,      PaintableContent(),
+                             colours_,     [this](const ViewSegment& s) { return RoleOf(s); },
+                             first_line,   first_column,
+                             line_numbers, fixed_font};
   return PaintPage(*surface_, request, page_);
 }
 

@@ -5,7 +5,9 @@ namespace tenvik {
 
 namespace {
 
-ViewRole Flipped(ViewRole role) { return role == ViewRole::Plain ? ViewRole::Kept : ViewRole::Plain; }
+ViewRole Flipped(ViewRole role) {
+  return role == ViewRole::Plain ? ViewRole::Kept : ViewRole::Plain;
+}
 
 // Edges included; an empty rectangle holds no point.
 bool Holds(const ViewRect& rect, int32_t x, int32_t y) {

@@ -108,7 +108,8 @@ int32_t MergeRanges(ItemList& finds, ItemList* exclusions, bool inside, size_t c
     }
     return 1;
   }
-  return inside ? MergeInside(merger, finds, *exclusions) : MergeOutside(merger, finds, *exclusions);
+  return inside ? MergeInside(merger, finds, *exclusions)
+                : MergeOutside(merger, finds, *exclusions);
 }
 
 }  // namespace tenvik

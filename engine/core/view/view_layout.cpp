@@ -22,12 +22,14 @@ LineView ViewLayout::Line(size_t i, std::vector<ViewSegment>& scratch) const {
   for (; stretch != stretches.end() && stretch->start < end; ++stretch) {
     const size_t from = std::max(stretch->start, start);
     const size_t to = std::min(stretch->end, end);
-    if (position < from) scratch.push_back(ViewSegment{position, from - position, 0, SegmentKind::Plain});
+    if (position < from)
+      scratch.push_back(ViewSegment{position, from - position, 0, SegmentKind::Plain});
     scratch.push_back(ViewSegment{from, to - from, stretch->match, stretch->kind});
     if (stretch->kind == SegmentKind::FindMatch) row.marked = true;
     position = to;
   }
-  if (position < end) scratch.push_back(ViewSegment{position, end - position, 0, SegmentKind::Plain});
+  if (position < end)
+    scratch.push_back(ViewSegment{position, end - position, 0, SegmentKind::Plain});
   row.segment_count = static_cast<uint32_t>(scratch.size());
   return LineView{row, scratch};
 }

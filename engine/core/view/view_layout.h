@@ -37,7 +37,7 @@ struct ViewLine {
 // Where one find match begins in the layout, and its own colour.
 struct MatchGroup {
   size_t column = 0;               // of its first segment
-  uint32_t line = 0;               // of its first segment
+  size_t line = 0;                 // of its first segment
   uint32_t segment_count = 0;      // one per line it touches; 0 when it shows nowhere
   ViewRole role = ViewRole::Kept;  // Kept or Plain (dropped)
 };

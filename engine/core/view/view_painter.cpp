@@ -92,8 +92,7 @@ class Painter {
   }
 
   void PaintLineNumber(size_t index, bool marked, int64_t top) {
-    const ColourPair& colours =
-        r_.colours.of(marked ? ViewRole::MarkedGutter : ViewRole::Gutter);
+    const ColourPair& colours = r_.colours.of(marked ? ViewRole::MarkedGutter : ViewRole::Gutter);
     s_.DrawText(client_.left, ToPixel(top), std::to_string(index + 1), ViewGlyphs::Text,
                 colours.background, colours.text);
   }
@@ -118,7 +117,8 @@ class Painter {
     size_t done = 0;
     while (done < bytes.size() && x < client_.right && done < run_budget_) {
       const size_t room = static_cast<size_t>(client_.right - x);
-      size_t take = std::min(std::max<size_t>(64, 4 * room / char_width_ + 16), bytes.size() - done);
+      size_t take =
+          std::min(std::max<size_t>(64, 4 * room / char_width_ + 16), bytes.size() - done);
       // Never split a UTF-8 sequence: it would measure and draw differently.
       for (int back = 0; back < 3 && done + take < bytes.size() && take > 1 &&
                          IsUtf8Continuation(bytes[done + take]);
@@ -216,8 +216,8 @@ class Painter {
     }
   }
 
-  void PaintCells(const LineView& row, int64_t x, int64_t top, size_t counter,
-                  size_t first_column, size_t match_entry) {
+  void PaintCells(const LineView& row, int64_t x, int64_t top, size_t counter, size_t first_column,
+                  size_t match_entry) {
     for (const ViewSegment& segment : row.segments) {
       const bool is_match = segment.kind == SegmentKind::FindMatch;
       if (first_column < counter + segment.length && x < client_.right) {

@@ -236,6 +236,18 @@ TEST_F(ViewPaintTest, ADetachedSurfaceIsNeverTouchedAgain) {
   EXPECT_TRUE(other.calls.empty());
 }
 
+TEST_F(ViewPaintTest, TextLoadedSinceTheBuildIsNotRead) {
+  Attach();
+  Build(Lines(3, "abcdef"), {{1, 2}});
+  const std::string other = "x";
+  engine().find_engine->SetText(other);
+  surface_.ClearDrawing();
+  api::paint_view(0, 0, 1, 0);
+  ASSERT_EQ(surface_.texts.size(), 3u) << "the line numbers only";
+  EXPECT_EQ(surface_.texts[2].bytes, "3");
+  EXPECT_EQ(api::hit_test_view(8 + 29 + 12, 5), -1);
+}
+
 TEST_F(ViewPaintTest, ASurfaceThatCannotPaintNowIsLeftAlone) {
   surface_.can_paint = false;
   Attach();
