@@ -1,8 +1,9 @@
 #pragma once
 // The layout of the file last searched, painted into the viewer's surface.
-// There is one, made by Initialize; the drivers reset it, hand it the find
-// (and exclusion) engine and build it before each review, and the viewer
-// rebuilds, paints, selects and hit-tests it through the view exports.
+// There is one, made by Initialize. Before each review a driver calls
+// Reset(), SetSources(find engine, exclusion engine or none) and
+// Build({}, inside flag); the viewer then rebuilds, paints, selects and
+// hit-tests it through the view exports.
 #include <cstdint>
 #include <string>
 #include <string_view>
