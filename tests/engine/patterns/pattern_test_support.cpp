@@ -11,7 +11,7 @@ namespace {
 std::string Printable(std::string_view text) {
   std::string out;
   for (unsigned char c : text) {
-    if (c >= 33 && c <= 126) {
+    if (c >= 32 && c <= 126) {
       out.push_back(static_cast<char>(c));
     } else {
       char hex[8];
@@ -21,6 +21,8 @@ std::string Printable(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
 
 std::string MemberRanges(const patterns::ByteSet& members) {
   std::string out;
@@ -37,6 +39,8 @@ std::string MemberRanges(const patterns::ByteSet& members) {
   }
   return out;
 }
+
+namespace {
 
 std::string BoundsText(const patterns::PatternElement& e) {
   return "{" + std::to_string(e.minimum) + "," + std::to_string(e.maximum) + "}";
