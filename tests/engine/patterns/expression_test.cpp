@@ -14,6 +14,8 @@ struct ExpressionCase {
   const char* elements;
 };
 
+void PrintTo(const ExpressionCase& c, std::ostream* os) { *os << testing::Visible(c.expression); }
+
 class ExpressionTable : public ::testing::TestWithParam<ExpressionCase> {};
 
 TEST_P(ExpressionTable, ParsesToElements) {

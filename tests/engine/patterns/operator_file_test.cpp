@@ -26,6 +26,10 @@ struct FileCase {
   const char* classes;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) {
+  *os << testing::Visible(c.content);
+}
+
 class OperatorFileTable : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(OperatorFileTable, ReadsTheClasses) {

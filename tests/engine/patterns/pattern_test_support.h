@@ -14,6 +14,9 @@ namespace tenvik::testing {
 std::string Describe(const patterns::PatternElement& element);
 std::string Describe(const PatternEngine& engine);  // elements joined by " "
 
+// Bytes outside 32..126 (and, with hide_escape, the backslash) as "\xNN".
+std::string Visible(std::string_view text, bool hide_escape = true);
+
 // The member bytes as "48-57,65".
 std::string MemberRanges(const patterns::ByteSet& members);
 
