@@ -67,12 +67,12 @@ int32_t EngineCount(tenvik::PatternEngine& engine, const std::string& text, bool
 // The candidate whose occurrences come closest to one per KB.
 std::string FrequentNeedle(const std::string& text) {
   const char* candidates[] = {"return", "struct", "define", "extern", "static", "size_t",
-                              "typede", "#endif", "unsign", "__attr", "const ", "inline"};
+                              "typede", "#endif", "unsign", "__attr", "const ", "inline",
+                              "(const", " const", "#defin"};
   std::string best;
   double best_distance = 1e30;
-  const std::string sample = text.substr(0, std::min<size_t>(text.size(), 16u << 20));
   for (const char* candidate : candidates) {
-    const double per_kb = MemmemCount(sample, candidate) * 1024.0 / sample.size();
+    const double per_kb = MemmemCount(text, candidate) * 1024.0 / text.size();
     const double distance = per_kb > 1 ? per_kb : 1 / std::max(per_kb, 1e-9);
     if (distance < best_distance) {
       best_distance = distance;
@@ -128,6 +128,17 @@ void LiteralRows(const std::string& text, const std::string& grep_file) {
   std::printf("(GB/s; ratio = engine speed / memmem speed, memmem case-sensitive)\n\n");
 }
 
+// A block run: every comment between its tags, through the attempt loop.
+void BlockRow(const std::string& text) {
+  tenvik::PatternEngine engine;
+  engine.CompileTagPattern("/*", "*/", false, false, false);
+  int32_t count = 0;
+  const double s = BestOf(3, [&] {
+    count = engine.FindAll(text.data(), text.size(), true, false, true, 0);
+  });
+  std::printf("block \"/*\" .. \"*/\": %.2f GB/s, %d blocks\n\n", text.size() / 1e9 / s, count);
+}
+
 void GeneralRows() {
   // Patterns that go through the attempt loop: each must take time in
   // proportion to the text, never to its square.
@@ -172,6 +183,7 @@ int main(int argc, char** argv) {
   }
   LiteralRows(text, grep_file);
   if (!grep_file.empty()) fs::remove(grep_file);
+  BlockRow(text);
   GeneralRows();
   return 0;
 }
