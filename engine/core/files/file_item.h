@@ -1,0 +1,21 @@
+#pragma once
+// The item of every file list: a FilePath with a selection state and a flag.
+#include <cstdint>
+#include <string_view>
+
+#include "files/file_path.h"
+#include "lists/item.h"
+
+namespace tenvik {
+
+class FileItem : public Item, public FilePath {
+ public:
+  FileItem() = default;
+  explicit FileItem(std::string_view path) : FilePath(path) {}
+  // 0 normal; -1 when information could not be read, the file is missing or
+  // in the trash, or a driver failed on it; in a result list, the count of
+  // matches or replacements of the last run.
+  int32_t flag = 0;
+};
+
+}  // namespace tenvik

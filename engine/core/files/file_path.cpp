@@ -1,0 +1,266 @@
+#include "files/file_path.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file_ops.h"
+#include "platform/file_types.h"
+#include "platform/trash.h"
+
+namespace tenvik {
+
+namespace {
+
+constexpr size_t kLoadBlock = 50'000;
+constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;  // offsets into content are 32-bit
+
+// Reads exactly `size` bytes; false on an error or an early end of file.
+bool ReadExactly(int fd, char* into, size_t size) {
+  while (size > 0) {
+    const ssize_t n = platform::Ops().Read(fd, into, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    into += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+struct FilePath::LoadState : Reporter {
+  LoadState() : Reporter(FilePath::throttle_counters()) {}
+  std::string content;
+  bool has_content = false;
+};
+
+ThrottleCounters& FilePath::throttle_counters() {
+  static ThrottleCounters counters;
+  return counters;
+}
+
+FilePath::FilePath() = default;
+FilePath::FilePath(std::string_view path) { SetPath(path); }
+FilePath::FilePath(FilePath&&) noexcept = default;
+FilePath& FilePath::operator=(FilePath&&) noexcept = default;
+FilePath::~FilePath() = default;
+
+int32_t FilePath::SetPath(std::string_view text) {
+  if (text.empty()) return 0;
+  std::string path;
+  path.reserve(text.size());
+  for (char c : text) {
+    if (c == '/' && !path.empty() && path.back() == '/') continue;
+    path.push_back(c);
+  }
+  path_ = std::move(path);
+  const size_t slash = path_.rfind('/');
+  last_slash_ = slash == std::string::npos ? kNoSlash : static_cast<uint32_t>(slash);
+  ForgetInformation();
+  DropContent();
+  return 1;
+}
+
+void FilePath::ForgetInformation() {
+  attributes_ = 0;
+  size_ = creation_time_ = access_time_ = write_time_ = 0;
+  type_ = nullptr;
+  type_read_ = icon_read_ = trashed_ = false;
+}
+
+std::string_view FilePath::folder() const {
+  if (last_slash_ == kNoSlash) return {};
+  if (last_slash_ == 0) return std::string_view(path_).substr(0, 1);  // the root
+  return std::string_view(path_).substr(0, last_slash_);
+}
+
+std::string_view FilePath::name() const {
+  if (last_slash_ == kNoSlash) return path_;
+  return std::string_view(path_).substr(last_slash_ + 1);
+}
+
+std::string_view FilePath::base_name() const {
+  const std::string_view n = name();
+  const size_t dot = n.rfind('.');
+  return dot == std::string_view::npos ? n : n.substr(0, dot);
+}
+
+std::string_view FilePath::extension() const {
+  const size_t dot = path_.rfind('.');
+  if (dot == std::string::npos) return {};
+  return std::string_view(path_).substr(dot + 1);
+}
+
+int32_t FilePath::Info() {
+  attributes_ = 0;
+  size_ = creation_time_ = access_time_ = write_time_ = 0;
+  platform::FileStat stat;
+  if (!platform::StatFile(path_.c_str(), name(), stat)) return 0;
+  attributes_ = stat.attributes;
+  size_ = stat.size;
+  creation_time_ = stat.creation_time;
+  access_time_ = stat.access_time;
+  write_time_ = stat.write_time;
+  return 1;
+}
+
+int32_t FilePath::Icon() {
+  icon_read_ = false;
+  if (path_.empty()) return 0;
+  type_ = &platform::TypeOfFileName(name());
+  icon_read_ = true;
+  return type_->icon_index != 0 ? 1 : 0;
+}
+
+int32_t FilePath::Type() {
+  type_read_ = false;
+  if (path_.empty()) return 0;
+  type_ = &platform::TypeOfFileName(name());
+  type_read_ = true;
+  return type_->name.empty() ? 0 : 1;
+}
+
+const std::string* FilePath::type_name() const {
+  return type_read_ && type_ != nullptr && !type_->name.empty() ? &type_->name : nullptr;
+}
+
+int32_t FilePath::icon_index() const {
+  return icon_read_ && type_ != nullptr ? type_->icon_index : 0;
+}
+
+int32_t FilePath::Exists() const {
+  return !path_.empty() && platform::KindOf(path_.c_str()) != platform::EntryKind::Missing;
+}
+
+int32_t FilePath::IsFolder() const {
+  return !path_.empty() && platform::KindOf(path_.c_str()) == platform::EntryKind::Folder;
+}
+
+int32_t FilePath::IsFile() const {
+  return !path_.empty() && platform::KindOf(path_.c_str()) == platform::EntryKind::Regular;
+}
+
+int32_t FilePath::IsText() const {
+  return !path_.empty() && platform::TypeOfFileName(name()).is_text ? 1 : 0;
+}
+
+int32_t FilePath::IsInRecycleBin() {
+  trashed_ = !path_.empty() && platform::IsInTrash(path_);
+  return trashed_ ? 1 : 0;
+}
+
+int32_t FilePath::CreateFolders() const {
+  const std::string_view folder_path = folder();
+  if (folder_path.empty() || folder_path.front() != '/') return 0;
+  std::string part;
+  size_t start = 1;
+  while (start <= folder_path.size()) {
+    size_t end = folder_path.find('/', start);
+    if (end == std::string_view::npos) end = folder_path.size();
+    part.assign(folder_path.substr(0, end));
+    if (end > start && platform::KindOf(part.c_str()) != platform::EntryKind::Folder) {
+      if (platform::Ops().Mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return 0;
+      if (platform::KindOf(part.c_str()) != platform::EntryKind::Folder) return 0;
+    }
+    start = end + 1;
+  }
+  return 1;
+}
+
+FilePath::LoadState& FilePath::Loading() {
+  if (!load_) load_ = std::make_unique<LoadState>();
+  return *load_;
+}
+
+void FilePath::SetInterruptHook(InterruptHook hook) { Loading().SetInterruptHook(hook); }
+void FilePath::SetProgressHook(ProgressHook hook) { Loading().SetProgressHook(hook); }
+int32_t FilePath::PollWith(uint32_t threshold) {
+  return load_ ? load_->PollWith(threshold) : 0;
+}
+
+bool FilePath::HasContent() const { return load_ && load_->has_content; }
+
+std::string_view FilePath::content() const {
+  return HasContent() ? std::string_view(load_->content) : std::string_view{};
+}
+
+std::string* FilePath::mutable_content() { return HasContent() ? &load_->content : nullptr; }
+
+void FilePath::DropContent() {
+  if (!load_) return;
+  load_->content = std::string();
+  load_->has_content = false;
+}
+
+int64_t FilePath::Load() {
+  platform::FileStat stat;
+  const bool found = platform::StatFile(path_.c_str(), name(), stat);
+  DropContent();
+  if (!found) {
+    Info();
+    return -1;
+  }
+  attributes_ = stat.attributes;
+  size_ = stat.size;
+  creation_time_ = stat.creation_time;
+  access_time_ = stat.access_time;
+  write_time_ = stat.write_time;
+  // A FIFO, socket or device is never opened: reading it could block or never end.
+  if (stat.kind != platform::EntryKind::Regular) return -1;
+  if (size_ == 0) return 0;
+  if (size_ >= kLargestLoad) return -1;
+
+  const int fd = platform::Ops().Open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  LoadState& state = Loading();
+  const size_t size = static_cast<size_t>(size_);
+  std::string& content = state.content;
+  try {
+    content.resize(size);
+  } catch (const std::bad_alloc&) {
+    platform::Ops().Close(fd);
+    content = std::string();
+    return -1;
+  }
+  const size_t blocks = size / kLoadBlock;
+  const size_t rest = size % kLoadBlock;
+  const auto total = static_cast<uint32_t>(blocks + 1);
+  auto fail = [&] {
+    content = std::string();
+    platform::Ops().Close(fd);
+    return int64_t{-1};
+  };
+  state.ProgressLoading(0, total);
+  for (size_t block = 0; block < blocks; ++block) {
+    if (!ReadExactly(fd, content.data() + block * kLoadBlock, kLoadBlock)) return fail();
+    if (state.PollWith(1) != 0) return fail();
+    state.ProgressLoading(static_cast<uint32_t>(block), total);
+  }
+  if (!ReadExactly(fd, content.data() + blocks * kLoadBlock, rest)) return fail();
+  state.ProgressLoading(total, total);
+  platform::Ops().Close(fd);
+  state.has_content = true;
+  return static_cast<int64_t>(size);
+}
+
+int64_t FilePath::ControlCharacterPosition() {
+  if (!HasContent()) return -1;
+  LoadState& state = *load_;
+  const std::string& content = state.content;
+  const auto total = static_cast<uint32_t>(content.size() > UINT32_MAX ? UINT32_MAX : content.size());
+  state.ProgressLoading(0, total);
+  int64_t found = -1;
+  for (size_t i = 0; i < content.size(); ++i) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      found = static_cast<int64_t>(i);
+      break;
+    }
+  }
+  state.ProgressLoading(1, 1);
+  return found;
+}
+
+}  // namespace tenvik

@@ -1,0 +1,120 @@
+#pragma once
+// A file's path and what the file lists read about it. The folder, name,
+// base name and extension are views into the path, so a listed file costs
+// one path allocation; the type is a pointer into the process-wide type cache.
+// Content and load hooks live in a side object made only when a file is loaded.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bridge/reporter.h"
+#include "platform/file_stat.h"
+
+namespace tenvik {
+
+namespace platform {
+struct FileType;
+}
+
+class FilePath {
+ public:
+  FilePath();
+  explicit FilePath(std::string_view path);
+  FilePath(FilePath&&) noexcept;
+  FilePath& operator=(FilePath&&) noexcept;
+  ~FilePath();
+
+  // Forgets everything and keeps the path with runs of "/" made single.
+  // 1; 0 for an empty or missing text (nothing changes then).
+  int32_t SetPath(std::string_view text);
+  int32_t SetPath(const char* text) { return text ? SetPath(std::string_view(text)) : 0; }
+  int32_t SetPathN(const char* text, size_t length) {
+    return text ? SetPath(std::string_view(text, length)) : 0;
+  }
+
+  const std::string& path() const { return path_; }
+  const char* c_path() const { return path_.c_str(); }
+  bool HasPath() const { return !path_.empty(); }
+  // Everything before the last "/"; "/" for a file directly under the root;
+  // empty when the path has no "/".
+  std::string_view folder() const;
+  // Everything after the last "/" (the whole path when there is none).
+  std::string_view name() const;
+  // The name up to its last "." (the whole name when it has none).
+  std::string_view base_name() const;
+  // Everything after the last "." of the whole path; empty when there is none.
+  std::string_view extension() const;
+
+  // 1 when the part is present, else 0.
+  int32_t Folder() const { return folder().empty() ? 0 : 1; }
+  int32_t Name() const { return name().empty() ? 0 : 1; }
+  int32_t BaseName() const { return base_name().empty() ? 0 : 1; }
+  int32_t Extension() const { return extension().empty() ? 0 : 1; }
+
+  // Reads attributes, times and size; 1, or 0 when the file cannot be queried.
+  int32_t Info();
+  // Look up the icon and the type name (by name only, never opening the file).
+  int32_t Icon();
+  int32_t Type();
+  // 1 when an entry exists / is a folder / is a regular file (links followed).
+  int32_t Exists() const;
+  int32_t IsFolder() const;
+  int32_t IsFile() const;
+  // 1 when the file's type is plain text, judged by its name.
+  int32_t IsText() const;
+  // Sets and answers the trash flag.
+  int32_t IsInRecycleBin();
+  // Creates every missing folder of the path's folder; 1 when all exist afterwards.
+  int32_t CreateFolders() const;
+
+  // Loads the whole file in blocks of 50,000 bytes, polling for interruption
+  // after every full block. Answers the bytes loaded, 0 for an empty file,
+  // -1 on failure or interruption (no content then).
+  int64_t Load();
+  bool HasContent() const;
+  // The loaded bytes; a NUL always follows them.
+  std::string_view content() const;
+  // The loaded bytes for a writer that edits them in place (null without content).
+  std::string* mutable_content();
+  void DropContent();
+  // Position of the first byte below 0x20 other than TAB, LF and CR; -1 for none.
+  int64_t ControlCharacterPosition();
+
+  // Hooks used while a file is loaded, and a poll through them.
+  void SetInterruptHook(InterruptHook hook);
+  void SetProgressHook(ProgressHook hook);
+  int32_t PollWith(uint32_t threshold);
+  static ThrottleCounters& throttle_counters();
+
+  uint64_t size() const { return size_; }
+  uint64_t creation_time() const { return creation_time_; }
+  uint64_t access_time() const { return access_time_; }
+  uint64_t write_time() const { return write_time_; }
+  uint32_t attributes() const { return attributes_; }
+  // The type name, or null when it was not read or the type has none.
+  const std::string* type_name() const;
+  int32_t icon_index() const;
+  bool trashed() const { return trashed_; }
+
+ private:
+  struct LoadState;
+  LoadState& Loading();
+  void ForgetInformation();
+
+  static constexpr uint32_t kNoSlash = UINT32_MAX;
+  std::string path_;
+  uint32_t last_slash_ = kNoSlash;
+  uint32_t attributes_ = 0;
+  uint64_t size_ = 0;
+  uint64_t creation_time_ = 0;
+  uint64_t access_time_ = 0;
+  uint64_t write_time_ = 0;
+  const platform::FileType* type_ = nullptr;
+  std::unique_ptr<LoadState> load_;
+  bool type_read_ = false;
+  bool icon_read_ = false;
+  bool trashed_ = false;
+};
+
+}  // namespace tenvik

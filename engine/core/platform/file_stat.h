@@ -1,0 +1,48 @@
+#pragma once
+// File information as the file lists show it, read with statx.
+#include <cstdint>
+#include <string_view>
+
+namespace tenvik::platform {
+
+// Attribute bits, numbered as the file lists have always shown them.
+enum FileAttribute : uint32_t {
+  kAttrReadOnly = 0x1,
+  kAttrHidden = 0x2,
+  kAttrSystem = 0x4,
+  kAttrFolder = 0x10,
+  kAttrArchive = 0x20,
+  kAttrReparsePoint = 0x400,  // a symbolic link
+  kAttrCompressed = 0x800,
+  kAttrEncrypted = 0x4000,
+};
+
+// What kind of entry a path names (links followed).
+enum class EntryKind : uint8_t { Missing, Regular, Folder, Other };
+
+struct FileStat {
+  uint64_t size = 0;
+  // 100-nanosecond ticks since 1601-01-01 UTC, so the times order as unsigned numbers.
+  uint64_t creation_time = 0;
+  uint64_t access_time = 0;
+  uint64_t write_time = 0;
+  uint32_t attributes = 0;
+  EntryKind kind = EntryKind::Missing;
+};
+
+// Reads size, times and attributes of `path` (a link is followed; the link
+// itself gives the reparse-point bit). `name` is the final name, for the
+// hidden bit. False when the path cannot be queried.
+bool StatFile(const char* path, std::string_view name, FileStat& out);
+
+// The kind of entry at `path`, links followed; Missing when it cannot be queried.
+EntryKind KindOf(const char* path);
+// The same, not following a final symbolic link (a link answers Other).
+EntryKind KindOfEntry(const char* path);
+
+// Seconds and nanoseconds since 1970 as 100-nanosecond ticks since 1601.
+uint64_t TicksFromUnix(int64_t seconds, uint32_t nanoseconds);
+// The inverse, in whole seconds since 1970.
+int64_t UnixSecondsFromTicks(uint64_t ticks);
+
+}  // namespace tenvik::platform

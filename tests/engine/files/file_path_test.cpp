@@ -1,0 +1,175 @@
+#include "files/file_path.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "files/file_item.h"
+#include "platform/file_stat.h"
+#include "support/failing_file_ops.h"
+#include "support/temp_dir.h"
+
+namespace tenvik {
+namespace {
+
+using testing::FailingFileOps;
+using testing::TempDir;
+
+struct PathCase {
+  const char* given;
+  const char* stored;
+  const char* folder;
+  const char* name;
+  const char* base;
+  const char* extension;
+};
+
+class FilePathParts : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(FilePathParts, SplitsThePath) {
+  const PathCase& c = GetParam();
+  FilePath path(c.given);
+  EXPECT_EQ(path.path(), c.stored);
+  EXPECT_EQ(path.folder(), c.folder);
+  EXPECT_EQ(path.name(), c.name);
+  EXPECT_EQ(path.base_name(), c.base);
+  EXPECT_EQ(path.extension(), c.extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FilePathParts,
+    ::testing::Values(
+        PathCase{"/dir//sub/file.txt", "/dir/sub/file.txt", "/dir/sub", "file.txt", "file", "txt"},
+        PathCase{"/boot.ini", "/boot.ini", "/", "boot.ini", "boot", "ini"},
+        // A dot in a folder counts when the name has none.
+        PathCase{"/x.y/readme", "/x.y/readme", "/x.y", "readme", "readme", "y/readme"},
+        // A backslash is an ordinary character of a name.
+        PathCase{"/a\\b/c d.\"q\"", "/a\\b/c d.\"q\"", "/a\\b", "c d.\"q\"", "c d", "\"q\""},
+        PathCase{"name.tar.gz", "name.tar.gz", "", "name.tar.gz", "name.tar", "gz"},
+        PathCase{"/a/.hidden", "/a/.hidden", "/a", ".hidden", "", "hidden"}));
+
+TEST(FilePath, EmptyTextChangesNothing) {
+  FilePath path("/a/b.txt");
+  EXPECT_EQ(path.SetPath(""), 0);
+  EXPECT_EQ(path.SetPath(static_cast<const char*>(nullptr)), 0);
+  EXPECT_EQ(path.path(), "/a/b.txt");
+  EXPECT_EQ(path.SetPathN("/c/d.txtXYZ", 8), 1);
+  EXPECT_EQ(path.path(), "/c/d.txt");
+}
+
+TEST(FilePath, ReadsInformationAndForgetsItWithANewPath) {
+  TempDir dir;
+  const std::string file = dir.Write("a.txt", "hello");
+  FilePath path(file);
+  ASSERT_EQ(path.Info(), 1);
+  EXPECT_EQ(path.size(), 5u);
+  EXPECT_GT(path.write_time(), 0u);
+  EXPECT_GT(path.creation_time(), 0u);
+  EXPECT_EQ(path.attributes() & platform::kAttrFolder, 0u);
+  EXPECT_EQ(path.Exists(), 1);
+  EXPECT_EQ(path.IsFile(), 1);
+  EXPECT_EQ(path.IsFolder(), 0);
+  path.SetPath(dir.File("missing.txt"));
+  EXPECT_EQ(path.size(), 0u);
+  EXPECT_EQ(path.Info(), 0);
+  EXPECT_EQ(path.Exists(), 0);
+}
+
+TEST(FilePath, TypeAndTextTestComeFromTheNameOnly) {
+  FilePath text("/nowhere/notes.txt");
+  EXPECT_EQ(text.IsText(), 1);
+  EXPECT_EQ(text.Type(), 1);
+  ASSERT_NE(text.type_name(), nullptr);
+  EXPECT_EQ(text.Icon(), 1);
+  EXPECT_GT(text.icon_index(), 0);
+  EXPECT_EQ(FilePath("/nowhere/x.y/readme").IsText(), 0);
+  EXPECT_EQ(FilePath("/nowhere/picture.png").IsText(), 0);
+  EXPECT_EQ(FilePath("/nowhere/page.HTML").IsText(), 1);
+}
+
+TEST(FilePath, TrashFolders) {
+  const std::string uid = std::to_string(::getuid());
+  setenv("XDG_DATA_HOME", "/home/u/.local/share", 1);
+  EXPECT_EQ(FilePath("/home/u/.local/share/Trash/files/x.txt").IsInRecycleBin(), 1);
+  EXPECT_EQ(FilePath("/media/v/.Trash-" + uid + "/files/x.txt").IsInRecycleBin(), 1);
+  EXPECT_EQ(FilePath("/media/v/.Trash/" + uid + "/files/x.txt").IsInRecycleBin(), 1);
+  EXPECT_EQ(FilePath("/home/u/data/Trash/x.txt").IsInRecycleBin(), 0);
+  EXPECT_EQ(FilePath("/home/u/Recycled/x.txt").IsInRecycleBin(), 0);
+  unsetenv("XDG_DATA_HOME");
+}
+
+TEST(FilePath, CreatesMissingFolders) {
+  TempDir dir;
+  FilePath path(dir.File("a/b/c/file.txt"));
+  EXPECT_EQ(path.CreateFolders(), 1);
+  EXPECT_EQ(FilePath(dir.File("a/b/c")).IsFolder(), 1);
+  FailingFileOps ops;
+  ops.FailNth(FailingFileOps::Call::Mkdir, 1, EACCES);
+  platform::ScopedFileOps scoped(ops);
+  EXPECT_EQ(FilePath(dir.File("x/y.txt")).CreateFolders(), 0);
+}
+
+int g_polls = 0;
+int32_t CountPoll() {
+  ++g_polls;
+  return 0;
+}
+int32_t StopAtSecondAsk() { return ++g_polls >= 2 ? 1 : 0; }
+
+TEST(FilePath, LoadsInBlocksPollingAfterEveryFullBlock) {
+  TempDir dir;
+  std::string bytes(120'000, 'x');
+  bytes[0] = '\x01';
+  FilePath path(dir.Write("big.bin", bytes));
+  FilePath::throttle_counters().Reset();
+  g_polls = 0;
+  path.SetInterruptHook(&CountPoll);
+  ASSERT_EQ(path.Load(), 120'000);
+  // Two full blocks, two polls: the hook is asked at every second poll.
+  EXPECT_EQ(g_polls, 1);
+  EXPECT_EQ(path.content(), bytes);
+  EXPECT_EQ(path.content().data()[120'000], '\0');
+  EXPECT_EQ(path.ControlCharacterPosition(), 0);
+}
+
+TEST(FilePath, InterruptedOrFailedLoadLeavesNoContent) {
+  TempDir dir;
+  FilePath path(dir.Write("big.txt", std::string(250'000, 'y')));
+  FilePath::throttle_counters().Reset();
+  g_polls = 0;
+  path.SetInterruptHook(&StopAtSecondAsk);
+  EXPECT_EQ(path.Load(), -1);
+  EXPECT_FALSE(path.HasContent());
+
+  FailingFileOps ops;
+  ops.FailNth(FailingFileOps::Call::Read, 2);
+  platform::ScopedFileOps scoped(ops);
+  FilePath other(dir.File("big.txt"));
+  EXPECT_EQ(other.Load(), -1);
+  EXPECT_FALSE(other.HasContent());
+}
+
+TEST(FilePath, EmptyMissingAndSpecialFiles) {
+  TempDir dir;
+  FilePath empty(dir.Write("empty.txt", ""));
+  EXPECT_EQ(empty.Load(), 0);
+  EXPECT_FALSE(empty.HasContent());
+  EXPECT_EQ(empty.ControlCharacterPosition(), -1);
+  EXPECT_EQ(FilePath(dir.File("none.txt")).Load(), -1);
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(FilePath(fifo).Load(), -1);  // never opened, so never blocks
+  EXPECT_EQ(FilePath(dir.path().string()).Load(), -1);
+}
+
+TEST(FilePath, TabsAndLineEndsAreNotControlCharacters) {
+  TempDir dir;
+  FilePath path(dir.Write("t.txt", "a\tb\r\nc\n"));
+  ASSERT_EQ(path.Load(), 7);
+  EXPECT_EQ(path.ControlCharacterPosition(), -1);
+}
+
+}  // namespace
+}  // namespace tenvik
