@@ -90,7 +90,16 @@ MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,
   return decision;
 }
 
-int32_t DriverRun::CountKept() { return engine().find_engine->match_list().CountByState(1); }
+int32_t DriverRun::CountKept() {
+  // Counted without polling: a Cancel read here would be lost, and a partial count wrong.
+  ItemList& matches = engine().find_engine->match_list();
+  int32_t kept = 0;
+  for (size_t i = 0; i < matches.Count(); ++i) {
+    const Item* match = matches.GetAt(i);
+    if (match != nullptr && match->state != 0) ++kept;
+  }
+  return kept;
+}
 
 bool DriverRun::ReportMatches(ItemList& matches, int64_t base) {
   const uint32_t count = matches.Count();

@@ -33,21 +33,22 @@ void LayoutMatchView(FilePath& file, bool with_exclusion, std::string_view separ
 void ResetMatchView();
 
 int32_t ClearUndoFolder();
-int32_t SafeStore(const std::string& path);
+// 1 when the file's safe copy is stored (once per run); records name `routine`.
+int32_t SafeStore(const std::string& path, const char* routine);
 
 // Replacement sources and writers over the find engine's kept matches of `file`.
 int32_t FillFromReplaceList(bool caret);
 int32_t FillFromReplaceMatches(int32_t match_number, bool caret);
-struct WriteResult {
-  int32_t written = -1;  // matches written; -1 when the file was not rewritten
-  bool interrupted = false;
-  std::string reason;  // the system's reason when the file could not be rewritten
+struct RewriteResult {
+  int32_t written = -1;      // matches written; -1 when the file was not rewritten
+  bool interrupted = false;  // the host interrupted the rewrite (else a record says why)
 };
-WriteResult WriteReplaced(FilePath& file, std::string_view replacement, int32_t block_mode,
+// Records of a failed rewrite name `routine`.
+RewriteResult WriteReplaced(const char* routine, FilePath& file, std::string_view replacement, int32_t block_mode,
                           bool caret);
-WriteResult WriteMatchReplacements(FilePath& file, int32_t block_mode);
-WriteResult WriteNumbered(FilePath& file, std::string_view replacement, std::string_view keyword,
+RewriteResult WriteMatchReplacements(const char* routine, FilePath& file, int32_t block_mode);
+RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_view replacement, std::string_view keyword,
                           int32_t first_value, int32_t increment, int32_t block_mode, bool caret);
-WriteResult WriteCaseChanged(FilePath& file, int32_t case_mode);
+RewriteResult WriteCaseChanged(const char* routine, FilePath& file, int32_t case_mode);
 
 }  // namespace tenvik::drivers

@@ -39,11 +39,6 @@ bool PairsAreUsable(ItemList& pairs) {
   return true;
 }
 
-// Records a rewrite that failed without an interruption; the file stays whole.
-void RecordRewriteFailure(DriverRun& run, const FileToRun& entry, const WriteResult& result) {
-  run.Record(entry.path + " could not be rewritten: " + result.reason, "rewriting file");
-}
-
 // Checks, opens the list files, empties the undo folder and the lists.
 bool StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form, bool string_form) {
   EngineObjects& e = engine();
@@ -93,16 +88,16 @@ bool FillReplacements(DriverRun& run, const ReplaceArgs& args, int32_t& review_c
   return true;
 }
 
-WriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, BlockKind kind) {
+RewriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, BlockKind kind) {
   FilePath& file = run.file();
-  if (kind == BlockKind::kCaseChange) return WriteCaseChanged(file, args.case_mode);
-  if (args.replace_list || args.replace_pattern) return WriteMatchReplacements(file, args.block_mode);
+  if (kind == BlockKind::kCaseChange) return WriteCaseChanged(run.routine(), file, args.case_mode);
+  if (args.replace_list || args.replace_pattern) return WriteMatchReplacements(run.routine(), file, args.block_mode);
   if (args.numbering.on) {
-    return WriteNumbered(file, TextOf(args.replacement), TextOf(args.numbering.keyword),
+    return WriteNumbered(run.routine(), file, TextOf(args.replacement), TextOf(args.numbering.keyword),
                          FirstValue(args.numbering, run.total), args.numbering.increment,
                          args.block_mode, args.caret);
   }
-  return WriteReplaced(file, TextOf(args.replacement), args.block_mode, args.caret);
+  return WriteReplaced(run.routine(), file, TextOf(args.replacement), args.block_mode, args.caret);
 }
 
 FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& args, BlockKind kind,
@@ -142,7 +137,7 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
     }
     return FileEnd::kNext;
   }
-  if (args.safe_copy && SafeStore(run.file().path()) != 1) {
+  if (args.safe_copy && SafeStore(run.file().path(), run.routine()) != 1) {
     run.Record(SafeStoreFailed(entry.path), kSafeCopyContext);
     if (!list_form) {
       EnterFile(*engine().error_list, entry.path, -1);
@@ -154,10 +149,9 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
     return FileEnd::kNext;
   }
   SendStatus(RewriteStatus(kind, args.block_mode, list_form), entry.subject);
-  const WriteResult written = RewriteBlock(run, args, kind);
+  const RewriteResult written = RewriteBlock(run, args, kind);
   if (written.written < 0) {
     if (written.interrupted) return FileEnd::kFail;
-    RecordRewriteFailure(run, entry, written);
     if (list_form) {
       run.result().WriteSafeCopyError(entry.path, kept);
     } else {
@@ -216,22 +210,21 @@ PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   state.found += kept;
   if (kept == 0) return PairEnd::kNextPair;
   if (args.safe_copy && !state.safe_copied) {
-    if (SafeStore(run.file().path()) != 1) {
+    if (SafeStore(run.file().path(), run.routine()) != 1) {
       run.Record(SafeStoreFailed(entry.path), kSafeCopyContext);
       return PairEnd::kEndFile;
     }
     state.safe_copied = true;
   }
   SendStatus(status::kReplacing, entry.subject);
-  const WriteResult written =
+  const RewriteResult written =
       args.numbering.on
-          ? WriteNumbered(run.file(), pair.replace_text, TextOf(args.numbering.keyword),
+          ? WriteNumbered(run.routine(), run.file(), pair.replace_text, TextOf(args.numbering.keyword),
                           FirstValue(args.numbering, pair.replacement_count),
                           args.numbering.increment, 0, args.caret)
-          : WriteReplaced(run.file(), pair.replace_text, 0, args.caret);
+          : WriteReplaced(run.routine(), run.file(), pair.replace_text, 0, args.caret);
   if (written.written < 0) {
     if (written.interrupted) return PairEnd::kFail;
-    RecordRewriteFailure(run, entry, written);
     return PairEnd::kEndFile;
   }
   if (args.numbering.on) pair.replacement_count += written.written;
