@@ -1,7 +1,443 @@
+// Filling, saving, trimming and inspecting the file lists.
+#include <fcntl.h>
+
+#include <memory>
+#include <string>
+
 #include "api/exports.h"
+#include "api/guard.h"
+#include "api/text_buffer.h"
+#include "bridge/callbacks.h"
+#include "files/column_fetch.h"
+#include "files/file_finder.h"
+#include "files/file_item.h"
+#include "files/file_texts.h"
+#include "files/list_file.h"
+#include "platform/file_ops.h"
+
+namespace tenvik::api {
+
+namespace {
+
+constexpr uint32_t kPollThreshold = 100;
+constexpr const char* kRetrievingAttributes = "Now retrieving files attributes";
+
+// Fails with "The item pointer is NULL" when a position holds no file.
+struct MissingItem {};
+
+FileItem& ItemAt(ItemList& list, uint32_t i) {
+  auto* item = list.As<FileItem>(i);
+  if (item == nullptr) throw MissingItem{};
+  return *item;
+}
+
+int32_t RefuseMissingItem(const char* routine) {
+  LogError("The item pointer is NULL", "Getting list item", routine);
+  return -1;
+}
+
+// Texts of a path with its line ends shown in caret notation, for records.
+std::string Printable(std::string_view path) {
+  std::string shown;
+  for (char c : path) {
+    if (c == '\r') shown += "^M";
+    else if (c == '\n') shown += "^J";
+    else shown.push_back(c);
+  }
+  return shown;
+}
+
+// Writes the chosen items' paths, one per CR LF line. A path holding a line
+// end cannot stand on one line: it is skipped with a record. Answers the
+// lines written, 0 when interrupted, -1 when a write fails.
+template <class Chosen>
+int32_t WritePathList(ItemList& list, int fd, const char* routine, Chosen chosen) {
+  std::string buffer;
+  int32_t lines = 0;
+  const uint32_t count = list.Count();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (list.Poll() != 0) return 0;
+    list.Progress(i, count);
+    FileItem& item = ItemAt(list, i);
+    if (!chosen(item)) continue;
+    if (!FitsOnOneLine(item.path())) {
+      LogError(("The path " + Printable(item.path()) + " holds a line end and was not saved")
+                   .c_str(),
+               "Writing list of files", routine);
+      continue;
+    }
+    buffer.append(item.path()).append(kLineEnd);
+    ++lines;
+    if (buffer.size() >= (1 << 16)) {
+      if (!platform::WriteAll(fd, buffer.data(), buffer.size())) return -1;
+      buffer.clear();
+    }
+  }
+  list.Progress(count, count);
+  if (!platform::WriteAll(fd, buffer.data(), buffer.size())) return -1;
+  return lines;
+}
+
+// Opens, writes and closes a list file; a failed write or close is recorded.
+template <class Chosen>
+int32_t SavePathList(ItemList& list, const char* file_name, const char* open_failure,
+                     const char* routine, Chosen chosen) {
+  const int fd = platform::Ops().Open(file_name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    LogError(open_failure, "Opening target file", routine);
+    return -1;
+  }
+  bridge::ShowInfo("Now saving list of files");
+  int32_t lines = -1;
+  try {
+    lines = WritePathList(list, fd, routine, chosen);
+  } catch (...) {
+    platform::Ops().Close(fd);
+    throw;
+  }
+  const bool closed = platform::Ops().Close(fd) == 0;
+  if (lines < 0 || !closed) {
+    LogError("The target file could not be written", "Writing target file", routine);
+    return -1;
+  }
+  return lines;
+}
+
+// The second pass of FindFiles, AddFileToList and LoadFileList.
+template <class EachItem>
+bool ForEachWithProgress(ItemList& list, EachItem each) {
+  const uint32_t count = list.Count();
+  for (uint32_t i = 0; i < count; ++i) {
+    each(ItemAt(list, i));
+    if (list.PollWith(kPollThreshold) != 0) return false;
+    list.Progress(i, count);
+  }
+  list.Progress(count, count);
+  return true;
+}
+
+int32_t SumSizes(int32_t list_id, char* short_text, char* long_text, bool selected_only,
+                 const char* routine) {
+  ItemList* list = get_list_of(list_id, ItemKind::File);
+  if (list == nullptr || short_text == nullptr) return -1;
+  double total = 0;
+  const uint32_t count = list->Count();
+  for (uint32_t i = 0; i < count; ++i) {
+    const FileItem& item = ItemAt(*list, i);
+    if (!selected_only || item.state == 1) total += static_cast<double>(item.size());
+  }
+  std::string short_form, long_form;
+  FormatSizeSum(total, short_form, long_form);
+  // The host's buffers hold TV_TEXT_BUFFER_SIZE bytes; these texts are far shorter.
+  CopyToBuffer(short_text, TV_TEXT_BUFFER_SIZE, short_form);
+  if (long_text != nullptr) CopyToBuffer(long_text, TV_TEXT_BUFFER_SIZE, long_form);
+  return 1;
+}
+
+}  // namespace
+
+int32_t FindFiles(int32_t list_id, const char* search_spec, const uint8_t* column_flags,
+                  const char* output_file) {
+  return Guarded("FindFiles", -1, [&]() -> int32_t {
+    auto* finder = dynamic_cast<FileFinder*>(get_list(list_id));
+    if (finder == nullptr) {
+      LogError("The list pointer is NULL", "Getting list pointer", "FindFiles");
+      return -1;
+    }
+    if (column_flags == nullptr) {
+      LogError("The file parameter list pointer is NULL", "Getting file infos", "FindFiles");
+      return -1;
+    }
+    if (output_file == nullptr) {
+      LogError("The output filename pointer is NULL", "Getting target filename", "FindFiles");
+      return -1;
+    }
+    bridge::ShowInfo("Now looking for files");
+    finder->SetOutputFile(output_file);
+    const int32_t found = finder->Search(search_spec != nullptr ? search_spec : "");
+    if (found < 0 || *output_file != '\0') return found;
+
+    const ColumnRequest request = ColumnRequest::From(column_flags);
+    try {
+      const uint32_t count = finder->Count();
+      for (uint32_t i = 0; i < count; ++i) {
+        FileItem& item = ItemAt(*finder, i);
+        item.flag = 0;
+        if (request.name && !FetchName(item)) item.flag = -1;
+        if (finder->PollWith(kPollThreshold) != 0) return 0;
+        finder->Pulse();
+      }
+      bridge::ShowInfo(kRetrievingAttributes);
+      const bool complete = ForEachWithProgress(*finder, [&](FileItem& item) {
+        if (!FetchDetails(item, request)) item.flag = -1;
+      });
+      return complete ? found : 0;
+    } catch (const MissingItem&) {
+      return RefuseMissingItem("FindFiles");
+    }
+  });
+}
+
+int32_t AddFileToList(int32_t source_list, int32_t target_list, const uint8_t* column_flags) {
+  return Guarded("AddFileToList", -1, [&]() -> int32_t {
+    ItemList* source = get_list_of(source_list, ItemKind::File);
+    if (source == nullptr) {
+      LogError("The source list pointer is NULL", "Getting list pointer", "AddFileToList");
+      return -1;
+    }
+    ItemList* target = get_list_of(target_list, ItemKind::File);
+    if (target == nullptr) {
+      LogError("The target list pointer is NULL", "Getting list pointer", "AddFileToList");
+      return -1;
+    }
+    if (column_flags == nullptr) {
+      LogError("The file parameter list pointer is NULL", "Getting file infos", "AddFileToList");
+      return -1;
+    }
+    const ColumnRequest request = ColumnRequest::From(column_flags);
+    bridge::ShowInfo("Now adding files");
+    enum { kAsk, kSkipAll, kAddAll } others = kAsk;
+    try {
+      const uint32_t count = source->Count();
+      for (uint32_t i = 0; i < count; ++i) {
+        if (source->PollWith(kPollThreshold) != 0) return 0;
+        source->Progress(i, count);
+        const FileItem& from = ItemAt(*source, i);
+        if (from.state == 0) continue;
+        bool add = from.IsText() != 0 || others == kAddAll;
+        if (!add && others == kAsk) {
+          const int32_t answer =
+              bridge::HasPrompt() ? bridge::Prompt(std::string(from.name())) : -1;
+          switch (answer) {
+            case 0: break;
+            case 1: add = true; break;
+            case 2: others = kSkipAll; break;
+            case 3: others = kAddAll, add = true; break;
+            default:
+              LogError("Invalid option", "Checking user option", "AddFileToList");
+              target->BuildIndex();
+              return -1;
+          }
+        }
+        if (!add) continue;
+        auto item = std::make_unique<FileItem>();
+        item->SetPath(from.path());
+        if (request.name) FetchName(*item);
+        target->Append(std::move(item));
+      }
+      source->Progress(count, count);
+      target->BuildIndex();
+      bridge::ShowInfo(kRetrievingAttributes);
+      const bool complete = ForEachWithProgress(*target, [&](FileItem& item) {
+        FetchDetails(item, request);  // what cannot be read stays empty
+        item.IsInRecycleBin();
+      });
+      return complete ? static_cast<int32_t>(target->Count()) : 0;
+    } catch (const MissingItem&) {
+      target->BuildIndex();
+      return RefuseMissingItem("AddFileToList");
+    }
+  });
+}
+
+int32_t LoadFileList(const char* file_name, const uint8_t* column_flags) {
+  return Guarded("LoadFileList", -1, [&]() -> int32_t {
+    auto* scan = dynamic_cast<FileFinder*>(get_list(TV_SCAN_LIST));
+    if (scan == nullptr) {
+      LogError("The file list pointer is NULL", "Getting list pointer", "LoadFileList");
+      return -1;
+    }
+    if (column_flags == nullptr) {
+      LogError("The file parameter list pointer is NULL", "Getting file infos", "LoadFileList");
+      return -1;
+    }
+    if (file_name == nullptr || *file_name == '\0') return -1;
+    scan->Clear();
+    bridge::ShowInfo("Now importing filenames");
+    const int32_t read = scan->ReadListFile(file_name);
+    if (read == FileFinder::kListFileBinary) {
+      LogError("The list file holds binary data, not a list of paths", "Importing filenames",
+               "LoadFileList");
+      return -1;
+    }
+    if (read < 0) {
+      LogError("The list file could not be read", "Importing filenames", "LoadFileList");
+      return -1;
+    }
+    const ColumnRequest request = ColumnRequest::From(column_flags);
+    try {
+      bridge::ShowInfo("Now processing filenames");
+      const uint32_t count = scan->Count();
+      for (uint32_t i = 0; i < count; ++i) {
+        FileItem& item = ItemAt(*scan, i);
+        item.flag = 0;
+        if (request.name && !FetchName(item)) item.flag = -1;
+        if (scan->PollWith(kPollThreshold) != 0) return 0;
+        scan->Progress(i, count);
+      }
+      scan->Progress(count, count);
+      bridge::ShowInfo(kRetrievingAttributes);
+      const bool complete = ForEachWithProgress(*scan, [&](FileItem& item) {
+        if (!FetchDetails(item, request)) item.flag = -1;
+        if (item.IsInRecycleBin() != 0) item.flag = -1;
+        // Only a regular file can be searched: a folder, device or FIFO named
+        // in a list is flagged like a missing file.
+        if (item.IsFile() == 0) item.flag = -1;
+      });
+      return complete ? static_cast<int32_t>(scan->Count()) : 0;
+    } catch (const MissingItem&) {
+      return RefuseMissingItem("LoadFileList");
+    }
+  });
+}
+
+int32_t SaveFileList(const char* file_name) {
+  return Guarded("SaveFileList", -1, [&]() -> int32_t {
+    ItemList* scan = get_list_of(TV_SCAN_LIST, ItemKind::File);
+    if (scan == nullptr) {
+      LogError("The list pointer is NULL", "Getting list pointer", "SaveFileList");
+      return -1;
+    }
+    if (file_name == nullptr || *file_name == '\0') {
+      LogError("The target filename is NULL", "Checking parameters", "SaveFileList");
+      return -1;
+    }
+    try {
+      return SavePathList(*scan, file_name, "The target filename could not be opened",
+                          "SaveFileList", [](const FileItem& item) { return item.state != 0; });
+    } catch (const MissingItem&) {
+      return RefuseMissingItem("SaveFileList");
+    }
+  });
+}
+
+int32_t SaveResultFileList(int32_t list_id, const char* file_name, int32_t flag_filter) {
+  return Guarded("SaveResultFileList", -1, [&]() -> int32_t {
+    ItemList* list = get_list_of(list_id, ItemKind::File);
+    if (list == nullptr) {
+      LogError("The list pointer is NULL", "Getting result list", "SaveResultFileList");
+      return -1;
+    }
+    if (file_name == nullptr || *file_name == '\0') {
+      LogError("The file could not be opened", "Opening target file", "SaveResultFileList");
+      return -1;
+    }
+    try {
+      return SavePathList(*list, file_name, "The file could not be opened", "SaveResultFileList",
+                          [&](const FileItem& item) {
+                            return flag_filter == 0 ? item.flag == 0 : item.flag != 0;
+                          });
+    } catch (const MissingItem&) {
+      return RefuseMissingItem("SaveResultFileList");
+    }
+  });
+}
+
+int32_t RemoveSelection(int32_t list_id) {
+  return Guarded("RemoveSelection", -1, [&]() -> int32_t {
+    ItemList* list = get_list(list_id);
+    if (list == nullptr) {
+      LogError("The list pointer is NULL", "Getting list pointer", "RemoveSelection");
+      return -1;
+    }
+    bridge::ShowInfo("Now removing items");
+    bool interrupted = false;
+    list->RemoveIf([&](const Item* item) {
+      if (interrupted || list->Poll() != 0) {
+        interrupted = true;
+        return false;
+      }
+      list->Pulse();
+      return item != nullptr && item->state == 1;
+    });
+    list->BuildIndex();
+    return static_cast<int32_t>(list->Count());
+  });
+}
+
+int32_t DeleteItem(int32_t list_id, int32_t index) {
+  return Guarded("DeleteItem", -1, [&]() -> int32_t {
+    ItemList* list = get_list(list_id);
+    if (list == nullptr) return -1;
+    if (index >= 0) list->DeleteAt(static_cast<size_t>(index));
+    list->BuildIndex();
+    return 1;
+  });
+}
+
+int32_t GetFileFlagCount(int32_t list_id, int32_t flag) {
+  return Guarded("GetFileFlagCount", -1, [&]() -> int32_t {
+    bridge::ShowInfo("Now counting entries");
+    ItemList* list = get_list_of(list_id, ItemKind::File);
+    if (list == nullptr || flag < -1) return -1;
+    int32_t found = 0;
+    const uint32_t count = list->Count();
+    for (uint32_t i = 0; i < count; ++i) {
+      const int32_t item_flag = ItemAt(*list, i).flag;
+      if (flag >= 1 ? item_flag >= 1 : item_flag == flag) ++found;
+      if (list->PollWith(kPollThreshold) != 0) return found;
+      list->Progress(i, count);
+    }
+    list->Progress(count, count);
+    return found;
+  });
+}
+
+int32_t Refresh(int32_t list_id, int32_t index, const uint8_t* column_flags) {
+  return Guarded("Refresh", -1, [&]() -> int32_t {
+    ItemList* list = get_list_of(list_id, ItemKind::File);
+    if (list == nullptr || column_flags == nullptr) return -1;
+    const uint32_t count = list->Count();
+    if (index < -1 || (index >= 0 && static_cast<uint32_t>(index) >= count)) return -1;
+    const uint32_t begin = index == -1 ? 0 : static_cast<uint32_t>(index);
+    const uint32_t end = index == -1 ? count : begin + 1;
+    const ColumnRequest request = ColumnRequest::From(column_flags);
+    int32_t refreshed = 0;
+    for (uint32_t i = begin; i < end; ++i) {
+      FileItem& item = ItemAt(*list, i);
+      FetchDetails(item, request);  // the flag stays as it was
+      ++refreshed;
+      if (list->PollWith(kPollThreshold) != 0) return 0;
+      list->Progress(i, count);
+    }
+    list->Progress(count, count);
+    return refreshed;
+  });
+}
+
+int32_t GetSizeTotal(int32_t list_id, char* short_text, char* long_text) {
+  return Guarded("GetSizeTotal", -1, [&] {
+    return SumSizes(list_id, short_text, long_text, false, "GetSizeTotal");
+  });
+}
+
+int32_t GetSizeSelection(int32_t list_id, char* short_text, char* long_text) {
+  return Guarded("GetSizeSelection", -1, [&] {
+    return SumSizes(list_id, short_text, long_text, true, "GetSizeSelection");
+  });
+}
+
+}  // namespace tenvik::api
 
 namespace tenvik {
 
-std::span<const TvExportEntry> FileExports() { return {}; }
+std::span<const TvExportEntry> FileExports() {
+  static const TvExportEntry entries[] = {
+      TV_EXPORT_ENTRY(FindFiles),        TV_EXPORT_ENTRY(AddFileToList),
+      TV_EXPORT_ENTRY(LoadFileList),     TV_EXPORT_ENTRY(SaveFileList),
+      TV_EXPORT_ENTRY(SaveResultFileList), TV_EXPORT_ENTRY(RemoveSelection),
+      TV_EXPORT_ENTRY(GetFilename),      TV_EXPORT_ENTRY(GetFullName),
+      TV_EXPORT_ENTRY(SetFullName),      TV_EXPORT_ENTRY(GetDirectory),
+      TV_EXPORT_ENTRY(GetType),          TV_EXPORT_ENTRY(GetCTime),
+      TV_EXPORT_ENTRY(GetATime),         TV_EXPORT_ENTRY(GetMTime),
+      TV_EXPORT_ENTRY(GetSize),          TV_EXPORT_ENTRY(GetAttributes),
+      TV_EXPORT_ENTRY(GetState),         TV_EXPORT_ENTRY(GetFlag),
+      TV_EXPORT_ENTRY(IsTrashed),        TV_EXPORT_ENTRY(GetFileFlagCount),
+      TV_EXPORT_ENTRY(Refresh),          TV_EXPORT_ENTRY(GetSizeSelection),
+      TV_EXPORT_ENTRY(GetSizeTotal),     TV_EXPORT_ENTRY(DeleteItem),
+      TV_EXPORT_ENTRY(GetIcon),          TV_EXPORT_ENTRY(get_icon_name),
+  };
+  return entries;
+}
 
 }  // namespace tenvik

@@ -1,5 +1,10 @@
 #pragma once
-// A file list that walks folders for a search specification.
+// A file list that walks folders for a search specification, or writes the
+// paths it finds to an output file instead of keeping them, and that reads
+// list files of paths.
+#include <string>
+#include <string_view>
+
 #include "lists/item_list.h"
 
 namespace tenvik {
@@ -7,6 +12,25 @@ namespace tenvik {
 class FileFinder : public ItemList {
  public:
   FileFinder() : ItemList(ItemKind::File) {}
+
+  // Empties the list, then walks every entry of `spec` in order. Answers the
+  // number of items (0 in output-file mode), or -1 when a walk was
+  // interrupted or the output file failed (the list is then emptied).
+  int32_t Search(std::string_view spec);
+
+  // An empty name keeps found files in the list.
+  void SetOutputFile(std::string_view name) { output_file_.assign(name); }
+  const std::string& output_file() const { return output_file_; }
+
+  enum ListFileResult : int32_t { kListFileUnreadable = -1, kListFileBinary = -2 };
+  // Appends one item per line of a list file. Answers the number of items,
+  // 0 for an empty file, kListFileUnreadable when it cannot be loaded or the
+  // reading was interrupted, kListFileBinary when it holds a NUL byte (it is
+  // no list of paths; nothing is appended).
+  int32_t ReadListFile(const char* name);
+
+ private:
+  std::string output_file_;
 };
 
 }  // namespace tenvik

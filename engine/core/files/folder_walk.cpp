@@ -1,0 +1,146 @@
+#include "files/folder_walk.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files/name_pattern.h"
+#include "files/text_order.h"
+#include "platform/file_ops.h"
+#include "platform/file_stat.h"
+#include "platform/trash.h"
+
+namespace tenvik {
+
+namespace {
+
+constexpr uint32_t kPollThreshold = 100;
+
+struct Entry {
+  uint32_t offset;
+  uint32_t length;
+  unsigned char type;  // d_type
+};
+
+// The entries of one folder, names packed in one buffer.
+struct FolderEntries {
+  std::string names;
+  std::vector<Entry> entries;
+  std::string_view Name(const Entry& e) const {
+    return std::string_view(names).substr(e.offset, e.length);
+  }
+};
+
+bool ReadFolder(const std::string& folder, FolderEntries& out) {
+  DIR* dir = platform::Ops().OpenDir(folder.c_str());
+  if (dir == nullptr) return false;
+  while (struct dirent* d = platform::Ops().ReadDir(dir)) {
+    if (d->d_name[0] == '.') continue;  // ".", ".." and hidden names
+    const std::string_view name(d->d_name);
+    out.entries.push_back(Entry{static_cast<uint32_t>(out.names.size()),
+                                static_cast<uint32_t>(name.size()), d->d_type});
+    out.names.append(name);
+  }
+  platform::Ops().CloseDir(dir);
+  std::sort(out.entries.begin(), out.entries.end(), [&](const Entry& a, const Entry& b) {
+    const std::string_view x = out.Name(a);
+    const std::string_view y = out.Name(b);
+    const int32_t folded = CompareFolded(x, y);
+    return folded != 0 ? folded < 0 : x < y;
+  });
+  return true;
+}
+
+class Walker {
+ public:
+  Walker(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink)
+      : entry_(entry), reporter_(reporter), sink_(sink) {}
+
+  bool Visit(const std::string& folder) {
+    if (reporter_.PollWith(kPollThreshold) != 0) return false;
+    reporter_.Pulse();
+    FolderEntries found;
+    if (!ReadFolder(folder, found)) return true;  // unreadable: contributes nothing
+    for (const std::string& pattern : entry_.patterns) {
+      if (!ScanFiles(folder, found, pattern)) return false;
+    }
+    if (!entry_.with_subfolders) return true;
+    bool first = true;
+    std::string sub;
+    for (const Entry& e : found.entries) {
+      if (!IsFolderEntry(folder, found.Name(e), e.type)) continue;
+      JoinPath(sub, folder, found.Name(e));
+      if (platform::IsInTrash(sub)) continue;
+      if (!first && reporter_.PollWith(kPollThreshold) != 0) return false;
+      first = false;
+      reporter_.Pulse();
+      if (!Visit(sub)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool ScanFiles(const std::string& folder, const FolderEntries& found,
+                 const std::string& pattern) {
+    const std::string_view pattern_extension = PatternExtension(pattern);
+    bool first = true;
+    for (const Entry& e : found.entries) {
+      const std::string_view name = found.Name(e);
+      if (!MatchesNamePattern(pattern, name)) continue;
+      if (!first) {
+        if (reporter_.PollWith(kPollThreshold) != 0) return false;
+        reporter_.Pulse();
+      }
+      first = false;
+      if (!IsFileEntry(folder, name, e.type)) continue;
+      if (!PassesExtensionCheck(pattern_extension, FileExtension(folder, name))) continue;
+      if (!sink_.Found(folder, name)) return false;
+    }
+    return true;
+  }
+
+  // The extension of the whole path: a dot in a folder counts when the name
+  // has none. Such an extension holds a "/", so it never equals a pattern's;
+  // "/" stands for it.
+  static std::string_view FileExtension(std::string_view folder, std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos) return name.substr(dot + 1);
+    return folder.rfind('.') == std::string_view::npos ? std::string_view{} : "/";
+  }
+
+  bool IsFileEntry(const std::string& folder, std::string_view name, unsigned char type) {
+    if (type == DT_REG) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
+    JoinPath(scratch_, folder, name);
+    return platform::KindOf(scratch_.c_str()) == platform::EntryKind::Regular;
+  }
+
+  bool IsFolderEntry(const std::string& folder, std::string_view name, unsigned char type) {
+    if (type == DT_DIR) return true;
+    if (type != DT_UNKNOWN) return false;  // a link to a folder is not entered
+    JoinPath(scratch_, folder, name);
+    return platform::KindOfEntry(scratch_.c_str()) == platform::EntryKind::Folder;
+  }
+
+  const SearchSpecEntry& entry_;
+  Reporter& reporter_;
+  FoundFileSink& sink_;
+  std::string scratch_;
+};
+
+}  // namespace
+
+void JoinPath(std::string& out, std::string_view folder, std::string_view name) {
+  out.assign(folder);
+  if (out.empty() || out.back() != '/') out.push_back('/');
+  out.append(name);
+}
+
+bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink) {
+  Walker walker(entry, reporter, sink);
+  return walker.Visit(entry.folder);
+}
+
+}  // namespace tenvik

@@ -1,0 +1,32 @@
+#pragma once
+// The walk of one search entry: each folder's files for every pattern in
+// turn, then (with subfolders) each subfolder the same way, depth first, so
+// files come in the pre-order of their folders. Entries of a folder are taken
+// in name order without case, ties broken by byte order, the same on every
+// file system. Only regular files (and links to them) are listed; names
+// beginning with "." are skipped; a link to a folder is never entered, so a
+// link loop cannot hang a walk; a folder that cannot be read contributes
+// nothing.
+#include <cstdint>
+#include <string_view>
+
+#include "bridge/reporter.h"
+#include "files/search_spec.h"
+
+namespace tenvik {
+
+class FoundFileSink {
+ public:
+  virtual ~FoundFileSink() = default;
+  // A file that passed every test; false stops the walk as a failure.
+  virtual bool Found(std::string_view folder, std::string_view name) = 0;
+};
+
+// False when the walk was interrupted (through `reporter`'s polls) or the
+// sink failed.
+bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink);
+
+// "folder/name", with the root's "/" not doubled.
+void JoinPath(std::string& out, std::string_view folder, std::string_view name);
+
+}  // namespace tenvik

@@ -1,0 +1,33 @@
+#pragma once
+// Line-based files: read line by line whether lines end in CR LF or LF (a
+// missing last line end is fine); written with CR LF.
+#include <string>
+#include <string_view>
+
+namespace tenvik {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Calls each(line) for every line of `content`, without its line end. A
+// final line without a line end counts; an empty content has no lines.
+template <class Each>
+bool ForEachLine(std::string_view content, Each each) {
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    const size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    if (end == std::string_view::npos) end = content.size();
+    size_t stop = end;
+    if (stop > start && content[stop - 1] == '\r') --stop;
+    if (!each(content.substr(start, stop - start))) return false;
+    start = next;
+  }
+  return true;
+}
+
+// True when a path can stand on one line of a list file.
+inline bool FitsOnOneLine(std::string_view path) {
+  return path.find_first_of("\r\n") == std::string_view::npos;
+}
+
+}  // namespace tenvik
