@@ -46,6 +46,17 @@ TEST_F(FindDrivers, FindBlockEntersEachFileInItsList) {
   EXPECT_EQ(ErrorRecordCount(), 2);
 }
 
+TEST_F(FindDrivers, NoSelectedEntryAnswers0WithEmptyLists) {
+  SetFind("needle");
+  EXPECT_EQ(api::FindBlock(1, 0, 0, "", 0, 0), 0);
+  AddFile("a.txt", "needle", false);
+  EXPECT_EQ(api::FindBlock(1, 0, 0, "", 0, 0), 0);
+  EXPECT_TRUE(ListOf(TV_RESULT_LIST).empty());
+  EXPECT_TRUE(ListOf(TV_NO_MATCH_LIST).empty());
+  EXPECT_TRUE(ListOf(TV_ERROR_LIST).empty());
+  EXPECT_EQ(ErrorRecordCount(), 0);
+}
+
 TEST_F(FindDrivers, StatusTextsNameTheFileInOrder) {
   AddFile("a.txt", "needle");
   SetFind("needle");
