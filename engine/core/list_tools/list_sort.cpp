@@ -1,0 +1,22 @@
+#include "list_tools/list_sort.h"
+
+#include "bridge/callbacks.h"
+#include "state/engine.h"
+
+namespace tenvik {
+
+int32_t SortByKey(ItemList& list, Comparator comparator, int32_t direction, const char* routine) {
+  if (comparator == nullptr) {
+    LogError("Option is invalid", "Checking sort option", routine);
+    return -1;
+  }
+  bridge::ShowInfo("Now sorting entries");
+  return list.Sort(direction, comparator);
+}
+
+ItemList* FixedList(int32_t list_id, ItemKind kind) {
+  ItemList* list = FindList(list_id);
+  return list != nullptr && list->kind() == kind ? list : nullptr;
+}
+
+}  // namespace tenvik

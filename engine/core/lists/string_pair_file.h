@@ -1,0 +1,35 @@
+#pragma once
+// The two line files of this folder's lists: string-pair files (".rsl": find
+// text, a tab, the replacement, CR LF) and replace-list files (one value per
+// line). Both are read with LF or CR LF line ends and written with CR LF.
+#include <cstdint>
+#include <string_view>
+
+#include "lists/item_list.h"
+#include "lists/string_pair.h"
+
+namespace tenvik {
+
+// Appends the pairs of a string-pair file's content. Answers the number of
+// pairs in the list, 0 when interrupted, -1 at an empty line or a NUL byte;
+// the pairs read before stay in the list.
+int32_t ReadStringPairs(std::string_view content, ItemList& pairs);
+
+// Writes the pairs (all, or those whose state is not 0) to a file created or
+// emptied. Answers the number written, 0 when interrupted, -1 when the file
+// cannot be created or written. A pair whose texts hold a tab, CR or LF
+// cannot stand in a line: it is skipped with a record.
+int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only);
+
+// Appends every non-empty line as a value. Answers the number of values, 0
+// when interrupted, -1 at a NUL byte.
+int32_t ReadReplaceValues(std::string_view content, ItemList& values);
+
+// Writes every value and CR LF. Answers the number written, 0 when
+// interrupted, -1 when the file cannot be created or written.
+int32_t WriteReplaceValues(ItemList& values, const char* path);
+
+// True when a text can stand in one field of a string-pair line.
+bool FitsStringPairLine(std::string_view text);
+
+}  // namespace tenvik
