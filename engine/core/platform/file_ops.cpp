@@ -30,6 +30,10 @@ int FileOps::Statx(int dirfd, const char* path, int flags, unsigned int mask, st
 DIR* FileOps::OpenDir(const char* path) { return ::opendir(path); }
 struct dirent* FileOps::ReadDir(DIR* dir) { return ::readdir(dir); }
 int FileOps::CloseDir(DIR* dir) { return ::closedir(dir); }
+ssize_t FileOps::Readlink(const char* path, char* buffer, size_t size) {
+  return ::readlink(path, buffer, size);
+}
+int FileOps::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 
 FileOps& Ops() { return *g_ops; }
 

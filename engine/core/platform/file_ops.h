@@ -28,6 +28,8 @@ class FileOps {
   virtual DIR* OpenDir(const char* path);
   virtual struct dirent* ReadDir(DIR* dir);
   virtual int CloseDir(DIR* dir);
+  virtual ssize_t Readlink(const char* path, char* buffer, size_t size);
+  virtual int Ftruncate(int fd, off_t length);
 };
 
 // The operations in use: the system's, unless a test installed its own.

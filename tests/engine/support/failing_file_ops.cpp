@@ -61,4 +61,11 @@ DIR* FailingFileOps::OpenDir(const char* path) {
   return FileOps::OpenDir(path);
 }
 
+int FailingFileOps::Fchown(int fd, uid_t owner, gid_t group) {
+  return Fails(Call::Fchown) ? -1 : FileOps::Fchown(fd, owner, group);
+}
+int FailingFileOps::Ftruncate(int fd, off_t length) {
+  return Fails(Call::Ftruncate) ? -1 : FileOps::Ftruncate(fd, length);
+}
+
 }  // namespace tenvik::testing

@@ -10,7 +10,11 @@ namespace tenvik::testing {
 
 class FailingFileOps : public platform::FileOps {
  public:
-  enum class Call { Open, Read, Write, Fsync, Close, Rename, Unlink, Mkdir, OpenDir, Statx, Count };
+  enum class Call {
+    Open, Read, Write, Fsync, Close, Rename, Unlink, Mkdir, OpenDir, Statx,
+    Fchown, Ftruncate,
+    Count
+  };
 
   // The `nth` call (1-based) of `call` fails with `error`; 0 disarms it.
   void FailNth(Call call, int nth, int error = EIO) {
@@ -31,6 +35,8 @@ class FailingFileOps : public platform::FileOps {
   int Mkdir(const char* path, mode_t mode) override;
   int Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out) override;
   DIR* OpenDir(const char* path) override;
+  int Fchown(int fd, uid_t owner, gid_t group) override;
+  int Ftruncate(int fd, off_t length) override;
 
  private:
   // Counts the call; true when it must fail (errno is then set).

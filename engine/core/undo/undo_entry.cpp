@@ -1,0 +1,115 @@
+#include "undo/undo_entry.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "files/list_file.h"
+#include "files/text_order.h"
+#include "writers/file_status.h"
+
+namespace tenvik {
+
+namespace {
+
+// A missing text goes first, and of two missing texts the first item.
+int32_t TextOrder(const std::string& a, const std::string& b) {
+  if (a.empty()) return -1;
+  if (b.empty()) return 1;
+  return CompareFolded(a, b);
+}
+
+const UndoEntry& AsEntry(const Item& item) { return static_cast<const UndoEntry&>(item); }
+
+int32_t ByState(const Item& a, const Item& b) {
+  const auto sa = static_cast<uint32_t>(a.state), sb = static_cast<uint32_t>(b.state);
+  return sa < sb ? -1 : (sa > sb ? 1 : 0);
+}
+int32_t ByOriginal(const Item& a, const Item& b) {
+  return TextOrder(AsEntry(a).original, AsEntry(b).original);
+}
+int32_t BySafeCopy(const Item& a, const Item& b) {
+  return TextOrder(AsEntry(a).safe_copy, AsEntry(b).safe_copy);
+}
+int32_t ByTime(const Item& a, const Item& b) { return TextOrder(AsEntry(a).time, AsEntry(b).time); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool WellFormedTime(std::string_view time) {
+  static constexpr std::string_view kForm = "9999/99/99-99:99:99";
+  if (time.size() != kForm.size()) return false;
+  for (size_t i = 0; i < kForm.size(); ++i) {
+    if (kForm[i] == '9' ? !IsDigit(time[i]) : time[i] != kForm[i]) return false;
+  }
+  return true;
+}
+
+// An absolute path without "." or ".." parts.
+bool PlainAbsolute(std::string_view path) {
+  if (!path.starts_with('/')) return false;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+Comparator UndoComparator(int32_t key) {
+  switch (key) {
+    case 0: return &ByState;
+    case 1: return &ByOriginal;
+    case 2: return &BySafeCopy;
+    case 3: return &ByTime;
+    default: return nullptr;
+  }
+}
+
+namespace undo_file {
+
+std::string FormatLine(const UndoEntry& entry) {
+  return entry.original + '\t' + entry.safe_copy + '\t' + entry.time + "\r\n";
+}
+
+Parsed Parse(std::string_view content) {
+  Parsed parsed;
+  parsed.complete = ForEachLine(content, [&](std::string_view line) {
+    const size_t first = line.find('\t');
+    const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+    if (second == std::string_view::npos) return false;
+    const size_t third = line.find('\t', second + 1);  // the time ends at a further TAB
+    UndoEntry& entry = parsed.entries.emplace_back();
+    entry.original = line.substr(0, first);
+    entry.safe_copy = line.substr(first + 1, second - first - 1);
+    entry.time =
+        line.substr(second + 1, third == std::string_view::npos ? third : third - second - 1);
+    return true;
+  });
+  return parsed;
+}
+
+std::optional<std::string> Unsound(const UndoEntry& entry, std::string_view folder) {
+  if (!PlainAbsolute(entry.original)) return "the original path is not a plain absolute path";
+  if (!PlainAbsolute(entry.safe_copy)) return "the safe copy path is not a plain absolute path";
+  if (writers::FolderOf(entry.safe_copy) != folder) return "the safe copy is not in the undo folder";
+  if (!WellFormedTime(entry.time)) return "the time is not well formed";
+  return std::nullopt;
+}
+
+std::string TimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d-%02d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+}  // namespace undo_file
+
+}  // namespace tenvik

@@ -1,0 +1,47 @@
+#pragma once
+// One safe copy of the last replace run: the file it came from, the copy and
+// the time it was taken, as one line of the undo list file.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lists/item_list.h"
+
+namespace tenvik {
+
+struct UndoEntry : Item {
+  std::string original;
+  std::string safe_copy;
+  std::string time;  // "YYYY/MM/DD-hh:mm:ss", local time
+};
+
+// Keys of SortUndo: 0 state, 1 original path, 2 safe copy path, 3 time.
+// None for any other key.
+Comparator UndoComparator(int32_t key);
+
+namespace undo_file {
+
+// original TAB safe copy TAB time CR LF
+std::string FormatLine(const UndoEntry& entry);
+
+// The entries of an undo list file's content; lines may end in CR LF or LF.
+// A line of fewer than three fields ends the reading: `complete` is then
+// false and the entries before it are kept.
+struct Parsed {
+  std::vector<UndoEntry> entries;
+  bool complete = true;
+};
+Parsed Parse(std::string_view content);
+
+// Why an entry may not be restored, or nothing when its fields are sound:
+// both paths absolute, no "." or ".." parts, the copy directly in `folder`,
+// the time in its fixed form.
+std::optional<std::string> Unsound(const UndoEntry& entry, std::string_view folder);
+
+// "YYYY/MM/DD-hh:mm:ss" of the local time now.
+std::string TimeNow();
+
+}  // namespace undo_file
+
+}  // namespace tenvik

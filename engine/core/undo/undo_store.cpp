@@ -1,0 +1,144 @@
+#include "undo/undo_store.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "platform/file_ops.h"
+#include "state/engine.h"
+#include "writers/file_copy.h"
+#include "writers/safe_write.h"
+
+namespace tenvik {
+
+namespace {
+
+constexpr const char* kStoring = "Storing file for undo";
+constexpr uint32_t kClearPollThreshold = 100;
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A safe copy's name: the file's name, "_" and the copy's number.
+bool IsSafeCopyName(std::string_view name) {
+  const size_t underscore = name.rfind('_');
+  return underscore != std::string_view::npos && underscore > 0 &&
+         AllDigits(name.substr(underscore + 1));
+}
+
+// Makes every missing folder of `folder` with mode 0700.
+bool MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string prefix = folder.substr(0, slash);
+    writers::FileStatus status;
+    if (!writers::StatPath(prefix, status)) {
+      if (errno != ENOENT || (platform::Ops().Mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST))
+        return false;
+    } else if (!status.IsFolder()) {
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+int32_t UndoStore::SetUndoFile(const char* path) {
+  list_file_.clear();
+  folder_.clear();
+  if (path == nullptr || *path == '\0') return -1;
+  const std::string full =
+      std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
+  if (full.ends_with('/')) return 0;  // names a folder
+  writers::FileStatus status;
+  if (writers::StatPath(full, status)) {
+    if (status.IsFolder()) return 0;
+  } else if (errno != ENOENT || !MakeFolders(writers::FolderOf(full))) {
+    return 0;
+  }
+  list_file_ = full;
+  folder_ = writers::FolderOf(full);
+  return 1;
+}
+
+int32_t UndoStore::SafeStore(const char* path, const char* routine) {
+  if (path == nullptr || *path == '\0' || !has_file()) return -1;
+  const std::string original = path;
+  auto refuse = [&](const std::string& why) {
+    LogError((original + " could not be stored for undo: " + why + "; it was left unchanged").c_str(),
+             kStoring, routine);
+    return -1;
+  };
+  // A tab or line break would split the file's line in the undo list.
+  if (original.find_first_of("\t\r\n") != std::string::npos) {
+    return refuse("its path holds a tab or a line break");
+  }
+  if (!original.starts_with('/')) return refuse("its path is not absolute");
+  writers::FileStatus status;
+  if (!writers::StatPath(original, status)) return refuse(writers::Reason(errno));
+  if (!status.IsRegular()) return refuse("it is not a regular file");
+  if (copies_.contains(status.id)) return 1;  // the first copy of this run stands
+
+  UndoEntry entry;
+  entry.original = original;
+  entry.safe_copy =
+      writers::JoinPath(folder_, writers::NameOf(original) + "_" + std::to_string(copy_counter_));
+  if (!writers::CopyFile(original, entry.safe_copy, (status.mode & 0777) | 0600)) {
+    return refuse(writers::Reason(errno) + " (copying it to " + entry.safe_copy + ")");
+  }
+  ++copy_counter_;
+  entry.time = undo_file::TimeNow();
+  if (!writers::AppendToFile(list_file_, undo_file::FormatLine(entry))) {
+    return refuse(writers::Reason(errno) + " (adding its line to " + list_file_ + ")");
+  }
+  copies_[status.id] = entry.safe_copy;
+  return 1;
+}
+
+std::string UndoStore::SafeCopyOf(const writers::FileIdentity& id) const {
+  const auto found = copies_.find(id);
+  return found == copies_.end() ? std::string() : found->second;
+}
+
+void UndoStore::FileMoved(const writers::FileIdentity& before, const writers::FileIdentity& after) {
+  const auto found = copies_.find(before);
+  if (before == after || found == copies_.end()) return;
+  std::string copy = std::move(found->second);
+  copies_.erase(found);
+  copies_[after] = std::move(copy);
+}
+
+int32_t UndoStore::ClearUndoFolder() {
+  list_.Clear();
+  if (!has_file()) return -1;
+  platform::FileOps& ops = platform::Ops();
+  DIR* dir = ops.OpenDir(folder_.c_str());
+  if (dir == nullptr) return -1;
+  const std::string list_name = writers::NameOf(list_file_);
+  const std::string failure_name = list_name + ".error";
+  // The undo list goes first, so that no line of it outlives its copy.
+  std::vector<std::string> own{list_name, failure_name};
+  while (const struct dirent* entry = ops.ReadDir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == list_name || name == failure_name) continue;
+    if (IsSafeCopyName(name) || name.starts_with(writers::kTemporaryPrefix) ||
+        name.starts_with(writers::kPrivateCopyPrefix)) {
+      own.emplace_back(name);
+    }
+  }
+  ops.CloseDir(dir);
+
+  copy_counter_ = 0;
+  copies_.clear();
+  for (const std::string& name : own) {
+    if (PollWith(kClearPollThreshold) == 1) return 0;
+    Pulse();
+    const std::string path = writers::JoinPath(folder_, name);
+    writers::FileStatus status;
+    if (writers::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
+  }
+  return 1;
+}
+
+}  // namespace tenvik

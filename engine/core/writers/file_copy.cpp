@@ -1,0 +1,110 @@
+#include "writers/file_copy.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "platform/file_ops.h"
+
+namespace tenvik::writers {
+
+namespace {
+
+constexpr size_t kReadBlock = 1 << 16;
+
+// Calls `take` with each block read from `fd`; false on a failed read or take.
+template <class Take>
+bool ReadBlocks(int fd, Take take) {
+  std::string block(kReadBlock, '\0');
+  for (;;) {
+    const ssize_t n = platform::Ops().Read(fd, block.data(), block.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!take(std::string_view(block.data(), static_cast<size_t>(n)))) return false;
+  }
+}
+
+bool Finish(int fd) {
+  if (platform::Ops().Fsync(fd) != 0) {
+    CloseQuietly(fd);
+    return false;
+  }
+  return platform::Ops().Close(fd) == 0;
+}
+
+}  // namespace
+
+void CloseQuietly(int fd) {
+  const int saved = errno;
+  platform::Ops().Close(fd);
+  errno = saved;
+}
+
+bool CopyFile(const std::string& source, const std::string& target, mode_t mode) {
+  platform::FileOps& ops = platform::Ops();
+  const int in = ops.Open(source.c_str(), O_RDONLY);
+  if (in < 0) return false;
+  // A link or file placed under the target's name is replaced, never followed.
+  if (ops.Unlink(target.c_str()) != 0 && errno != ENOENT) {
+    CloseQuietly(in);
+    return false;
+  }
+  const int out = ops.Open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (out < 0) {
+    CloseQuietly(in);
+    return false;
+  }
+  OutputSink sink(out);
+  const bool copied = ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); }) &&
+                      sink.Flush();
+  if (!copied && sink.failed()) errno = sink.error();
+  CloseQuietly(in);
+  bool done = copied && ops.Fchmod(out, mode) == 0;
+  if (done) {
+    done = Finish(out);  // closes in every case
+  } else {
+    CloseQuietly(out);
+  }
+  if (!done) {
+    const int saved = errno;
+    ops.Unlink(target.c_str());
+    errno = saved;
+  }
+  return done;
+}
+
+bool StreamFile(const std::string& path, OutputSink& sink) {
+  const int in = platform::Ops().Open(path.c_str(), O_RDONLY);
+  if (in < 0) return false;
+  const bool done = ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); });
+  CloseQuietly(in);
+  if (!done && sink.failed()) errno = sink.error();
+  return done;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  content.clear();
+  const int in = platform::Ops().Open(path.c_str(), O_RDONLY);
+  if (in < 0) return false;
+  const bool done = ReadBlocks(in, [&](std::string_view bytes) {
+    content.append(bytes);
+    return true;
+  });
+  CloseQuietly(in);
+  return done;
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+  const int fd = platform::Ops().Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  if (fd < 0) return false;
+  if (!platform::WriteAll(fd, bytes.data(), bytes.size())) {
+    CloseQuietly(fd);
+    return false;
+  }
+  return Finish(fd);
+}
+
+}  // namespace tenvik::writers

@@ -1,0 +1,166 @@
+#include "writers/match_writers.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "state/engine.h"
+#include "writers/carets.h"
+#include "writers/numbering.h"
+#include "writers/safe_write.h"
+
+namespace tenvik::writers {
+
+namespace {
+
+constexpr const char* kChecking = "Checking file before writing";
+// Match positions are 32-bit numbers to the host.
+constexpr uint64_t kLargestText = 0xFFFFFFFFull;
+
+// Writes the output for one kept match; false when the sink refused it.
+using MatchOutput =
+    std::function<bool(const MatchRecord& match, std::string_view bytes, OutputSink& sink)>;
+// Refuses (with its own record) before anything is written, given the
+// number of kept matches.
+using KeptCheck = std::function<bool(uint64_t kept)>;
+
+std::string_view Text(const char* text) { return text != nullptr ? text : ""; }
+
+bool PutPlaced(OutputSink& sink, std::string_view match, std::string_view text, int32_t mode) {
+  if (mode == kInsertBefore) return sink.Put(text) && sink.Put(match);
+  if (mode == kInsertAfter) return sink.Put(match) && sink.Put(text);
+  return sink.Put(text);
+}
+
+int32_t Refuse(const std::string& message, const char* routine) {
+  LogError(message.c_str(), kChecking, routine);
+  return -1;
+}
+
+int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* routine,
+                       const MatchOutput& output, const KeptCheck& check = {}) {
+  if (path == nullptr || *path == '\0') return -1;
+  const std::string name = path;
+  const std::string_view text = engine.text();
+  if (text.empty()) return Refuse(name + " is empty; it was left unchanged", routine);
+  if (text.size() > kLargestText) {
+    return Refuse(name + " is 4 GiB or larger, beyond what match positions can hold;" +
+                      " it was left unchanged",
+                  routine);
+  }
+  ItemList& matches = engine.match_list();
+  const uint32_t total = matches.Count();
+  uint64_t kept = 0;
+  for (uint32_t i = 0; i < total; ++i) {
+    const auto* match = matches.As<MatchRecord>(i);
+    if (match == nullptr || match->end() > text.size() || match->end() < match->offset) {
+      return Refuse(name + " has a match outside its content; it was left unchanged", routine);
+    }
+    if (match->state != 0) ++kept;
+  }
+  if (kept == 0) return 0;
+  if (check && !check(kept)) return -1;
+
+  UndoStore* store = tenvik::engine().undo_store.get();
+  SafeWriteRequest request;
+  request.path = name;
+  request.routine = routine;
+  request.expected_size = text.size();
+  request.current_content = text;
+  if (store != nullptr) {
+    request.existing_copy = [store](const FileIdentity& id) { return store->SafeCopyOf(id); };
+    request.private_copy_folder = store->folder();
+  }
+  int32_t written = 0;
+  const WriteResult result = SafeRewrite(request, [&](OutputSink& sink) {
+    written = 0;
+    size_t last = 0;
+    engine.Progress(0, total);
+    for (uint32_t i = 0; i < total; ++i) {
+      engine.Progress(i, total);
+      if (engine.Poll() == 1) return false;
+      const auto& match = *matches.As<MatchRecord>(i);
+      if (match.state == 0) continue;
+      if (last < match.offset && !sink.Put(text.substr(last, match.offset - last))) return true;
+      if (!output(match, text.substr(match.offset, match.length), sink)) return true;
+      last = std::max(last, match.end());
+      ++written;
+    }
+    sink.Put(text.substr(last));
+    engine.Progress(total, total);
+    return true;
+  });
+  if (result.outcome != WriteOutcome::Written) return -1;
+  if (store != nullptr) store->FileMoved(result.before, result.after);
+  return written;
+}
+
+}  // namespace
+
+int32_t WriteReplaced(PatternEngine& engine, const char* path, const char* replacement,
+                      int32_t block_mode, int32_t caret_flag, const char* routine) {
+  const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
+  return RewriteMatches(engine, path, routine,
+                        [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
+                          return PutPlaced(sink, bytes, prepared, block_mode);
+                        });
+}
+
+int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t block_mode,
+                               const char* routine) {
+  return RewriteMatches(engine, path, routine,
+                        [&](const MatchRecord& match, std::string_view bytes, OutputSink& sink) {
+                          return PutPlaced(sink, bytes, match.replacement, block_mode);
+                        });
+}
+
+int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
+                      const char* keyword, int32_t start, int32_t increment, int32_t block_mode,
+                      int32_t caret_flag, const char* routine) {
+  const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
+  const std::string_view key = Text(keyword);
+  auto fits = [&](uint64_t kept) {
+    // Only a counter that is written can leave the range.
+    if (key.empty() || prepared.find(key) == std::string::npos ||
+        CounterFits(start, increment, kept)) {
+      return true;
+    }
+    Refuse(std::string(Text(path)) + " was left unchanged: its numbering from " +
+               CounterText(start) + " by " + CounterText(increment) + " over " +
+               std::to_string(kept) + " matches leaves the range of 32-bit numbers",
+           routine);
+    return false;
+  };
+  int64_t counter = start;
+  return RewriteMatches(
+      engine, path, routine,
+      [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
+        // An empty keyword writes the replacement as it is.
+        const std::string numbered =
+            key.empty() ? prepared
+                        : SubstituteKeyword(prepared, key, CounterText(static_cast<int32_t>(counter)))
+                              .value_or(std::string());
+        counter += increment;
+        return PutPlaced(sink, bytes, numbered, block_mode);
+      },
+      fits);
+}
+
+int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,
+                         const char* routine) {
+  std::string changed;
+  return RewriteMatches(engine, path, routine,
+                        [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
+                          changed.assign(bytes);
+                          for (char& c : changed) {
+                            if (case_mode == kLowerCase) {
+                              if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+                            } else if (c >= 'a' && c <= 'z') {
+                              c = static_cast<char>(c - ('a' - 'A'));
+                            }
+                          }
+                          return sink.Put(changed);
+                        });
+}
+
+}  // namespace tenvik::writers

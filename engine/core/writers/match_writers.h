@@ -1,0 +1,39 @@
+#pragma once
+// The writers that rewrite the searched file with its kept matches changed:
+// replaced by a text, a text inserted before or after them, numbered, or
+// turned to lower or upper case. Each answers the number of kept matches
+// written, 0 when no match is kept (the file is then not touched), or -1
+// when the file was left unchanged (a record then says why, except for a
+// missing path and a Cancel). The file is rewritten through SafeRewrite.
+#include <cstdint>
+
+#include "patterns/pattern_engine.h"
+
+namespace tenvik::writers {
+
+// Block modes: any other value replaces each kept match.
+inline constexpr int32_t kInsertBefore = 1;
+inline constexpr int32_t kInsertAfter = 2;
+
+// Case modes: 0 lower case, any other value upper case.
+inline constexpr int32_t kLowerCase = 0;
+
+int32_t WriteReplaced(PatternEngine& engine, const char* path, const char* replacement,
+                      int32_t block_mode, int32_t caret_flag,
+                      const char* routine = "WriteReplaced");
+
+// Each kept match with its own replacement text.
+int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t block_mode,
+                               const char* routine = "WriteMatchReplacements");
+
+// The keyword inside the replacement becomes a counter that starts at
+// `start` and grows by `increment` for each kept match. An empty keyword
+// writes the replacement unchanged.
+int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
+                      const char* keyword, int32_t start, int32_t increment, int32_t block_mode,
+                      int32_t caret_flag, const char* routine = "WriteNumbered");
+
+int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,
+                         const char* routine = "WriteCaseChanged");
+
+}  // namespace tenvik::writers

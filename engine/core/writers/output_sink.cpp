@@ -1,0 +1,40 @@
+#include "writers/output_sink.h"
+
+#include <cerrno>
+
+#include "platform/file_ops.h"
+
+namespace tenvik::writers {
+
+bool OutputSink::Put(std::string_view bytes) {
+  if (failed()) return false;
+  total_ += bytes.size();
+  if (pending_.size() + bytes.size() < kBlock) {
+    pending_.append(bytes);
+    return true;
+  }
+  if (!Flush()) return false;
+  if (bytes.size() >= kBlock) {
+    // A long stretch goes straight from the caller's memory.
+    if (!platform::WriteAll(fd_, bytes.data(), bytes.size())) {
+      error_ = errno != 0 ? errno : EIO;
+      return false;
+    }
+    return true;
+  }
+  pending_.assign(bytes);
+  return true;
+}
+
+bool OutputSink::Flush() {
+  if (failed()) return false;
+  if (pending_.empty()) return true;
+  if (!platform::WriteAll(fd_, pending_.data(), pending_.size())) {
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  pending_.clear();
+  return true;
+}
+
+}  // namespace tenvik::writers

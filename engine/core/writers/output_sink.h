@@ -1,0 +1,30 @@
+#pragma once
+// Collects the new content of a file in stretches and writes it in large
+// blocks; the first failed write is kept and every later stretch refused.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tenvik::writers {
+
+class OutputSink {
+ public:
+  explicit OutputSink(int fd) : fd_(fd) {}
+  // False once a write has failed.
+  bool Put(std::string_view bytes);
+  bool Flush();
+  // Marks the content as failed (a source that could not be read).
+  void Fail(int error) { error_ = error != 0 ? error : 5 /* EIO */; }
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+  uint64_t total() const { return total_; }
+
+ private:
+  static constexpr size_t kBlock = 1 << 16;
+  int fd_;
+  int error_ = 0;
+  uint64_t total_ = 0;
+  std::string pending_;
+};
+
+}  // namespace tenvik::writers

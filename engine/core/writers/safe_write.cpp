@@ -1,0 +1,255 @@
+#include "writers/safe_write.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/file_ops.h"
+#include "state/engine.h"
+#include "writers/file_copy.h"
+
+namespace tenvik::writers {
+
+namespace {
+
+constexpr int kMaxLinkDepth = 40;
+constexpr int kTemporaryAttempts = 100;
+constexpr const char* kOpening = "Opening file for writing";
+constexpr const char* kChecking = "Checking file before writing";
+constexpr const char* kWriting = "Writing file";
+constexpr const char* kCopying = "Copying file before writing";
+constexpr const char* kWritingInPlace = "Writing file in place";
+
+unsigned g_name_counter = 0;
+
+std::string UniqueName(std::string_view prefix) {
+  return std::string(prefix) + std::to_string(::getpid()) + "_" + std::to_string(g_name_counter++);
+}
+
+// A new file under a fresh name in `folder`; the descriptor, or -1 with errno.
+int OpenTemporary(const std::string& folder, std::string_view prefix, std::string& path) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    path = JoinPath(folder, UniqueName(prefix));
+    const int fd =
+        platform::Ops().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool CannotMakeFilesThere(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+class Rewrite {
+ public:
+  Rewrite(const SafeWriteRequest& request, const ContentProducer& produce)
+      : request_(request), produce_(produce) {}
+  ~Rewrite() {
+    if (check_fd_ >= 0) CloseQuietly(check_fd_);
+  }
+  WriteResult Run();
+
+ private:
+  bool ResolveTarget();
+  WriteResult ViaTemporary(bool creating);
+  WriteResult InPlace();
+  bool PutBack(const std::string& copy);
+  WriteResult Fail(const std::string& message, const char* context);
+  WriteResult Done(WriteOutcome outcome) {
+    result_.outcome = outcome;
+    return result_;
+  }
+  std::string Named() const { return request_.path; }
+
+  const SafeWriteRequest& request_;
+  const ContentProducer& produce_;
+  std::string target_;  // the file itself, links followed
+  int check_fd_ = -1;
+  FileStatus status_;
+  WriteResult result_;
+};
+
+WriteResult Rewrite::Fail(const std::string& message, const char* context) {
+  LogError(message.c_str(), context, request_.routine);
+  return Done(WriteOutcome::Failed);
+}
+
+bool Rewrite::ResolveTarget() {
+  target_ = request_.path;
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    FileStatus link;
+    if (!StatPathNoFollow(target_, link)) return errno == ENOENT;  // a missing file is decided later
+    if (!link.IsLink()) return true;
+    char buffer[PATH_MAX];
+    const ssize_t n = platform::Ops().Readlink(target_.c_str(), buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) >= sizeof buffer) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string to(buffer, static_cast<size_t>(n));
+    target_ = to.starts_with('/') ? to : JoinPath(FolderOf(target_), to);
+  }
+  errno = ELOOP;
+  return false;
+}
+
+WriteResult Rewrite::Run() {
+  if (!ResolveTarget()) return Fail(Named() + " could not be opened: " + Reason(errno), kOpening);
+  FileStatus found;
+  if (!StatPathNoFollow(target_, found)) {
+    if (errno == ENOENT && request_.create_missing) return ViaTemporary(true);
+    return Fail(Named() + " could not be opened: " + Reason(errno), kOpening);
+  }
+  if (!found.IsRegular()) {
+    return Fail(Named() + " could not be opened: it is not a regular file", kOpening);
+  }
+  // Opening for writing, without truncating, is the test that the process
+  // may change the file: a rename would ignore the file's own mode.
+  check_fd_ = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  if (check_fd_ < 0 || !StatOpenFile(check_fd_, status_)) {
+    return Fail(Named() + " could not be opened: " + Reason(errno), kOpening);
+  }
+  result_.before = result_.after = status_.id;
+  if (request_.expected_size && *request_.expected_size != status_.size) {
+    return Fail(Named() + " has changed since it was read (" + std::to_string(status_.size) +
+                    " bytes instead of " + std::to_string(*request_.expected_size) +
+                    "); it was left unchanged",
+                kChecking);
+  }
+  if (status_.links > 1) return InPlace();
+  return ViaTemporary(false);
+}
+
+WriteResult Rewrite::ViaTemporary(bool creating) {
+  platform::FileOps& ops = platform::Ops();
+  std::string temporary;
+  int fd = OpenTemporary(FolderOf(target_), kTemporaryPrefix, temporary);
+  if (fd < 0) {
+    if (!creating && CannotMakeFilesThere(errno)) return InPlace();
+    return Fail(Named() + " could not be written: " + Reason(errno) +
+                    " (making a temporary file); it was left unchanged",
+                kWriting);
+  }
+  auto abandon = [&](int error, const char* step) {
+    if (fd >= 0) CloseQuietly(fd);
+    ops.Unlink(temporary.c_str());
+    return Fail(Named() + " could not be written: " + Reason(error) + " (" + step +
+                    "); it was left unchanged",
+                kWriting);
+  };
+  if (!creating && ops.Fchown(fd, status_.owner, status_.group) != 0) {
+    const int error = errno;
+    if (error != EPERM) return abandon(error, "giving the owner back");
+    CloseQuietly(fd);
+    ops.Unlink(temporary.c_str());
+    return InPlace();  // a rename would hand the file to another owner
+  }
+  const mode_t mode = creating ? request_.create_mode : (status_.mode & 07777);
+  if (ops.Fchmod(fd, mode) != 0) return abandon(errno, "setting its permissions");
+
+  OutputSink sink(fd);
+  const bool complete = produce_(sink) && sink.Flush();
+  if (sink.failed()) return abandon(sink.error(), "writing");
+  if (!complete) {
+    CloseQuietly(fd);
+    ops.Unlink(temporary.c_str());
+    return Done(WriteOutcome::Cancelled);
+  }
+  if (ops.Fsync(fd) != 0) return abandon(errno, "flushing");
+  FileStatus written;
+  if (StatOpenFile(fd, written)) result_.after = written.id;
+  const int closing = ops.Close(fd);
+  fd = -1;
+  if (closing != 0) return abandon(errno, "closing");
+  if (check_fd_ >= 0) {
+    CloseQuietly(check_fd_);
+    check_fd_ = -1;
+  }
+  if (ops.Rename(temporary.c_str(), target_.c_str()) != 0) return abandon(errno, "renaming");
+  return Done(WriteOutcome::Written);
+}
+
+WriteResult Rewrite::InPlace() {
+  platform::FileOps& ops = platform::Ops();
+  result_.in_place = true;
+  std::string copy = request_.existing_copy ? request_.existing_copy(status_.id) : "";
+  const bool private_copy = copy.empty();
+  if (private_copy) {
+    if (request_.private_copy_folder.empty()) {
+      return Fail(Named() + " must be rewritten in place and there is no folder for its copy;" +
+                      " it was left unchanged",
+                  kCopying);
+    }
+    copy = JoinPath(request_.private_copy_folder, UniqueName(kPrivateCopyPrefix));
+    if (!CopyFile(target_, copy, 0600)) {
+      return Fail(Named() + " could not be copied before it is rewritten in place: " +
+                      Reason(errno) + "; it was left unchanged",
+                  kCopying);
+    }
+  }
+
+  OutputSink sink(check_fd_);
+  const bool complete = produce_(sink) && sink.Flush();
+  int error = 0;
+  const char* step = nullptr;
+  if (sink.failed()) {
+    error = sink.error();
+    step = "writing";
+  } else if (complete && ops.Ftruncate(check_fd_, static_cast<off_t>(sink.total())) != 0) {
+    error = errno;
+    step = "truncating";
+  } else if (complete && ops.Fsync(check_fd_) != 0) {
+    error = errno;
+    step = "flushing";
+  }
+  const int fd = check_fd_;
+  check_fd_ = -1;
+  if (step == nullptr && complete) {
+    if (ops.Close(fd) == 0) {
+      if (private_copy) ops.Unlink(copy.c_str());
+      return Done(WriteOutcome::Written);
+    }
+    error = errno;
+    step = "closing";
+  } else {
+    CloseQuietly(fd);
+  }
+
+  const bool restored = PutBack(copy);
+  if (restored && private_copy) ops.Unlink(copy.c_str());
+  if (step == nullptr && restored) return Done(WriteOutcome::Cancelled);
+  std::string message = Named() + " could not be written in place: " +
+                        (step != nullptr ? Reason(error) + " (" + step + ")" : "cancelled");
+  message += restored ? "; its content was put back"
+                      : "; its content could not be put back, a copy of it is kept in " + copy;
+  return Fail(message, kWritingInPlace);
+}
+
+bool Rewrite::PutBack(const std::string& copy) {
+  platform::FileOps& ops = platform::Ops();
+  const int fd = ops.Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  OutputSink sink(fd);
+  const bool refilled = request_.current_content ? sink.Put(*request_.current_content)
+                                                 : StreamFile(copy, sink);
+  const bool done = refilled && sink.Flush() &&
+                    ops.Ftruncate(fd, static_cast<off_t>(sink.total())) == 0 &&
+                    ops.Fsync(fd) == 0;
+  if (!done) {
+    CloseQuietly(fd);
+    return false;
+  }
+  return ops.Close(fd) == 0;
+}
+
+}  // namespace
+
+WriteResult SafeRewrite(const SafeWriteRequest& request, const ContentProducer& produce) {
+  return Rewrite(request, produce).Run();
+}
+
+}  // namespace tenvik::writers

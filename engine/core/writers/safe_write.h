@@ -1,0 +1,66 @@
+#pragma once
+// The one way the engine replaces the content of an existing file.
+//
+// The file is checked first (it must be a regular file the process may open
+// for writing; a symbolic link is followed, the link stays). The new content
+// goes to a temporary file in the same folder, which is flushed, given the
+// original's owner and permission bits and renamed over it. Where a rename
+// would change what the file is (more than one hard link, an owner or group
+// that cannot be given back, a folder where no new file can be made), the
+// file is rewritten in place, but only after a copy of it exists. Every
+// write, flush, close and rename is checked; on any failure the original
+// stays whole, the temporary file is removed and a record names the file
+// and the system's reason.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "writers/file_status.h"
+#include "writers/output_sink.h"
+
+namespace tenvik::writers {
+
+// Gives the whole new content to the sink; false when it was cancelled.
+// It stops early when the sink refuses a stretch.
+using ContentProducer = std::function<bool(OutputSink&)>;
+
+struct SafeWriteRequest {
+  std::string path;
+  const char* routine = "";  // the routine named in the records
+  // The size the file had when its content was read; a file that changed
+  // since then is refused.
+  std::optional<uint64_t> expected_size;
+  // The file's present content, put back after a failed in-place write.
+  std::optional<std::string_view> current_content;
+  // A missing file is made (mode `create_mode`) instead of refused.
+  bool create_missing = false;
+  mode_t create_mode = 0600;
+  // The path of a copy of the file that already exists (its safe copy), or
+  // "" when there is none.
+  std::function<std::string(const FileIdentity&)> existing_copy;
+  // Where a private copy is made when the file must be rewritten in place
+  // and has no copy yet; "" when there is no such folder.
+  std::string private_copy_folder;
+};
+
+enum class WriteOutcome { Written, Failed, Cancelled };
+
+struct WriteResult {
+  WriteOutcome outcome = WriteOutcome::Failed;
+  bool in_place = false;
+  FileIdentity before;  // the file that was rewritten
+  FileIdentity after;   // the file that holds the new content
+};
+
+WriteResult SafeRewrite(const SafeWriteRequest& request, const ContentProducer& produce);
+
+// Names the store's temporary and private files start with, so that the
+// undo folder's cleaning recognises them.
+inline constexpr std::string_view kTemporaryPrefix = ".tenvik_tmp_";
+inline constexpr std::string_view kPrivateCopyPrefix = ".tenvik_copy_";
+
+}  // namespace tenvik::writers

@@ -1,0 +1,65 @@
+#include "writers/rewrite_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "api/exports.h"
+#include "state/engine.h"
+#include "writers/safe_write.h"
+
+namespace tenvik::testing {
+
+void RewriteTest::SetUp() {
+  EngineTest::SetUp();
+  undo_folder_ = temp_.File("undo");
+  undo_file_ = undo_folder_ + "/undo_list.txt";
+  ASSERT_EQ(api::SetUndoFile(undo_file_.c_str()), 1);
+}
+
+PatternEngine& RewriteTest::find() { return *engine().find_engine; }
+
+std::string RewriteTest::Load(std::string_view name, std::string_view content) {
+  const std::string path = temp_.Write(name, content);
+  text_ = content;
+  find().SetText(text_);
+  find().match_list().Clear();
+  return path;
+}
+
+void RewriteTest::AddMatch(size_t offset, size_t length, int32_t state, std::string replacement) {
+  auto* match = new MatchRecord(offset, length);
+  match->state = state;
+  match->replacement = std::move(replacement);
+  find().match_list().Append(match);
+}
+
+void RewriteTest::MatchEvery(std::string_view word) {
+  for (size_t at = text_.find(word); at != std::string::npos; at = text_.find(word, at + 1)) {
+    AddMatch(at, word.size());
+  }
+}
+
+std::vector<std::string> RewriteTest::Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool RewriteTest::TemporaryLeft(const std::string& folder) {
+  for (const std::string& name : Names(folder)) {
+    if (name.starts_with(writers::kTemporaryPrefix) || name.starts_with(writers::kPrivateCopyPrefix))
+      return true;
+  }
+  return false;
+}
+
+writers::FileStatus RewriteTest::Status(const std::string& path) {
+  writers::FileStatus status;
+  writers::StatPathNoFollow(path, status);
+  return status;
+}
+
+}  // namespace tenvik::testing

@@ -1,0 +1,189 @@
+// The safe writer under failures of the file system: whatever call fails,
+// the original stays whole, no temporary file is left and the safe copy
+// stays in the undo folder.
+#include "writers/safe_write.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "state/engine.h"
+#include "support/failing_file_ops.h"
+#include "writers/file_status.h"
+#include "writers/match_writers.h"
+#include "writers/rewrite_fixture.h"
+
+namespace tenvik {
+namespace {
+
+using testing::FailingFileOps;
+using testing::ReadFile;
+using Call = FailingFileOps::Call;
+
+class SafeWriteTest : public testing::RewriteTest {
+ protected:
+  // A file in its own folder with every "beta" kept as a match; with undo
+  // on, its safe copy is stored first, as the drivers do.
+  std::string Prepare(bool large, bool hard_linked, bool undo_on) {
+    std::string content = "alpha beta gamma\r\n";
+    if (large) {
+      while (content.size() < 300000) content += content;
+    }
+    const std::string path = Load("work/file.txt", content);
+    MatchEvery("beta");
+    if (hard_linked) std::filesystem::create_hard_link(path, temp_.File("work/second.txt"));
+    if (undo_on) {
+      EXPECT_EQ(engine().undo_store->SafeStore(path.c_str(), "test"), 1);
+    }
+    return path;
+  }
+  std::string Folder() const { return temp_.File("work"); }
+  std::string SafeCopy() const { return undo_folder_ + "/file.txt_0"; }
+};
+
+struct FailureCase {
+  const char* name;
+  Call call;
+  int nth;
+  int error;
+  bool large;
+  bool hard_linked;
+  const char* record;  // besides the path and the system's reason
+};
+
+TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
+  const FailureCase cases[] = {
+      {"write of a small file", Call::Write, 1, ENOSPC, false, false, "(writing)"},
+      {"first write of a large file", Call::Write, 1, ENOSPC, true, false, "(writing)"},
+      {"later write of a large file", Call::Write, 3, ENOSPC, true, false, "(writing)"},
+      {"fsync", Call::Fsync, 1, EIO, false, false, "(flushing)"},
+      {"close", Call::Close, 1, EIO, true, false, "(closing)"},
+      {"rename", Call::Rename, 1, EXDEV, false, false, "(renaming)"},
+      {"owner", Call::Fchown, 1, EIO, false, false, "(giving the owner back)"},
+      {"temporary file", Call::Open, 2, ENOSPC, false, false, "(making a temporary file)"},
+      {"refused open", Call::Open, 1, EACCES, false, false, "could not be opened"},
+      {"status", Call::Statx, 1, EIO, false, false, "could not be opened"},
+      {"in place: write", Call::Write, 1, ENOSPC, true, true, "its content was put back"},
+      {"in place: later write", Call::Write, 4, ENOSPC, true, true, "its content was put back"},
+      {"in place: truncate", Call::Ftruncate, 1, EIO, false, true, "its content was put back"},
+      {"in place: fsync", Call::Fsync, 1, EIO, false, true, "its content was put back"},
+      {"in place: close", Call::Close, 1, EIO, false, true, "its content was put back"},
+  };
+  for (const FailureCase& c : cases) {
+    const std::string path = Prepare(c.large, c.hard_linked, true);
+    const std::string original = text_;
+    const int records = ErrorRecordCount();
+    {
+      FailingFileOps ops;
+      ops.FailNth(c.call, c.nth, c.error);
+      platform::ScopedFileOps installed(ops);
+      EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "BETA!", 0, 0), -1) << c.name;
+      EXPECT_GE(ops.Calls(c.call), c.nth) << c.name;
+    }
+    EXPECT_EQ(ReadFile(path), original) << c.name;
+    EXPECT_EQ(ReadFile(SafeCopy()), original) << c.name;
+    EXPECT_FALSE(TemporaryLeft(Folder())) << c.name;
+    EXPECT_FALSE(TemporaryLeft(undo_folder_)) << c.name;
+    EXPECT_EQ(ErrorRecordCount(), records + 1) << c.name;
+    const std::string log = ErrorLogText();
+    EXPECT_NE(log.rfind(path), std::string::npos) << c.name;
+    EXPECT_NE(log.rfind(writers::Reason(c.error)), std::string::npos) << c.name;
+    EXPECT_NE(log.rfind(c.record), std::string::npos) << c.name;
+    std::filesystem::remove_all(Folder());
+    ASSERT_EQ(engine().undo_store->ClearUndoFolder(), 1);
+  }
+}
+
+TEST_F(SafeWriteTest, APutBackThatFailsTooKeepsTheCopyAndSaysWhere) {
+  const std::string path = Prepare(false, true, true);
+  const std::string original = text_;
+  FailingFileOps ops;
+  ops.FailNth(Call::Ftruncate, 1, EIO);
+  ops.FailNth(Call::Open, 2, EIO);  // the put back cannot open the file
+  platform::ScopedFileOps installed(ops);
+  EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "BETA!", 0, 0), -1);
+  EXPECT_EQ(ReadFile(SafeCopy()), original);
+  EXPECT_NE(ErrorLogText().find("could not be put back, a copy of it is kept in " + SafeCopy()),
+            std::string::npos);
+}
+
+struct FallbackCase {
+  const char* name;
+  Call call;
+  int nth;
+  int error;
+  bool undo_on;
+};
+
+// Where a rename cannot keep what the file is, the file is rewritten in
+// place: same inode, after a copy exists.
+TEST_F(SafeWriteTest, FoldersWithoutNewFilesAndForeignOwnersAreWrittenInPlace) {
+  const FallbackCase cases[] = {
+      {"folder refuses new files, undo on", Call::Open, 2, EACCES, true},
+      {"folder refuses new files, undo off", Call::Open, 2, EACCES, false},
+      {"read-only file system for new files", Call::Open, 2, EROFS, false},
+      {"owner cannot be given back", Call::Fchown, 1, EPERM, false},
+  };
+  for (const FallbackCase& c : cases) {
+    const std::string path = Prepare(false, false, c.undo_on);
+    const writers::FileIdentity before = Status(path).id;
+    {
+      FailingFileOps ops;
+      ops.FailNth(c.call, c.nth, c.error);
+      platform::ScopedFileOps installed(ops);
+      EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1) << c.name;
+    }
+    EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
+    EXPECT_EQ(Status(path).id, before) << c.name;
+    EXPECT_FALSE(TemporaryLeft(Folder())) << c.name;
+    EXPECT_FALSE(TemporaryLeft(undo_folder_)) << c.name << ": the private copy is removed";
+    std::filesystem::remove_all(Folder());
+    ASSERT_EQ(engine().undo_store->ClearUndoFolder(), 1);
+  }
+  EXPECT_EQ(ErrorRecordCount(), 0);
+}
+
+TEST_F(SafeWriteTest, InPlaceWithoutAnyFolderForACopyIsRefused) {
+  const std::string path = Prepare(false, true, false);
+  ASSERT_EQ(engine().undo_store->SetUndoFile(""), -1);
+  EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), -1);
+  EXPECT_EQ(ReadFile(path), text_);
+  EXPECT_NE(ErrorLogText().find("there is no folder for its copy"), std::string::npos);
+}
+
+TEST_F(SafeWriteTest, ARenameKeepsOwnerGroupAndPermissionBits) {
+  const std::string path = Prepare(false, false, false);
+  ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const writers::FileIdentity before = Status(path).id;
+  ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+  const writers::FileStatus after = Status(path);
+  EXPECT_NE(after.id, before) << "a new file took the old one's place";
+  EXPECT_EQ(after.owner, 1234u);
+  EXPECT_EQ(after.group, 5678u);
+  EXPECT_EQ(after.mode & 07777, 0640u);
+}
+
+TEST_F(SafeWriteTest, ASymbolicLinkStaysAndItsTargetIsRewritten) {
+  const std::string target = Prepare(false, false, false);
+  const std::string link = temp_.File("link.txt");
+  std::filesystem::create_symlink("work/file.txt", link);
+  ASSERT_EQ(writers::WriteReplaced(find(), link.c_str(), "B", 0, 0), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), "work/file.txt");
+  EXPECT_EQ(ReadFile(target), "alpha B gamma\r\n");
+}
+
+TEST_F(SafeWriteTest, AFileWithTwoHardLinksStaysOneFile) {
+  const std::string path = Prepare(false, true, true);
+  const writers::FileIdentity before = Status(path).id;
+  ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+  EXPECT_EQ(Status(path).id, before);
+  EXPECT_EQ(Status(path).links, 2u);
+  EXPECT_EQ(ReadFile(temp_.File("work/second.txt")), "alpha B gamma\r\n");
+  EXPECT_EQ(ReadFile(SafeCopy()), "alpha beta gamma\r\n");
+}
+
+}  // namespace
+}  // namespace tenvik
