@@ -79,7 +79,7 @@ MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,
                                 std::string_view separator) {
   SendStatus(status::kPreparing, entry.subject);
   ResetMatchView();
-  LayoutMatchView(file_, exclusion_active_, separator, flags_.inside);
+  LayoutMatchView(exclusion_active_, separator, flags_.inside);
   const MatchDecision decision = bridge::HasPrompt2()
                                      ? DecisionFromAnswer(bridge::Prompt2(entry.path, display_mode))
                                      : MatchDecision::kInvalid;

@@ -28,8 +28,8 @@ int32_t SearchReplacePattern(std::string_view text, SearchFlags flags);
 // Sets the find pattern from one string pair's find text; below 0 when refused.
 int32_t SetFindPatternFromPair(std::string_view find_text, bool expression, bool caret);
 
-// The match view for a review of `file`.
-void LayoutMatchView(FilePath& file, bool with_exclusion, std::string_view separator, bool inside);
+// Lays the find engine's searched text out in the match view for a review.
+void LayoutMatchView(bool with_exclusion, std::string_view separator, bool inside);
 void ResetMatchView();
 
 int32_t ClearUndoFolder();
