@@ -49,9 +49,13 @@ find /usr/include /usr/share -type f -size -2M -print0 2>/dev/null |
 pool_bytes=$(stat -c %s "$pool")
 ((pool_bytes > 0)) || { echo "no text files found to build the corpus" >&2; exit 2; }
 repeats=$(((corpus_mb * 1024 * 1024) / pool_bytes + 1))
-for ((i = 0; i < repeats; i++)); do cat "$pool"; done |
-  head -c "$((corpus_mb * 1024 * 1024))" |
-  (cd "$corpus" && split -C "${file_kb}k" -a 5 -d --additional-suffix=.txt - f)
+# head ends the pipe early on purpose: the repeats' SIGPIPE is not a failure.
+(
+  set +o pipefail
+  for ((i = 0; i < repeats; i++)); do cat "$pool"; done 2>/dev/null |
+    head -c "$((corpus_mb * 1024 * 1024))" |
+    (cd "$corpus" && split -C "${file_kb}k" -a 5 -d --additional-suffix=.txt - f)
+)
 rm -f "$pool"
 files=$(find "$corpus" -type f | wc -l)
 echo "corpus: $files files, $(du -sm "$corpus" | cut -f1) MB" >&2
@@ -75,7 +79,7 @@ engine_find="$host FindString --folder $(q "$corpus") --pattern '*.txt' --pair $
 
 # --- find: correctness ---------------------------------------------------------
 echo "checking the engine's per-file counts against grep -o" >&2
-$engine_find --per-file | awk -F'\t' 'NF == 2 && $1 > 0 { print $2 "\t" $1 }' | sort >"$work/engine.counts"
+eval "$engine_find --per-file" | awk -F'\t' 'NF == 2 && $1 > 0 { print $2 "\t" $1 }' | sort >"$work/engine.counts"
 LC_ALL=C grep -a -o -F -r -- "$needle" "$corpus" | cut -d: -f1 | sort | uniq -c |
   awk '{ print $2 "\t" $1 }' | sort >"$work/grep.counts"
 if cmp -s "$work/engine.counts" "$work/grep.counts"; then
@@ -118,7 +122,7 @@ hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$work/replace.cs
 
 # --- share of fsync in a replace run ---------------------------------------------------
 eval "$prepare"
-strace -f -c -w -e trace=fsync,fdatasync -o "$work/strace.txt" $engine_replace >/dev/null
+strace -f -c -w -e trace=fsync,fdatasync -o "$work/strace.txt" bash -c "$engine_replace" >/dev/null
 fsync_seconds=$(awk '$NF == "total" { print $2 }' "$work/strace.txt")
 eval "$prepare"
 start=$(date +%s.%N)
