@@ -113,8 +113,22 @@ bool PrepareEngine(EngineBinder& engine, const BenchOptions& o, std::ostream& er
     err << "the exclusion pattern is refused\n";
     return false;
   }
+  if (!o.replace_list_file.empty() && engine.load_replace_list(o.replace_list_file.c_str()) < 0) {
+    err << "the replace list could not be loaded: " << o.replace_list_file << '\n';
+    return false;
+  }
+  if (!o.replace_pattern.empty() &&
+      engine.set_replace_pattern("", o.replace_pattern.c_str(), "", 0, o.expression, 0, 0, o.caret,
+                                 0) < 0) {
+    err << "the replace pattern is refused\n";
+    return false;
+  }
   return true;
 }
+
+// The replace-list and replace-pattern flags of the block drivers.
+int32_t ReplaceListFlag(const BenchOptions& o) { return o.replace_list_file.empty() ? 0 : 1; }
+int32_t ReplacePatternFlag(const BenchOptions& o) { return o.replace_pattern.empty() ? 0 : 1; }
 
 using DriverCall = std::function<int32_t(EngineBinder&, const BenchOptions&)>;
 
@@ -144,27 +158,31 @@ const std::map<std::string, DriverCall>& Drivers() {
        }},
       {"ReplaceBlock", [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceBlock(o.replacement.c_str(), o.case_sensitive, o.whole_word,
-                               o.text_check, o.review_answer >= 0, o.safe_copy, o.block_mode, 0,
-                               0, 0, o.inside, o.caret);
+                               o.text_check, o.review_answer >= 0, o.safe_copy, o.block_mode,
+                               ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match,
+                               o.inside, o.caret);
        }},
       {"ReplaceBlock_f", [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceBlock_f(o.replacement.c_str(), o.case_sensitive, o.whole_word,
                                  o.text_check, o.review_answer >= 0, o.safe_copy,
-                                 o.list_file.c_str(), o.result_file.c_str(), o.block_mode, 0, 0,
-                                 0, o.inside, o.caret);
+                                 o.list_file.c_str(), o.result_file.c_str(), o.block_mode,
+                                 ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match,
+                                 o.inside, o.caret);
        }},
       {"ReplaceBlockNbr", [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceBlockNbr(o.replacement.c_str(), o.case_sensitive, o.whole_word,
                                   o.text_check, o.keyword.c_str(), o.start, o.increment, o.reset,
-                                  o.review_answer >= 0, o.safe_copy, o.block_mode, 0, 0, 0,
+                                  o.review_answer >= 0, o.safe_copy, o.block_mode,
+                                  ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match,
                                   o.inside, o.caret);
        }},
       {"ReplaceBlockNbr_f", [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceBlockNbr_f(o.replacement.c_str(), o.case_sensitive, o.whole_word,
                                     o.text_check, o.keyword.c_str(), o.start, o.increment,
                                     o.reset, o.review_answer >= 0, o.safe_copy,
-                                    o.list_file.c_str(), o.result_file.c_str(), o.block_mode, 0,
-                                    0, 0, o.inside, o.caret);
+                                    o.list_file.c_str(), o.result_file.c_str(), o.block_mode,
+                                    ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match,
+                                    o.inside, o.caret);
        }},
       {"ReplaceString", [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceString(o.case_sensitive, o.whole_word, o.text_check, o.expression,

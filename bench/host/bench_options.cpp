@@ -25,6 +25,7 @@ const char* Usage() {
          "          --result FILE (list-file forms; default FILE.sfl.rlt)  --report FILE.rep\n"
          "pairs:    --pairs FILE.rsl  --pair FIND=REPLACEMENT (repeatable)\n"
          "block:    --find TEXT | --tags START END  --exclude TEXT  --replacement TEXT\n"
+         "          --replace-list FILE | --replace-pattern TEXT [--replace-match N]\n"
          "numbers:  --keyword K --start N --increment N --reset\n"
          "options:  --ignore-case --whole-word --text-check --expression --caret --inside\n"
          "          --review ANSWER (0-3, given to every review)  --undo --undo-file PATH\n"
@@ -45,6 +46,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--result", text(o.result_file)},     {"--report", text(o.report_file)},
       {"--pairs", text(o.pair_file)},        {"--find", text(o.find_text)},
       {"--exclude", text(o.exclusion_text)}, {"--replacement", text(o.replacement)},
+      {"--replace-list", text(o.replace_list_file)},
+      {"--replace-pattern", text(o.replace_pattern)},
+      {"--replace-match", number(o.replace_match)},
       {"--keyword", text(o.keyword)},        {"--start", number(o.start)},
       {"--increment", number(o.increment)},  {"--review", number(o.review_answer)},
       {"--undo-file", text(o.undo_file)},    {"--error-file", text(o.error_file)},

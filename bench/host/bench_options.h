@@ -28,6 +28,11 @@ struct BenchOptions {
   std::string start_tag, end_tag;
   std::string exclusion_text;
   std::string replacement;
+  // Each match's own replacement: from a replace-list file, or from the
+  // matches of a replace pattern (match number 0 pairs them by position).
+  std::string replace_list_file;
+  std::string replace_pattern;
+  int32_t replace_match = 0;
   std::string keyword = "#";
   int32_t start = 1, increment = 1;
   bool reset = false;
