@@ -37,6 +37,16 @@ DriverRun::~DriverRun() {
   file_.DropContent();
 }
 
+bool DriverRun::OpenListFiles(const char* list_file, const char* result_file) {
+  if (!list_.Open(list_file) || !result_.Create(result_file)) return false;
+  list_name_ = list_file;
+  return !result_.file().Targets(list_name_);
+}
+
+void DriverRun::CreateReport(const char* name) {
+  if (report_.Create(name) && !list_name_.empty()) report_.file().NoteSearched(list_name_);
+}
+
 void DriverRun::Record(const std::string& message, const char* context) const {
   LogErrorNoThrow(message.c_str(), context, routine_);
 }

@@ -47,6 +47,13 @@ class DriverRun {
   ResultFile& result() { return result_; }
   ListFileReader& list() { return list_; }
 
+  // Opens the list file and creates the result file; false when either
+  // cannot be opened or the result file would replace the list file.
+  bool OpenListFiles(const char* list_file, const char* result_file);
+  // Creates the report, if one is named; a report that would replace the
+  // list file read is left as it is.
+  void CreateReport(const char* name);
+
   // Appends a record under the driver's routine name.
   void Record(const std::string& message, const char* context) const;
 
@@ -86,6 +93,7 @@ class DriverRun {
   ReportFile report_;
   ResultFile result_;
   ListFileReader list_;
+  std::string list_name_;
   bool with_replace_matches_;
   bool accept_all_ = false;
   bool exclusion_active_ = false;

@@ -14,11 +14,6 @@ bool HasText(const char* text) { return text != nullptr && *text != '\0'; }
 
 int32_t DisplayMode(DriverRun& run) { return run.report().is_open() ? 1 : 0; }
 
-// Opens the list file and creates the result file of a list-file run.
-bool OpenListFiles(DriverRun& run, const FindArgs& args) {
-  return run.list().Open(args.list_file) && run.result().Create(args.result_file);
-}
-
 // Loads the file; a failure goes to the error list (scan list) or is only recorded.
 bool LoadForFind(DriverRun& run, const FileToRun& entry, bool list_form) {
   SendStatus(status::kLoading, entry.subject);
@@ -120,8 +115,8 @@ bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool nee
   if (list_form && (!HasText(args.list_file) || !HasText(args.result_file))) return false;
   EmptyResultLists();
   EmptyMatchLists(false);
-  if (list_form && !OpenListFiles(run, args)) return false;
-  run.report().Create(args.report_file);
+  if (list_form && !run.OpenListFiles(args.list_file, args.result_file)) return false;
+  run.CreateReport(args.report_file);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -48,13 +50,22 @@ bool OutputFile::Create(std::string path) {
       S_ISDIR(info.stx_mode)) {
     return false;
   }
-  std::string temp = TempPathFor(path);
+  // A symbolic link stays: the file it points to gets the new content.
+  char resolved[PATH_MAX];
+  std::string target = path;
+  struct stat link_info {};
+  if (::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode) &&
+      ::realpath(path.c_str(), resolved) != nullptr) {
+    target = resolved;
+  }
+  std::string temp = TempPathFor(target);
   const int fd = platform::Ops().Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return false;
   fd_ = fd;
   path_ = std::move(path);
+  target_path_ = std::move(target);
   temp_path_ = std::move(temp);
-  target_exists_ = FileIdentity(path_, target_device_, target_inode_);
+  target_exists_ = FileIdentity(target_path_, target_device_, target_inode_);
   return true;
 }
 
@@ -70,13 +81,15 @@ void OutputFile::AppendNumber(int64_t value) {
   Append(std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
-void OutputFile::NoteSearched(const std::string& path) {
-  if (fd_ < 0 || !target_exists_ || target_searched_) return;
+bool OutputFile::Targets(const std::string& path) const {
+  if (fd_ < 0 || !target_exists_) return false;
   dev_t device;
   ino_t inode;
-  if (FileIdentity(path, device, inode) && device == target_device_ && inode == target_inode_) {
-    target_searched_ = true;
-  }
+  return FileIdentity(path, device, inode) && device == target_device_ && inode == target_inode_;
+}
+
+void OutputFile::NoteSearched(const std::string& path) {
+  if (!target_searched_ && Targets(path)) target_searched_ = true;
 }
 
 bool OutputFile::Flush() {
@@ -100,7 +113,7 @@ std::string OutputFile::Close() {
   const int close_result = platform::Ops().Close(fd_);
   fd_ = -1;
   if (failure.empty() && close_result != 0) failure = std::strerror(errno);
-  if (failure.empty() && platform::Ops().Rename(temp_path_.c_str(), path_.c_str()) != 0) {
+  if (failure.empty() && platform::Ops().Rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
     failure = std::strerror(errno);
   }
   if (!failure.empty()) platform::Ops().Unlink(temp_path_.c_str());

@@ -30,6 +30,8 @@ class OutputFile {
   // Tells the file that the run is about to read `path`; when that is the
   // target itself, the target will be left as it is.
   void NoteSearched(const std::string& path);
+  // True when `path` names the existing target.
+  bool Targets(const std::string& path) const;
   bool target_searched() const { return target_searched_; }
 
   // Writes out, then puts the file in place of the target. An empty string
@@ -40,7 +42,8 @@ class OutputFile {
   bool Flush();
   void Discard();
 
-  std::string path_;
+  std::string path_;         // as named by the caller
+  std::string target_path_;  // the file replaced: a symbolic link's target
   std::string temp_path_;
   std::string buffer_;
   int fd_ = -1;

@@ -52,7 +52,7 @@ bool StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form, bo
   // Everything that can refuse the run is checked before the undo folder,
   // which still holds the previous run's safe copies, is emptied.
   if (string_form && args.numbering.on && !PairsAreUsable(*e.string_pair_list)) return false;
-  if (list_form && (!run.list().Open(args.list_file) || !run.result().Create(args.result_file))) {
+  if (list_form && !run.OpenListFiles(args.list_file, args.result_file)) {
     return false;
   }
   ClearUndoFolder();

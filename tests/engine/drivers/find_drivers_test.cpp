@@ -1,6 +1,8 @@
 // The find and report drivers over small fixture files, with a scripted review.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "files/file_item.h"
@@ -213,6 +215,29 @@ TEST_F(FindDrivers, ListFormsRefuseMissingNamesAndFiles) {
   EXPECT_EQ(ErrorRecordCount(), 0);
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result.c_str(), 0), 0);
   EXPECT_EQ(ReadFile(result), "");
+}
+
+TEST_F(FindDrivers, ResultOrReportFilesNamingTheListFileLeaveItWhole) {
+  const std::string a = temp_.Write("a.txt", "needle");
+  const std::string list = temp_.Write("files.sfl", a + "\r\n");
+  SetFind("needle");
+  EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), list.c_str(), 0), -1);
+  EXPECT_EQ(ReadFile(list), a + "\r\n");
+  const std::string result = list + ".rlt";
+  EXPECT_EQ(api::FindBlock_f(1, 0, 0, list.c_str(), 0, list.c_str(), result.c_str(), 0), 1);
+  EXPECT_EQ(ReadFile(list), a + "\r\n");
+  EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
+}
+
+TEST_F(FindDrivers, AReportThroughASymbolicLinkKeepsTheLink) {
+  AddFile("a.txt", "needle");
+  SetFind("needle");
+  const std::string target = temp_.Write("reports/run.rep", "old");
+  const std::string link = temp_.File("run.rep");
+  std::filesystem::create_symlink(target, link);
+  EXPECT_EQ(api::FindBlock(1, 0, 0, link.c_str(), 0, 0), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_NE(ReadFile(target).find("-------------MATCH-------------"), std::string::npos);
 }
 
 TEST_F(FindDrivers, AReportThatCannotBeMadeLeavesTheRunGoing) {
