@@ -7,6 +7,8 @@
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "files/file_item.h"
+#include "lists/item_list.h"
+#include "patterns/pattern_engine.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 
@@ -284,6 +286,47 @@ TEST_F(ReplaceDrivers, AnInvalidAnswerFailsTheRunBeforeTheFileChanges) {
   EXPECT_EQ(ReadFile(a), "needle");
   EXPECT_TRUE(ListOf(TV_NO_MATCH_LIST).empty());
   EXPECT_NE(ErrorLogText().find("ReplaceBlock"), std::string::npos);
+}
+
+// Interrupts at the first poll of the engine after the rewrite is announced.
+bool g_rewrite_announced = false;
+int32_t ArmAtRewrite(const char16_t* text) {
+  if (ToUtf8(text).rfind("Now replacing in file ", 0) == 0) {
+    g_rewrite_announced = true;
+    PatternEngine::throttle_counters().poll = 100;
+  }
+  return 1;
+}
+int32_t InterruptOnceArmed() { return g_rewrite_announced ? 1 : 0; }
+
+TEST_F(ReplaceDrivers, AnInterruptionInsideARewriteFailsTheRunAndKeepsTheFile) {
+  const std::string a = AddFile("a.txt", "needle");
+  const std::string b = AddFile("b.txt", "needle");
+  SetFind("needle");
+  EngineCallbacks callbacks = HostRecorder::Callbacks();
+  callbacks.cbShowInfo = &ArmAtRewrite;
+  callbacks.cbCheckInterrupt = &InterruptOnceArmed;
+  api::SetCallBacks(&callbacks);
+  g_rewrite_announced = false;
+  EXPECT_EQ(Block("pin", 0), -1);
+  EXPECT_TRUE(g_rewrite_announced);
+  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_EQ(ReadFile(b), "needle");
+  EXPECT_TRUE(ListOf(TV_ERROR_LIST).empty());
+}
+
+TEST_F(ReplaceDrivers, AnInterruptionBetweenFilesKeepsTheChangedFilesAndTheirCopies) {
+  UseUndo();
+  const std::string a = AddFile("a.txt", "needle");
+  const std::string b = AddFile("b.txt", "needle");
+  SetFind("needle");
+  ItemList::throttle_counters().poll = 99;  // the second poll of the scan list asks
+  host().interrupt_answers = {1};
+  EXPECT_EQ(Block("pin", 1), 0);
+  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_EQ(ReadFile(b), "needle");
+  EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"a.txt", 1}}));
+  EXPECT_EQ(LineCount(UndoListText()), 1);
 }
 
 TEST_F(ReplaceDrivers, AFailedRewriteListsTheFileAndGoesOn) {
