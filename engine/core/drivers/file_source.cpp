@@ -8,7 +8,8 @@ namespace tenvik::drivers {
 FileSource::Step FileSource::Next(FileToRun& file) {
   if (reader_ != nullptr) {
     if (poller_->PollWith(1) != 0) return Step::kInterrupted;
-    if (!reader_->Next(file.path)) return Step::kEnd;
+    // A list file that cannot be read to its end fails the run.
+    if (!reader_->Next(file.path)) return reader_->failed() ? Step::kFailed : Step::kEnd;
     file.subject = file.path;
     return Step::kFile;
   }
@@ -18,7 +19,7 @@ FileSource::Step FileSource::Next(FileToRun& file) {
     if (scan_->Poll() != 0) return Step::kInterrupted;
     scan_->Progress(static_cast<uint32_t>(next_), count);
     const Item* item = scan_->GetAt(next_++);
-    if (item == nullptr) return Step::kMissingEntry;
+    if (item == nullptr) return Step::kFailed;
     if (item->state == 0) continue;
     const auto& entry = static_cast<const FileItem&>(*item);
     file.path = entry.path();

@@ -25,7 +25,8 @@ class FileSource {
   // A list file's lines; every second poll asks the host, through the run's file.
   FileSource(ListFileReader& reader, FilePath& poller) : reader_(&reader), poller_(&poller) {}
 
-  enum class Step { kFile, kEnd, kInterrupted, kMissingEntry };
+  // kFailed: no entry at a scan-list position, or a list file that could not be read.
+  enum class Step { kFile, kEnd, kInterrupted, kFailed };
   Step Next(FileToRun& file);
   bool from_list_file() const { return reader_ != nullptr; }
 

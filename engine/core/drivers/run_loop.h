@@ -18,7 +18,7 @@ LoopEnd RunOverFiles(FileSource& source, PerFile&& per_file) {
     switch (source.Next(entry)) {
       case FileSource::Step::kEnd: return LoopEnd::kDone;
       case FileSource::Step::kInterrupted: return LoopEnd::kInterrupted;
-      case FileSource::Step::kMissingEntry: return LoopEnd::kFailed;
+      case FileSource::Step::kFailed: return LoopEnd::kFailed;
       case FileSource::Step::kFile: break;
     }
     switch (per_file(entry)) {

@@ -7,6 +7,7 @@
 #include "driver_fixture.h"
 #include "files/file_item.h"
 #include "lists/item_list.h"
+#include "support/failing_file_ops.h"
 #include "state/engine.h"
 
 namespace tenvik::testing {
@@ -200,6 +201,18 @@ TEST_F(FindDrivers, FindStringListFormStillRecordsTheFileStoppedIn) {
   host().prompt2_answers = {1, 2};
   EXPECT_EQ(api::FindString_f(1, 0, 0, "", 0, 0, 1, list.c_str(), result.c_str(), 0), 1);
   EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
+}
+
+TEST_F(FindDrivers, AListFileThatCannotBeReadToItsEndFailsTheRun) {
+  // Lines naming no file, more than one read of the list file long.
+  std::string lines;
+  while (lines.size() < 100000) lines += "/no/such/folder/" + std::string(80, 'x') + "\r\n";
+  const std::string list = temp_.Write("files.sfl", lines);
+  SetFind("needle");
+  FailingFileOps ops;
+  platform::ScopedFileOps scope(ops);
+  ops.FailNth(FailingFileOps::Call::Read, 2, EIO);
+  EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), (list + ".rlt").c_str(), 0), -1);
 }
 
 TEST_F(FindDrivers, ListFormsRefuseMissingNamesAndFiles) {
