@@ -61,7 +61,8 @@ std::string OwnFolder() {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Fills the scan list, the pairs and the patterns; false (with a message) when refused.
@@ -107,9 +108,8 @@ bool PrepareEngine(EngineBinder& engine, const BenchOptions& o, std::ostream& er
     err << "the tags are refused\n";
     return false;
   }
-  if (!o.exclusion_text.empty() &&
-      engine.SetExclusionPattern("", o.exclusion_text.c_str(), "", 0, o.expression, 0, 0, o.caret,
-                                 0) < 0) {
+  if (!o.exclusion_text.empty() && engine.SetExclusionPattern("", o.exclusion_text.c_str(), "", 0,
+                                                              o.expression, 0, 0, o.caret, 0) < 0) {
     err << "the exclusion pattern is refused\n";
     return false;
   }
@@ -134,84 +134,96 @@ using DriverCall = std::function<int32_t(EngineBinder&, const BenchOptions&)>;
 
 const std::map<std::string, DriverCall>& Drivers() {
   static const std::map<std::string, DriverCall> drivers{
-      {"FindBlock", [](EngineBinder& e, const BenchOptions& o) {
+      {"FindBlock",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.FindBlock(o.case_sensitive, o.whole_word, o.text_check, o.report_file.c_str(),
                             o.review_answer >= 0, o.inside);
        }},
-      {"FindString", [](EngineBinder& e, const BenchOptions& o) {
+      {"FindString",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.FindString(o.case_sensitive, o.whole_word, o.text_check, o.report_file.c_str(),
                              o.expression, o.caret, o.review_answer >= 0, o.inside);
        }},
-      {"FindExcludedArea", [](EngineBinder& e, const BenchOptions& o) {
+      {"FindExcludedArea",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.FindExcludedArea(o.case_sensitive, o.whole_word, o.text_check,
                                    o.report_file.c_str());
        }},
-      {"FindBlock_f", [](EngineBinder& e, const BenchOptions& o) {
+      {"FindBlock_f",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.FindBlock_f(o.case_sensitive, o.whole_word, o.text_check, o.report_file.c_str(),
                               o.review_answer >= 0, o.list_file.c_str(), o.result_file.c_str(),
                               o.inside);
        }},
-      {"FindString_f", [](EngineBinder& e, const BenchOptions& o) {
-         return e.FindString_f(o.case_sensitive, o.whole_word, o.text_check,
-                               o.report_file.c_str(), o.expression, o.caret, o.review_answer >= 0,
-                               o.list_file.c_str(), o.result_file.c_str(), o.inside);
+      {"FindString_f",
+       [](EngineBinder& e, const BenchOptions& o) {
+         return e.FindString_f(o.case_sensitive, o.whole_word, o.text_check, o.report_file.c_str(),
+                               o.expression, o.caret, o.review_answer >= 0, o.list_file.c_str(),
+                               o.result_file.c_str(), o.inside);
        }},
-      {"ReplaceBlock", [](EngineBinder& e, const BenchOptions& o) {
-         return e.ReplaceBlock(o.replacement.c_str(), o.case_sensitive, o.whole_word,
-                               o.text_check, o.review_answer >= 0, o.safe_copy, o.block_mode,
-                               ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match,
-                               o.inside, o.caret);
+      {"ReplaceBlock",
+       [](EngineBinder& e, const BenchOptions& o) {
+         return e.ReplaceBlock(o.replacement.c_str(), o.case_sensitive, o.whole_word, o.text_check,
+                               o.review_answer >= 0, o.safe_copy, o.block_mode, ReplaceListFlag(o),
+                               ReplacePatternFlag(o), o.replace_match, o.inside, o.caret);
        }},
-      {"ReplaceBlock_f", [](EngineBinder& e, const BenchOptions& o) {
+      {"ReplaceBlock_f",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceBlock_f(o.replacement.c_str(), o.case_sensitive, o.whole_word,
                                  o.text_check, o.review_answer >= 0, o.safe_copy,
                                  o.list_file.c_str(), o.result_file.c_str(), o.block_mode,
                                  ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match,
                                  o.inside, o.caret);
        }},
-      {"ReplaceBlockNbr", [](EngineBinder& e, const BenchOptions& o) {
-         return e.ReplaceBlockNbr(o.replacement.c_str(), o.case_sensitive, o.whole_word,
-                                  o.text_check, o.keyword.c_str(), o.start, o.increment, o.reset,
-                                  o.review_answer >= 0, o.safe_copy, o.block_mode,
-                                  ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match,
-                                  o.inside, o.caret);
+      {"ReplaceBlockNbr",
+       [](EngineBinder& e, const BenchOptions& o) {
+         return e.ReplaceBlockNbr(
+             o.replacement.c_str(), o.case_sensitive, o.whole_word, o.text_check, o.keyword.c_str(),
+             o.start, o.increment, o.reset, o.review_answer >= 0, o.safe_copy, o.block_mode,
+             ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match, o.inside, o.caret);
        }},
-      {"ReplaceBlockNbr_f", [](EngineBinder& e, const BenchOptions& o) {
+      {"ReplaceBlockNbr_f",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceBlockNbr_f(o.replacement.c_str(), o.case_sensitive, o.whole_word,
-                                    o.text_check, o.keyword.c_str(), o.start, o.increment,
-                                    o.reset, o.review_answer >= 0, o.safe_copy,
-                                    o.list_file.c_str(), o.result_file.c_str(), o.block_mode,
-                                    ReplaceListFlag(o), ReplacePatternFlag(o), o.replace_match,
-                                    o.inside, o.caret);
+                                    o.text_check, o.keyword.c_str(), o.start, o.increment, o.reset,
+                                    o.review_answer >= 0, o.safe_copy, o.list_file.c_str(),
+                                    o.result_file.c_str(), o.block_mode, ReplaceListFlag(o),
+                                    ReplacePatternFlag(o), o.replace_match, o.inside, o.caret);
        }},
-      {"ReplaceString", [](EngineBinder& e, const BenchOptions& o) {
-         return e.ReplaceString(o.case_sensitive, o.whole_word, o.text_check, o.expression,
-                                o.caret, o.review_answer >= 0, o.safe_copy, o.inside);
+      {"ReplaceString",
+       [](EngineBinder& e, const BenchOptions& o) {
+         return e.ReplaceString(o.case_sensitive, o.whole_word, o.text_check, o.expression, o.caret,
+                                o.review_answer >= 0, o.safe_copy, o.inside);
        }},
-      {"ReplaceString_f", [](EngineBinder& e, const BenchOptions& o) {
+      {"ReplaceString_f",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceString_f(o.case_sensitive, o.whole_word, o.text_check, o.expression,
-                                  o.caret, o.review_answer >= 0, o.safe_copy,
-                                  o.list_file.c_str(), o.result_file.c_str(), o.inside);
+                                  o.caret, o.review_answer >= 0, o.safe_copy, o.list_file.c_str(),
+                                  o.result_file.c_str(), o.inside);
        }},
-      {"ReplaceStringNbr", [](EngineBinder& e, const BenchOptions& o) {
+      {"ReplaceStringNbr",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceStringNbr(o.case_sensitive, o.whole_word, o.text_check, o.expression,
                                    o.caret, o.keyword.c_str(), o.start, o.increment, o.reset,
                                    o.review_answer >= 0, o.safe_copy, o.inside);
        }},
-      {"ReplaceStringNbr_f", [](EngineBinder& e, const BenchOptions& o) {
+      {"ReplaceStringNbr_f",
+       [](EngineBinder& e, const BenchOptions& o) {
          return e.ReplaceStringNbr_f(o.case_sensitive, o.whole_word, o.text_check, o.expression,
                                      o.caret, o.keyword.c_str(), o.start, o.increment, o.reset,
                                      o.review_answer >= 0, o.safe_copy, o.list_file.c_str(),
                                      o.result_file.c_str(), o.inside);
        }},
-      {"change_case_i", [](EngineBinder& e, const BenchOptions& o) {
-         return e.change_case_i(o.case_sensitive, o.whole_word, o.text_check,
-                                o.review_answer >= 0, o.safe_copy, o.case_mode, o.inside);
+      {"change_case_i",
+       [](EngineBinder& e, const BenchOptions& o) {
+         return e.change_case_i(o.case_sensitive, o.whole_word, o.text_check, o.review_answer >= 0,
+                                o.safe_copy, o.case_mode, o.inside);
        }},
-      {"change_case_f", [](EngineBinder& e, const BenchOptions& o) {
-         return e.change_case_f(o.case_sensitive, o.whole_word, o.text_check,
-                                o.review_answer >= 0, o.safe_copy, o.list_file.c_str(),
-                                o.result_file.c_str(), o.case_mode, o.inside);
+      {"change_case_f",
+       [](EngineBinder& e, const BenchOptions& o) {
+         return e.change_case_f(o.case_sensitive, o.whole_word, o.text_check, o.review_answer >= 0,
+                                o.safe_copy, o.list_file.c_str(), o.result_file.c_str(),
+                                o.case_mode, o.inside);
        }},
   };
   return drivers;
@@ -238,7 +250,8 @@ int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err) 
   g_status_to_stderr = options.status_to_stderr;
   try {
     EngineBinder engine(options.library_folder.empty() ? OwnFolder() : options.library_folder);
-    const EngineCallbacks callbacks{OnError, OnReport, OnNoInterrupt, OnShowInfo, OnPrompt, OnPrompt2};
+    const EngineCallbacks callbacks{OnError,    OnReport, OnNoInterrupt,
+                                    OnShowInfo, OnPrompt, OnPrompt2};
     engine.SetCallBacks(&callbacks);
     if (engine.Initialize() != 1 || !PrepareEngine(engine, options, err)) {
       engine.Terminate();

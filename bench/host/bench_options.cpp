@@ -38,27 +38,44 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   BenchOptions o;
   ParsedCommandLine parsed;
   using Setter = std::function<bool(const std::string&)>;
-  auto text = [](std::string& field) { return Setter([&field](const std::string& v) { field = v; return true; }); };
-  auto number = [](int32_t& field) { return Setter([&field](const std::string& v) { return ToInt(v, field); }); };
-  const std::map<std::string, Setter> valued{
-      {"--lib", text(o.library_folder)},     {"--list", text(o.list_file)},
-      {"--folder", text(o.folder)},          {"--pattern", text(o.pattern)},
-      {"--result", text(o.result_file)},     {"--report", text(o.report_file)},
-      {"--pairs", text(o.pair_file)},        {"--find", text(o.find_text)},
-      {"--exclude", text(o.exclusion_text)}, {"--replacement", text(o.replacement)},
-      {"--replace-list", text(o.replace_list_file)},
-      {"--replace-pattern", text(o.replace_pattern)},
-      {"--replace-match", number(o.replace_match)},
-      {"--keyword", text(o.keyword)},        {"--start", number(o.start)},
-      {"--increment", number(o.increment)},  {"--review", number(o.review_answer)},
-      {"--undo-file", text(o.undo_file)},    {"--error-file", text(o.error_file)},
-      {"--block-mode", number(o.block_mode)}, {"--case-mode", number(o.case_mode)},
-      {"--pair", [&o](const std::string& v) {
-         const size_t eq = v.find('=');
-         if (eq == std::string::npos || eq == 0) return false;
-         o.pairs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-         return true;
-       }}};
+  auto text = [](std::string& field) {
+    return Setter([&field](const std::string& v) {
+      field = v;
+      return true;
+    });
+  };
+  auto number = [](int32_t& field) {
+    return Setter([&field](const std::string& v) { return ToInt(v, field); });
+  };
+  const std::map<std::string, Setter> valued{{"--lib", text(o.library_folder)},
+                                             {"--list", text(o.list_file)},
+                                             {"--folder", text(o.folder)},
+                                             {"--pattern", text(o.pattern)},
+                                             {"--result", text(o.result_file)},
+                                             {"--report", text(o.report_file)},
+                                             {"--pairs", text(o.pair_file)},
+                                             {"--find", text(o.find_text)},
+                                             {"--exclude", text(o.exclusion_text)},
+                                             {"--replacement", text(o.replacement)},
+                                             {"--replace-list", text(o.replace_list_file)},
+                                             {"--replace-pattern", text(o.replace_pattern)},
+                                             {"--replace-match", number(o.replace_match)},
+                                             {"--keyword", text(o.keyword)},
+                                             {"--start", number(o.start)},
+                                             {"--increment", number(o.increment)},
+                                             {"--review", number(o.review_answer)},
+                                             {"--undo-file", text(o.undo_file)},
+                                             {"--error-file", text(o.error_file)},
+                                             {"--block-mode", number(o.block_mode)},
+                                             {"--case-mode", number(o.case_mode)},
+                                             {"--pair", [&o](const std::string& v) {
+                                                const size_t eq = v.find('=');
+                                                if (eq == std::string::npos || eq == 0)
+                                                  return false;
+                                                o.pairs.emplace_back(v.substr(0, eq),
+                                                                     v.substr(eq + 1));
+                                                return true;
+                                              }}};
   const std::map<std::string, std::function<void()>> flags{
       {"--no-recurse", [&o] { o.recurse = false; }},
       {"--reset", [&o] { o.reset = true; }},

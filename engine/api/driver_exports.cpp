@@ -71,8 +71,8 @@ int32_t FindBlock_f(int32_t case_sensitive, int32_t whole_word, int32_t text_che
                     const char* result_file, int32_t inside) {
   return Guarded("FindBlock_f", -1, [&] {
     const auto flags = Flags(case_sensitive, whole_word, text_check, review, inside);
-    return drivers::FindBlock("FindBlock_f",
-                              Find(flags, report_file, 0, 0, list_file, result_file), true);
+    return drivers::FindBlock("FindBlock_f", Find(flags, report_file, 0, 0, list_file, result_file),
+                              true);
   });
 }
 
@@ -105,21 +105,21 @@ int32_t FindExcludedArea(int32_t case_sensitive, int32_t whole_word, int32_t tex
 
 int32_t ReplaceBlock(const char* replacement, int32_t case_sensitive, int32_t whole_word,
                      int32_t text_check, int32_t review, int32_t safe_copy, int32_t block_mode,
-                     int32_t replace_list, int32_t replace_pattern,
-                     int32_t replace_pattern_match, int32_t inside, int32_t caret) {
+                     int32_t replace_list, int32_t replace_pattern, int32_t replace_pattern_match,
+                     int32_t inside, int32_t caret) {
   return Guarded("ReplaceBlock", -1, [&] {
-    auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
-                        caret);
+    auto args =
+        Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, caret);
     SetBlock(args, replacement, block_mode, replace_list, replace_pattern, replace_pattern_match);
     return drivers::ReplaceBlock("ReplaceBlock", args, false);
   });
 }
 
 int32_t ReplaceBlock_f(const char* replacement, int32_t case_sensitive, int32_t whole_word,
-                       int32_t text_check, int32_t review, int32_t safe_copy,
-                       const char* list_file, const char* result_file, int32_t block_mode,
-                       int32_t replace_list, int32_t replace_pattern,
-                       int32_t replace_pattern_match, int32_t inside, int32_t caret) {
+                       int32_t text_check, int32_t review, int32_t safe_copy, const char* list_file,
+                       const char* result_file, int32_t block_mode, int32_t replace_list,
+                       int32_t replace_pattern, int32_t replace_pattern_match, int32_t inside,
+                       int32_t caret) {
   return Guarded("ReplaceBlock_f", -1, [&] {
     auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
                         caret, list_file, result_file);
@@ -129,13 +129,13 @@ int32_t ReplaceBlock_f(const char* replacement, int32_t case_sensitive, int32_t 
 }
 
 int32_t ReplaceBlockNbr(const char* replacement, int32_t case_sensitive, int32_t whole_word,
-                        int32_t text_check, const char* keyword, int32_t start,
-                        int32_t increment, int32_t reset, int32_t review, int32_t safe_copy,
-                        int32_t block_mode, int32_t replace_list, int32_t replace_pattern,
+                        int32_t text_check, const char* keyword, int32_t start, int32_t increment,
+                        int32_t reset, int32_t review, int32_t safe_copy, int32_t block_mode,
+                        int32_t replace_list, int32_t replace_pattern,
                         int32_t replace_pattern_match, int32_t inside, int32_t caret) {
   return Guarded("ReplaceBlockNbr", -1, [&] {
-    auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
-                        caret);
+    auto args =
+        Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, caret);
     SetBlock(args, replacement, block_mode, replace_list, replace_pattern, replace_pattern_match);
     args.numbering = Numbered(keyword, start, increment, reset);
     return drivers::ReplaceBlock("ReplaceBlockNbr", args, false);
@@ -143,11 +143,11 @@ int32_t ReplaceBlockNbr(const char* replacement, int32_t case_sensitive, int32_t
 }
 
 int32_t ReplaceBlockNbr_f(const char* replacement, int32_t case_sensitive, int32_t whole_word,
-                          int32_t text_check, const char* keyword, int32_t start,
-                          int32_t increment, int32_t reset, int32_t review, int32_t safe_copy,
-                          const char* list_file, const char* result_file, int32_t block_mode,
-                          int32_t replace_list, int32_t replace_pattern,
-                          int32_t replace_pattern_match, int32_t inside, int32_t caret) {
+                          int32_t text_check, const char* keyword, int32_t start, int32_t increment,
+                          int32_t reset, int32_t review, int32_t safe_copy, const char* list_file,
+                          const char* result_file, int32_t block_mode, int32_t replace_list,
+                          int32_t replace_pattern, int32_t replace_pattern_match, int32_t inside,
+                          int32_t caret) {
   return Guarded("ReplaceBlockNbr_f", -1, [&] {
     auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
                         caret, list_file, result_file);
@@ -161,8 +161,8 @@ int32_t ReplaceString(int32_t case_sensitive, int32_t whole_word, int32_t text_c
                       int32_t expression, int32_t caret, int32_t review, int32_t safe_copy,
                       int32_t inside) {
   return Guarded("ReplaceString", -1, [&] {
-    auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
-                        caret);
+    auto args =
+        Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, caret);
     args.expression = expression != 0;
     return drivers::ReplaceString("ReplaceString", args, false);
   });
@@ -184,8 +184,8 @@ int32_t ReplaceStringNbr(int32_t case_sensitive, int32_t whole_word, int32_t tex
                          int32_t increment, int32_t reset, int32_t review, int32_t safe_copy,
                          int32_t inside) {
   return Guarded("ReplaceStringNbr", -1, [&] {
-    auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
-                        caret);
+    auto args =
+        Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, caret);
     args.expression = expression != 0;
     args.numbering = Numbered(keyword, start, increment, reset);
     return drivers::ReplaceString("ReplaceStringNbr", args, false);
@@ -208,7 +208,8 @@ int32_t ReplaceStringNbr_f(int32_t case_sensitive, int32_t whole_word, int32_t t
 int32_t change_case_i(int32_t case_sensitive, int32_t whole_word, int32_t text_check,
                       int32_t review, int32_t safe_copy, int32_t case_mode, int32_t inside) {
   return Guarded("change_case_i", -1, [&] {
-    auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, 0);
+    auto args =
+        Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, 0);
     args.case_mode = case_mode;
     return drivers::ChangeCase("change_case_i", args, false);
   });
@@ -218,8 +219,8 @@ int32_t change_case_f(int32_t case_sensitive, int32_t whole_word, int32_t text_c
                       int32_t review, int32_t safe_copy, const char* list_file,
                       const char* result_file, int32_t case_mode, int32_t inside) {
   return Guarded("change_case_f", -1, [&] {
-    auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
-                        0, list_file, result_file);
+    auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, 0,
+                        list_file, result_file);
     args.case_mode = case_mode;
     return drivers::ChangeCase("change_case_f", args, true);
   });
@@ -231,13 +232,13 @@ namespace tenvik {
 
 std::span<const TvExportEntry> DriverExports() {
   static const TvExportEntry entries[] = {
-      TV_EXPORT_ENTRY(FindBlock),         TV_EXPORT_ENTRY(FindString),
-      TV_EXPORT_ENTRY(ReplaceBlock),      TV_EXPORT_ENTRY(ReplaceString),
-      TV_EXPORT_ENTRY(ReplaceBlockNbr),   TV_EXPORT_ENTRY(ReplaceStringNbr),
-      TV_EXPORT_ENTRY(FindExcludedArea),  TV_EXPORT_ENTRY(ReplaceBlock_f),
-      TV_EXPORT_ENTRY(ReplaceBlockNbr_f), TV_EXPORT_ENTRY(ReplaceString_f),
+      TV_EXPORT_ENTRY(FindBlock),          TV_EXPORT_ENTRY(FindString),
+      TV_EXPORT_ENTRY(ReplaceBlock),       TV_EXPORT_ENTRY(ReplaceString),
+      TV_EXPORT_ENTRY(ReplaceBlockNbr),    TV_EXPORT_ENTRY(ReplaceStringNbr),
+      TV_EXPORT_ENTRY(FindExcludedArea),   TV_EXPORT_ENTRY(ReplaceBlock_f),
+      TV_EXPORT_ENTRY(ReplaceBlockNbr_f),  TV_EXPORT_ENTRY(ReplaceString_f),
       TV_EXPORT_ENTRY(ReplaceStringNbr_f), TV_EXPORT_ENTRY(FindBlock_f),
-      TV_EXPORT_ENTRY(FindString_f),      TV_EXPORT_ENTRY(change_case_i),
+      TV_EXPORT_ENTRY(FindString_f),       TV_EXPORT_ENTRY(change_case_i),
       TV_EXPORT_ENTRY(change_case_f),
   };
   return entries;

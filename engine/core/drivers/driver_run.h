@@ -99,6 +99,9 @@ class DriverRun {
   bool exclusion_active_ = false;
 };
 
+// True for a file name that is given and not empty.
+inline bool IsNamed(const char* name) { return name != nullptr && *name != '\0'; }
+
 // The three result lists.
 void EmptyResultLists();
 void EmptyMatchLists(bool with_replace_matches);

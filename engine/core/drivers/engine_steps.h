@@ -44,11 +44,12 @@ struct RewriteResult {
   bool interrupted = false;  // the host interrupted the rewrite (else a record says why)
 };
 // Records of a failed rewrite name `routine`.
-RewriteResult WriteReplaced(const char* routine, FilePath& file, std::string_view replacement, int32_t block_mode,
-                          bool caret);
+RewriteResult WriteReplaced(const char* routine, FilePath& file, std::string_view replacement,
+                            int32_t block_mode, bool caret);
 RewriteResult WriteMatchReplacements(const char* routine, FilePath& file, int32_t block_mode);
-RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_view replacement, std::string_view keyword,
-                          int32_t first_value, int32_t increment, int32_t block_mode, bool caret);
+RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_view replacement,
+                            std::string_view keyword, int32_t first_value, int32_t increment,
+                            int32_t block_mode, bool caret);
 RewriteResult WriteCaseChanged(const char* routine, FilePath& file, int32_t case_mode);
 
 }  // namespace tenvik::drivers

@@ -10,8 +10,6 @@ namespace tenvik::drivers {
 
 namespace {
 
-bool HasText(const char* text) { return text != nullptr && *text != '\0'; }
-
 int32_t DisplayMode(DriverRun& run) { return run.report().is_open() ? 1 : 0; }
 
 // Loads the file; a failure goes to the error list (scan list) or is only recorded.
@@ -34,10 +32,14 @@ FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry, bool list_form) {
   if (found < 0) return FileEnd::kFail;
   if (run.ShouldReview(found)) {
     switch (run.Review(entry, DisplayMode(run), {})) {
-      case MatchDecision::kDrop: return FileEnd::kNext;
-      case MatchDecision::kStop: return FileEnd::kStop;
-      case MatchDecision::kInvalid: return FileEnd::kFail;
-      default: break;
+      case MatchDecision::kDrop:
+        return FileEnd::kNext;
+      case MatchDecision::kStop:
+        return FileEnd::kStop;
+      case MatchDecision::kInvalid:
+        return FileEnd::kFail;
+      default:
+        break;
     }
   }
   const int32_t kept = DriverRun::CountKept();
@@ -112,7 +114,7 @@ bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool nee
     return false;
   }
   if (needs_pairs && !engine().string_pair_list) return false;
-  if (list_form && (!HasText(args.list_file) || !HasText(args.result_file))) return false;
+  if (list_form && (!IsNamed(args.list_file) || !IsNamed(args.result_file))) return false;
   EmptyResultLists();
   EmptyMatchLists(false);
   if (list_form && !run.OpenListFiles(args.list_file, args.result_file)) return false;
@@ -136,9 +138,8 @@ int32_t RunFind(DriverRun& run, const FindArgs& args, bool list_form, bool needs
 
 int32_t FindBlock(const char* routine, const FindArgs& args, bool list_form) {
   DriverRun run(routine, args.flags);
-  return RunFind(run, args, list_form, false, [&](const FileToRun& entry) {
-    return FindBlockFile(run, entry, list_form);
-  });
+  return RunFind(run, args, list_form, false,
+                 [&](const FileToRun& entry) { return FindBlockFile(run, entry, list_form); });
 }
 
 int32_t FindString(const char* routine, const FindArgs& args, bool list_form) {

@@ -14,11 +14,16 @@ enum class MatchDecision {
 
 constexpr MatchDecision DecisionFromAnswer(int32_t answer) {
   switch (answer) {
-    case 0: return MatchDecision::kDrop;
-    case 1: return MatchDecision::kProcess;
-    case 2: return MatchDecision::kStop;
-    case 3: return MatchDecision::kProcessAll;
-    default: return MatchDecision::kInvalid;
+    case 0:
+      return MatchDecision::kDrop;
+    case 1:
+      return MatchDecision::kProcess;
+    case 2:
+      return MatchDecision::kStop;
+    case 3:
+      return MatchDecision::kProcessAll;
+    default:
+      return MatchDecision::kInvalid;
   }
 }
 

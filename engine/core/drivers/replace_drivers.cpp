@@ -12,9 +12,9 @@ namespace {
 
 enum class BlockKind { kReplace, kCaseChange };
 
-bool HasText(const char* text) { return text != nullptr && *text != '\0'; }
-
-std::string_view TextOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view TextOf(const char* text) {
+  return text ? std::string_view(text) : std::string_view();
+}
 
 // The counter value a numbered rewrite starts from; 32-bit arithmetic as the counter itself.
 int32_t FirstValue(const Numbering& numbering, int64_t written_before) {
@@ -48,7 +48,7 @@ bool StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form, bo
   }
   if (!list_form && !e.scan_finder) return false;
   if (string_form && !e.string_pair_list) return false;
-  if (list_form && (!HasText(args.list_file) || !HasText(args.result_file))) return false;
+  if (list_form && (!IsNamed(args.list_file) || !IsNamed(args.result_file))) return false;
   // Everything that can refuse the run is checked before the undo folder,
   // which still holds the previous run's safe copies, is emptied.
   if (string_form && args.numbering.on && !PairsAreUsable(*e.string_pair_list)) return false;
@@ -91,11 +91,12 @@ bool FillReplacements(DriverRun& run, const ReplaceArgs& args, int32_t& review_c
 RewriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, BlockKind kind) {
   FilePath& file = run.file();
   if (kind == BlockKind::kCaseChange) return WriteCaseChanged(run.routine(), file, args.case_mode);
-  if (args.replace_list || args.replace_pattern) return WriteMatchReplacements(run.routine(), file, args.block_mode);
+  if (args.replace_list || args.replace_pattern)
+    return WriteMatchReplacements(run.routine(), file, args.block_mode);
   if (args.numbering.on) {
-    return WriteNumbered(run.routine(), file, TextOf(args.replacement), TextOf(args.numbering.keyword),
-                         FirstValue(args.numbering, run.total), args.numbering.increment,
-                         args.block_mode, args.caret);
+    return WriteNumbered(run.routine(), file, TextOf(args.replacement),
+                         TextOf(args.numbering.keyword), FirstValue(args.numbering, run.total),
+                         args.numbering.increment, args.block_mode, args.caret);
   }
   return WriteReplaced(run.routine(), file, TextOf(args.replacement), args.block_mode, args.caret);
 }
@@ -122,10 +123,14 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   if (run.ShouldReview(review_count)) {
     const std::string_view separator = kind == BlockKind::kCaseChange ? "\r\n" : "";
     switch (run.Review(entry, kReplaceDisplayMode, separator)) {
-      case MatchDecision::kDrop: return FileEnd::kNext;
-      case MatchDecision::kStop: return FileEnd::kStop;
-      case MatchDecision::kInvalid: return FileEnd::kFail;
-      default: break;
+      case MatchDecision::kDrop:
+        return FileEnd::kNext;
+      case MatchDecision::kStop:
+        return FileEnd::kStop;
+      case MatchDecision::kInvalid:
+        return FileEnd::kFail;
+      default:
+        break;
     }
   }
   const int32_t kept = DriverRun::CountKept();
@@ -168,8 +173,7 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   return FileEnd::kNext;
 }
 
-int32_t RunBlockKind(const char* routine, const ReplaceArgs& args, BlockKind kind,
-                     bool list_form) {
+int32_t RunBlockKind(const char* routine, const ReplaceArgs& args, BlockKind kind, bool list_form) {
   DriverRun run(routine, args.flags, true);
   if (!StartReplaceRun(run, args, list_form, false)) return -1;
   return RunReplace(run, list_form, [&](const FileToRun& entry) {
@@ -186,8 +190,8 @@ struct StringFileState {
 
 enum class PairEnd { kNextPair, kEndFile, kStop, kFail };
 
-PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& args,
-                  StringPair& pair, StringFileState& state, bool list_form) {
+PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& args, StringPair& pair,
+                  StringFileState& state, bool list_form) {
   if (SetFindPatternFromPair(pair.find_text, args.expression, args.caret) < 0) {
     return PairEnd::kFail;
   }
@@ -200,10 +204,14 @@ PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   if (found < 0) return PairEnd::kFail;
   if (run.ShouldReview(found)) {
     switch (run.Review(entry, kReplaceDisplayMode, {})) {
-      case MatchDecision::kDrop: return PairEnd::kNextPair;
-      case MatchDecision::kStop: return PairEnd::kStop;
-      case MatchDecision::kInvalid: return PairEnd::kFail;
-      default: break;
+      case MatchDecision::kDrop:
+        return PairEnd::kNextPair;
+      case MatchDecision::kStop:
+        return PairEnd::kStop;
+      case MatchDecision::kInvalid:
+        return PairEnd::kFail;
+      default:
+        break;
     }
   }
   const int32_t kept = DriverRun::CountKept();
@@ -219,7 +227,8 @@ PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   SendStatus(status::kReplacing, entry.subject);
   const RewriteResult written =
       args.numbering.on
-          ? WriteNumbered(run.routine(), run.file(), pair.replace_text, TextOf(args.numbering.keyword),
+          ? WriteNumbered(run.routine(), run.file(), pair.replace_text,
+                          TextOf(args.numbering.keyword),
                           FirstValue(args.numbering, pair.replacement_count),
                           args.numbering.increment, 0, args.caret)
           : WriteReplaced(run.routine(), run.file(), pair.replace_text, 0, args.caret);

@@ -1,5 +1,4 @@
 #include "drivers/engine_steps.h"
-
 #include "files/file_path.h"
 #include "state/engine.h"
 #include "writers/match_writers.h"

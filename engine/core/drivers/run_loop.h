@@ -16,15 +16,22 @@ LoopEnd RunOverFiles(FileSource& source, PerFile&& per_file) {
   FileToRun entry;
   for (;;) {
     switch (source.Next(entry)) {
-      case FileSource::Step::kEnd: return LoopEnd::kDone;
-      case FileSource::Step::kInterrupted: return LoopEnd::kInterrupted;
-      case FileSource::Step::kFailed: return LoopEnd::kFailed;
-      case FileSource::Step::kFile: break;
+      case FileSource::Step::kEnd:
+        return LoopEnd::kDone;
+      case FileSource::Step::kInterrupted:
+        return LoopEnd::kInterrupted;
+      case FileSource::Step::kFailed:
+        return LoopEnd::kFailed;
+      case FileSource::Step::kFile:
+        break;
     }
     switch (per_file(entry)) {
-      case FileEnd::kNext: break;
-      case FileEnd::kStop: return LoopEnd::kDone;
-      case FileEnd::kFail: return LoopEnd::kFailed;
+      case FileEnd::kNext:
+        break;
+      case FileEnd::kStop:
+        return LoopEnd::kDone;
+      case FileEnd::kFail:
+        return LoopEnd::kFailed;
     }
   }
 }

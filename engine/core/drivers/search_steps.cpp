@@ -1,5 +1,4 @@
 #include "drivers/engine_steps.h"
-
 #include "state/engine.h"
 
 // The searches of a run, through the three pattern engines.
@@ -11,7 +10,8 @@ PatternEngine& FindEngine() { return *engine().find_engine; }
 
 int32_t SearchWith(PatternEngine& searcher, std::string_view text, SearchFlags flags) {
   if (!searcher.HasPattern()) return -1;
-  return searcher.FindAll(text.data(), text.size(), flags.case_sensitive, flags.whole_word, true, 0);
+  return searcher.FindAll(text.data(), text.size(), flags.case_sensitive, flags.whole_word, true,
+                          0);
 }
 
 }  // namespace
@@ -21,10 +21,9 @@ int32_t SearchExclusion(std::string_view text, SearchFlags flags) {
 }
 
 int32_t SearchFind(std::string_view text, SearchFlags flags, bool with_exclusion, bool inside) {
-  return FindEngine().FindAllExcluding(text.data(), text.size(), flags.case_sensitive,
-                                       flags.whole_word, true, 0,
-                                       with_exclusion ? engine().exclusion_engine.get() : nullptr,
-                                       inside);
+  return FindEngine().FindAllExcluding(
+      text.data(), text.size(), flags.case_sensitive, flags.whole_word, true, 0,
+      with_exclusion ? engine().exclusion_engine.get() : nullptr, inside);
 }
 
 int32_t SearchReplacePattern(std::string_view text, SearchFlags flags) {

@@ -66,13 +66,20 @@ Fixture MakeFixture(const TempDir& dir, int round) {
 
 pid_t StartReplace(const Fixture& f, const TempDir& dir) {
   const std::string host = TENVIK_LIBRARY_DIR "/tenvik-bench";
-  std::vector<std::string> args{host,          "ReplaceBlock",
-                                "--folder",    f.data.string(),
-                                "--pattern",   "*.txt",
-                                "--find",      "needle",
-                                "--replacement", "REPLACED",
-                                "--undo",      "--undo-file",
-                                f.undo_list.string(), "--error-file",
+  std::vector<std::string> args{host,
+                                "ReplaceBlock",
+                                "--folder",
+                                f.data.string(),
+                                "--pattern",
+                                "*.txt",
+                                "--find",
+                                "needle",
+                                "--replacement",
+                                "REPLACED",
+                                "--undo",
+                                "--undo-file",
+                                f.undo_list.string(),
+                                "--error-file",
                                 (dir.path() / "Error.log").string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -7,8 +7,8 @@
 #include "driver_fixture.h"
 #include "files/file_item.h"
 #include "lists/item_list.h"
-#include "support/failing_file_ops.h"
 #include "state/engine.h"
+#include "support/failing_file_ops.h"
 
 namespace tenvik::testing {
 namespace {
@@ -68,7 +68,8 @@ TEST_F(FindDrivers, StatusTextsNameTheFileInOrder) {
   EXPECT_EQ(api::FindBlock(1, 0, 1, report.c_str(), 1, 0), 1);
   EXPECT_EQ(StatusTexts(),
             "Now loading file a.txt\nNow binary checking a.txt\nNow parsing file a.txt\n"
-            "Preparing for display a.txt\nNow reporting to file " + report + "\n");
+            "Preparing for display a.txt\nNow reporting to file " +
+                report + "\n");
   ASSERT_EQ(host().prompts2.size(), 1u);
   EXPECT_EQ(ToUtf8(host().prompts2[0].first), temp_.File("a.txt"));
   EXPECT_EQ(host().prompts2[0].second, 1);  // a report is open
@@ -127,14 +128,13 @@ TEST_P(FindBlockDecisions, ActOnTheReviewAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, FindBlockDecisions,
-    ::testing::Values(
-        DecisionCase{"drop_then_keep", {0, 1}, 1, {{"b.txt", 1}}, 2, false},
-        DecisionCase{"keep_both", {1, 1}, 2, {{"a.txt", 1}, {"b.txt", 1}}, 2, false},
-        DecisionCase{"stop", {2}, 0, {}, 1, false},
-        DecisionCase{"keep_then_stop", {1, 2}, 1, {{"a.txt", 1}}, 2, false},
-        DecisionCase{"keep_all", {3}, 2, {{"a.txt", 1}, {"b.txt", 1}}, 1, false},
-        DecisionCase{"invalid", {7}, -1, {}, 1, true},
-        DecisionCase{"invalid_after_keep", {1, -1}, -1, {}, 2, true}),
+    ::testing::Values(DecisionCase{"drop_then_keep", {0, 1}, 1, {{"b.txt", 1}}, 2, false},
+                      DecisionCase{"keep_both", {1, 1}, 2, {{"a.txt", 1}, {"b.txt", 1}}, 2, false},
+                      DecisionCase{"stop", {2}, 0, {}, 1, false},
+                      DecisionCase{"keep_then_stop", {1, 2}, 1, {{"a.txt", 1}}, 2, false},
+                      DecisionCase{"keep_all", {3}, 2, {{"a.txt", 1}, {"b.txt", 1}}, 1, false},
+                      DecisionCase{"invalid", {7}, -1, {}, 1, true},
+                      DecisionCase{"invalid_after_keep", {1, -1}, -1, {}, 2, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FindDrivers, FindStringDropsOnlyThePairAnswered0) {
@@ -155,8 +155,8 @@ TEST_F(FindDrivers, FindStringReportsEveryPairOfAFile) {
   AddPair("unused", "", false);
   const std::string report = temp_.File("run.rep");
   EXPECT_EQ(api::FindString(1, 0, 0, report.c_str(), 0, 0, 0, 0), 2);
-  EXPECT_EQ(ReadFile(report), a + "\r\n" + Heading() + Entry(1, 0, "needle") +
-                                  Entry(2, 7, "hay") + "\r\n" + b + "\r\n" + "\r\n");
+  EXPECT_EQ(ReadFile(report), a + "\r\n" + Heading() + Entry(1, 0, "needle") + Entry(2, 7, "hay") +
+                                  "\r\n" + b + "\r\n" + "\r\n");
   EXPECT_EQ(ListOf(TV_NO_MATCH_LIST), (Entries{{"b.txt", 0}}));
 }
 

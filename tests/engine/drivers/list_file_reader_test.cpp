@@ -33,16 +33,16 @@ TEST_P(ListFileReaderTable, ReadsThePaths) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ListFileReaderTable,
-    ::testing::Values(
-        ReaderCase{"crlf", "/a\r\n/b\r\n", {"/a", "/b"}},
-        ReaderCase{"lf", "/a\n/b", {"/a", "/b"}},
-        ReaderCase{"no_end", "/a\r\n/b", {"/a", "/b"}},
-        ReaderCase{"blank_lines", "\r\n/a\r\n\n\r\n/b\r\n\r\n", {"/a", "/b"}},
-        ReaderCase{"lone_cr_stays", "/a\rb\r\n", {"/a\rb"}},
-        ReaderCase{"binary", std::string("/a\0b\r\n", 6), {std::string("/a\0b", 4)}},
-        ReaderCase{"long_line", std::string(5000, 'x') + "\r\n/b",
-                   {std::string(4095, 'x'), std::string(905, 'x'), "/b"}},
-        ReaderCase{"empty", "", {}}),
+    ::testing::Values(ReaderCase{"crlf", "/a\r\n/b\r\n", {"/a", "/b"}},
+                      ReaderCase{"lf", "/a\n/b", {"/a", "/b"}},
+                      ReaderCase{"no_end", "/a\r\n/b", {"/a", "/b"}},
+                      ReaderCase{"blank_lines", "\r\n/a\r\n\n\r\n/b\r\n\r\n", {"/a", "/b"}},
+                      ReaderCase{"lone_cr_stays", "/a\rb\r\n", {"/a\rb"}},
+                      ReaderCase{"binary", std::string("/a\0b\r\n", 6), {std::string("/a\0b", 4)}},
+                      ReaderCase{"long_line",
+                                 std::string(5000, 'x') + "\r\n/b",
+                                 {std::string(4095, 'x'), std::string(905, 'x'), "/b"}},
+                      ReaderCase{"empty", "", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ListFileReader, RefusesAMissingNameOrFileOrAFolder) {

@@ -95,9 +95,8 @@ TEST_F(ReplaceDrivers, ListFormNamesTheInsertSide) {
   const std::string list = temp_.Write("files.sfl", a + "\r\n");
   const std::string result = list + ".rlt";
   SetFind("needle");
-  EXPECT_EQ(api::ReplaceBlock_f("pin", 1, 0, 0, 0, 0, list.c_str(), result.c_str(), 1, 0, 0, 0, 0,
-                                0),
-            1);
+  EXPECT_EQ(
+      api::ReplaceBlock_f("pin", 1, 0, 0, 0, 0, list.c_str(), result.c_str(), 1, 0, 0, 0, 0, 0), 1);
   EXPECT_NE(StatusTexts().find("Now inserting before in file " + a + "\n"), std::string::npos);
   EXPECT_EQ(ReadFile(result), a + ", found 1, replaced 1\r\n");
 }
@@ -117,9 +116,8 @@ TEST_P(ReplaceBlockNumbers, CountAcrossFilesUnlessReset) {
   const std::string a = AddFile("a.txt", "x x");
   const std::string b = AddFile("b.txt", "x x x");
   SetFind("x");
-  EXPECT_EQ(api::ReplaceBlockNbr("n#", 1, 0, 0, "#", 1, 1, GetParam().reset, 0, 0, 0, 0, 0, 0, 0,
-                                 0),
-            5);
+  EXPECT_EQ(
+      api::ReplaceBlockNbr("n#", 1, 0, 0, "#", 1, 1, GetParam().reset, 0, 0, 0, 0, 0, 0, 0, 0), 5);
   EXPECT_EQ(ReadFile(a), GetParam().first);
   EXPECT_EQ(ReadFile(b), GetParam().second);
 }
@@ -193,13 +191,12 @@ TEST_F(ReplaceDrivers, ReplaceBlockListFormWritesEachRecordKind) {
   const std::string b = temp_.Write("b.txt", "none");
   const std::string c = temp_.Write("c.txt", "");
   const std::string d = temp_.Write("d.txt", "\x02needle");
-  const std::string list =
-      temp_.Write("files.sfl", a + "\r\n" + temp_.File("missing") + "\r\n" + b + "\n" + c + "\n" + d);
+  const std::string list = temp_.Write(
+      "files.sfl", a + "\r\n" + temp_.File("missing") + "\r\n" + b + "\n" + c + "\n" + d);
   const std::string result = list + ".rlt";
   SetFind("needle");
-  EXPECT_EQ(api::ReplaceBlock_f("pin", 1, 0, 1, 0, 0, list.c_str(), result.c_str(), 0, 0, 0, 0,
-                                0, 0),
-            2);
+  EXPECT_EQ(
+      api::ReplaceBlock_f("pin", 1, 0, 1, 0, 0, list.c_str(), result.c_str(), 0, 0, 0, 0, 0, 0), 2);
   const std::string error = ", ERROR : refer to error log file for details\r\n";
   EXPECT_EQ(ReadFile(result),
             a + ", found 2, replaced 2\r\n" + error + b + ", found 0\r\n" + error + error);
@@ -217,8 +214,7 @@ TEST_F(ReplaceDrivers, NumberedListFormRecordsNoFailedCheckAndTheCountOnAFailedC
                                    0, 0, 0, 0, 0, 0),
             0);
   EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
-  EXPECT_EQ(api::ReplaceBlock_f("#", 1, 0, 1, 0, 1, list.c_str(), result.c_str(), 0, 0, 0, 0, 0,
-                                0),
+  EXPECT_EQ(api::ReplaceBlock_f("#", 1, 0, 1, 0, 1, list.c_str(), result.c_str(), 0, 0, 0, 0, 0, 0),
             0);
   EXPECT_EQ(ReadFile(result), a + ", found 1 ERROR, refer to error log file for details\r\n" +
                                   ", ERROR : refer to error log file for details\r\n");
@@ -233,7 +229,8 @@ TEST_F(ReplaceDrivers, ReplaceStringListFormTriesAMissingFileWithEveryPair) {
   AddPair("a", "x");
   AddPair("b", "y");
   EXPECT_EQ(api::ReplaceString_f(1, 0, 0, 0, 0, 0, 0, list.c_str(), result.c_str(), 0), 2);
-  EXPECT_EQ(ReadFile(result), missing + ", found 0, replaced 0\r\n" + a + ", found 2, replaced 2\r\n");
+  EXPECT_EQ(ReadFile(result),
+            missing + ", found 0, replaced 0\r\n" + a + ", found 2, replaced 2\r\n");
   EXPECT_EQ(ErrorRecordCount(), 2);
   EXPECT_EQ(ReadFile(a), "xy");
 }
@@ -246,12 +243,12 @@ TEST_F(ReplaceDrivers, AMistypedListFileKeepsTheLastRunsUndo) {
   const std::string undo = UndoListText();
   ASSERT_EQ(LineCount(undo), 1);
   const std::string result = temp_.File("files.sfl.rlt");
-  EXPECT_EQ(api::ReplaceBlock_f("x", 1, 0, 0, 0, 1, temp_.File("typo.sfl").c_str(),
-                                result.c_str(), 0, 0, 0, 0, 0, 0),
+  EXPECT_EQ(api::ReplaceBlock_f("x", 1, 0, 0, 0, 1, temp_.File("typo.sfl").c_str(), result.c_str(),
+                                0, 0, 0, 0, 0, 0),
             -1);
-  EXPECT_EQ(api::ReplaceString_f(1, 0, 0, 0, 0, 0, 1, temp_.File("typo.sfl").c_str(),
-                                 result.c_str(), 0),
-            -1);
+  EXPECT_EQ(
+      api::ReplaceString_f(1, 0, 0, 0, 0, 0, 1, temp_.File("typo.sfl").c_str(), result.c_str(), 0),
+      -1);
   EXPECT_EQ(UndoListText(), undo);
   const size_t tab = undo.find('\t');
   EXPECT_TRUE(std::filesystem::exists(undo.substr(tab + 1, undo.find('\t', tab + 1) - tab - 1)));
