@@ -111,7 +111,11 @@ __attribute__((target("avx2"))) size_t ScanAvx2(const Avx2Block& block, const ui
   return ScanVectors(text, from, last, to, reach, 32, block);
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked once; the CPU model must be read first when this runs before main.
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 
 }  // namespace
 

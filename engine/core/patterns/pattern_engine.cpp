@@ -2,6 +2,7 @@
 #include "patterns/pattern_engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "patterns/element_factory.h"
 #include "patterns/escapes.h"
@@ -38,10 +39,11 @@ int32_t PatternEngine::CompilePart(const PatternPart& part, ElementList& target)
 void PatternEngine::BuildFromParts(ElementList& prefix, ElementList& main, ElementList& suffix) {
   first_main_ = static_cast<int32_t>(prefix.size());
   last_main_ = static_cast<int32_t>(prefix.size() + main.size()) - 1;
-  for (auto* part : {&prefix, &main, &suffix}) {
-    auto& refs = part == &prefix ? prefix_part_ : part == &main ? main_part_ : suffix_part_;
-    for (auto& element : *part) {
-      refs.push_back(element.get());
+  const std::pair<ElementList*, std::vector<PatternElement*>*> parts[] = {
+      {&prefix, &prefix_part_}, {&main, &main_part_}, {&suffix, &suffix_part_}};
+  for (auto [elements, refs] : parts) {
+    for (auto& element : *elements) {
+      refs->push_back(element.get());
       elements_.push_back(std::move(element));
     }
   }

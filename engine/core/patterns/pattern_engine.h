@@ -108,7 +108,8 @@ class PatternEngine : public Reporter {
   int32_t CompilePart(const PatternPart& part, ElementList& target) const;
   void BuildFromParts(ElementList& prefix, ElementList& main, ElementList& suffix);
 
-  bool BeginSearch(const char* text, size_t length, bool case_sensitive);
+  // Gives the elements the case flag, clears their search fields, reports 0.
+  void BeginSearch(bool case_sensitive);
   int32_t EndSearch(const SearchRun& run);
   StretchEnd SearchStretch(size_t cur, size_t end, SearchRun& run);
   StretchEnd SearchLiteralStretch(size_t cur, size_t end, SearchRun& run);
@@ -118,7 +119,7 @@ class PatternEngine : public Reporter {
   bool IsSingleLiteral() const;
 
   // The steps of MatchAt.
-  bool PlaceLiterals(size_t s, size_t e, MatchOutcome& out);
+  bool PlaceLiterals(size_t s, MatchOutcome& out);
   bool TryRun(size_t first, size_t last, size_t& pos, size_t gap_end, bool must_fill,
               MatchOutcome& out);
   void ClearFoundFields();

@@ -18,13 +18,10 @@ struct PatternEngine::SearchRun {
 
 // --- Whole searches ---
 
-bool PatternEngine::BeginSearch(const char* text, size_t length, bool case_sensitive) {
-  match_list_.Clear();
-  SetText(text != nullptr ? std::string_view(text, length) : std::string_view());
+void PatternEngine::BeginSearch(bool case_sensitive) {
   searched_ = {reinterpret_cast<const uint8_t*>(text_.data()), text_.size(), text_.size()};
   for (auto& element : elements_) PrepareElement(*element, case_sensitive);
   ReportProgress(0);
-  return true;
 }
 
 int32_t PatternEngine::EndSearch(const SearchRun& run) {
@@ -45,7 +42,7 @@ int32_t PatternEngine::FindAllExcluding(const char* text, size_t length, bool ca
   SetText(text != nullptr ? std::string_view(text, length) : std::string_view());
   if (text == nullptr || length == 0) return 0;
   if (elements_.empty()) return -1;
-  BeginSearch(text, length, case_sensitive);
+  BeginSearch(case_sensitive);
   SearchRun run{whole_word, record, maximum, 0};
 
   if (exclusion == nullptr) {
@@ -144,7 +141,7 @@ void PatternEngine::ClearFoundFields() {
 // Places each literal at its first occurrence from the end of the one before;
 // places found by an earlier attempt are kept while they lie ahead. False
 // when the attempt is over (the outcome is then set).
-bool PatternEngine::PlaceLiterals(size_t s, size_t e, MatchOutcome& out) {
+bool PatternEngine::PlaceLiterals(size_t s, MatchOutcome& out) {
   size_t pos = s;
   const PatternElement* previous = nullptr;
   const PatternElement* first_literal = nullptr;
@@ -175,7 +172,6 @@ bool PatternEngine::PlaceLiterals(size_t s, size_t e, MatchOutcome& out) {
     pos = at + element.found_length;
     previous = &element;
   }
-  (void)e;
   return true;
 }
 
@@ -215,12 +211,18 @@ MatchOutcome PatternEngine::MatchAt(size_t s, size_t e) {
     out.kind = MatchOutcome::Error;
     return out;
   }
+  if (e != searched_.stretch_end) {
+    // An attempt over another stretch than the last: what was remembered
+    // about occurrences before the old end does not hold for the new one.
+    searched_.stretch_end = e;
+    for (auto& element : elements_) ForgetStretch(*element);
+  }
   auto finish = [&](MatchOutcome::Kind kind) {
     out.kind = kind;
     if (out.next_start != kNone && out.next_start <= s) out.next_start = s + 1;
     return out;
   };
-  if (!PlaceLiterals(s, e, out)) return finish(MatchOutcome::NoMatch);
+  if (!PlaceLiterals(s, out)) return finish(MatchOutcome::NoMatch);
 
   // Fill the gaps between the literals.
   size_t pos = s;

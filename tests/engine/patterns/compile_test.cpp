@@ -20,6 +20,12 @@ struct CompileCase {
   int32_t last_main;
 };
 
+void PrintTo(const CompileCase& c, std::ostream* os) {
+  auto text = [](const char* t) { return t ? testing::Visible(t) : "(absent)"; };
+  *os << text(c.prefix) << "|" << text(c.main) << "|" << text(c.suffix)
+      << (c.main_caret ? " caret" : "");
+}
+
 class CompileTable : public ::testing::TestWithParam<CompileCase> {};
 
 TEST_P(CompileTable, CompilesToElements) {
@@ -98,6 +104,8 @@ struct EscapeCase {
   const char* text;
   const char* unescaped;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << testing::Visible(c.text); }
 
 class UnescapeTable : public ::testing::TestWithParam<EscapeCase> {};
 

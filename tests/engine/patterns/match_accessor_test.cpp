@@ -67,6 +67,10 @@ struct Refusal {
   bool buffer;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) {
+  *os << "list " << r.list_id << " index " << r.index << (r.buffer ? "" : " no buffer");
+}
+
 class MatchAccessorRefusals : public MatchAccessors,
                               public ::testing::WithParamInterface<Refusal> {};
 

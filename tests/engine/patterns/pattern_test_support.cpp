@@ -6,12 +6,10 @@ namespace tenvik::testing {
 
 using patterns::ElementKind;
 
-namespace {
-
-std::string Printable(std::string_view text) {
+std::string Visible(std::string_view text, bool hide_escape) {
   std::string out;
   for (unsigned char c : text) {
-    if (c >= 33 && c <= 126) {
+    if (c >= 32 && c <= 126 && !(hide_escape && c == '\\')) {
       out.push_back(static_cast<char>(c));
     } else {
       char hex[8];
@@ -21,6 +19,12 @@ std::string Printable(std::string_view text) {
   }
   return out;
 }
+
+namespace {
+
+std::string Printable(std::string_view text) { return Visible(text, false); }
+
+}  // namespace
 
 std::string MemberRanges(const patterns::ByteSet& members) {
   std::string out;
@@ -37,6 +41,8 @@ std::string MemberRanges(const patterns::ByteSet& members) {
   }
   return out;
 }
+
+namespace {
 
 std::string BoundsText(const patterns::PatternElement& e) {
   return "{" + std::to_string(e.minimum) + "," + std::to_string(e.maximum) + "}";

@@ -27,6 +27,13 @@ void Prepare(PatternEngine& engine) {
   engine.AddClassDefinition(RangeClass("dig", {{48, 57}}));
 }
 
+void PrintTo(const SearchCase& c, std::ostream* os) {
+  using testing::Visible;
+  *os << Visible(c.prefix) << "|" << Visible(c.main) << "|" << Visible(c.suffix) << " in "
+      << Visible(c.text)
+      << (c.case_sensitive ? " exact" : " blind") << (c.whole_word ? " whole" : "");
+}
+
 class SearchTable : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchTable, FindsTheMatches) {
@@ -78,7 +85,32 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"", "digitx", "", true, true, false, "12a34x", "3:3"},
         SearchCase{"", "digit[2-3]", "", true, true, false, "1234567", "0:3 3:3"},
         SearchCase{"", "digit[0]", "", true, true, false, "a12", "1:2"},
-        SearchCase{"=", "digit", ";", true, true, false, "=12; =3 =45;", "1:2 9:2"}));
+        SearchCase{"=", "digit", ";", true, true, false, "=12; =3 =45;", "1:2 9:2"},
+        // A reversed count: the maximum cuts the run, the minimum asks for room.
+        SearchCase{"", "digit[5-2]", "", true, true, false, "1234567", "0:2 2:2"},
+        SearchCase{"", "digit[99999999999]", "", true, true, false, "1234567", ""},
+        // At one place the alternative written later wins.
+        SearchCase{"", "\"ab|a\"", "", true, true, false, "xab", "1:1"},
+        SearchCase{"", "\"a|ab\"", "", true, true, false, "xab", "1:2"}));
+
+TEST(Search, UnbalancedTagsFindNothing) {
+  PatternEngine engine;
+  ASSERT_EQ(engine.CompileTagPattern("<b>", "</b>", false, false, false), 1);
+  const std::string text = "</b> <b>open";
+  EXPECT_EQ(engine.FindAll(text.data(), text.size(), true, false, true, 0), 0);
+}
+
+TEST(Search, A64KBPatternIsFoundWhole) {
+  std::string needle;
+  for (int i = 0; needle.size() < 64 * 1024; ++i) needle += static_cast<char>('a' + i % 26);
+  const std::string text = "xx" + needle + needle.substr(0, 100);
+  for (bool exact : {true, false}) {
+    PatternEngine engine;
+    ASSERT_EQ(engine.CompilePattern({}, {needle.c_str()}, {}), 1);
+    EXPECT_EQ(engine.FindAll(text.data(), text.size(), exact, false, true, 0), 1);
+    EXPECT_EQ(Matches(engine), "2:" + std::to_string(needle.size()));
+  }
+}
 
 TEST(TagSearch, KeptTagsFindOnlyNonEmptyInsides) {
   PatternEngine engine;
@@ -129,6 +161,10 @@ struct ExclusionCase {
   bool inside;
   const char* matches;
 };
+
+void PrintTo(const ExclusionCase& c, std::ostream* os) {
+  *os << c.find << (c.inside ? " inside " : " outside ") << c.exclusion;
+}
 
 class ExclusionTable : public ::testing::TestWithParam<ExclusionCase> {};
 

@@ -1,0 +1,71 @@
+// The vectorised literal finder against a byte-by-byte search, at every
+// start and end of a stretch, so that vector blocks and the tail both count.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "patterns/byte_tables.h"
+#include "patterns/literal_finder.h"
+
+namespace tenvik {
+namespace {
+
+using patterns::LiteralFinder;
+
+size_t Naive(const std::string& text, size_t from, size_t to, const std::string& needle,
+             bool exact) {
+  if (needle.empty()) return LiteralFinder::npos;
+  for (size_t p = from; p + needle.size() <= to; ++p) {
+    bool same = true;
+    for (size_t k = 0; k < needle.size() && same; ++k) {
+      const auto a = static_cast<uint8_t>(text[p + k]), b = static_cast<uint8_t>(needle[k]);
+      same = exact ? a == b : patterns::kFold[a] == patterns::kFold[b];
+    }
+    if (same) return p;
+  }
+  return LiteralFinder::npos;
+}
+
+TEST(LiteralFinder, AgreesWithAPlainSearchEverywhere) {
+  std::mt19937 rng(99);
+  const std::string alphabets[] = {"ab", "aAbB", std::string("a\0\xE9\xC9Z@[`{", 9), "xyz \n"};
+  for (int round = 0; round < 600; ++round) {
+    const std::string& alphabet = alphabets[rng() % 4];
+    std::string text(rng() % 200, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    std::string needle(1 + rng() % (rng() % 4 == 0 ? 40 : 5), ' ');
+    for (char& c : needle) c = alphabet[rng() % alphabet.size()];
+    const bool exact = rng() % 2;
+    const LiteralFinder finder(needle, exact);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t from = 0; from <= text.size(); from += 1 + rng() % 7) {
+      const size_t to = from + rng() % (text.size() - from + 1);
+      ASSERT_EQ(finder.Find(bytes, from, to), Naive(text, from, to, needle, exact))
+          << "round " << round << " from " << from << " to " << to;
+    }
+  }
+}
+
+TEST(LiteralFinder, FoldsOnlyTheLettersAToZ) {
+  const std::string text = "@`[{\xC9\xE9 Hello";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  EXPECT_EQ(LiteralFinder("`", false).Find(bytes, 0, text.size()), 1u);
+  EXPECT_EQ(LiteralFinder("{", false).Find(bytes, 0, text.size()), 3u);
+  EXPECT_EQ(LiteralFinder("\xE9", false).Find(bytes, 0, text.size()), 5u);
+  EXPECT_EQ(LiteralFinder("hELLO", false).Find(bytes, 0, text.size()), 7u);
+  EXPECT_EQ(LiteralFinder("hELLO", true).Find(bytes, 0, text.size()), LiteralFinder::npos);
+  EXPECT_EQ(LiteralFinder("", true).Find(bytes, 0, text.size()), LiteralFinder::npos);
+}
+
+TEST(LiteralFinder, NeverReadsPastTheStretch) {
+  // The needle sits right behind the stretch's end: it must not be found.
+  const std::string text = std::string(100, 'x') + "needle";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const LiteralFinder finder("needle", true);
+  EXPECT_EQ(finder.Find(bytes, 0, text.size() - 1), LiteralFinder::npos);
+  EXPECT_EQ(finder.Find(bytes, 0, text.size()), 100u);
+}
+
+}  // namespace
+}  // namespace tenvik
