@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Times the engine's FindString and ReplaceString, run through tenvik-bench,
+# against ripgrep, grep and sed on a corpus of at least 1 GB of real text
+# files, and checks that the engine's counts and rewritten files agree with
+# grep's and sed's.
+#
+#   bench/compare.sh [BUILD_DIR]        (default: build)
+#
+# Environment: NEEDLE (default "unsigned long"), REPLACEMENT (default
+# "unsigned_long_R"), CORPUS_MB (default 1100), RUNS (default 10), KEEP=1
+# keeps the temporary folder.
+set -euo pipefail
+
+build_dir=${1:-build}
+host=$(realpath "$build_dir/bin/tenvik-bench")
+needle=${NEEDLE:-unsigned long}
+replacement=${REPLACEMENT:-unsigned_long_R}
+corpus_mb=${CORPUS_MB:-1100}
+runs=${RUNS:-10}
+file_kb=105
+
+[[ -x $host ]] || { echo "tenvik-bench not found in $build_dir/bin: build first" >&2; exit 2; }
+
+# --- tools ------------------------------------------------------------------
+missing=()
+command -v rg >/dev/null || missing+=(ripgrep)
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+command -v strace >/dev/null || missing+=(strace)
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  echo "installing ${missing[*]}" >&2
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tenvik-compare.XXXXXX")
+cleanup() { [[ ${KEEP:-0} == 1 ]] && echo "kept $work" >&2 || rm -rf "$work"; }
+trap cleanup EXIT
+corpus=$work/corpus
+mkdir -p "$corpus"
+
+# --- corpus: the text files under /usr/include and /usr/share, repeated -----
+echo "building a corpus of ${corpus_mb} MB in $corpus" >&2
+pool=$work/pool.txt
+find /usr/include /usr/share -type f -size -2M -print0 2>/dev/null |
+  xargs -0 grep -IlZ --no-messages '' 2>/dev/null |
+  xargs -0 cat -- >"$pool" 2>/dev/null || true
+pool_bytes=$(stat -c %s "$pool")
+((pool_bytes > 0)) || { echo "no text files found to build the corpus" >&2; exit 2; }
+repeats=$(((corpus_mb * 1024 * 1024) / pool_bytes + 1))
+# head ends the pipe early on purpose: the repeats' SIGPIPE is not a failure.
+(
+  set +o pipefail
+  for ((i = 0; i < repeats; i++)); do cat "$pool"; done 2>/dev/null |
+    head -c "$((corpus_mb * 1024 * 1024))" |
+    (cd "$corpus" && split -C "${file_kb}k" -a 5 -d --additional-suffix=.txt - f)
+)
+rm -f "$pool"
+files=$(find "$corpus" -type f | wc -l)
+echo "corpus: $files files, $(du -sm "$corpus" | cut -f1) MB" >&2
+
+# Warm the page cache.
+cat "$corpus"/* >/dev/null
+
+# --- helpers -----------------------------------------------------------------
+mean_of() {  # CSV file, command name -> mean seconds
+  awk -F, -v name="$2" 'NR > 1 && $1 == name { print $2 }' "$1"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+sed_escape_pattern() { printf '%s' "$1" | sed -e 's/[]\/$*.^[]/\\&/g'; }
+sed_escape_replacement() { printf '%s' "$1" | sed -e 's/[\/&]/\\&/g'; }
+q() { printf '%q' "$1"; }
+
+pair=$(q "$needle=$replacement")
+find_pair=$(q "$needle=")
+sed_script=$(q "s/$(sed_escape_pattern "$needle")/$(sed_escape_replacement "$replacement")/g")
+engine_find="$host FindString --folder $(q "$corpus") --pattern '*.txt' --pair $find_pair"
+
+# --- find: correctness ---------------------------------------------------------
+echo "checking the engine's per-file counts against grep -o" >&2
+eval "$engine_find --per-file" | awk -F'\t' 'NF == 2 && $1 > 0 { print $2 "\t" $1 }' | sort >"$work/engine.counts"
+LC_ALL=C grep -a -o -F -r -- "$needle" "$corpus" | cut -d: -f1 | sort | uniq -c |
+  awk '{ print $2 "\t" $1 }' | sort >"$work/grep.counts"
+if cmp -s "$work/engine.counts" "$work/grep.counts"; then
+  echo "find counts: equal to grep's ($(wc -l <"$work/grep.counts") files with matches)"
+else
+  echo "find counts: DIFFER from grep's" && diff "$work/engine.counts" "$work/grep.counts" | head
+  exit 1
+fi
+
+# --- find: timing ----------------------------------------------------------------
+hyperfine --style basic --warmup 2 --runs "$runs" -i --export-csv "$work/find.csv" \
+  -n engine "$engine_find" \
+  -n rg "rg -c -F -j1 -- $(q "$needle") $(q "$corpus")" \
+  -n grep "LC_ALL=C grep -c -F -r -- $(q "$needle") $(q "$corpus")" >&2
+
+# --- replace: correctness ----------------------------------------------------------
+echo "checking replaced files against sed's output" >&2
+cp -a "$corpus" "$work/by-engine"
+cp -a "$corpus" "$work/by-sed"
+$host ReplaceString --folder "$work/by-engine" --pattern '*.txt' --pair "$needle=$replacement" >/dev/null
+(cd "$work/by-sed" && find . -type f -name '*.txt' -exec sed -i "s/$(sed_escape_pattern "$needle")/$(sed_escape_replacement "$replacement")/g" {} +)
+if diff -rq "$work/by-engine" "$work/by-sed" >/dev/null; then
+  echo "replaced files: byte for byte equal to sed's"
+else
+  echo "replaced files: DIFFER from sed's" && diff -rq "$work/by-engine" "$work/by-sed" | head
+  exit 1
+fi
+rm -rf "$work/by-engine" "$work/by-sed"
+
+# --- replace: timing, each run on a fresh copy ---------------------------------------
+target=$work/target
+undo=$work/undo/undo_list.txt
+prepare="rm -rf $(q "$target") && cp -a $(q "$corpus") $(q "$target") && sync"
+engine_replace="$host ReplaceString --folder $(q "$target") --pattern '*.txt' --pair $pair"
+hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$work/replace.csv" \
+  --prepare "$prepare" \
+  -n engine-undo-off "$engine_replace" \
+  -n engine-undo-on "$engine_replace --undo --undo-file $(q "$undo")" \
+  -n sed+sync "cd $(q "$target") && find . -type f -name '*.txt' -exec sed -i $sed_script {} + && sync" >&2
+
+# --- share of fsync in a replace run ---------------------------------------------------
+eval "$prepare"
+strace -f -c -w -e trace=fsync,fdatasync -o "$work/strace.txt" bash -c "$engine_replace" >/dev/null
+fsync_seconds=$(awk '$NF == "total" { print $2 }' "$work/strace.txt")
+eval "$prepare"
+start=$(date +%s.%N)
+eval "$engine_replace" >/dev/null
+total_seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { print e - s }')
+
+# --- figures -------------------------------------------------------------------------------
+find_engine=$(mean_of "$work/find.csv" engine)
+find_rg=$(mean_of "$work/find.csv" rg)
+find_grep=$(mean_of "$work/find.csv" grep)
+rep_off=$(mean_of "$work/replace.csv" engine-undo-off)
+rep_on=$(mean_of "$work/replace.csv" engine-undo-on)
+rep_sed=$(mean_of "$work/replace.csv" sed+sync)
+echo
+echo "corpus                      $files files, $(du -sm "$corpus" | cut -f1) MB, needle \"$needle\""
+printf 'find     engine %.3f s   rg -j1 %.3f s   grep %.3f s\n' "$find_engine" "$find_rg" "$find_grep"
+echo "find     engine / rg -j1    $(ratio "$find_engine" "$find_rg")   (goal <= 1.0)"
+echo "find     engine / grep      $(ratio "$find_engine" "$find_grep")"
+printf 'replace  undo off %.3f s   undo on %.3f s   sed -i + sync %.3f s\n' "$rep_off" "$rep_on" "$rep_sed"
+echo "replace  the engine rewrites only the $(wc -l <"$work/grep.counts") files with matches; sed -i rewrites all $files"
+echo "replace  undo off / sed     $(ratio "$rep_off" "$rep_sed")   (goal <= 1.5)"
+echo "replace  undo on / sed      $(ratio "$rep_on" "$rep_sed")   (goal <= 2.0)"
+echo "replace  time in fsync      $(awk -v f="${fsync_seconds:-0}" -v t="$total_seconds" 'BEGIN { printf "%.0f%%", 100 * f / t }') of an undo-off run (${fsync_seconds:-0} s of ${total_seconds} s)"

@@ -1,0 +1,169 @@
+#include "drivers/driver_run.h"
+
+#include "bridge/callbacks.h"
+#include "drivers/status_texts.h"
+#include "files/file_item.h"
+#include "state/engine.h"
+
+namespace tenvik::drivers {
+
+namespace {
+
+void CloseOutput(const DriverRun& run, OutputFile& file, const char* context, bool& failed) {
+  if (!file.is_open()) return;
+  const std::string path = file.path();
+  const std::string reason = file.Close();
+  if (reason.empty()) return;
+  run.Record(path + " could not be written: " + reason, context);
+  failed = true;
+}
+
+}  // namespace
+
+DriverRun::DriverRun(const char* routine, RunFlags flags, bool with_replace_matches)
+    : routine_(routine), flags_(flags), with_replace_matches_(with_replace_matches) {
+  // Reports poll at every match entry through the match list's own check.
+  for (PatternEngine* engine : {engine().find_engine.get(), engine().exclusion_engine.get()}) {
+    if (engine == nullptr) continue;
+    engine->match_list().SetInterruptHook(&bridge::interr);
+    engine->match_list().SetProgressHook(&bridge::report);
+  }
+}
+
+DriverRun::~DriverRun() {
+  // The view points into the loaded content: reset it before releasing that.
+  ResetMatchView();
+  EmptyMatchLists(with_replace_matches_);
+  file_.DropContent();
+}
+
+bool DriverRun::OpenListFiles(const char* list_file, const char* result_file) {
+  if (!list_.Open(list_file) || !result_.Create(result_file)) return false;
+  list_name_ = list_file;
+  return !result_.file().Targets(list_name_);
+}
+
+void DriverRun::CreateReport(const char* name) {
+  if (report_.Create(name) && !list_name_.empty()) report_.file().NoteSearched(list_name_);
+}
+
+void DriverRun::Record(const std::string& message, const char* context) const {
+  LogErrorNoThrow(message.c_str(), context, routine_);
+}
+
+DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
+  if (report_.is_open()) report_.file().NoteSearched(entry.path);
+  if (result_.is_open()) result_.file().NoteSearched(entry.path);
+  int64_t loaded = -1;
+  // A path cut by a NUL byte would name another file.
+  if (entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1) {
+    file_.SetInterruptHook(&bridge::interr);
+    file_.SetProgressHook(&bridge::report);
+    loaded = file_.Load();
+  }
+  if (loaded < 0 || (loaded == 0 && empty_fails)) {
+    Record(CouldNotBeOpened(entry.path), kLoadingContext);
+    return Load::kNotOpened;
+  }
+  if (flags_.text_check) {
+    const std::string_view name = file_.name();
+    SendStatus(status::kBinaryChecking, name);
+    const int64_t position = file_.ControlCharacterPosition();
+    if (position >= 0) {
+      const auto byte = static_cast<uint8_t>(file_.content()[static_cast<size_t>(position)]);
+      Record(NonPrintableAt(name, static_cast<uint64_t>(position), byte), kLoadingContext);
+      return Load::kNotText;
+    }
+  }
+  return Load::kLoaded;
+}
+
+int32_t DriverRun::Search(const FileToRun& entry) {
+  SendStatus(status::kParsing, entry.subject);
+  const std::string_view text = file_.content();
+  exclusion_active_ = SearchExclusion(text, flags_.search) >= 0;
+  return SearchFind(text, flags_.search, exclusion_active_, flags_.inside);
+}
+
+MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,
+                                std::string_view separator) {
+  SendStatus(status::kPreparing, entry.subject);
+  ResetMatchView();
+  LayoutMatchView(exclusion_active_, separator, flags_.inside);
+  const MatchDecision decision = bridge::HasPrompt2()
+                                     ? DecisionFromAnswer(bridge::Prompt2(entry.path, display_mode))
+                                     : MatchDecision::kInvalid;
+  // Whatever the answer, the view must not outlive this review's content.
+  ResetMatchView();
+  if (decision == MatchDecision::kProcessAll) accept_all_ = true;
+  if (decision == MatchDecision::kInvalid) Record(kInvalidOption, kPromptContext);
+  return decision;
+}
+
+int32_t DriverRun::CountKept() {
+  // Counted without polling: a Cancel read here would be lost, and a partial count wrong.
+  ItemList& matches = engine().find_engine->match_list();
+  int32_t kept = 0;
+  for (size_t i = 0; i < matches.Count(); ++i) {
+    const Item* match = matches.GetAt(i);
+    if (match != nullptr && match->state != 0) ++kept;
+  }
+  return kept;
+}
+
+bool DriverRun::ReportMatches(ItemList& matches, int64_t base) {
+  const uint32_t count = matches.Count();
+  const std::string_view text = file_.content();
+  matches.Progress(0, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (matches.Poll() != 0) return false;
+    matches.Progress(i, count);
+    const auto* match = static_cast<const MatchRecord*>(matches.GetAt(i));
+    if (match == nullptr || match->state == 0) continue;
+    report_.WriteEntry(base + i + 1, match->offset, text.substr(match->offset, match->length));
+  }
+  matches.Progress(count, count);
+  return true;
+}
+
+int32_t DriverRun::Finish(int32_t answer) {
+  bool report_failed = false;
+  bool result_failed = false;
+  CloseOutput(*this, report_.file(), "writing report file", report_failed);
+  CloseOutput(*this, result_.file(), "writing result file", result_failed);
+  return result_failed ? -1 : answer;
+}
+
+void EmptyResultLists() {
+  engine().result_list->Clear();
+  engine().no_match_list->Clear();
+  engine().error_list->Clear();
+}
+
+void EmptyMatchLists(bool with_replace_matches) {
+  for (PatternEngine* engine : {engine().find_engine.get(), engine().exclusion_engine.get(),
+                                with_replace_matches ? engine().replace_engine.get() : nullptr}) {
+    if (engine != nullptr) engine->match_list().Clear();
+  }
+}
+
+void BuildResultIndexes() {
+  engine().result_list->BuildIndex();
+  engine().no_match_list->BuildIndex();
+  engine().error_list->BuildIndex();
+}
+
+FileItem& EnterFile(ItemList& list, const std::string& path, int32_t flag) {
+  auto item = std::make_unique<FileItem>(path);
+  item->flag = flag;
+  FileItem& entered = *item;
+  list.Append(std::move(item));
+  return entered;
+}
+
+int32_t FailScanRun() {
+  EmptyResultLists();
+  return -1;
+}
+
+}  // namespace tenvik::drivers

@@ -1,0 +1,115 @@
+#pragma once
+// What every find, report and replace run shares: the run's file, its
+// report, result and list files, the review protocol, the running total and
+// the clean-up on every exit.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "drivers/engine_steps.h"
+#include "drivers/file_source.h"
+#include "drivers/list_file_reader.h"
+#include "drivers/match_decision.h"
+#include "drivers/report_file.h"
+#include "drivers/result_file.h"
+#include "files/file_path.h"
+
+namespace tenvik {
+class FileItem;
+}
+
+namespace tenvik::drivers {
+
+struct RunFlags {
+  SearchFlags search;
+  bool text_check = false;
+  bool review = false;
+  bool inside = false;
+};
+
+// The display mode handed to cbPrompt2 by the replace drivers.
+inline constexpr int32_t kReplaceDisplayMode = 2;
+
+class DriverRun {
+ public:
+  // `with_replace_matches`: the run also empties the replace engine's matches.
+  DriverRun(const char* routine, RunFlags flags, bool with_replace_matches = false);
+  // Resets the match view, empties the match lists, releases the file and
+  // drops any output not closed.
+  ~DriverRun();
+  DriverRun(const DriverRun&) = delete;
+  DriverRun& operator=(const DriverRun&) = delete;
+
+  const char* routine() const { return routine_; }
+  const RunFlags& flags() const { return flags_; }
+  FilePath& file() { return file_; }
+  ReportFile& report() { return report_; }
+  ResultFile& result() { return result_; }
+  ListFileReader& list() { return list_; }
+
+  // Opens the list file and creates the result file; false when either
+  // cannot be opened or the result file would replace the list file.
+  bool OpenListFiles(const char* list_file, const char* result_file);
+  // Creates the report, if one is named; a report that would replace the
+  // list file read is left as it is.
+  void CreateReport(const char* name);
+
+  // Appends a record under the driver's routine name.
+  void Record(const std::string& message, const char* context) const;
+
+  enum class Load { kLoaded, kNotOpened, kNotText };
+  // Loads a file and, when asked, checks that it is plain text; a failure
+  // is recorded. With `empty_fails`, an empty file counts as not opened.
+  Load LoadFile(const FileToRun& entry, bool empty_fails);
+
+  // "Now parsing file ", the exclusion search, then the find search; the
+  // number found, below 0 when the search failed or was interrupted.
+  int32_t Search(const FileToRun& entry);
+  bool exclusion_active() const { return exclusion_active_; }
+
+  // True when a search that found `found` matches is to be reviewed.
+  bool ShouldReview(int32_t found) const { return flags_.review && found > 0 && !accept_all_; }
+  // Lays out the view, asks the host and resets the view whatever the
+  // answer. Answer 3 stops further reviews; an invalid answer is recorded.
+  MatchDecision Review(const FileToRun& entry, int32_t display_mode, std::string_view separator);
+
+  // Kept matches of the find engine.
+  static int32_t CountKept();
+
+  // The kept matches of `matches` as report entries, numbered from `base`;
+  // false when the host interrupted.
+  bool ReportMatches(ItemList& matches, int64_t base);
+
+  int64_t total = 0;
+
+  // Closes the report and result files; a result file that could not be
+  // written turns `answer` into -1.
+  int32_t Finish(int32_t answer);
+
+ private:
+  const char* routine_;
+  RunFlags flags_;
+  FilePath file_;
+  ReportFile report_;
+  ResultFile result_;
+  ListFileReader list_;
+  std::string list_name_;
+  bool with_replace_matches_;
+  bool accept_all_ = false;
+  bool exclusion_active_ = false;
+};
+
+// True for a file name that is given and not empty.
+inline bool IsNamed(const char* name) { return name != nullptr && *name != '\0'; }
+
+// The three result lists.
+void EmptyResultLists();
+void EmptyMatchLists(bool with_replace_matches);
+void BuildResultIndexes();
+// Appends a new entry for `path` (folder and name only) with `flag`.
+FileItem& EnterFile(ItemList& list, const std::string& path, int32_t flag);
+
+// The answer of a scan-list run that failed: -1, and the result lists emptied.
+int32_t FailScanRun();
+
+}  // namespace tenvik::drivers

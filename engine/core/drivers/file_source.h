@@ -1,0 +1,40 @@
+#pragma once
+// Where a run takes its files from: the selected entries of the scan list,
+// or the lines of a list file.
+#include <string>
+
+#include "lists/item_list.h"
+
+namespace tenvik {
+class FilePath;
+}
+
+namespace tenvik::drivers {
+
+class ListFileReader;
+
+struct FileToRun {
+  std::string path;     // the full path, or the list-file line as read
+  std::string subject;  // what status texts name: the file name, or the line as read
+};
+
+class FileSource {
+ public:
+  // The scan list's selected entries; polls and progress go through the list.
+  explicit FileSource(ItemList& scan_list) : scan_(&scan_list) {}
+  // A list file's lines; every second poll asks the host, through the run's file.
+  FileSource(ListFileReader& reader, FilePath& poller) : reader_(&reader), poller_(&poller) {}
+
+  // kFailed: no entry at a scan-list position, or a list file that could not be read.
+  enum class Step { kFile, kEnd, kInterrupted, kFailed };
+  Step Next(FileToRun& file);
+  bool from_list_file() const { return reader_ != nullptr; }
+
+ private:
+  ItemList* scan_ = nullptr;
+  size_t next_ = 0;
+  ListFileReader* reader_ = nullptr;
+  FilePath* poller_ = nullptr;
+};
+
+}  // namespace tenvik::drivers

@@ -1,0 +1,32 @@
+#pragma once
+// The result file (".rlt") of a list-file run: one record per listed file,
+// each ended by CR LF.
+#include <cstdint>
+#include <string_view>
+
+#include "drivers/output_file.h"
+
+namespace tenvik::drivers {
+
+class ResultFile {
+ public:
+  // False for a missing or empty name, or a file that cannot be created.
+  bool Create(const char* name);
+  bool is_open() const { return file_.is_open(); }
+  OutputFile& file() { return file_; }
+
+  // "path, found N"
+  void WriteFound(std::string_view path, int64_t found);
+  // "path, found N, replaced M"
+  void WriteFoundReplaced(std::string_view path, int64_t found, int64_t replaced);
+  // ", ERROR : refer to error log file for details" (a file that could not be read)
+  void WriteLoadError();
+  // "path, found N ERROR, refer to error log file for details" (the safe copy failed)
+  void WriteSafeCopyError(std::string_view path, int64_t found);
+
+ private:
+  void BeginFound(std::string_view path, int64_t found);
+  OutputFile file_;
+};
+
+}  // namespace tenvik::drivers

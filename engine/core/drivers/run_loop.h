@@ -1,0 +1,57 @@
+#pragma once
+// The loop of every driver over its files.
+#include "drivers/driver_run.h"
+
+namespace tenvik::drivers {
+
+// How one file ended for the run.
+enum class FileEnd { kNext, kStop, kFail };
+// How the loop ended.
+enum class LoopEnd { kDone, kInterrupted, kFailed };
+
+// Hands each file of `source` to `per_file` (FileEnd(const FileToRun&))
+// until the source ends, the host interrupts, or a file stops or fails the run.
+template <class PerFile>
+LoopEnd RunOverFiles(FileSource& source, PerFile&& per_file) {
+  FileToRun entry;
+  for (;;) {
+    switch (source.Next(entry)) {
+      case FileSource::Step::kEnd:
+        return LoopEnd::kDone;
+      case FileSource::Step::kInterrupted:
+        return LoopEnd::kInterrupted;
+      case FileSource::Step::kFailed:
+        return LoopEnd::kFailed;
+      case FileSource::Step::kFile:
+        break;
+    }
+    switch (per_file(entry)) {
+      case FileEnd::kNext:
+        break;
+      case FileEnd::kStop:
+        return LoopEnd::kDone;
+      case FileEnd::kFail:
+        return LoopEnd::kFailed;
+    }
+  }
+}
+
+// The usual answer: the total when done, 0 when interrupted, -1 on failure;
+// a scan-list run builds the result lists' indexes, or empties them on failure.
+inline int32_t AnswerOf(LoopEnd end, DriverRun& run, bool scan_list) {
+  int32_t answer;
+  switch (end) {
+    case LoopEnd::kFailed:
+      answer = scan_list ? FailScanRun() : -1;
+      break;
+    case LoopEnd::kInterrupted:
+      answer = 0;
+      break;
+    default:
+      answer = run.total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(run.total);
+  }
+  if (scan_list && end != LoopEnd::kFailed) BuildResultIndexes();
+  return run.Finish(answer);
+}
+
+}  // namespace tenvik::drivers

@@ -1,0 +1,25 @@
+#pragma once
+// A fresh engine with small fixture files in the scan list, for driver tests.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/engine_fixture.h"
+
+namespace tenvik::testing {
+
+class DriverTest : public EngineTest {
+ protected:
+  // Writes a fixture file and appends it to the scan list; answers its path.
+  std::string AddFile(const std::string& name, const std::string& content, bool selected = true);
+  // The find pattern: a literal main text.
+  void SetFind(const char* text);
+  void SetExclusion(const char* text);
+  void AddPair(const char* find, const char* replacement, bool selected = true);
+  // (file name, flag) of each entry of a result list.
+  std::vector<std::pair<std::string, int>> ListOf(int list_id) const;
+  // The status texts sent so far, one per line.
+  std::string StatusTexts() const;
+};
+
+}  // namespace tenvik::testing
