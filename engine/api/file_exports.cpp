@@ -1,7 +1,6 @@
 // Filling, saving, trimming and inspecting the file lists.
-#include <fcntl.h>
-
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "api/exports.h"
@@ -13,7 +12,7 @@
 #include "files/file_item.h"
 #include "files/file_texts.h"
 #include "files/list_file.h"
-#include "platform/file_ops.h"
+#include "output/output_file.h"
 
 namespace tenvik::api {
 
@@ -49,14 +48,14 @@ std::string Printable(std::string_view path) {
 
 // Writes the chosen items' paths, one per CR LF line. A path holding a line
 // end cannot stand on one line: it is skipped with a record. Answers the
-// lines written, 0 when interrupted, -1 when a write fails.
+// lines written, or nothing when interrupted.
 template <class Chosen>
-int32_t WritePathList(ItemList& list, int fd, const char* routine, Chosen chosen) {
-  std::string buffer;
+std::optional<int32_t> WritePathList(ItemList& list, OutputFile& file, const char* routine,
+                                     Chosen chosen) {
   int32_t lines = 0;
   const uint32_t count = list.Count();
-  for (uint32_t i = 0; i < count; ++i) {
-    if (list.Poll() != 0) return 0;
+  for (uint32_t i = 0; i < count && !file.failed(); ++i) {
+    if (list.Poll() != 0) return std::nullopt;
     list.Progress(i, count);
     FileItem& item = ItemAt(list, i);
     if (!chosen(item)) continue;
@@ -66,41 +65,32 @@ int32_t WritePathList(ItemList& list, int fd, const char* routine, Chosen chosen
                "Writing list of files", routine);
       continue;
     }
-    buffer.append(item.path()).append(kLineEnd);
+    file.Append(item.path());
+    file.Append(kLineEnd);
     ++lines;
-    if (buffer.size() >= (1 << 16)) {
-      if (!platform::WriteAll(fd, buffer.data(), buffer.size())) return -1;
-      buffer.clear();
-    }
   }
   list.Progress(count, count);
-  if (!platform::WriteAll(fd, buffer.data(), buffer.size())) return -1;
   return lines;
 }
 
-// Opens, writes and closes a list file; a failed write or close is recorded.
+// Writes a list file in place of the previous one; a failed write or close
+// is recorded, and an interrupted or failed save leaves the previous file.
 template <class Chosen>
 int32_t SavePathList(ItemList& list, const char* file_name, const char* open_failure,
                      const char* routine, Chosen chosen) {
-  const int fd = platform::Ops().Open(file_name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
+  OutputFile file;
+  if (!file.Create(file_name)) {
     LogError(open_failure, "Opening target file", routine);
     return -1;
   }
   bridge::ShowInfo("Now saving list of files");
-  int32_t lines = -1;
-  try {
-    lines = WritePathList(list, fd, routine, chosen);
-  } catch (...) {
-    platform::Ops().Close(fd);
-    throw;
-  }
-  const bool closed = platform::Ops().Close(fd) == 0;
-  if (lines < 0 || !closed) {
+  const std::optional<int32_t> lines = WritePathList(list, file, routine, chosen);
+  if (!lines) return 0;  // abandoned: the previous file stays whole
+  if (!file.Close().empty()) {
     LogError("The target file could not be written", "Writing target file", routine);
     return -1;
   }
-  return lines;
+  return *lines;
 }
 
 // The second pass of FindFiles, AddFileToList and LoadFileList.

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "drivers/output_file.h"
+#include "output/output_file.h"
 
 namespace tenvik::drivers {
 

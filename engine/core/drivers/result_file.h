@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "drivers/output_file.h"
+#include "output/output_file.h"
 
 namespace tenvik::drivers {
 

@@ -1,13 +1,11 @@
 #include "files/file_finder.h"
 
-#include <fcntl.h>
-
 #include <memory>
 
 #include "files/file_item.h"
 #include "files/folder_walk.h"
 #include "files/list_file.h"
-#include "platform/file_ops.h"
+#include "output/output_file.h"
 
 namespace tenvik {
 
@@ -29,53 +27,46 @@ class ListSink : public FoundFileSink {
   std::string path_;
 };
 
-// Writes "folder/name" CR LF lines, buffered.
-class OutputSink : public FoundFileSink {
+// Writes "folder/name" CR LF lines; a failed write stops the walk.
+class PathFileSink : public FoundFileSink {
  public:
-  explicit OutputSink(int fd) : fd_(fd) {}
+  explicit PathFileSink(OutputFile& file) : file_(file) {}
   bool Found(std::string_view folder, std::string_view name) override {
     JoinPath(path_, folder, name);
-    buffer_.append(path_).append(kLineEnd);
-    return buffer_.size() < kFlushAt || Flush();
-  }
-  bool Flush() {
-    const bool written = platform::WriteAll(fd_, buffer_.data(), buffer_.size());
-    buffer_.clear();
-    return written;
+    file_.Append(path_);
+    file_.Append(kLineEnd);
+    return !file_.failed();
   }
 
  private:
-  static constexpr size_t kFlushAt = 1 << 16;
-  int fd_;
+  OutputFile& file_;
   std::string path_;
-  std::string buffer_;
 };
 
 }  // namespace
 
 int32_t FileFinder::Search(std::string_view spec) {
   Clear();
-  bool first_output = true;
+  // Every entry of one search adds to the same new file, which replaces the
+  // previous one only when all were written; a failure leaves it whole.
+  OutputFile output;
   for (const SearchSpecEntry& entry : ParseSearchSpec(spec)) {
     bool walked = false;
     if (output_file_.empty()) {
       ListSink sink(*this);
       walked = WalkSearchEntry(entry, *this, sink);
-    } else {
-      // Emptied for the first entry of a search; later entries append.
-      const int flags = O_WRONLY | O_CREAT | (first_output ? O_TRUNC : O_APPEND);
-      first_output = false;
-      const int fd = platform::Ops().Open(output_file_.c_str(), flags, 0666);
-      if (fd >= 0) {
-        OutputSink sink(fd);
-        walked = WalkSearchEntry(entry, *this, sink) && sink.Flush();
-        walked = platform::Ops().Close(fd) == 0 && walked;
-      }
+    } else if (output.is_open() || output.Create(output_file_)) {
+      PathFileSink sink(output);
+      walked = WalkSearchEntry(entry, *this, sink);
     }
     if (!walked) {
       Clear();
       return -1;
     }
+  }
+  if (output.is_open() && !output.Close().empty()) {
+    Clear();
+    return -1;
   }
   BuildIndex();
   return static_cast<int32_t>(Count());

@@ -5,7 +5,7 @@
 #include "bridge/callbacks.h"
 #include "files/file_item.h"
 #include "list_tools/file_column_text.h"
-#include "list_tools/output_file.h"
+#include "output/output_file.h"
 
 namespace tenvik {
 
@@ -26,7 +26,7 @@ int32_t SaveSelectedColumns(ItemList& list, const char* path, std::string_view s
                             const uint8_t* column_flags) {
   bridge::ShowInfo("Now saving selection to file");
   OutputFile file;
-  if (!file.Open(path)) return -1;
+  if (!file.Create(path)) return -1;
   const uint32_t count = list.Count();
   int32_t written = 0;
   std::string line;
@@ -48,7 +48,7 @@ int32_t SaveSelectedColumns(ItemList& list, const char* path, std::string_view s
     if (list.PollWith(100) != 0) break;
     list.Progress(i, count);
   }
-  return file.Close() ? written : -1;
+  return file.Close().empty() ? written : -1;
 }
 
 }  // namespace tenvik

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "bridge/callbacks.h"
-#include "list_tools/output_file.h"
 #include "files/list_file.h"
+#include "output/output_file.h"
 #include "state/engine.h"
 
 namespace tenvik {
@@ -54,7 +54,7 @@ int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
 int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only) {
   bridge::ShowInfo("Now saving string pairs");
   OutputFile file;
-  if (!file.Open(path)) return -1;
+  if (!file.Create(path)) return -1;
   const uint32_t count = pairs.Count();
   int32_t written = 0;
   std::string line;
@@ -71,13 +71,13 @@ int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only) 
       }
     }
     if (pairs.Poll() != 0) {
-      file.Close();
+      file.Abandon();  // the previous file stays whole
       return 0;
     }
     pairs.Progress(i, count);
   }
   pairs.Progress(count, count);
-  return file.Close() ? written : -1;
+  return file.Close().empty() ? written : -1;
 }
 
 int32_t ReadReplaceValues(std::string_view content, ItemList& values) {
@@ -103,12 +103,12 @@ int32_t ReadReplaceValues(std::string_view content, ItemList& values) {
 
 int32_t WriteReplaceValues(ItemList& values, const char* path) {
   OutputFile file;
-  if (!file.Open(path)) return -1;
+  if (!file.Create(path)) return -1;
   const uint32_t count = values.Count();
   int32_t written = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (values.Poll() != 0) {
-      file.Close();
+      file.Abandon();  // the previous file stays whole
       return 0;
     }
     const auto* value = values.As<ReplaceValue>(i);
@@ -118,7 +118,7 @@ int32_t WriteReplaceValues(ItemList& values, const char* path) {
     ++written;
   }
   values.Progress(count, count);
-  return file.Close() ? written : -1;
+  return file.Close().empty() ? written : -1;
 }
 
 }  // namespace tenvik

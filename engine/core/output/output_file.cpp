@@ -1,0 +1,183 @@
+#include "output/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+
+#include "platform/file_ops.h"
+
+namespace tenvik {
+
+namespace {
+
+constexpr int kMaxLinkDepth = 40;
+constexpr int kTemporaryAttempts = 100;
+// Room left in a file name for the dot and the ".tenvik-PID-N" ending.
+constexpr size_t kTemporaryNameRoom = NAME_MAX - 40;
+
+// Follows symbolic links (a dangling one too: its target is made) so that
+// the link itself stays, and tells what the target is, if it exists. False
+// with errno set when the chain cannot be read.
+bool FollowLinks(const std::string& path, std::string& target,
+                 std::optional<writers::FileStatus>& existing) {
+  target = path;
+  existing.reset();
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    writers::FileStatus status;
+    if (!writers::StatPathNoFollow(target, status)) return errno == ENOENT;
+    if (!status.IsLink()) {
+      existing = status;
+      return true;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t n = platform::Ops().Readlink(target.c_str(), buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) >= sizeof buffer) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string to(buffer, static_cast<size_t>(n));
+    target = to.starts_with('/') ? to : writers::JoinPath(writers::FolderOf(target), to);
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// ".name.tenvik-PID-N" beside the target: hidden, and plainly not data.
+std::string TemporaryPathFor(const std::string& target) {
+  static std::atomic<unsigned> sequence{0};
+  const std::string name = writers::NameOf(target).substr(0, kTemporaryNameRoom);
+  return writers::JoinPath(writers::FolderOf(target),
+                           "." + name + ".tenvik-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(sequence++));
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::Create(std::string path) {
+  Abandon();
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  std::string target;
+  std::optional<writers::FileStatus> existing;
+  if (!FollowLinks(path, target, existing)) return false;
+  if (existing && existing->IsFolder()) {
+    errno = EISDIR;
+    return false;
+  }
+  path_ = std::move(path);
+  target_ = std::move(target);
+  const bool opened = existing && !existing->IsRegular() ? OpenDirect() : CreateBeside(existing);
+  if (!opened) {
+    Reset();
+    return false;
+  }
+  if (existing) target_id_ = existing->id;
+  sink_.emplace(fd_);
+  return true;
+}
+
+bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing) {
+  // An existing file's content may be private: the new one is readable by
+  // others only once it has the old one's bits.
+  const mode_t mode = existing ? 0600 : 0666;
+  for (int attempt = 0; attempt < kTemporaryAttempts && fd_ < 0; ++attempt) {
+    temp_ = TemporaryPathFor(target_);
+    fd_ = platform::Ops().Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    temp_.clear();
+    return false;
+  }
+  if (!existing) return true;
+  if (platform::Ops().Fchmod(fd_, existing->mode & 07777) != 0) {
+    const int error = errno;
+    Abandon();
+    errno = error;
+    return false;
+  }
+  // The owner stays where the process may give it back; elsewhere the file
+  // becomes the saver's, as a file it made would be.
+  if (existing->owner != ::geteuid() || existing->group != ::getegid()) {
+    platform::Ops().Fchown(fd_, existing->owner, existing->group);
+  }
+  return true;
+}
+
+bool OutputFile::OpenDirect() {
+  // Non-blocking, so that a FIFO without a reader is refused instead of
+  // hanging; the writes then wait for the reader as usual.
+  fd_ = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) return false;
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags != -1) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  return true;
+}
+
+void OutputFile::Append(std::string_view bytes) {
+  if (sink_) sink_->Put(bytes);
+}
+
+void OutputFile::AppendNumber(int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  Append(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+bool OutputFile::Targets(const std::string& path) const {
+  writers::FileStatus status;
+  return fd_ >= 0 && target_id_ && writers::StatPath(path, status) && status.id == *target_id_;
+}
+
+void OutputFile::NoteSearched(const std::string& path) {
+  if (!target_searched_ && Targets(path)) target_searched_ = true;
+}
+
+std::string OutputFile::Close() {
+  if (fd_ < 0) return {};
+  const bool direct = temp_.empty();
+  std::string failure;
+  if (target_searched_) {
+    failure = "it is one of the files searched";
+  } else if (!sink_->Flush()) {
+    failure = writers::Reason(sink_->error());
+  } else if (!direct && platform::Ops().Fsync(fd_) != 0) {
+    failure = writers::Reason(errno);
+  }
+  const int closed = platform::Ops().Close(fd_);
+  if (failure.empty() && closed != 0) failure = writers::Reason(errno);
+  fd_ = -1;
+  if (!direct && failure.empty() &&
+      platform::Ops().Rename(temp_.c_str(), target_.c_str()) != 0) {
+    failure = writers::Reason(errno);
+  }
+  if (!direct && !failure.empty()) platform::Ops().Unlink(temp_.c_str());
+  Reset();
+  return failure;
+}
+
+void OutputFile::Abandon() {
+  if (fd_ < 0) return;
+  platform::Ops().Close(fd_);
+  if (!temp_.empty()) platform::Ops().Unlink(temp_.c_str());
+  Reset();
+}
+
+void OutputFile::Reset() {
+  fd_ = -1;
+  sink_.reset();
+  temp_.clear();
+  target_id_.reset();
+  target_searched_ = false;
+}
+
+}  // namespace tenvik

@@ -1,0 +1,71 @@
+#pragma once
+// The one way the engine writes a whole file of its own: a saved list, a
+// selection, a report or result file, the paths FindFiles found.
+//
+// The new content goes to a hidden file beside the target; every write and
+// the close are checked, and only a complete file is renamed over the target
+// (which keeps its permission bits; a symbolic link is followed and stays).
+// A failed or abandoned save removes the hidden file: the previous file stays
+// whole. A target that is no regular file (a FIFO, a device) cannot be
+// replaced: it is written directly, and a FIFO without a reader is refused at
+// once instead of blocking.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "writers/file_status.h"
+#include "writers/output_sink.h"
+
+namespace tenvik {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  // A file that was not closed is abandoned.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Starts a new file for `path`; false (errno set, nothing made) when it
+  // cannot be created: a missing folder, a folder as target, a FIFO without
+  // a reader.
+  bool Create(std::string path);
+  bool is_open() const { return fd_ >= 0; }
+  // As named by the caller.
+  const std::string& path() const { return path_; }
+
+  void Append(std::string_view bytes);
+  void AppendNumber(int64_t value);
+  void AppendLineEnd() { Append("\r\n"); }
+  // True once a write failed: closing will fail, so a writer may stop early.
+  bool failed() const { return sink_ && sink_->failed(); }
+
+  // Tells the file that `path` is about to be read; when that is the target
+  // itself, the target will be left as it is.
+  void NoteSearched(const std::string& path);
+  // True when `path` names the existing target.
+  bool Targets(const std::string& path) const;
+  bool target_searched() const { return target_searched_; }
+
+  // Writes out, then puts the file in place of the target. An empty string
+  // on success, else the reason; the target is then left as it was.
+  std::string Close();
+  // Drops the new content; the target is left as it was.
+  void Abandon();
+
+ private:
+  bool CreateBeside(const std::optional<writers::FileStatus>& existing);
+  bool OpenDirect();
+  void Reset();
+
+  std::string path_;    // as named by the caller
+  std::string target_;  // the file replaced: a symbolic link's target
+  std::string temp_;    // the hidden file, empty when writing directly
+  int fd_ = -1;
+  std::optional<writers::OutputSink> sink_;
+  std::optional<writers::FileIdentity> target_id_;
+  bool target_searched_ = false;
+};
+
+}  // namespace tenvik
