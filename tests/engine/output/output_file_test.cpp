@@ -1,0 +1,92 @@
+// What an output file replaces, and what it must not replace.
+#include "output/output_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace tenvik {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+
+size_t EntriesIn(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+TEST(OutputFileTarget, KeepsTheTargetsPermissionBits) {
+  TempDir dir;
+  const std::string target = dir.Write("list.sfl", "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  OutputFile file;
+  ASSERT_TRUE(file.Create(target));
+  file.Append("new");
+  EXPECT_EQ(file.Close(), "");
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(ModeOf(target), 0640u);
+}
+
+TEST(OutputFileTarget, ARelativeOrDanglingSymbolicLinkStaysALink) {
+  TempDir dir;
+  const std::string link = dir.File("link.rsl");
+  std::filesystem::create_symlink("made.rsl", link);  // nothing there yet
+  OutputFile file;
+  ASSERT_TRUE(file.Create(link));
+  file.Append("pairs");
+  EXPECT_EQ(file.Close(), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(dir.File("made.rsl")), "pairs");
+  EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
+TEST(OutputFileTarget, AnAbandonedFileLeavesNothingNew) {
+  TempDir dir;
+  const std::string target = dir.Write("list.sfl", "old");
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Create(target));
+    file.Append("half");
+  }
+  OutputFile file;
+  ASSERT_TRUE(file.Create(dir.File("new.sfl")));
+  file.Append("half");
+  file.Abandon();
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(OutputFileTarget, AFifoWithoutReaderIsRefusedAtOnceAndOneWithAReaderIsWritten) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  OutputFile file;
+  EXPECT_FALSE(file.Create(fifo));
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(file.Create(fifo));
+  file.Append("through");
+  EXPECT_EQ(file.Close(), "");
+  char buffer[16] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 7);
+  EXPECT_STREQ(buffer, "through");
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+}  // namespace
+}  // namespace tenvik
