@@ -15,7 +15,9 @@ class FileFinder : public ItemList {
 
   // Empties the list, then walks every entry of `spec` in order. Answers the
   // number of items (0 in output-file mode), or -1 when a walk was
-  // interrupted or the output file failed (the list is then emptied).
+  // interrupted or the output file failed (the list is then emptied). In
+  // output-file mode all entries go into one new file, which replaces the
+  // previous one only when the whole search was written.
   int32_t Search(std::string_view spec);
 
   // An empty name keeps found files in the list.

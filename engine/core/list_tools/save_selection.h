@@ -10,7 +10,8 @@ namespace tenvik {
 // One line per selected item: the columns whose ColumnFlags byte (2-9) is
 // set, in column order, separated by `separator`, ended by CR LF (no line end
 // when no column is chosen). Answers the number of items written (so far,
-// when interrupted), -1 when the file cannot be created or written.
+// when interrupted: those lines are saved), -1 when the file cannot be
+// created or written (the previous file then stays as it was).
 int32_t SaveSelectedColumns(ItemList& list, const char* path, std::string_view separator,
                             const uint8_t* column_flags);
 

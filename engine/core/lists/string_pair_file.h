@@ -15,9 +15,10 @@ namespace tenvik {
 // the pairs read before stay in the list.
 int32_t ReadStringPairs(std::string_view content, ItemList& pairs);
 
-// Writes the pairs (all, or those whose state is not 0) to a file created or
-// emptied. Answers the number written, 0 when interrupted, -1 when the file
-// cannot be created or written. A pair whose texts hold a tab, CR or LF
+// Writes the pairs (all, or those whose state is not 0) as a new file that
+// replaces `path` once complete. Answers the number written, 0 when
+// interrupted, -1 when the file cannot be created or written; then the
+// previous file stays as it was. A pair whose texts hold a tab, CR or LF
 // cannot stand in a line: it is skipped with a record.
 int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only);
 
@@ -25,8 +26,8 @@ int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only);
 // when interrupted, -1 at a NUL byte.
 int32_t ReadReplaceValues(std::string_view content, ItemList& values);
 
-// Writes every value and CR LF. Answers the number written, 0 when
-// interrupted, -1 when the file cannot be created or written.
+// Writes every value and CR LF, as the pairs are written. Answers the number
+// written, 0 when interrupted, -1 when the file cannot be created or written.
 int32_t WriteReplaceValues(ItemList& values, const char* path);
 
 // True when a text can stand in one field of a string-pair line.

@@ -78,6 +78,7 @@ bool OutputFile::Create(std::string path) {
   const bool opened = existing && !existing->IsRegular() ? OpenDirect() : CreateBeside(existing);
   if (!opened) {
     Reset();
+    path_.clear();
     return false;
   }
   if (existing) target_id_ = existing->id;
@@ -86,6 +87,13 @@ bool OutputFile::Create(std::string path) {
 }
 
 bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing) {
+  if (existing) {
+    // A rename would ignore the file's own mode: a file the process may not
+    // write is refused, as writing it in place would be.
+    const int check = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY);
+    if (check < 0) return false;
+    platform::Ops().Close(check);
+  }
   // An existing file's content may be private: the new one is readable by
   // others only once it has the old one's bits.
   const mode_t mode = existing ? 0600 : 0666;
@@ -99,16 +107,17 @@ bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing
     return false;
   }
   if (!existing) return true;
+  // The owner stays where the process may give it back; elsewhere the file
+  // becomes the saver's, as a file it made would be. (Before the mode, which
+  // a change of owner may clear bits of.)
+  if (existing->owner != ::geteuid() || existing->group != ::getegid()) {
+    platform::Ops().Fchown(fd_, existing->owner, existing->group);
+  }
   if (platform::Ops().Fchmod(fd_, existing->mode & 07777) != 0) {
     const int error = errno;
     Abandon();
     errno = error;
     return false;
-  }
-  // The owner stays where the process may give it back; elsewhere the file
-  // becomes the saver's, as a file it made would be.
-  if (existing->owner != ::geteuid() || existing->group != ::getegid()) {
-    platform::Ops().Fchown(fd_, existing->owner, existing->group);
   }
   return true;
 }

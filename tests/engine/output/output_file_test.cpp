@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "support/failing_file_ops.h"
 #include "support/temp_dir.h"
 
 namespace tenvik {
@@ -38,6 +40,19 @@ TEST(OutputFileTarget, KeepsTheTargetsPermissionBits) {
   EXPECT_EQ(file.Close(), "");
   EXPECT_EQ(ReadFile(target), "new");
   EXPECT_EQ(ModeOf(target), 0640u);
+}
+
+TEST(OutputFileTarget, ATargetTheProcessMayNotWriteIsRefused) {
+  TempDir dir;
+  const std::string target = dir.Write("ro.sfl", "old");
+  testing::FailingFileOps ops;
+  platform::ScopedFileOps scope(ops);
+  ops.RefusePathsContaining("/ro.sfl");  // the target, not a file beside it
+  OutputFile file;
+  EXPECT_FALSE(file.Create(target));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST(OutputFileTarget, ARelativeOrDanglingSymbolicLinkStaysALink) {

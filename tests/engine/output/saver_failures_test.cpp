@@ -8,6 +8,7 @@
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
+#include "lists/item_list.h"
 #include "support/failing_file_ops.h"
 
 namespace tenvik {
@@ -140,11 +141,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Saver>& info) { return std::string(info.param.name); });
 
 TEST_F(SaverFailures, AnInterruptedSaveLeavesThePreviousFile) {
-  for (int i = 0; i < 150; ++i) AddPair(("p" + std::to_string(i)).c_str(), "r");
-  host().interrupt_answers = {1};
-  EXPECT_EQ(api::SaveStringPair(target_.c_str(), 0), 0);
-  EXPECT_EQ(ReadFile(target_), kPrevious);
-  EXPECT_EQ(EntriesBesideTarget(), 1u);
+  const std::function<int32_t()> saves[] = {
+      [&] { return api::SaveStringPair(target_.c_str(), 0); },
+      [&] { return api::save_replace_list(target_.c_str()); },
+      [&] { return api::SaveFileList(target_.c_str()); },
+      [&] { return api::SaveResultFileList(TV_SCAN_LIST, target_.c_str(), 0); },
+  };
+  for (const auto& save : saves) {
+    ItemList::throttle_counters().poll = 100;  // the next poll asks
+    host().interrupt_answers = {1};
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(ReadFile(target_), kPrevious);
+    EXPECT_EQ(EntriesBesideTarget(), 1u);
+  }
 }
 
 TEST_F(SaverFailures, FindFilesOutputHoldsEveryEntryOfTheSearch) {
