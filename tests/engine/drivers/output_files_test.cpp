@@ -12,15 +12,10 @@
 namespace tenvik::drivers {
 namespace {
 
+using tenvik::testing::EntriesIn;
 using tenvik::testing::FailingFileOps;
 using tenvik::testing::ReadFile;
 using tenvik::testing::TempDir;
-
-size_t EntriesIn(const std::filesystem::path& folder) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
-  return n;
-}
 
 TEST(ReportFile, WritesTheBlockOfAFileByteForByte) {
   TempDir dir;

@@ -15,14 +15,9 @@
 namespace tenvik {
 namespace {
 
+using testing::EntriesIn;
 using testing::ReadFile;
 using testing::TempDir;
-
-size_t EntriesIn(const std::filesystem::path& folder) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
-  return n;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};

@@ -38,11 +38,7 @@ class SaverFailures : public testing::DriverTest {
   }
 
 
-  size_t EntriesBesideTarget() const {
-    size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(temp_.File("out"))) ++n;
-    return n;
-  }
+  size_t EntriesBesideTarget() const { return testing::EntriesIn(temp_.File("out")); }
 
   std::string list_;
   std::string target_;

@@ -23,5 +23,7 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+// The number of entries in a folder: what a save left beside its file.
+size_t EntriesIn(const std::filesystem::path& folder);
 
 }  // namespace tenvik::testing
