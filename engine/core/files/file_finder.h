@@ -1,5 +1,5 @@
 #pragma once
-// A file list that walks folders for a search specification, or writes the
+// A file list that walks folders for a search text (SearchSpec), or writes the
 // paths it finds to an output file instead of keeping them, and that reads
 // list files of paths.
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// The search specification: entries separated by "|", each a flag character
+// The text that says what to list: entries separated by "|", each a flag character
 // ("1" = with subfolders) and a folder with a first pattern, then further
 // patterns separated by ";". Example: 1/home/web/*.htm;*.html|0/notes/*.txt
 #include <string>
@@ -14,7 +14,7 @@ struct SearchSpecEntry {
   std::vector<std::string> patterns;
 };
 
-// Splits a specification. Empty entries and pieces are skipped; so is an
+// Splits such a text. Empty entries and pieces are skipped; so is an
 // entry whose folder lies in the Trash, and one whose first piece names no
 // folder (no "/").
 std::vector<SearchSpecEntry> ParseSearchSpec(std::string_view spec);
