@@ -185,5 +185,29 @@ TEST_F(SafeWriteTest, AFileWithTwoHardLinksStaysOneFile) {
   EXPECT_EQ(ReadFile(SafeCopy()), "alpha beta gamma\r\n");
 }
 
+// A producer that fails by an exception (an allocation, say) halfway
+// through is a failed write like any other.
+TEST_F(SafeWriteTest, AProducerThatThrowsLeavesTheOriginalWholeAndNoTemporary) {
+  for (const bool hard_linked : {false, true}) {
+    const std::string path = Prepare(true, hard_linked, false);
+    const std::string original = text_;
+    writers::SafeWriteRequest request;
+    request.path = path;
+    request.routine = "test";
+    request.private_copy_folder = undo_folder_;
+    const writers::WriteResult result =
+        writers::SafeRewrite(request, [&](writers::OutputSink& sink) -> bool {
+          sink.Put(std::string(200000, 'x'));
+          throw std::bad_alloc();
+        });
+    EXPECT_EQ(result.outcome, writers::WriteOutcome::Failed) << hard_linked;
+    EXPECT_EQ(ReadFile(path), original) << hard_linked;
+    EXPECT_FALSE(TemporaryLeft(Folder())) << hard_linked;
+    EXPECT_FALSE(TemporaryLeft(undo_folder_)) << hard_linked;
+    EXPECT_NE(ErrorLogText().rfind(path + " could not be written"), std::string::npos);
+    std::filesystem::remove_all(Folder());
+  }
+}
+
 }  // namespace
 }  // namespace tenvik
