@@ -162,8 +162,10 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
     return Done(WriteOutcome::Cancelled);
   }
   if (ops.Fsync(fd) != 0) return abandon(errno, "flushing");
+  // The file's new identity carries its safe copy on to later visits of it.
   FileStatus written;
-  if (StatOpenFile(fd, written)) result_.after = written.id;
+  if (!StatOpenFile(fd, written)) return abandon(errno, "checking the new file");
+  result_.after = written.id;
   const int closing = ops.Close(fd);
   fd = -1;
   if (closing != 0) return abandon(errno, "closing");

@@ -64,6 +64,7 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
       {"temporary file", Call::Open, 2, ENOSPC, false, false, "(making a temporary file)"},
       {"refused open", Call::Open, 1, EACCES, false, false, "could not be opened"},
       {"status", Call::Statx, 1, EIO, false, false, "could not be opened"},
+      {"status of the new content", Call::Statx, 4, EIO, false, false, "(checking the new file)"},
       {"in place: write", Call::Write, 1, ENOSPC, true, true, "its content was put back"},
       {"in place: later write", Call::Write, 4, ENOSPC, true, true, "its content was put back"},
       {"in place: truncate", Call::Ftruncate, 1, EIO, false, true, "its content was put back"},
