@@ -32,7 +32,10 @@ int32_t SetFindPatternFromPair(std::string_view find_text, bool expression, bool
 void LayoutMatchView(bool with_exclusion, std::string_view separator, bool inside);
 void ResetMatchView();
 
-int32_t ClearUndoFolder();
+// Empties the undo folder for a new run: 1 done (or no undo folder is
+// named), 0 when the host interrupted, -1 when it could not be emptied
+// (recorded under `routine`).
+int32_t ClearUndoFolder(const char* routine);
 // 1 when the file's safe copy is stored (once per run); records name `routine`.
 int32_t SafeStore(const std::string& path, const char* routine);
 
@@ -47,8 +50,10 @@ struct RewriteResult {
 RewriteResult WriteReplaced(const char* routine, FilePath& file, std::string_view replacement,
                             int32_t block_mode, bool caret);
 RewriteResult WriteMatchReplacements(const char* routine, FilePath& file, int32_t block_mode);
+// `first_value` may lie outside 32 bits (numbering carried on from earlier
+// files): the file is then refused, never numbered with wrapped values.
 RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_view replacement,
-                            std::string_view keyword, int32_t first_value, int32_t increment,
+                            std::string_view keyword, int64_t first_value, int32_t increment,
                             int32_t block_mode, bool caret);
 RewriteResult WriteCaseChanged(const char* routine, FilePath& file, int32_t case_mode);
 

@@ -16,11 +16,15 @@ std::string_view TextOf(const char* text) {
   return text ? std::string_view(text) : std::string_view();
 }
 
-// The counter value a numbered rewrite starts from; 32-bit arithmetic as the counter itself.
-int32_t FirstValue(const Numbering& numbering, int64_t written_before) {
+// The counter value a numbered rewrite starts from. It is not wrapped into
+// 32 bits: a value outside them makes the writer refuse the file.
+int64_t FirstValue(const Numbering& numbering, int64_t written_before) {
   if (numbering.reset) return numbering.start;
-  const int64_t value = numbering.start + written_before * numbering.increment;
-  return static_cast<int32_t>(static_cast<uint32_t>(value));
+  const __int128 value = static_cast<__int128>(numbering.start) +
+                         static_cast<__int128>(written_before) * numbering.increment;
+  // Anything beyond the 32-bit range is refused alike; keep it within 64 bits.
+  constexpr int64_t kBeyond = int64_t{1} << 40;
+  return static_cast<int64_t>(value > kBeyond ? kBeyond : (value < -kBeyond ? -kBeyond : value));
 }
 
 std::string_view RewriteStatus(BlockKind kind, int32_t block_mode, bool list_form) {
@@ -39,23 +43,35 @@ bool PairsAreUsable(ItemList& pairs) {
   return true;
 }
 
+// How the start of a run went: refused (-1 without a record), or ended by
+// the emptying of the undo folder before any file was touched.
+enum class RunStart { kReady, kRefused, kInterrupted, kFailed };
+
 // Checks, opens the list files, empties the undo folder and the lists.
-bool StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form, bool string_form) {
+RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form,
+                         bool string_form) {
   EngineObjects& e = engine();
   if (!EngineExists() || !e.undo_store || !e.result_list || !e.no_match_list || !e.error_list ||
       !e.find_engine || !e.exclusion_engine || !e.replace_engine) {
-    return false;
+    return RunStart::kRefused;
   }
-  if (!list_form && !e.scan_finder) return false;
-  if (string_form && !e.string_pair_list) return false;
-  if (list_form && (!IsNamed(args.list_file) || !IsNamed(args.result_file))) return false;
+  if (!list_form && !e.scan_finder) return RunStart::kRefused;
+  if (string_form && !e.string_pair_list) return RunStart::kRefused;
+  if (list_form && (!IsNamed(args.list_file) || !IsNamed(args.result_file))) {
+    return RunStart::kRefused;
+  }
   // Everything that can refuse the run is checked before the undo folder,
   // which still holds the previous run's safe copies, is emptied.
-  if (string_form && args.numbering.on && !PairsAreUsable(*e.string_pair_list)) return false;
-  if (list_form && !run.OpenListFiles(args.list_file, args.result_file)) {
-    return false;
+  if (string_form && args.numbering.on && !PairsAreUsable(*e.string_pair_list)) {
+    return RunStart::kRefused;
   }
-  ClearUndoFolder();
+  if (list_form && !run.OpenListFiles(args.list_file, args.result_file)) {
+    return RunStart::kRefused;
+  }
+  // A folder still holding the last run's undo list would make undo restore
+  // the wrong copies; a Cancel here ends the run before any file changes.
+  const int32_t cleared = ClearUndoFolder(run.routine());
+  if (cleared < 0) return RunStart::kFailed;
   EmptyResultLists();
   EmptyMatchLists(!string_form);
   if (string_form && args.numbering.on) {
@@ -63,11 +79,21 @@ bool StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form, bo
       e.string_pair_list->As<StringPair>(j)->replacement_count = 0;
     }
   }
-  return true;
+  return cleared == 0 ? RunStart::kInterrupted : RunStart::kReady;
 }
 
 template <class PerFile>
-int32_t RunReplace(DriverRun& run, bool list_form, PerFile per_file) {
+int32_t RunReplace(DriverRun& run, bool list_form, RunStart start, PerFile per_file) {
+  switch (start) {
+    case RunStart::kRefused:
+      return -1;
+    case RunStart::kInterrupted:
+      return AnswerOf(LoopEnd::kInterrupted, run, !list_form);
+    case RunStart::kFailed:
+      return AnswerOf(LoopEnd::kFailed, run, !list_form);
+    case RunStart::kReady:
+      break;
+  }
   if (list_form) {
     FileSource source(run.list(), run.file());
     return AnswerOf(RunOverFiles(source, per_file), run, false);
@@ -175,8 +201,8 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
 
 int32_t RunBlockKind(const char* routine, const ReplaceArgs& args, BlockKind kind, bool list_form) {
   DriverRun run(routine, args.flags, true);
-  if (!StartReplaceRun(run, args, list_form, false)) return -1;
-  return RunReplace(run, list_form, [&](const FileToRun& entry) {
+  const RunStart start = StartReplaceRun(run, args, list_form, false);
+  return RunReplace(run, list_form, start, [&](const FileToRun& entry) {
     return BlockFile(run, entry, args, kind, list_form);
   });
 }
@@ -277,8 +303,8 @@ int32_t ChangeCase(const char* routine, const ReplaceArgs& args, bool list_form)
 
 int32_t ReplaceString(const char* routine, const ReplaceArgs& args, bool list_form) {
   DriverRun run(routine, args.flags);
-  if (!StartReplaceRun(run, args, list_form, true)) return -1;
-  return RunReplace(run, list_form, [&](const FileToRun& entry) {
+  const RunStart start = StartReplaceRun(run, args, list_form, true);
+  return RunReplace(run, list_form, start, [&](const FileToRun& entry) {
     return StringFile(run, entry, args, list_form);
   });
 }

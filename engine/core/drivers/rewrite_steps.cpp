@@ -1,6 +1,7 @@
 #include "drivers/engine_steps.h"
 #include "files/file_path.h"
 #include "state/engine.h"
+#include "undo/undo_store.h"
 #include "writers/match_writers.h"
 #include "writers/replacement_fill.h"
 
@@ -41,7 +42,12 @@ RewriteResult Watched(Write&& write) {
 
 }  // namespace
 
-int32_t ClearUndoFolder() { return engine().undo_store->ClearUndoFolder(); }
+int32_t ClearUndoFolder(const char* routine) {
+  UndoStore& store = *engine().undo_store;
+  const int32_t cleared = store.ClearUndoFolder(routine);
+  // Without an undo folder there is nothing to empty; safe copies then fail file by file.
+  return cleared < 0 && !store.has_file() ? 1 : cleared;
+}
 
 int32_t SafeStore(const std::string& path, const char* routine) {
   return engine().undo_store->SafeStore(path.c_str(), routine);
@@ -71,7 +77,7 @@ RewriteResult WriteMatchReplacements(const char* routine, FilePath& file, int32_
 }
 
 RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_view replacement,
-                            std::string_view keyword, int32_t first_value, int32_t increment,
+                            std::string_view keyword, int64_t first_value, int32_t increment,
                             int32_t block_mode, bool caret) {
   const std::string text(replacement);
   const std::string key(keyword);

@@ -34,6 +34,10 @@ int32_t ByTime(const Item& a, const Item& b) { return TextOrder(AsEntry(a).time,
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool WellFormedTime(std::string_view time) {
   static constexpr std::string_view kForm = "9999/99/99-99:99:99";
   if (time.size() != kForm.size()) return false;
@@ -70,6 +74,12 @@ Comparator UndoComparator(int32_t key) {
 }
 
 namespace undo_file {
+
+bool IsSafeCopyName(std::string_view name) {
+  const size_t underscore = name.rfind('_');
+  return underscore != std::string_view::npos && underscore > 0 &&
+         AllDigits(name.substr(underscore + 1));
+}
 
 std::string FormatLine(const UndoEntry& entry) {
   return entry.original + '\t' + entry.safe_copy + '\t' + entry.time + "\r\n";

@@ -22,6 +22,9 @@ Comparator UndoComparator(int32_t key);
 
 namespace undo_file {
 
+// A safe copy's name: the file's name, "_" and the copy's number.
+bool IsSafeCopyName(std::string_view name);
+
 // original TAB safe copy TAB time CR LF
 std::string FormatLine(const UndoEntry& entry);
 

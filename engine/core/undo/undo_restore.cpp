@@ -45,6 +45,13 @@ bool UndoStore::Restorable(const UndoEntry& entry) {
     return false;
   };
   if (auto unsound = undo_file::Unsound(entry, folder_)) return refuse(*unsound);
+  // The store's other files lie in the folder too; restoring from the undo
+  // list itself would put its lines into the file and then delete it.
+  const std::string copy_name = writers::NameOf(entry.safe_copy);
+  if (!undo_file::IsSafeCopyName(copy_name) || entry.safe_copy == list_file_ ||
+      entry.safe_copy == failure_file()) {
+    return refuse("the safe copy is not named as one");
+  }
   writers::FileStatus copy;
   if (!writers::StatPathNoFollow(entry.safe_copy, copy)) {
     return refuse("its safe copy " + entry.safe_copy + " cannot be read: " +

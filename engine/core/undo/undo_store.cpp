@@ -14,18 +14,8 @@ namespace tenvik {
 namespace {
 
 constexpr const char* kStoring = "Storing file for undo";
+constexpr const char* kEmptying = "Emptying undo folder";
 constexpr uint32_t kClearPollThreshold = 100;
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// A safe copy's name: the file's name, "_" and the copy's number.
-bool IsSafeCopyName(std::string_view name) {
-  const size_t underscore = name.rfind('_');
-  return underscore != std::string_view::npos && underscore > 0 &&
-         AllDigits(name.substr(underscore + 1));
-}
 
 // Makes every missing folder of `folder` with mode 0700.
 bool MakeFolders(const std::string& folder) {
@@ -109,12 +99,17 @@ void UndoStore::FileMoved(const writers::FileIdentity& before, const writers::Fi
   copies_[after] = std::move(copy);
 }
 
-int32_t UndoStore::ClearUndoFolder() {
+int32_t UndoStore::ClearUndoFolder(const char* routine) {
   list_.Clear();
   if (!has_file()) return -1;
+  auto fail = [&](const std::string& what) {
+    LogError((what + ": " + writers::Reason(errno) + "; the undo folder could not be emptied").c_str(),
+             kEmptying, routine);
+    return -1;
+  };
   platform::FileOps& ops = platform::Ops();
   DIR* dir = ops.OpenDir(folder_.c_str());
-  if (dir == nullptr) return -1;
+  if (dir == nullptr) return fail(folder_ + " could not be listed");
   const std::string list_name = writers::NameOf(list_file_);
   const std::string failure_name = list_name + ".error";
   // The undo list goes first, so that no line of it outlives its copy.
@@ -122,7 +117,7 @@ int32_t UndoStore::ClearUndoFolder() {
   while (const struct dirent* entry = ops.ReadDir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == list_name || name == failure_name) continue;
-    if (IsSafeCopyName(name) || name.starts_with(writers::kTemporaryPrefix) ||
+    if (undo_file::IsSafeCopyName(name) || name.starts_with(writers::kTemporaryPrefix) ||
         name.starts_with(writers::kPrivateCopyPrefix)) {
       own.emplace_back(name);
     }
@@ -136,7 +131,12 @@ int32_t UndoStore::ClearUndoFolder() {
     Pulse();
     const std::string path = writers::JoinPath(folder_, name);
     writers::FileStatus status;
-    if (writers::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
+    if (!writers::StatPathNoFollow(path, status) || !status.IsRegular()) continue;
+    // Lines left in the undo list would name the copies of this run, which
+    // are numbered from 0 again, as copies of the files of the last one.
+    if (ops.Unlink(path.c_str()) != 0 && name == list_name) {
+      return fail(path + " could not be deleted");
+    }
   }
   return 1;
 }

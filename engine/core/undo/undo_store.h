@@ -44,8 +44,9 @@ class UndoStore : public Reporter {
 
   // Deletes the store's own files from the undo folder and starts a new run.
   // 1 done; 0 when interrupted (before further files are touched); -1 when
-  // there is no undo folder or it cannot be listed.
-  int32_t ClearUndoFolder();
+  // there is no undo folder, or (with a record naming `routine`) it cannot
+  // be listed or its undo list cannot be deleted.
+  int32_t ClearUndoFolder(const char* routine = "ClearUndoFolder");
 
   // The undo list file into the list: entries read; 0 for a missing or empty
   // file; -1 without a file name, on a malformed line or when interrupted.

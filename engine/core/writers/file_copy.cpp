@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/file_ops.h"
+#include "writers/file_status.h"
 
 namespace tenvik::writers {
 
@@ -98,13 +99,24 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes) {
-  const int fd = platform::Ops().Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  platform::FileOps& ops = platform::Ops();
+  const int fd = ops.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
   if (fd < 0) return false;
-  if (!platform::WriteAll(fd, bytes.data(), bytes.size())) {
+  FileStatus before;
+  if (!StatOpenFile(fd, before)) {
     CloseQuietly(fd);
     return false;
   }
-  return Finish(fd);
+  if (platform::WriteAll(fd, bytes.data(), bytes.size()) && ops.Fsync(fd) == 0) {
+    return ops.Close(fd) == 0;
+  }
+  // A part of a line would join the next line appended: the file is cut
+  // back to what it held.
+  const int saved = errno;
+  ops.Ftruncate(fd, static_cast<off_t>(before.size));
+  CloseQuietly(fd);
+  errno = saved;
+  return false;
 }
 
 }  // namespace tenvik::writers

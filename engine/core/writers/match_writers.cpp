@@ -115,7 +115,7 @@ int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t 
 }
 
 int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
-                      const char* keyword, int32_t start, int32_t increment, int32_t block_mode,
+                      const char* keyword, int64_t start, int32_t increment, int32_t block_mode,
                       int32_t caret_flag, const char* routine) {
   const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
   const std::string_view key = Text(keyword);
@@ -126,7 +126,7 @@ int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* repla
       return true;
     }
     Refuse(std::string(Text(path)) + " was left unchanged: its numbering from " +
-               CounterText(start) + " by " + CounterText(increment) + " over " +
+               std::to_string(start) + " by " + CounterText(increment) + " over " +
                std::to_string(kept) + " matches leaves the range of 32-bit numbers",
            routine);
     return false;

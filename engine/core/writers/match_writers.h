@@ -27,10 +27,11 @@ int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t 
                                const char* routine = "WriteMatchReplacements");
 
 // The keyword inside the replacement becomes a counter that starts at
-// `start` and grows by `increment` for each kept match. An empty keyword
-// writes the replacement unchanged.
+// `start` and grows by `increment` for each kept match; a file where a
+// written value would leave the signed 32-bit range is refused. An empty
+// keyword writes the replacement unchanged.
 int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
-                      const char* keyword, int32_t start, int32_t increment, int32_t block_mode,
+                      const char* keyword, int64_t start, int32_t increment, int32_t block_mode,
                       int32_t caret_flag, const char* routine = "WriteNumbered");
 
 int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,

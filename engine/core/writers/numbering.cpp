@@ -22,12 +22,16 @@ std::optional<std::string> SubstituteKeyword(std::string_view text, std::string_
 
 std::string CounterText(int32_t value) { return std::to_string(value); }
 
-bool CounterFits(int32_t start, int32_t increment, uint64_t count) {
+bool CounterFits(int64_t start, int32_t increment, uint64_t count) {
   if (count == 0) return true;
   // The values run monotonically, so the first and the last bound them all.
   const __int128 last = static_cast<__int128>(start) +
                         static_cast<__int128>(increment) * static_cast<__int128>(count - 1);
-  return last >= std::numeric_limits<int32_t>::min() && last <= std::numeric_limits<int32_t>::max();
+  auto fits = [](__int128 value) {
+    return value >= std::numeric_limits<int32_t>::min() &&
+           value <= std::numeric_limits<int32_t>::max();
+  };
+  return fits(start) && fits(last);
 }
 
 }  // namespace tenvik::writers

@@ -17,8 +17,8 @@ std::optional<std::string> SubstituteKeyword(std::string_view text, std::string_
 std::string CounterText(int32_t value);
 
 // The counter values of `count` numbered matches: start, start + increment,
-// ... Computed in 64 bits; false when one of them leaves the signed 32-bit
-// range.
-bool CounterFits(int32_t start, int32_t increment, uint64_t count);
+// ... Computed wide; false when one of them leaves the signed 32-bit range
+// (a start carried on from earlier files may already lie outside it).
+bool CounterFits(int64_t start, int32_t increment, uint64_t count);
 
 }  // namespace tenvik::writers

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <new>
 
 #include "platform/file_ops.h"
 #include "state/engine.h"
@@ -56,6 +57,7 @@ class Rewrite {
   bool ResolveTarget();
   WriteResult ViaTemporary(bool creating);
   WriteResult InPlace();
+  bool Produce(OutputSink& sink);
   bool PutBack(const std::string& copy);
   WriteResult Fail(const std::string& message, const char* context);
   WriteResult Done(WriteOutcome outcome) {
@@ -152,7 +154,7 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   if (ops.Fchmod(fd, mode) != 0) return abandon(errno, "setting its permissions");
 
   OutputSink sink(fd);
-  const bool complete = produce_(sink) && sink.Flush();
+  const bool complete = Produce(sink);
   if (sink.failed()) return abandon(sink.error(), "writing");
   if (!complete) {
     CloseQuietly(fd);
@@ -160,8 +162,10 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
     return Done(WriteOutcome::Cancelled);
   }
   if (ops.Fsync(fd) != 0) return abandon(errno, "flushing");
+  // The file's new identity carries its safe copy on to later visits of it.
   FileStatus written;
-  if (StatOpenFile(fd, written)) result_.after = written.id;
+  if (!StatOpenFile(fd, written)) return abandon(errno, "checking the new file");
+  result_.after = written.id;
   const int closing = ops.Close(fd);
   fd = -1;
   if (closing != 0) return abandon(errno, "closing");
@@ -193,7 +197,7 @@ WriteResult Rewrite::InPlace() {
   }
 
   OutputSink sink(check_fd_);
-  const bool complete = produce_(sink) && sink.Flush();
+  const bool complete = Produce(sink);
   int error = 0;
   const char* step = nullptr;
   if (sink.failed()) {
@@ -227,6 +231,20 @@ WriteResult Rewrite::InPlace() {
   message += restored ? "; its content was put back"
                       : "; its content could not be put back, a copy of it is kept in " + copy;
   return Fail(message, kWritingInPlace);
+}
+
+// The whole new content, flushed; false when cancelled or failed. A producer
+// that throws (an allocation) fails the sink, so the file is treated as on
+// any failed write: the temporary file removed, or the content put back.
+bool Rewrite::Produce(OutputSink& sink) {
+  try {
+    return produce_(sink) && sink.Flush();
+  } catch (const std::bad_alloc&) {
+    sink.Fail(ENOMEM);
+  } catch (...) {
+    sink.Fail(EIO);
+  }
+  return false;
 }
 
 bool Rewrite::PutBack(const std::string& copy) {

@@ -11,6 +11,7 @@
 #include "patterns/pattern_engine.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "undo/undo_store.h"
 
 namespace tenvik::testing {
 namespace {
@@ -338,6 +339,53 @@ TEST_F(ReplaceDrivers, AFailedRewriteListsTheFileAndGoesOn) {
   EXPECT_EQ(ReadFile(b), "pin");
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 1}}));
+}
+
+TEST_F(ReplaceDrivers, ACancelWhileTheUndoFolderIsEmptiedEndsTheRunBeforeAnyFile) {
+  UseUndo();
+  const std::string a = AddFile("a.txt", "needle");
+  SetFind("needle");
+  UndoStore::throttle_counters().poll_given = 100;  // the emptying's first poll asks the host
+  host().interrupt_answers = {1};
+  EXPECT_EQ(Block("pin", 1), 0);
+  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_TRUE(ListOf(TV_RESULT_LIST).empty());
+}
+
+TEST_F(ReplaceDrivers, AnUndoFolderThatCannotBeEmptiedFailsTheRunBeforeAnyFile) {
+  UseUndo();
+  const std::string a = AddFile("a.txt", "needle");
+  SetFind("needle");
+  ASSERT_EQ(Block("pin", 1), 1);
+  const std::string undo = UndoListText();
+  ASSERT_EQ(api::SetPattern("", "pin", "", 0, 0, 0, 0, 0, 0), 1);
+  {
+    FailingFileOps ops;
+    platform::ScopedFileOps scope(ops);
+    ops.FailNth(FailingFileOps::Call::OpenDir, 1, EIO);
+    EXPECT_EQ(Block("needle", 0), -1);
+  }
+  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_EQ(UndoListText(), undo) << "the last run's undo still describes it";
+  EXPECT_NE(ErrorLogText().find("could not be emptied"), std::string::npos);
+}
+
+TEST_F(ReplaceDrivers, ACounterCarriedPastThe32BitRangeIsRefusedNotWrapped) {
+  const std::string a = AddFile("a.txt", "x");
+  const std::string b = AddFile("b.txt", "x");
+  SetFind("x");
+  EXPECT_EQ(api::ReplaceBlockNbr("n#", 1, 0, 0, "#", 2147483600, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(ReadFile(a), "n2147483600");
+  EXPECT_EQ(ReadFile(b), "x") << "2147483650 does not fit";
+  EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"b.txt", -1}}));
+  EXPECT_NE(ErrorLogText().find(b + " was left unchanged: its numbering"), std::string::npos);
+
+  temp_.Write("a.txt", "x");
+  AddPair("x", "X#");
+  EXPECT_EQ(api::ReplaceStringNbr(1, 0, 0, 0, 0, "#", 2147483600, 50, 0, 0, 0, 0), 1);
+  EXPECT_EQ(ReadFile(a), "X2147483600");
+  EXPECT_EQ(ReadFile(b), "x");
+  EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"b.txt", -1}}));
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
   return Fails(Call::Read) ? -1 : FileOps::Read(fd, buffer, size);
 }
 ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
-  return Fails(Call::Write) ? -1 : FileOps::Write(fd, buffer, size);
+  if (Fails(Call::Write)) return -1;
+  if (seen_[static_cast<int>(Call::Write)] == short_write_at_ && size > 1) size /= 2;
+  return FileOps::Write(fd, buffer, size);
 }
 int FailingFileOps::Fsync(int fd) { return Fails(Call::Fsync) ? -1 : FileOps::Fsync(fd); }
 int FailingFileOps::Close(int fd) {

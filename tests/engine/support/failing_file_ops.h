@@ -21,6 +21,9 @@ class FailingFileOps : public platform::FileOps {
     fail_at_[static_cast<int>(call)] = nth;
     errors_[static_cast<int>(call)] = error;
   }
+  // The `nth` write (1-based) writes only half of its bytes, as a write
+  // that meets a full disk does.
+  void ShortenNthWrite(int nth) { short_write_at_ = nth; }
   // Opening or listing a path that contains `part` fails with EACCES.
   void RefusePathsContaining(std::string part) { refused_part_ = std::move(part); }
   int Calls(Call call) const { return seen_[static_cast<int>(call)]; }
@@ -47,6 +50,7 @@ class FailingFileOps : public platform::FileOps {
   int fail_at_[kKinds] = {};
   int errors_[kKinds] = {};
   int seen_[kKinds] = {};
+  int short_write_at_ = 0;
   std::string refused_part_;
 };
 

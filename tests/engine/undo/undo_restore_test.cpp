@@ -122,18 +122,20 @@ TEST_F(UndoRestoreTest, UntrustworthyLinesAreRefusedAndLeftAlone) {
       Line(victim, undo_folder_ + "/../outside_0"),
       Line(victim, inside, "yesterday"),
       Line(inside, inside),
+      Line(victim, undo_folder_ + "/undo_list.txt"),
   };
   std::string list;
   for (const std::string& line : lines) list += line;
   temp_.Write("undo/undo_list.txt", list);
-  ASSERT_EQ(api::GetUndoList(), 6);
+  ASSERT_EQ(api::GetUndoList(), 7);
   SelectAll();
-  EXPECT_EQ(api::Undo(), 6);
+  EXPECT_EQ(api::Undo(), 7);
   EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_EQ(ReadFile(outside), "attacker's");
   EXPECT_EQ(ReadFile(inside), "copy");
-  EXPECT_EQ(ErrorRecordCount(), 6);
+  EXPECT_EQ(ErrorRecordCount(), 7);
   EXPECT_NE(ErrorLogText().find("the safe copy is not in the undo folder"), std::string::npos);
+  EXPECT_NE(ErrorLogText().find("the safe copy is not named as one"), std::string::npos);
   EXPECT_NE(ErrorLogText().find("it is its own safe copy"), std::string::npos);
 }
 

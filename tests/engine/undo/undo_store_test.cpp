@@ -155,5 +155,33 @@ TEST_F(UndoStoreTest, NoUndoFileRefusesTheStoreOperations) {
   EXPECT_EQ(api::Undo(), -1);
 }
 
+TEST_F(UndoStoreTest, ALineCutShortByAFullDiskIsTakenBack) {
+  const std::string f = temp_.Write("f.txt", "content");
+  {
+    testing::FailingFileOps ops;
+    ops.ShortenNthWrite(2);  // the copy is the first write, the list line the second
+    ops.FailNth(testing::FailingFileOps::Call::Write, 3, ENOSPC);
+    platform::ScopedFileOps installed(ops);
+    EXPECT_EQ(store().SafeStore(f.c_str(), "test"), -1);
+  }
+  EXPECT_EQ(ReadFile(undo_file_), "") << "no half line for the next one to join";
+  const std::string g = temp_.Write("g.txt", "content");
+  ASSERT_EQ(store().SafeStore(g.c_str(), "test"), 1);
+  ASSERT_EQ(api::GetUndoList(), 1);
+  char original[256] = "";
+  ASSERT_EQ(api::GetOrigFile(0, original, sizeof original), 1);
+  EXPECT_EQ(std::string(original), g);
+}
+
+TEST_F(UndoStoreTest, AnUndoListThatCannotBeDeletedStopsTheEmptying) {
+  ASSERT_EQ(store().SafeStore(temp_.Write("f.txt", "x").c_str(), "test"), 1);
+  testing::FailingFileOps ops;
+  ops.FailNth(testing::FailingFileOps::Call::Unlink, 1, EBUSY);
+  platform::ScopedFileOps installed(ops);
+  // Its lines would otherwise name the copies the next run makes under the same names.
+  EXPECT_EQ(store().ClearUndoFolder(), -1);
+  EXPECT_NE(ErrorLogText().find(undo_file_ + " could not be deleted"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tenvik

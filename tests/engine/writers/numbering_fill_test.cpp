@@ -37,6 +37,7 @@ TEST(CounterTest, FitsOnlyWhenEveryValueStaysIn32Bits) {
   EXPECT_FALSE(writers::CounterFits(0, INT32_MIN, 3));
   EXPECT_TRUE(writers::CounterFits(5, 0, uint64_t{1} << 40));
   EXPECT_FALSE(writers::CounterFits(0, 1, uint64_t{1} << 40));
+  EXPECT_FALSE(writers::CounterFits(int64_t{INT32_MAX} + 1, -1, 1)) << "a start carried past the range";
   EXPECT_EQ(writers::CounterText(-2147483647 - 1), "-2147483648");
 }
 

@@ -64,6 +64,7 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
       {"temporary file", Call::Open, 2, ENOSPC, false, false, "(making a temporary file)"},
       {"refused open", Call::Open, 1, EACCES, false, false, "could not be opened"},
       {"status", Call::Statx, 1, EIO, false, false, "could not be opened"},
+      {"status of the new content", Call::Statx, 4, EIO, false, false, "(checking the new file)"},
       {"in place: write", Call::Write, 1, ENOSPC, true, true, "its content was put back"},
       {"in place: later write", Call::Write, 4, ENOSPC, true, true, "its content was put back"},
       {"in place: truncate", Call::Ftruncate, 1, EIO, false, true, "its content was put back"},
@@ -183,6 +184,30 @@ TEST_F(SafeWriteTest, AFileWithTwoHardLinksStaysOneFile) {
   EXPECT_EQ(Status(path).links, 2u);
   EXPECT_EQ(ReadFile(temp_.File("work/second.txt")), "alpha B gamma\r\n");
   EXPECT_EQ(ReadFile(SafeCopy()), "alpha beta gamma\r\n");
+}
+
+// A producer that fails by an exception (an allocation, say) halfway
+// through is a failed write like any other.
+TEST_F(SafeWriteTest, AProducerThatThrowsLeavesTheOriginalWholeAndNoTemporary) {
+  for (const bool hard_linked : {false, true}) {
+    const std::string path = Prepare(true, hard_linked, false);
+    const std::string original = text_;
+    writers::SafeWriteRequest request;
+    request.path = path;
+    request.routine = "test";
+    request.private_copy_folder = undo_folder_;
+    const writers::WriteResult result =
+        writers::SafeRewrite(request, [&](writers::OutputSink& sink) -> bool {
+          sink.Put(std::string(200000, 'x'));
+          throw std::bad_alloc();
+        });
+    EXPECT_EQ(result.outcome, writers::WriteOutcome::Failed) << hard_linked;
+    EXPECT_EQ(ReadFile(path), original) << hard_linked;
+    EXPECT_FALSE(TemporaryLeft(Folder())) << hard_linked;
+    EXPECT_FALSE(TemporaryLeft(undo_folder_)) << hard_linked;
+    EXPECT_NE(ErrorLogText().rfind(path + " could not be written"), std::string::npos);
+    std::filesystem::remove_all(Folder());
+  }
 }
 
 }  // namespace
