@@ -12,7 +12,7 @@ inline bool CopyToBuffer(char* buffer, int32_t size, std::string_view text) {
   if (buffer == nullptr || size < 1) return false;
   const size_t room = static_cast<size_t>(size) - 1;
   const size_t n = text.size() < room ? text.size() : room;
-  std::memcpy(buffer, text.data(), n);
+  if (n > 0) std::memcpy(buffer, text.data(), n);  // an empty view may have no data
   buffer[n] = '\0';
   return true;
 }
