@@ -9,43 +9,18 @@
 #include <climits>
 
 #include "platform/file_ops.h"
+#include "writers/file_attributes.h"
+#include "writers/file_copy.h"
+#include "writers/folder_sync.h"
+#include "writers/link_target.h"
 
 namespace tenvik {
 
 namespace {
 
-constexpr int kMaxLinkDepth = 40;
 constexpr int kTemporaryAttempts = 100;
 // Room left in a file name for the dot and the ".tenvik-PID-N" ending.
 constexpr size_t kTemporaryNameRoom = NAME_MAX - 40;
-
-// Follows symbolic links (a dangling one too: its target is made) so that
-// the link itself stays, and tells what the target is, if it exists. False
-// with errno set when the chain cannot be read.
-bool FollowLinks(const std::string& path, std::string& target,
-                 std::optional<writers::FileStatus>& existing) {
-  target = path;
-  existing.reset();
-  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    writers::FileStatus status;
-    if (!writers::StatPathNoFollow(target, status)) return errno == ENOENT;
-    if (!status.IsLink()) {
-      existing = status;
-      return true;
-    }
-    char buffer[PATH_MAX];
-    const ssize_t n = platform::Ops().Readlink(target.c_str(), buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (static_cast<size_t>(n) >= sizeof buffer) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    const std::string to(buffer, static_cast<size_t>(n));
-    target = to.starts_with('/') ? to : writers::JoinPath(writers::FolderOf(target), to);
-  }
-  errno = ELOOP;
-  return false;
-}
 
 // ".name.tenvik-PID-N" beside the target: hidden, and plainly not data.
 std::string TemporaryPathFor(const std::string& target) {
@@ -68,7 +43,7 @@ bool OutputFile::Create(std::string path) {
   }
   std::string target;
   std::optional<writers::FileStatus> existing;
-  if (!FollowLinks(path, target, existing)) return false;
+  if (!writers::FollowLinks(path, target, existing)) return false;
   if (existing && existing->IsFolder()) {
     errno = EISDIR;
     return false;
@@ -87,13 +62,21 @@ bool OutputFile::Create(std::string path) {
 }
 
 bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing) {
+  // A rename would ignore the file's own mode: a file the process may not
+  // write is refused, as writing it in place would be. The descriptor stays
+  // open to read the attributes the new file takes over.
+  int original = -1;
   if (existing) {
-    // A rename would ignore the file's own mode: a file the process may not
-    // write is refused, as writing it in place would be.
-    const int check = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY);
-    if (check < 0) return false;
-    platform::Ops().Close(check);
+    original = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY);
+    if (original < 0) return false;
   }
+  const bool made = MakeTemporary(existing, original);
+  if (original >= 0) writers::CloseQuietly(original);
+  return made;
+}
+
+bool OutputFile::MakeTemporary(const std::optional<writers::FileStatus>& existing,
+                               int original) {
   // An existing file's content may be private: the new one is readable by
   // others only once it has the old one's bits.
   const mode_t mode = existing ? 0600 : 0666;
@@ -113,7 +96,13 @@ bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing
   if (existing->owner != ::geteuid() || existing->group != ::getegid()) {
     platform::Ops().Fchown(fd_, existing->owner, existing->group);
   }
-  if (platform::Ops().Fchmod(fd_, existing->mode & 07777) != 0) {
+  // An attribute (an access list, a label) that cannot be carried over
+  // refuses the save: the previous file stays whole with all it had. Writing
+  // it in place instead would keep them, but a failure halfway would then
+  // lose the previous content, which no copy backs here. The access list
+  // goes before the mode, which then gives back the exact group bits.
+  if (!writers::CopyExtendedAttributes(original, fd_) ||
+      platform::Ops().Fchmod(fd_, existing->mode & 07777) != 0) {
     const int error = errno;
     Abandon();
     errno = error;
@@ -165,9 +154,12 @@ std::string OutputFile::Close() {
   const int closed = platform::Ops().Close(fd_);
   if (failure.empty() && closed != 0) failure = writers::Reason(errno);
   fd_ = -1;
-  if (!direct && failure.empty() &&
-      platform::Ops().Rename(temp_.c_str(), target_.c_str()) != 0) {
-    failure = writers::Reason(errno);
+  if (!direct && failure.empty()) {
+    if (platform::Ops().Rename(temp_.c_str(), target_.c_str()) == 0) {
+      writers::SyncFolderAfterRename(target_, path_, "");
+    } else {
+      failure = writers::Reason(errno);
+    }
   }
   if (!direct && !failure.empty()) platform::Ops().Unlink(temp_.c_str());
   Reset();

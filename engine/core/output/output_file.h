@@ -4,7 +4,8 @@
 //
 // The new content goes to a hidden file beside the target; every write and
 // the close are checked, and only a complete file is renamed over the target
-// (which keeps its permission bits; a symbolic link is followed and stays).
+// (which keeps its permission bits and extended attributes; a symbolic link
+// is followed and stays), and the folder is flushed so the new file stays.
 // A failed or abandoned save removes the hidden file: the previous file stays
 // whole. A target that is no regular file (a FIFO, a device) cannot be
 // replaced: it is written directly, and a FIFO without a reader is refused at
@@ -56,6 +57,8 @@ class OutputFile {
 
  private:
   bool CreateBeside(const std::optional<writers::FileStatus>& existing);
+  // `original`: the existing target open, or -1 when there is none.
+  bool MakeTemporary(const std::optional<writers::FileStatus>& existing, int original);
   bool OpenDirect();
   void Reset();
 

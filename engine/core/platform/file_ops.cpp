@@ -34,6 +34,15 @@ ssize_t FileOps::Readlink(const char* path, char* buffer, size_t size) {
   return ::readlink(path, buffer, size);
 }
 int FileOps::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+ssize_t FileOps::Flistxattr(int fd, char* names, size_t size) {
+  return ::flistxattr(fd, names, size);
+}
+ssize_t FileOps::Fgetxattr(int fd, const char* name, void* value, size_t size) {
+  return ::fgetxattr(fd, name, value, size);
+}
+int FileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  return ::fsetxattr(fd, name, value, size, flags);
+}
 
 FileOps& Ops() { return *g_ops; }
 

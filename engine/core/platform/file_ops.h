@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace tenvik::platform {
@@ -30,6 +31,9 @@ class FileOps {
   virtual int CloseDir(DIR* dir);
   virtual ssize_t Readlink(const char* path, char* buffer, size_t size);
   virtual int Ftruncate(int fd, off_t length);
+  virtual ssize_t Flistxattr(int fd, char* names, size_t size);
+  virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
+  virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
 };
 
 // The operations in use: the system's, unless a test installed its own.

@@ -4,18 +4,20 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <new>
+#include <optional>
 
 #include "platform/file_ops.h"
 #include "state/engine.h"
+#include "writers/file_attributes.h"
 #include "writers/file_copy.h"
+#include "writers/folder_sync.h"
+#include "writers/link_target.h"
 
 namespace tenvik::writers {
 
 namespace {
 
-constexpr int kMaxLinkDepth = 40;
 constexpr int kTemporaryAttempts = 100;
 constexpr const char* kOpening = "Opening file for writing";
 constexpr const char* kChecking = "Checking file before writing";
@@ -80,23 +82,8 @@ WriteResult Rewrite::Fail(const std::string& message, const char* context) {
 }
 
 bool Rewrite::ResolveTarget() {
-  target_ = request_.path;
-  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    FileStatus link;
-    if (!StatPathNoFollow(target_, link)) return errno == ENOENT;  // a missing file is decided later
-    if (!link.IsLink()) return true;
-    char buffer[PATH_MAX];
-    const ssize_t n = platform::Ops().Readlink(target_.c_str(), buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (static_cast<size_t>(n) >= sizeof buffer) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    const std::string to(buffer, static_cast<size_t>(n));
-    target_ = to.starts_with('/') ? to : JoinPath(FolderOf(target_), to);
-  }
-  errno = ELOOP;
-  return false;
+  std::optional<FileStatus> existing;  // a missing file is decided later
+  return FollowLinks(request_.path, target_, existing);
 }
 
 WriteResult Rewrite::Run() {
@@ -150,6 +137,13 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
     ops.Unlink(temporary.c_str());
     return InPlace();  // a rename would hand the file to another owner
   }
+  // Before the mode: an access list sets the group bits, the mode then
+  // gives back the exact ones.
+  if (!creating && !CopyExtendedAttributes(check_fd_, fd)) {
+    CloseQuietly(fd);
+    ops.Unlink(temporary.c_str());
+    return InPlace();  // a rename would drop what could not be copied
+  }
   const mode_t mode = creating ? request_.create_mode : (status_.mode & 07777);
   if (ops.Fchmod(fd, mode) != 0) return abandon(errno, "setting its permissions");
 
@@ -174,6 +168,7 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
     check_fd_ = -1;
   }
   if (ops.Rename(temporary.c_str(), target_.c_str()) != 0) return abandon(errno, "renaming");
+  SyncFolderAfterRename(target_, Named(), request_.routine);
   return Done(WriteOutcome::Written);
 }
 

@@ -3,14 +3,15 @@
 //
 // The file is checked first (it must be a regular file the process may open
 // for writing; a symbolic link is followed, the link stays). The new content
-// goes to a temporary file in the same folder, which is flushed, given the
-// original's owner and permission bits and renamed over it. Where a rename
-// would change what the file is (more than one hard link, an owner or group
-// that cannot be given back, a folder where no new file can be made), the
-// file is rewritten in place, but only after a copy of it exists. Every
-// write, flush, close and rename is checked; on any failure the original
-// stays whole, the temporary file is removed and a record names the file
-// and the system's reason.
+// goes to a temporary file in the same folder, which is given the original's
+// owner, extended attributes and permission bits, flushed and renamed over
+// it; then the folder is flushed. Where a rename would change what the file
+// is (more than one hard link, an owner or group that cannot be given back,
+// an attribute that cannot be copied, a folder where no new file can be
+// made), the file is rewritten in place, but only after a copy of it
+// exists. Every write, flush, close and rename is checked; on any failure
+// the original stays whole, the temporary file is removed and a record names
+// the file and the system's reason.
 #include <sys/types.h>
 
 #include <cstdint>

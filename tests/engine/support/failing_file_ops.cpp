@@ -69,5 +69,15 @@ int FailingFileOps::Fchown(int fd, uid_t owner, gid_t group) {
 int FailingFileOps::Ftruncate(int fd, off_t length) {
   return Fails(Call::Ftruncate) ? -1 : FileOps::Ftruncate(fd, length);
 }
+ssize_t FailingFileOps::Flistxattr(int fd, char* names, size_t size) {
+  return Fails(Call::Flistxattr) ? -1 : FileOps::Flistxattr(fd, names, size);
+}
+ssize_t FailingFileOps::Fgetxattr(int fd, const char* name, void* value, size_t size) {
+  return Fails(Call::Fgetxattr) ? -1 : FileOps::Fgetxattr(fd, name, value, size);
+}
+int FailingFileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size,
+                              int flags) {
+  return Fails(Call::Fsetxattr) ? -1 : FileOps::Fsetxattr(fd, name, value, size, flags);
+}
 
 }  // namespace tenvik::testing

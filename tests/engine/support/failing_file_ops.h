@@ -12,7 +12,7 @@ class FailingFileOps : public platform::FileOps {
  public:
   enum class Call {
     Open, Read, Write, Fsync, Close, Rename, Unlink, Mkdir, OpenDir, Statx,
-    Fchown, Ftruncate,
+    Fchown, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr,
     Count
   };
 
@@ -40,6 +40,9 @@ class FailingFileOps : public platform::FileOps {
   DIR* OpenDir(const char* path) override;
   int Fchown(int fd, uid_t owner, gid_t group) override;
   int Ftruncate(int fd, off_t length) override;
+  ssize_t Flistxattr(int fd, char* names, size_t size) override;
+  ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override;
+  int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) override;
 
  private:
   // Counts the call; true when it must fail (errno is then set).
