@@ -43,6 +43,7 @@ ssize_t FileOps::Fgetxattr(int fd, const char* name, void* value, size_t size) {
 int FileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
   return ::fsetxattr(fd, name, value, size, flags);
 }
+int FileOps::Fremovexattr(int fd, const char* name) { return ::fremovexattr(fd, name); }
 
 FileOps& Ops() { return *g_ops; }
 

@@ -34,6 +34,7 @@ class FileOps {
   virtual ssize_t Flistxattr(int fd, char* names, size_t size);
   virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
   virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
+  virtual int Fremovexattr(int fd, const char* name);
 };
 
 // The operations in use: the system's, unless a test installed its own.

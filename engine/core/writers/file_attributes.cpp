@@ -1,8 +1,9 @@
 #include "writers/file_attributes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/file_ops.h"
 
@@ -48,19 +49,27 @@ bool ReadValue(int fd, const char* name, std::string& value) {
   return false;
 }
 
-}  // namespace
-
-bool CopyExtendedAttributes(int from, int to) {
-  std::string names;
-  if (!ListNames(from, names)) return errno == ENOTSUP;  // a file system without any
-  std::string value;
-  std::string present;
+// The names in a list of `ListNames`.
+std::vector<std::string> Split(const std::string& names) {
+  std::vector<std::string> split;
   for (size_t at = 0; at < names.size();) {
     size_t end = names.find('\0', at);
     if (end == std::string::npos) end = names.size();
-    const std::string name = names.substr(at, end - at);
+    if (end > at) split.push_back(names.substr(at, end - at));
     at = end + 1;
-    if (name.empty()) continue;
+  }
+  return split;
+}
+
+}  // namespace
+
+bool CopyExtendedAttributes(int from, int to) {
+  std::string listed;
+  if (!ListNames(from, listed)) return errno == ENOTSUP;  // a file system without any
+  const std::vector<std::string> names = Split(listed);
+  std::string value;
+  std::string present;
+  for (const std::string& name : names) {
     if (!ReadValue(from, name.c_str(), value)) {
       if (errno == ENODATA) continue;  // removed since it was listed
       return false;
@@ -71,6 +80,17 @@ bool CopyExtendedAttributes(int from, int to) {
     if (platform::Ops().Fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
       return false;
     }
+  }
+  // An access list the new file inherited from the folder's default one
+  // would change who may read the file. Security labels are the system's
+  // own choice for a new file and stay.
+  if (!ListNames(to, listed)) return errno == ENOTSUP;
+  for (const std::string& name : Split(listed)) {
+    if (name.starts_with("security.") ||
+        std::find(names.begin(), names.end(), name) != names.end()) {
+      continue;
+    }
+    if (platform::Ops().Fremovexattr(to, name.c_str()) != 0 && errno != ENODATA) return false;
   }
   return true;
 }

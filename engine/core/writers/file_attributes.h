@@ -6,10 +6,12 @@
 
 namespace tenvik::writers {
 
-// Copies every extended attribute of the open file `from` onto the open file
-// `to` (one that `to` already holds with the same value is left alone).
-// True when all were copied, also when `from` has none or its file system
-// keeps none; false with errno set at the first that could not be.
+// Gives the open file `to` the extended attributes of the open file `from`:
+// each is copied (one `to` holds with the same value already is left alone),
+// and one `to` holds that `from` lacks (an access list inherited from the
+// folder) is removed; security labels, which the system gives a new file,
+// stay. True when done, also when `from` has none or its file system keeps
+// none; false with errno set at the first attribute that could not be.
 bool CopyExtendedAttributes(int from, int to);
 
 }  // namespace tenvik::writers

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "support/engine_fixture.h"
 #include "support/failing_file_ops.h"
+#include "support/file_attributes_support.h"
 #include "support/temp_dir.h"
 
 namespace tenvik {
@@ -96,6 +98,69 @@ TEST(OutputFileTarget, AFifoWithoutReaderIsRefusedAtOnceAndOneWithAReaderIsWritt
   ::close(reader);
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+constexpr const char* kNote = "user.tenvik.note";
+
+TEST(OutputFileTarget, KeepsTheTargetsExtendedAttributes) {
+  TempDir dir;
+  const std::string target = dir.Write("list.sfl", "old");
+  if (!testing::SetAttribute(target, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
+  OutputFile file;
+  ASSERT_TRUE(file.Create(target));
+  file.Append("new");
+  EXPECT_EQ(file.Close(), "");
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(testing::Attribute(target, kNote), "kept");
+}
+
+// Writing in place would keep them, but no copy backs the previous file
+// there: the save is refused and the previous file stays as it was.
+TEST(OutputFileTarget, AnAttributeThatCannotBeCopiedRefusesTheSave) {
+  TempDir dir;
+  const std::string target = dir.Write("list.sfl", "old");
+  if (!testing::SetAttribute(target, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
+  testing::FailingFileOps ops;
+  platform::ScopedFileOps scope(ops);
+  ops.FailNth(testing::FailingFileOps::Call::Fsetxattr, 1, EPERM);
+  OutputFile file;
+  EXPECT_FALSE(file.Create(target));
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(testing::Attribute(target, kNote), "kept");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(OutputFileTarget, TheFolderIsFlushedAfterTheRename) {
+  TempDir dir;
+  const std::string target = dir.Write("list.sfl", "old");
+  testing::SyncSteps steps;
+  platform::ScopedFileOps scope(steps);
+  OutputFile file;
+  ASSERT_TRUE(file.Create(target));
+  file.Append("new");
+  EXPECT_EQ(file.Close(), "");
+  const std::string folder = dir.path().string();
+  EXPECT_EQ(steps.steps(), (std::vector<std::string>{"flush file", "rename", "flush folder " + folder}));
+}
+
+class OutputFileRecords : public testing::EngineTest {};
+
+// The previous file is gone once the rename is done: the save stands, and a
+// record tells that it may not yet be on the disk.
+TEST_F(OutputFileRecords, AFolderThatCannotBeFlushedIsRecordedAndTheSaveStands) {
+  const std::string target = temp_.Write("out/list.sfl", "old");
+  testing::FailingFileOps ops;
+  platform::ScopedFileOps scope(ops);
+  ops.FailNth(testing::FailingFileOps::Call::Fsync, 2, EIO);
+  OutputFile file;
+  ASSERT_TRUE(file.Create(target));
+  file.Append("new");
+  EXPECT_EQ(file.Close(), "");
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(EntriesIn(temp_.File("out")), 1u);
+  EXPECT_NE(ErrorLogText().find(target + " was written, but its folder could not be flushed"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -79,5 +79,8 @@ int FailingFileOps::Fsetxattr(int fd, const char* name, const void* value, size_
                               int flags) {
   return Fails(Call::Fsetxattr) ? -1 : FileOps::Fsetxattr(fd, name, value, size, flags);
 }
+int FailingFileOps::Fremovexattr(int fd, const char* name) {
+  return Fails(Call::Fremovexattr) ? -1 : FileOps::Fremovexattr(fd, name);
+}
 
 }  // namespace tenvik::testing

@@ -12,7 +12,7 @@ class FailingFileOps : public platform::FileOps {
  public:
   enum class Call {
     Open, Read, Write, Fsync, Close, Rename, Unlink, Mkdir, OpenDir, Statx,
-    Fchown, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr,
+    Fchown, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr, Fremovexattr,
     Count
   };
 
@@ -43,6 +43,7 @@ class FailingFileOps : public platform::FileOps {
   ssize_t Flistxattr(int fd, char* names, size_t size) override;
   ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override;
   int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) override;
+  int Fremovexattr(int fd, const char* name) override;
 
  private:
   // Counts the call; true when it must fail (errno is then set).

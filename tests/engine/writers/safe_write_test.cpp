@@ -10,6 +10,7 @@
 
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "support/file_attributes_support.h"
 #include "writers/file_status.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
@@ -206,6 +207,113 @@ TEST_F(SafeWriteTest, AProducerThatThrowsLeavesTheOriginalWholeAndNoTemporary) {
     EXPECT_FALSE(TemporaryLeft(Folder())) << hard_linked;
     EXPECT_FALSE(TemporaryLeft(undo_folder_)) << hard_linked;
     EXPECT_NE(ErrorLogText().rfind(path + " could not be written"), std::string::npos);
+    std::filesystem::remove_all(Folder());
+  }
+}
+
+constexpr const char* kNote = "user.tenvik.note";
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// The renamed file is a new one: it carries the old one's attributes and
+// access list, and not the list it inherited from its folder.
+TEST_F(SafeWriteTest, ARenameKeepsExtendedAttributesAndTheAccessList) {
+  const std::string path = Prepare(false, false, false);
+  if (!testing::SetAttribute(path, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
+  const bool lists = testing::SetAttribute(path, kAccessList, testing::AccessListGranting(1234));
+  const std::optional<std::string> list = testing::Attribute(path, kAccessList);
+  const writers::FileStatus before = Status(path);
+  ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+  EXPECT_NE(Status(path).id, before.id) << "a new file took the old one's place";
+  EXPECT_EQ(testing::Attribute(path, kNote), "kept");
+  EXPECT_EQ(testing::Attribute(path, kAccessList), list);
+  EXPECT_EQ(Status(path).mode, before.mode);
+  if (!lists) return;
+
+  const std::string plain = temp_.Write("work/plain.txt", "alpha beta");
+  ASSERT_TRUE(testing::SetAttribute(Folder(), "system.posix_acl_default",
+                                    testing::AccessListGranting(4321)));
+  writers::SafeWriteRequest request;
+  request.path = plain;
+  request.routine = "test";
+  const auto produce = [](writers::OutputSink& sink) { return sink.Put("new"); };
+  ASSERT_EQ(writers::SafeRewrite(request, produce).outcome, writers::WriteOutcome::Written);
+  EXPECT_EQ(ReadFile(plain), "new");
+  EXPECT_EQ(testing::Attribute(plain, kAccessList), std::nullopt);
+}
+
+struct AttributeFailure {
+  const char* name;
+  Call call;
+  int error;
+  bool in_place;
+};
+
+// An attribute that cannot be carried over keeps the file itself: it is
+// rewritten in place, after its copy exists. A file system that keeps no
+// attributes loses none by a rename.
+TEST_F(SafeWriteTest, AttributesThatCannotBeCopiedMakeTheRewriteInPlace) {
+  const AttributeFailure cases[] = {
+      {"setting refused", Call::Fsetxattr, EPERM, true},
+      {"reading fails", Call::Fgetxattr, EIO, true},
+      {"listing fails", Call::Flistxattr, EIO, true},
+      {"no attributes on this file system", Call::Flistxattr, ENOTSUP, false},
+  };
+  for (const AttributeFailure& c : cases) {
+    const std::string path = Prepare(false, false, false);
+    if (!testing::SetAttribute(path, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
+    const writers::FileIdentity before = Status(path).id;
+    {
+      FailingFileOps ops;
+      ops.FailNth(c.call, 1, c.error);
+      platform::ScopedFileOps installed(ops);
+      EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1) << c.name;
+    }
+    EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
+    EXPECT_EQ(Status(path).id == before, c.in_place) << c.name;
+    if (c.in_place) {
+      EXPECT_EQ(testing::Attribute(path, kNote), "kept") << c.name;
+    }
+    EXPECT_FALSE(TemporaryLeft(Folder())) << c.name;
+    EXPECT_FALSE(TemporaryLeft(undo_folder_)) << c.name;
+    std::filesystem::remove_all(Folder());
+  }
+  EXPECT_EQ(ErrorRecordCount(), 0);
+}
+
+TEST_F(SafeWriteTest, TheFolderIsFlushedAfterTheRename) {
+  const std::string path = Prepare(false, false, false);
+  testing::SyncSteps steps;
+  {
+    platform::ScopedFileOps installed(steps);
+    ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+  }
+  EXPECT_EQ(steps.steps(),
+            (std::vector<std::string>{"flush file", "rename", "flush folder " + Folder()}));
+}
+
+// After the rename the old content is gone: the rewrite stands, and a record
+// tells that it may not yet be on the disk.
+TEST_F(SafeWriteTest, AFolderThatCannotBeFlushedIsRecordedAndTheRewriteStands) {
+  const FailureCase cases[] = {
+      {"folder flush", Call::Fsync, 2, EIO, false, false, "its folder could not be flushed"},
+      {"folder open", Call::Open, 3, EACCES, false, false, "its folder could not be flushed"},
+  };
+  for (const FailureCase& c : cases) {
+    const std::string path = Prepare(false, false, false);
+    const int records = ErrorRecordCount();
+    {
+      FailingFileOps ops;
+      ops.FailNth(c.call, c.nth, c.error);
+      platform::ScopedFileOps installed(ops);
+      EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1) << c.name;
+      EXPECT_EQ(ops.Calls(c.call), c.nth) << c.name;
+    }
+    EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
+    EXPECT_FALSE(TemporaryLeft(Folder())) << c.name;
+    EXPECT_EQ(ErrorRecordCount(), records + 1) << c.name;
+    const std::string log = ErrorLogText();
+    EXPECT_NE(log.rfind(path + " was written, but " + c.record), std::string::npos) << c.name;
+    EXPECT_NE(log.rfind(writers::Reason(c.error)), std::string::npos) << c.name;
     std::filesystem::remove_all(Folder());
   }
 }
