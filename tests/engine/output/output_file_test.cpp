@@ -141,7 +141,8 @@ TEST(OutputFileTarget, TheFolderIsFlushedAfterTheRename) {
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
   const std::string folder = dir.path().string();
-  EXPECT_EQ(steps.steps(), (std::vector<std::string>{"flush file", "rename", "flush folder " + folder}));
+  EXPECT_EQ(steps.steps(),
+            (std::vector<std::string>{"flush file", "rename", "flush folder " + folder}));
 }
 
 class OutputFileRecords : public testing::EngineTest {};
