@@ -30,7 +30,8 @@ class OutputFile {
 
   // Starts a new file for `path`; false (errno set, nothing made) when it
   // cannot be created: a missing folder, a folder as target, a FIFO without
-  // a reader.
+  // a reader, an extended attribute of the target that cannot be carried
+  // over.
   bool Create(std::string path);
   bool is_open() const { return fd_ >= 0; }
   // As named by the caller.
