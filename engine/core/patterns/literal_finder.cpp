@@ -51,64 +51,106 @@ Probe MakeProbe(const std::string& needle, size_t offset, bool case_sensitive) {
 
 bool ProbeHolds(const uint8_t* start, const Probe& p) { return (start[p.offset] | p.mask) == p.value; }
 
-// Candidate starts [p, p + width) whose two probes agree, one bit each.
-template <class Scan>
-size_t ScanVectors(const uint8_t* text, size_t& from, size_t last, size_t to, size_t reach,
-                   size_t width, Scan&& scan_block) {
-  while (from <= last && from + reach + width <= to) {
-    uint32_t bits = scan_block(text + from);
-    while (bits != 0) {
-      const size_t candidate = from + static_cast<size_t>(__builtin_ctz(bits));
-      if (candidate > last) {
-        from = last + 1;  // no start is left for the scalar tail either
-        return LiteralFinder::npos;
-      }
-      if (scan_block.verify(text + candidate)) return candidate;
-      bits &= bits - 1;
+// Walks the set bits of `bits` (candidate starts from `base`, one bit each)
+// in order: the first verified start, or npos. A candidate beyond `last`
+// ends the scan, moving `from` past every start.
+template <class Bits>
+inline size_t CheckCandidates(const LiteralFinder& finder, const uint8_t* text, Bits bits,
+                              size_t base, size_t& from, size_t last) {
+  while (bits != 0) {
+    const size_t candidate = base + static_cast<size_t>(__builtin_ctzll(bits));
+    if (candidate > last) {
+      from = last + 1;  // no start is left for the scalar tail either
+      return LiteralFinder::npos;
     }
-    from += width;
+    if (finder.Verify(text + candidate)) return candidate;
+    bits &= bits - 1;
   }
   return LiteralFinder::npos;
 }
 
-struct Sse2Block {
-  const LiteralFinder* finder;
-  bool (*verify_fn)(const LiteralFinder*, const uint8_t*);
-  Probe a, b;
-  uint32_t operator()(const uint8_t* start) const {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + a.offset));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + b.offset));
-    const __m128i ex = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(static_cast<char>(a.mask))),
-                                      _mm_set1_epi8(static_cast<char>(a.value)));
-    const __m128i ey = _mm_cmpeq_epi8(_mm_or_si128(y, _mm_set1_epi8(static_cast<char>(b.mask))),
-                                      _mm_set1_epi8(static_cast<char>(b.value)));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(ex, ey)));
-  }
-  bool verify(const uint8_t* at) const { return verify_fn(finder, at); }
-};
+// The vector scans below test 64 (AVX2) or 32 (SSE2) candidate starts per
+// round, loading the bytes under both probes for each start at once. With
+// `kMasked` the loaded bytes are OR-ed with the probes' masks (the A-Z fold).
+// Each answers the leftmost verified start, or npos with `from` at the first
+// start not yet scanned.
 
-struct Avx2Block {
-  const LiteralFinder* finder;
-  bool (*verify_fn)(const LiteralFinder*, const uint8_t*);
-  Probe a, b;
-  __attribute__((target("avx2"))) uint32_t operator()(const uint8_t* start) const {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + a.offset));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + b.offset));
-    const __m256i ex =
-        _mm256_cmpeq_epi8(_mm256_or_si256(x, _mm256_set1_epi8(static_cast<char>(a.mask))),
-                          _mm256_set1_epi8(static_cast<char>(a.value)));
-    const __m256i ey =
-        _mm256_cmpeq_epi8(_mm256_or_si256(y, _mm256_set1_epi8(static_cast<char>(b.mask))),
-                          _mm256_set1_epi8(static_cast<char>(b.value)));
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(ex, ey)));
+template <bool kMasked>
+__attribute__((target("avx2"), always_inline)) inline uint32_t Agree32(
+    const uint8_t* at, size_t a_offset, size_t b_offset, __m256i a_mask, __m256i a_value,
+    __m256i b_mask, __m256i b_value) {
+  __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + a_offset));
+  __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + b_offset));
+  if constexpr (kMasked) {
+    x = _mm256_or_si256(x, a_mask);
+    y = _mm256_or_si256(y, b_mask);
   }
-  bool verify(const uint8_t* at) const { return verify_fn(finder, at); }
-};
+  const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(x, a_value), _mm256_cmpeq_epi8(y, b_value));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(both));
+}
 
-__attribute__((target("avx2"))) size_t ScanAvx2(const Avx2Block& block, const uint8_t* text,
-                                                size_t& from, size_t last, size_t to,
-                                                size_t reach) {
-  return ScanVectors(text, from, last, to, reach, 32, block);
+template <bool kMasked>
+__attribute__((target("avx2"))) size_t ScanAvx2(const LiteralFinder& finder, Probe a, Probe b,
+                                                const uint8_t* text, size_t& from, size_t last,
+                                                size_t to, size_t reach) {
+  const __m256i a_mask = _mm256_set1_epi8(static_cast<char>(a.mask));
+  const __m256i a_value = _mm256_set1_epi8(static_cast<char>(a.value));
+  const __m256i b_mask = _mm256_set1_epi8(static_cast<char>(b.mask));
+  const __m256i b_value = _mm256_set1_epi8(static_cast<char>(b.value));
+  while (from <= last && from + reach + 64 <= to) {
+    const uint8_t* at = text + from;
+    const uint64_t low = Agree32<kMasked>(at, a.offset, b.offset, a_mask, a_value, b_mask, b_value);
+    const uint64_t high =
+        Agree32<kMasked>(at + 32, a.offset, b.offset, a_mask, a_value, b_mask, b_value);
+    const uint64_t bits = low | high << 32;
+    if (bits != 0) {
+      const size_t found = CheckCandidates(finder, text, bits, from, from, last);
+      if (found != LiteralFinder::npos || from > last) return found;
+    }
+    from += 64;
+  }
+  if (from <= last && from + reach + 32 <= to) {
+    const uint32_t bits =
+        Agree32<kMasked>(text + from, a.offset, b.offset, a_mask, a_value, b_mask, b_value);
+    const size_t found = CheckCandidates(finder, text, bits, from, from, last);
+    if (found != LiteralFinder::npos || from > last) return found;
+    from += 32;
+  }
+  return LiteralFinder::npos;
+}
+
+template <bool kMasked>
+inline uint32_t Agree16(const uint8_t* at, size_t a_offset, size_t b_offset, __m128i a_mask,
+                        __m128i a_value, __m128i b_mask, __m128i b_value) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + a_offset));
+  __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + b_offset));
+  if constexpr (kMasked) {
+    x = _mm_or_si128(x, a_mask);
+    y = _mm_or_si128(y, b_mask);
+  }
+  const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(x, a_value), _mm_cmpeq_epi8(y, b_value));
+  return static_cast<uint32_t>(_mm_movemask_epi8(both));
+}
+
+template <bool kMasked>
+size_t ScanSse2(const LiteralFinder& finder, Probe a, Probe b, const uint8_t* text, size_t& from,
+                size_t last, size_t to, size_t reach) {
+  const __m128i a_mask = _mm_set1_epi8(static_cast<char>(a.mask));
+  const __m128i a_value = _mm_set1_epi8(static_cast<char>(a.value));
+  const __m128i b_mask = _mm_set1_epi8(static_cast<char>(b.mask));
+  const __m128i b_value = _mm_set1_epi8(static_cast<char>(b.value));
+  while (from <= last && from + reach + 32 <= to) {
+    const uint8_t* at = text + from;
+    const uint32_t bits =
+        Agree16<kMasked>(at, a.offset, b.offset, a_mask, a_value, b_mask, b_value) |
+        Agree16<kMasked>(at + 16, a.offset, b.offset, a_mask, a_value, b_mask, b_value) << 16;
+    if (bits != 0) {
+      const size_t found = CheckCandidates(finder, text, bits, from, from, last);
+      if (found != LiteralFinder::npos || from > last) return found;
+    }
+    from += 32;
+  }
+  return LiteralFinder::npos;
 }
 
 // Asked once; the CPU model must be read first when this runs before main.
@@ -170,12 +212,14 @@ size_t LiteralFinder::Find(const uint8_t* text, size_t from, size_t to) const {
     return hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text) : npos;
   }
   const size_t reach = first_.offset > second_.offset ? first_.offset : second_.offset;
-  auto verify = [](const LiteralFinder* self, const uint8_t* at) { return self->Verify(at); };
+  const bool masked = (first_.mask | second_.mask) != 0;
   size_t found;
   if (kHasAvx2) {
-    found = ScanAvx2(Avx2Block{this, verify, first_, second_}, text, from, last, to, reach);
+    found = masked ? ScanAvx2<true>(*this, first_, second_, text, from, last, to, reach)
+                   : ScanAvx2<false>(*this, first_, second_, text, from, last, to, reach);
   } else {
-    found = ScanVectors(text, from, last, to, reach, 16, Sse2Block{this, verify, first_, second_});
+    found = masked ? ScanSse2<true>(*this, first_, second_, text, from, last, to, reach)
+                   : ScanSse2<false>(*this, first_, second_, text, from, last, to, reach);
   }
   if (found != npos) return found;
   return ScanScalar(text, from, last);
