@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -89,6 +90,14 @@ __attribute__((target("avx2"), always_inline)) inline uint32_t Agree32(
   return static_cast<uint32_t>(_mm256_movemask_epi8(both));
 }
 
+// One past the last start of a round of `width` starts that loads only
+// bytes of the stretch and starts at or before `last`; `from` when none does.
+inline size_t RoundsEnd(size_t from, size_t last, size_t to, size_t reach, size_t width) {
+  if (to < reach + width) return from;
+  const size_t last_round = std::min(to - reach - width, last);
+  return last_round < from ? from : last_round + 1;
+}
+
 template <bool kMasked>
 __attribute__((target("avx2"))) size_t ScanAvx2(const LiteralFinder& finder, Probe a, Probe b,
                                                 const uint8_t* text, size_t& from, size_t last,
@@ -97,26 +106,32 @@ __attribute__((target("avx2"))) size_t ScanAvx2(const LiteralFinder& finder, Pro
   const __m256i a_value = _mm256_set1_epi8(static_cast<char>(a.value));
   const __m256i b_mask = _mm256_set1_epi8(static_cast<char>(b.mask));
   const __m256i b_value = _mm256_set1_epi8(static_cast<char>(b.value));
-  while (from <= last && from + reach + 64 <= to) {
-    const uint8_t* at = text + from;
-    const uint64_t low = Agree32<kMasked>(at, a.offset, b.offset, a_mask, a_value, b_mask, b_value);
+  // Kept in a register: `from` is written back only when the scan ends.
+  size_t pos = from;
+  const size_t a_offset = a.offset;
+  const size_t b_offset = b.offset;
+  size_t found = LiteralFinder::npos;
+  const size_t rounds_end = RoundsEnd(from, last, to, reach, 64);
+  while (pos < rounds_end) {
+    const uint8_t* at = text + pos;
+    const uint64_t low = Agree32<kMasked>(at, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
     const uint64_t high =
-        Agree32<kMasked>(at + 32, a.offset, b.offset, a_mask, a_value, b_mask, b_value);
+        Agree32<kMasked>(at + 32, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
     const uint64_t bits = low | high << 32;
     if (bits != 0) {
-      const size_t found = CheckCandidates(finder, text, bits, from, from, last);
-      if (found != LiteralFinder::npos || from > last) return found;
+      found = CheckCandidates(finder, text, bits, pos, pos, last);
+      if (found != LiteralFinder::npos || pos > last) break;
     }
-    from += 64;
+    pos += 64;
   }
-  if (from <= last && from + reach + 32 <= to) {
+  if (found == LiteralFinder::npos && pos <= last && pos + reach + 32 <= to) {
     const uint32_t bits =
-        Agree32<kMasked>(text + from, a.offset, b.offset, a_mask, a_value, b_mask, b_value);
-    const size_t found = CheckCandidates(finder, text, bits, from, from, last);
-    if (found != LiteralFinder::npos || from > last) return found;
-    from += 32;
+        Agree32<kMasked>(text + pos, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
+    found = CheckCandidates(finder, text, bits, pos, pos, last);
+    if (found == LiteralFinder::npos && pos <= last) pos += 32;
   }
-  return LiteralFinder::npos;
+  from = pos;
+  return found;
 }
 
 template <bool kMasked>
@@ -139,18 +154,25 @@ size_t ScanSse2(const LiteralFinder& finder, Probe a, Probe b, const uint8_t* te
   const __m128i a_value = _mm_set1_epi8(static_cast<char>(a.value));
   const __m128i b_mask = _mm_set1_epi8(static_cast<char>(b.mask));
   const __m128i b_value = _mm_set1_epi8(static_cast<char>(b.value));
-  while (from <= last && from + reach + 32 <= to) {
-    const uint8_t* at = text + from;
-    const uint32_t bits =
-        Agree16<kMasked>(at, a.offset, b.offset, a_mask, a_value, b_mask, b_value) |
-        Agree16<kMasked>(at + 16, a.offset, b.offset, a_mask, a_value, b_mask, b_value) << 16;
+  size_t pos = from;
+  const size_t a_offset = a.offset;
+  const size_t b_offset = b.offset;
+  size_t found = LiteralFinder::npos;
+  const size_t rounds_end = RoundsEnd(from, last, to, reach, 32);
+  while (pos < rounds_end) {
+    const uint8_t* at = text + pos;
+    const uint32_t low = Agree16<kMasked>(at, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
+    const uint32_t high =
+        Agree16<kMasked>(at + 16, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
+    const uint32_t bits = low | high << 16;
     if (bits != 0) {
-      const size_t found = CheckCandidates(finder, text, bits, from, from, last);
-      if (found != LiteralFinder::npos || from > last) return found;
+      found = CheckCandidates(finder, text, bits, pos, pos, last);
+      if (found != LiteralFinder::npos || pos > last) break;
     }
-    from += 32;
+    pos += 32;
   }
-  return LiteralFinder::npos;
+  from = pos;
+  return found;
 }
 
 // Asked once; the CPU model must be read first when this runs before main.
