@@ -76,13 +76,17 @@ FilePath::~FilePath() = default;
 
 int32_t FilePath::SetPath(std::string_view text) {
   if (text.empty()) return 0;
-  std::string path;
-  path.reserve(text.size());
-  for (char c : text) {
-    if (c == '/' && !path.empty() && path.back() == '/') continue;
-    path.push_back(c);
+  if (text.find("//") == std::string_view::npos) {
+    path_.assign(text);  // the usual path: nothing to squeeze, the old capacity reused
+  } else {
+    std::string path;
+    path.reserve(text.size());
+    for (char c : text) {
+      if (c == '/' && !path.empty() && path.back() == '/') continue;
+      path.push_back(c);
+    }
+    path_ = std::move(path);
   }
-  path_ = std::move(path);
   const size_t slash = path_.rfind('/');
   last_slash_ = slash == std::string::npos ? kNoSlash : static_cast<uint32_t>(slash);
   ForgetInformation();
