@@ -17,6 +17,7 @@ namespace {
 
 constexpr size_t kLoadBlock = 50'000;
 constexpr size_t kBlocksPerRead = 4;
+constexpr size_t kBufferStep = size_t{1} << 16;
 constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;  // offsets into content are 32-bit
 
 // Reads exactly `size` bytes; false on an error or an early end of file.
@@ -41,9 +42,11 @@ struct FilePath::LoadState : Reporter {
   char* BufferOf(size_t bytes) {
     if (capacity < bytes) {
       Release();
-      buffer.reset(new (std::nothrow) char[bytes]);
+      // Rounded up, so files of about one size share a buffer.
+      const size_t rounded = bytes + (kBufferStep - bytes % kBufferStep) % kBufferStep;
+      buffer.reset(new (std::nothrow) char[rounded]);
       if (!buffer) return nullptr;
-      capacity = bytes;
+      capacity = rounded;
     }
     return buffer.get();
   }
