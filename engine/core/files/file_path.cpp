@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "files/control_bytes.h"
 #include "platform/file_ops.h"
 #include "platform/file_types.h"
 #include "platform/trash.h"
@@ -293,18 +294,12 @@ int64_t FilePath::ControlCharacterPosition() {
   if (!HasContent()) return -1;
   LoadState& state = *load_;
   const std::string_view content = this->content();
-  const auto total = static_cast<uint32_t>(content.size() > UINT32_MAX ? UINT32_MAX : content.size());
+  const auto total =
+      static_cast<uint32_t>(content.size() > UINT32_MAX ? UINT32_MAX : content.size());
   state.ProgressLoading(0, total);
-  int64_t found = -1;
-  for (size_t i = 0; i < content.size(); ++i) {
-    const auto c = static_cast<unsigned char>(content[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      found = static_cast<int64_t>(i);
-      break;
-    }
-  }
+  const size_t at = FirstControlByte(content);
   state.ProgressLoading(1, 1);
-  return found;
+  return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
 }
 
 }  // namespace tenvik

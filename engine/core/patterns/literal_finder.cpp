@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "patterns/byte_tables.h"
+#include "platform/cpu_features.h"
 
 namespace tenvik::patterns {
 
@@ -50,7 +51,9 @@ Probe MakeProbe(const std::string& needle, size_t offset, bool case_sensitive) {
   return {offset, b, 0};
 }
 
-bool ProbeHolds(const uint8_t* start, const Probe& p) { return (start[p.offset] | p.mask) == p.value; }
+bool ProbeHolds(const uint8_t* start, const Probe& p) {
+  return (start[p.offset] | p.mask) == p.value;
+}
 
 // Walks the set bits of `bits` (candidate starts from `base`, one bit each)
 // in order: the first verified start, or npos. A candidate beyond `last`
@@ -86,7 +89,8 @@ __attribute__((target("avx2"), always_inline)) inline uint32_t Agree32(
     x = _mm256_or_si256(x, a_mask);
     y = _mm256_or_si256(y, b_mask);
   }
-  const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(x, a_value), _mm256_cmpeq_epi8(y, b_value));
+  const __m256i both =
+      _mm256_and_si256(_mm256_cmpeq_epi8(x, a_value), _mm256_cmpeq_epi8(y, b_value));
   return static_cast<uint32_t>(_mm256_movemask_epi8(both));
 }
 
@@ -175,12 +179,6 @@ size_t ScanSse2(const LiteralFinder& finder, Probe a, Probe b, const uint8_t* te
   return found;
 }
 
-// Asked once; the CPU model must be read first when this runs before main.
-const bool kHasAvx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-
 }  // namespace
 
 void LiteralFinder::Prepare(std::string_view needle, bool case_sensitive) {
@@ -236,7 +234,7 @@ size_t LiteralFinder::Find(const uint8_t* text, size_t from, size_t to) const {
   const size_t reach = first_.offset > second_.offset ? first_.offset : second_.offset;
   const bool masked = (first_.mask | second_.mask) != 0;
   size_t found;
-  if (kHasAvx2) {
+  if (platform::HasAvx2()) {
     found = masked ? ScanAvx2<true>(*this, first_, second_, text, from, last, to, reach)
                    : ScanAvx2<false>(*this, first_, second_, text, from, last, to, reach);
   } else {
