@@ -8,7 +8,7 @@
 #
 # Environment: NEEDLE (default "unsigned long"), REPLACEMENT (default
 # "unsigned_long_R"), CORPUS_MB (default 1100), RUNS (default 10), KEEP=1
-# keeps the temporary folder.
+# keeps the temporary folder, FIND_ONLY=1 skips the replace measurements.
 set -euo pipefail
 
 build_dir=${1:-build}
@@ -95,6 +95,23 @@ hyperfine --style basic --warmup 2 --runs "$runs" -i --export-csv "$work/find.cs
   -n rg "rg -c -F -j1 -- $(q "$needle") $(q "$corpus")" \
   -n grep "LC_ALL=C grep -c -F -r -- $(q "$needle") $(q "$corpus")" >&2
 
+# The corpus line and the find figures of the summary.
+find_figures() {
+  local engine rg grep
+  engine=$(mean_of "$work/find.csv" engine)
+  rg=$(mean_of "$work/find.csv" rg)
+  grep=$(mean_of "$work/find.csv" grep)
+  echo
+  echo "corpus                      $files files, $(du -sm "$corpus" | cut -f1) MB, needle \"$needle\""
+  printf 'find     engine %.3f s   rg -j1 %.3f s   grep %.3f s\n' "$engine" "$rg" "$grep"
+  echo "find     engine / rg -j1    $(ratio "$engine" "$rg")   (goal <= 1.0)"
+  echo "find     engine / grep      $(ratio "$engine" "$grep")"
+}
+if [[ ${FIND_ONLY:-0} == 1 ]]; then
+  find_figures
+  exit 0
+fi
+
 # --- replace: correctness ----------------------------------------------------------
 echo "checking replaced files against sed's output" >&2
 cp -a "$corpus" "$work/by-engine"
@@ -130,17 +147,10 @@ eval "$engine_replace" >/dev/null
 total_seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { print e - s }')
 
 # --- figures -------------------------------------------------------------------------------
-find_engine=$(mean_of "$work/find.csv" engine)
-find_rg=$(mean_of "$work/find.csv" rg)
-find_grep=$(mean_of "$work/find.csv" grep)
 rep_off=$(mean_of "$work/replace.csv" engine-undo-off)
 rep_on=$(mean_of "$work/replace.csv" engine-undo-on)
 rep_sed=$(mean_of "$work/replace.csv" sed+sync)
-echo
-echo "corpus                      $files files, $(du -sm "$corpus" | cut -f1) MB, needle \"$needle\""
-printf 'find     engine %.3f s   rg -j1 %.3f s   grep %.3f s\n' "$find_engine" "$find_rg" "$find_grep"
-echo "find     engine / rg -j1    $(ratio "$find_engine" "$find_rg")   (goal <= 1.0)"
-echo "find     engine / grep      $(ratio "$find_engine" "$find_grep")"
+find_figures
 printf 'replace  undo off %.3f s   undo on %.3f s   sed -i + sync %.3f s\n' "$rep_off" "$rep_on" "$rep_sed"
 echo "replace  the engine rewrites only the $(wc -l <"$work/grep.counts") files with matches; sed -i rewrites all $files"
 echo "replace  undo off / sed     $(ratio "$rep_off" "$rep_sed")   (goal <= 1.5)"

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <string>
 
+#include "files/control_bytes.h"
 #include "platform/file_ops.h"
 #include "platform/file_types.h"
 #include "platform/trash.h"
@@ -14,6 +17,8 @@ namespace tenvik {
 namespace {
 
 constexpr size_t kLoadBlock = 50'000;
+constexpr size_t kBlocksPerRead = 4;
+constexpr size_t kBufferStep = size_t{1} << 16;
 constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;  // offsets into content are 32-bit
 
 // Reads exactly `size` bytes; false on an error or an early end of file.
@@ -32,7 +37,33 @@ bool ReadExactly(int fd, char* into, size_t size) {
 
 struct FilePath::LoadState : Reporter {
   LoadState() : Reporter(FilePath::throttle_counters()) {}
-  std::string content;
+
+  // A buffer of at least `bytes`, left as it was (never zero-filled: the
+  // load overwrites it); null when memory runs out.
+  char* BufferOf(size_t bytes) {
+    if (capacity < bytes) {
+      Release();
+      // Rounded up, so files of about one size share a buffer.
+      const size_t rounded = bytes + (kBufferStep - bytes % kBufferStep) % kBufferStep;
+      buffer.reset(new (std::nothrow) char[rounded]);
+      if (!buffer) return nullptr;
+      capacity = rounded;
+    }
+    return buffer.get();
+  }
+  void Forget() {
+    length = 0;
+    has_content = false;
+  }
+  void Release() {
+    Forget();
+    buffer.reset();
+    capacity = 0;
+  }
+
+  std::unique_ptr<char[]> buffer;
+  size_t capacity = 0;
+  size_t length = 0;  // the content's bytes; a NUL follows them
   bool has_content = false;
 };
 
@@ -49,17 +80,21 @@ FilePath::~FilePath() = default;
 
 int32_t FilePath::SetPath(std::string_view text) {
   if (text.empty()) return 0;
-  std::string path;
-  path.reserve(text.size());
-  for (char c : text) {
-    if (c == '/' && !path.empty() && path.back() == '/') continue;
-    path.push_back(c);
+  if (text.find("//") == std::string_view::npos) {
+    path_.assign(text);  // the usual path: nothing to squeeze, the old capacity reused
+  } else {
+    std::string path;
+    path.reserve(text.size());
+    for (char c : text) {
+      if (c == '/' && !path.empty() && path.back() == '/') continue;
+      path.push_back(c);
+    }
+    path_ = std::move(path);
   }
-  path_ = std::move(path);
   const size_t slash = path_.rfind('/');
   last_slash_ = slash == std::string::npos ? kNoSlash : static_cast<uint32_t>(slash);
   ForgetInformation();
-  DropContent();
+  ForgetContent();
   return 1;
 }
 
@@ -183,21 +218,28 @@ int32_t FilePath::PollWith(uint32_t threshold) {
 bool FilePath::HasContent() const { return load_ && load_->has_content; }
 
 std::string_view FilePath::content() const {
-  return HasContent() ? std::string_view(load_->content) : std::string_view{};
+  return HasContent() ? std::string_view(load_->buffer.get(), load_->length) : std::string_view{};
 }
 
-std::string* FilePath::mutable_content() { return HasContent() ? &load_->content : nullptr; }
-
 void FilePath::DropContent() {
+  if (load_) load_->Release();
+}
+
+void FilePath::ForgetContent() {
   if (!load_) return;
-  load_->content = std::string();
-  load_->has_content = false;
+  // A path that loads file after file reuses one buffer; a large one is not
+  // kept for a file that may never come.
+  if (load_->capacity > kKeptBuffer) {
+    load_->Release();
+  } else {
+    load_->Forget();
+  }
 }
 
 int64_t FilePath::Load() {
   platform::FileStat stat;
   const bool found = platform::StatFile(path_.c_str(), name(), stat);
-  DropContent();
+  ForgetContent();
   if (!found) {
     Info();
     return -1;
@@ -216,31 +258,34 @@ int64_t FilePath::Load() {
   if (fd < 0) return -1;
   LoadState& state = Loading();
   const size_t size = static_cast<size_t>(size_);
-  std::string& content = state.content;
-  try {
-    content.resize(size);
-  } catch (const std::bad_alloc&) {
-    platform::Ops().Close(fd);
-    content = std::string();
-    return -1;
-  }
-  const size_t blocks = size / kLoadBlock;
-  const size_t rest = size % kLoadBlock;
-  const auto total = static_cast<uint32_t>(blocks + 1);
+  char* const content = state.BufferOf(size + 1);
   auto fail = [&] {
-    content = std::string();
+    state.Release();
     platform::Ops().Close(fd);
     return int64_t{-1};
   };
+  if (content == nullptr) return fail();
+  // The host sees a poll and a progress step after every full block, in
+  // order, while several blocks come in one read: fewer calls, same reports.
+  const size_t blocks = size / kLoadBlock;
+  const size_t rest = size % kLoadBlock;
+  const auto total = static_cast<uint32_t>(blocks + 1);
   state.ProgressLoading(0, total);
-  for (size_t block = 0; block < blocks; ++block) {
-    if (!ReadExactly(fd, content.data() + block * kLoadBlock, kLoadBlock)) return fail();
-    if (state.PollWith(1) != 0) return fail();
-    state.ProgressLoading(static_cast<uint32_t>(block), total);
-  }
-  if (!ReadExactly(fd, content.data() + blocks * kLoadBlock, rest)) return fail();
+  size_t block = 0;
+  do {
+    const size_t batch = std::min(kBlocksPerRead, blocks - block);
+    const bool last_read = block + batch == blocks;
+    const size_t bytes = batch * kLoadBlock + (last_read ? rest : 0);
+    if (!ReadExactly(fd, content + block * kLoadBlock, bytes)) return fail();
+    for (const size_t end = block + batch; block < end; ++block) {
+      if (state.PollWith(1) != 0) return fail();
+      state.ProgressLoading(static_cast<uint32_t>(block), total);
+    }
+  } while (block < blocks);
   state.ProgressLoading(total, total);
   platform::Ops().Close(fd);
+  content[size] = '\0';
+  state.length = size;
   state.has_content = true;
   return static_cast<int64_t>(size);
 }
@@ -248,19 +293,13 @@ int64_t FilePath::Load() {
 int64_t FilePath::ControlCharacterPosition() {
   if (!HasContent()) return -1;
   LoadState& state = *load_;
-  const std::string& content = state.content;
-  const auto total = static_cast<uint32_t>(content.size() > UINT32_MAX ? UINT32_MAX : content.size());
+  const std::string_view content = this->content();
+  const auto total =
+      static_cast<uint32_t>(content.size() > UINT32_MAX ? UINT32_MAX : content.size());
   state.ProgressLoading(0, total);
-  int64_t found = -1;
-  for (size_t i = 0; i < content.size(); ++i) {
-    const auto c = static_cast<unsigned char>(content[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      found = static_cast<int64_t>(i);
-      break;
-    }
-  }
+  const size_t at = FirstControlByte(content);
   state.ProgressLoading(1, 1);
-  return found;
+  return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
 }
 
 }  // namespace tenvik

@@ -75,8 +75,7 @@ class FilePath {
   bool HasContent() const;
   // The loaded bytes; a NUL always follows them.
   std::string_view content() const;
-  // The loaded bytes for a writer that edits them in place (null without content).
-  std::string* mutable_content();
+  // Forgets the content and frees its memory.
   void DropContent();
   // Position of the first byte below 0x20 other than TAB, LF and CR; -1 for none.
   int64_t ControlCharacterPosition();
@@ -101,7 +100,10 @@ class FilePath {
   struct LoadState;
   LoadState& Loading();
   void ForgetInformation();
+  // Forgets the content, keeping a buffer of up to kKeptBuffer for the next load.
+  void ForgetContent();
 
+  static constexpr size_t kKeptBuffer = size_t{1} << 20;
   static constexpr uint32_t kNoSlash = UINT32_MAX;
   std::string path_;
   uint32_t last_slash_ = kNoSlash;

@@ -3,10 +3,12 @@
 #include <emmintrin.h>
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "patterns/byte_tables.h"
+#include "platform/cpu_features.h"
 
 namespace tenvik::patterns {
 
@@ -49,73 +51,133 @@ Probe MakeProbe(const std::string& needle, size_t offset, bool case_sensitive) {
   return {offset, b, 0};
 }
 
-bool ProbeHolds(const uint8_t* start, const Probe& p) { return (start[p.offset] | p.mask) == p.value; }
+bool ProbeHolds(const uint8_t* start, const Probe& p) {
+  return (start[p.offset] | p.mask) == p.value;
+}
 
-// Candidate starts [p, p + width) whose two probes agree, one bit each.
-template <class Scan>
-size_t ScanVectors(const uint8_t* text, size_t& from, size_t last, size_t to, size_t reach,
-                   size_t width, Scan&& scan_block) {
-  while (from <= last && from + reach + width <= to) {
-    uint32_t bits = scan_block(text + from);
-    while (bits != 0) {
-      const size_t candidate = from + static_cast<size_t>(__builtin_ctz(bits));
-      if (candidate > last) {
-        from = last + 1;  // no start is left for the scalar tail either
-        return LiteralFinder::npos;
-      }
-      if (scan_block.verify(text + candidate)) return candidate;
-      bits &= bits - 1;
+// Walks the set bits of `bits` (candidate starts from `base`, one bit each)
+// in order: the first verified start, or npos. A candidate beyond `last`
+// ends the scan, moving `from` past every start.
+template <class Bits>
+inline size_t CheckCandidates(const LiteralFinder& finder, const uint8_t* text, Bits bits,
+                              size_t base, size_t& from, size_t last) {
+  while (bits != 0) {
+    const size_t candidate = base + static_cast<size_t>(__builtin_ctzll(bits));
+    if (candidate > last) {
+      from = last + 1;  // no start is left for the scalar tail either
+      return LiteralFinder::npos;
     }
-    from += width;
+    if (finder.Verify(text + candidate)) return candidate;
+    bits &= bits - 1;
   }
   return LiteralFinder::npos;
 }
 
-struct Sse2Block {
-  const LiteralFinder* finder;
-  bool (*verify_fn)(const LiteralFinder*, const uint8_t*);
-  Probe a, b;
-  uint32_t operator()(const uint8_t* start) const {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + a.offset));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + b.offset));
-    const __m128i ex = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(static_cast<char>(a.mask))),
-                                      _mm_set1_epi8(static_cast<char>(a.value)));
-    const __m128i ey = _mm_cmpeq_epi8(_mm_or_si128(y, _mm_set1_epi8(static_cast<char>(b.mask))),
-                                      _mm_set1_epi8(static_cast<char>(b.value)));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(ex, ey)));
-  }
-  bool verify(const uint8_t* at) const { return verify_fn(finder, at); }
-};
+// The vector scans below test 64 (AVX2) or 32 (SSE2) candidate starts per
+// round, loading the bytes under both probes for each start at once. With
+// `kMasked` the loaded bytes are OR-ed with the probes' masks (the A-Z fold).
+// Each answers the leftmost verified start, or npos with `from` at the first
+// start not yet scanned.
 
-struct Avx2Block {
-  const LiteralFinder* finder;
-  bool (*verify_fn)(const LiteralFinder*, const uint8_t*);
-  Probe a, b;
-  __attribute__((target("avx2"))) uint32_t operator()(const uint8_t* start) const {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + a.offset));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + b.offset));
-    const __m256i ex =
-        _mm256_cmpeq_epi8(_mm256_or_si256(x, _mm256_set1_epi8(static_cast<char>(a.mask))),
-                          _mm256_set1_epi8(static_cast<char>(a.value)));
-    const __m256i ey =
-        _mm256_cmpeq_epi8(_mm256_or_si256(y, _mm256_set1_epi8(static_cast<char>(b.mask))),
-                          _mm256_set1_epi8(static_cast<char>(b.value)));
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(ex, ey)));
+template <bool kMasked>
+__attribute__((target("avx2"), always_inline)) inline uint32_t Agree32(
+    const uint8_t* at, size_t a_offset, size_t b_offset, __m256i a_mask, __m256i a_value,
+    __m256i b_mask, __m256i b_value) {
+  __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + a_offset));
+  __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + b_offset));
+  if constexpr (kMasked) {
+    x = _mm256_or_si256(x, a_mask);
+    y = _mm256_or_si256(y, b_mask);
   }
-  bool verify(const uint8_t* at) const { return verify_fn(finder, at); }
-};
-
-__attribute__((target("avx2"))) size_t ScanAvx2(const Avx2Block& block, const uint8_t* text,
-                                                size_t& from, size_t last, size_t to,
-                                                size_t reach) {
-  return ScanVectors(text, from, last, to, reach, 32, block);
+  const __m256i both =
+      _mm256_and_si256(_mm256_cmpeq_epi8(x, a_value), _mm256_cmpeq_epi8(y, b_value));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(both));
 }
 
-// Asked once; the CPU model must be read first when this runs before main.
-const bool kHasAvx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+// One past the last start of a round of `width` starts that loads only
+// bytes of the stretch and starts at or before `last`; `from` when none does.
+inline size_t RoundsEnd(size_t from, size_t last, size_t to, size_t reach, size_t width) {
+  if (to < reach + width) return from;
+  const size_t last_round = std::min(to - reach - width, last);
+  return last_round < from ? from : last_round + 1;
+}
+
+template <bool kMasked>
+__attribute__((target("avx2"))) size_t ScanAvx2(const LiteralFinder& finder, Probe a, Probe b,
+                                                const uint8_t* text, size_t& from, size_t last,
+                                                size_t to, size_t reach) {
+  const __m256i a_mask = _mm256_set1_epi8(static_cast<char>(a.mask));
+  const __m256i a_value = _mm256_set1_epi8(static_cast<char>(a.value));
+  const __m256i b_mask = _mm256_set1_epi8(static_cast<char>(b.mask));
+  const __m256i b_value = _mm256_set1_epi8(static_cast<char>(b.value));
+  // Kept in a register: `from` is written back only when the scan ends.
+  size_t pos = from;
+  const size_t a_offset = a.offset;
+  const size_t b_offset = b.offset;
+  size_t found = LiteralFinder::npos;
+  const size_t rounds_end = RoundsEnd(from, last, to, reach, 64);
+  while (pos < rounds_end) {
+    const uint8_t* at = text + pos;
+    const uint64_t low = Agree32<kMasked>(at, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
+    const uint64_t high =
+        Agree32<kMasked>(at + 32, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
+    const uint64_t bits = low | high << 32;
+    if (bits != 0) {
+      found = CheckCandidates(finder, text, bits, pos, pos, last);
+      if (found != LiteralFinder::npos || pos > last) break;
+    }
+    pos += 64;
+  }
+  if (found == LiteralFinder::npos && pos <= last && pos + reach + 32 <= to) {
+    const uint32_t bits =
+        Agree32<kMasked>(text + pos, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
+    found = CheckCandidates(finder, text, bits, pos, pos, last);
+    if (found == LiteralFinder::npos && pos <= last) pos += 32;
+  }
+  from = pos;
+  return found;
+}
+
+template <bool kMasked>
+inline uint32_t Agree16(const uint8_t* at, size_t a_offset, size_t b_offset, __m128i a_mask,
+                        __m128i a_value, __m128i b_mask, __m128i b_value) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + a_offset));
+  __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + b_offset));
+  if constexpr (kMasked) {
+    x = _mm_or_si128(x, a_mask);
+    y = _mm_or_si128(y, b_mask);
+  }
+  const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(x, a_value), _mm_cmpeq_epi8(y, b_value));
+  return static_cast<uint32_t>(_mm_movemask_epi8(both));
+}
+
+template <bool kMasked>
+size_t ScanSse2(const LiteralFinder& finder, Probe a, Probe b, const uint8_t* text, size_t& from,
+                size_t last, size_t to, size_t reach) {
+  const __m128i a_mask = _mm_set1_epi8(static_cast<char>(a.mask));
+  const __m128i a_value = _mm_set1_epi8(static_cast<char>(a.value));
+  const __m128i b_mask = _mm_set1_epi8(static_cast<char>(b.mask));
+  const __m128i b_value = _mm_set1_epi8(static_cast<char>(b.value));
+  size_t pos = from;
+  const size_t a_offset = a.offset;
+  const size_t b_offset = b.offset;
+  size_t found = LiteralFinder::npos;
+  const size_t rounds_end = RoundsEnd(from, last, to, reach, 32);
+  while (pos < rounds_end) {
+    const uint8_t* at = text + pos;
+    const uint32_t low = Agree16<kMasked>(at, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
+    const uint32_t high =
+        Agree16<kMasked>(at + 16, a_offset, b_offset, a_mask, a_value, b_mask, b_value);
+    const uint32_t bits = low | high << 16;
+    if (bits != 0) {
+      found = CheckCandidates(finder, text, bits, pos, pos, last);
+      if (found != LiteralFinder::npos || pos > last) break;
+    }
+    pos += 32;
+  }
+  from = pos;
+  return found;
+}
 
 }  // namespace
 
@@ -170,12 +232,14 @@ size_t LiteralFinder::Find(const uint8_t* text, size_t from, size_t to) const {
     return hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text) : npos;
   }
   const size_t reach = first_.offset > second_.offset ? first_.offset : second_.offset;
-  auto verify = [](const LiteralFinder* self, const uint8_t* at) { return self->Verify(at); };
+  const bool masked = (first_.mask | second_.mask) != 0;
   size_t found;
-  if (kHasAvx2) {
-    found = ScanAvx2(Avx2Block{this, verify, first_, second_}, text, from, last, to, reach);
+  if (platform::HasAvx2()) {
+    found = masked ? ScanAvx2<true>(*this, first_, second_, text, from, last, to, reach)
+                   : ScanAvx2<false>(*this, first_, second_, text, from, last, to, reach);
   } else {
-    found = ScanVectors(text, from, last, to, reach, 16, Sse2Block{this, verify, first_, second_});
+    found = masked ? ScanSse2<true>(*this, first_, second_, text, from, last, to, reach)
+                   : ScanSse2<false>(*this, first_, second_, text, from, last, to, reach);
   }
   if (found != npos) return found;
   return ScanScalar(text, from, last);

@@ -24,6 +24,9 @@ class LiteralFinder {
 
   size_t size() const { return needle_.size(); }
 
+  // True when the needle occurs at `at` (size() bytes are read from there).
+  bool Verify(const uint8_t* at) const;
+
   // A probe of the needle: the byte at `offset`, compared after OR-ing `mask`.
   struct Probe {
     size_t offset = 0;
@@ -32,7 +35,6 @@ class LiteralFinder {
   };
 
  private:
-  bool Verify(const uint8_t* at) const;
   size_t ScanScalar(const uint8_t* text, size_t from, size_t last) const;
 
   std::string needle_;  // folded when the search is case-blind

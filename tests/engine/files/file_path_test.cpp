@@ -164,6 +164,53 @@ TEST(FilePath, EmptyMissingAndSpecialFiles) {
   EXPECT_EQ(FilePath(dir.path().string()).Load(), -1);
 }
 
+TEST(FilePath, FindsTheFirstControlCharacterAnywhere) {
+  TempDir dir;
+  struct Case {
+    size_t size;
+    size_t at;  // where the control byte goes; size for none
+    char byte;
+  };
+  const Case cases[] = {{40, 15, '\x01'},   {40, 16, '\x1F'},  {40, 31, '\0'},   {40, 39, '\x0B'},
+                        {70, 64, '\x1B'},   {70, 70, 0},       {5, 4, '\x02'},   {33, 32, '\x0C'},
+                        {200, 63, '\x01'},  {200, 64, '\x0E'}, {200, 127, '\0'}, {200, 150, '\x1F'},
+                        {200, 199, '\x08'}, {256, 256, 0}};
+  for (const Case& c : cases) {
+    // Bytes that are not control characters all around: text, TAB, CR, LF, DEL, high bytes.
+    std::string bytes;
+    for (size_t i = 0; i < c.size; ++i) bytes.push_back("a\t\r\n\x7F\x80\xFF "[i % 8]);
+    if (c.at < c.size) bytes[c.at] = c.byte;
+    FilePath path(dir.Write("c.txt", bytes));
+    ASSERT_EQ(path.Load(), static_cast<int64_t>(c.size));
+    const int64_t expected = c.at < c.size ? static_cast<int64_t>(c.at) : -1;
+    EXPECT_EQ(path.ControlCharacterPosition(), expected) << "size " << c.size << " at " << c.at;
+  }
+}
+
+TEST(FilePath, OnePathLoadingFileAfterFileHoldsOnlyTheLastOnesBytes) {
+  // The load buffer is reused: a shorter file after a longer one must not
+  // show the longer one's tail, and its NUL must follow its own last byte.
+  TempDir dir;
+  const std::string longer(130'000, 'L');
+  const std::string shorter = "short\x01";
+  const std::string longer_path = dir.Write("long.txt", longer);
+  const std::string shorter_path = dir.Write("short.txt", shorter);
+  FilePath path(longer_path);
+  ASSERT_EQ(path.Load(), 130'000);
+  ASSERT_EQ(path.SetPath(shorter_path), 1);
+  EXPECT_FALSE(path.HasContent());
+  ASSERT_EQ(path.Load(), 6);
+  EXPECT_EQ(path.content(), shorter);
+  EXPECT_EQ(path.content().data()[6], '\0');
+  EXPECT_EQ(path.ControlCharacterPosition(), 5);
+  ASSERT_EQ(path.SetPath(longer_path), 1);
+  ASSERT_EQ(path.Load(), 130'000);
+  EXPECT_EQ(path.content(), longer);
+  path.DropContent();
+  EXPECT_FALSE(path.HasContent());
+  EXPECT_TRUE(path.content().empty());
+}
+
 TEST(FilePath, TabsAndLineEndsAreNotControlCharacters) {
   TempDir dir;
   FilePath path(dir.Write("t.txt", "a\tb\r\nc\n"));

@@ -47,6 +47,31 @@ TEST(LiteralFinder, AgreesWithAPlainSearchEverywhere) {
   }
 }
 
+TEST(LiteralFinder, AgreesOnLongTextsWithPlantedNeedles) {
+  // Texts longer than several vector rounds, needles planted near round edges.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string text(200 + rng() % 1200, ' ');
+    for (char& c : text) c = static_cast<char>('a' + rng() % 26);
+    std::string needle(2 + rng() % 20, ' ');
+    for (char& c : needle) c = static_cast<char>('a' + rng() % 26);
+    for (int k = 0; k < 3; ++k) {
+      const size_t at = (1 + rng() % (text.size() / 32)) * 32 + (rng() % 3) - 1;
+      if (at + needle.size() <= text.size()) text.replace(at, needle.size(), needle);
+    }
+    const bool exact = rng() % 2;
+    if (!exact) needle[0] = static_cast<char>(needle[0] - 32);
+    const LiteralFinder finder(needle, exact);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t from = 0; from < text.size(); from += 1 + rng() % 97) {
+      const size_t to = text.size() - rng() % 5;
+      if (to < from) continue;
+      ASSERT_EQ(finder.Find(bytes, from, to), Naive(text, from, to, needle, exact))
+          << "round " << round << " from " << from << " to " << to;
+    }
+  }
+}
+
 TEST(LiteralFinder, FoldsOnlyTheLettersAToZ) {
   const std::string text = "@`[{\xC9\xE9 Hello";
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
