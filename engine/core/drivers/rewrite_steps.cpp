@@ -66,13 +66,15 @@ RewriteResult WriteReplaced(const char* routine, FilePath& file, std::string_vie
                             int32_t block_mode, bool caret) {
   const std::string text(replacement);
   return Watched([&](PatternEngine& find) {
-    return writers::WriteReplaced(find, file.c_path(), text.c_str(), block_mode, caret, routine);
+    return writers::WriteReplaced(find, file.c_path(), text.c_str(), block_mode, caret, routine,
+                                  file.load_stamp());
   });
 }
 
 RewriteResult WriteMatchReplacements(const char* routine, FilePath& file, int32_t block_mode) {
   return Watched([&](PatternEngine& find) {
-    return writers::WriteMatchReplacements(find, file.c_path(), block_mode, routine);
+    return writers::WriteMatchReplacements(find, file.c_path(), block_mode, routine,
+                                           file.load_stamp());
   });
 }
 
@@ -83,13 +85,13 @@ RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_vie
   const std::string key(keyword);
   return Watched([&](PatternEngine& find) {
     return writers::WriteNumbered(find, file.c_path(), text.c_str(), key.c_str(), first_value,
-                                  increment, block_mode, caret, routine);
+                                  increment, block_mode, caret, routine, file.load_stamp());
   });
 }
 
 RewriteResult WriteCaseChanged(const char* routine, FilePath& file, int32_t case_mode) {
   return Watched([&](PatternEngine& find) {
-    return writers::WriteCaseChanged(find, file.c_path(), case_mode, routine);
+    return writers::WriteCaseChanged(find, file.c_path(), case_mode, routine, file.load_stamp());
   });
 }
 

@@ -54,6 +54,7 @@ struct FilePath::LoadState : Reporter {
   void Forget() {
     length = 0;
     has_content = false;
+    stamp.reset();
   }
   void Release() {
     Forget();
@@ -65,6 +66,7 @@ struct FilePath::LoadState : Reporter {
   size_t capacity = 0;
   size_t length = 0;  // the content's bytes; a NUL follows them
   bool has_content = false;
+  std::optional<platform::FileStamp> stamp;  // of the loaded content
 };
 
 ThrottleCounters& FilePath::throttle_counters() {
@@ -221,6 +223,10 @@ std::string_view FilePath::content() const {
   return HasContent() ? std::string_view(load_->buffer.get(), load_->length) : std::string_view{};
 }
 
+std::optional<platform::FileStamp> FilePath::load_stamp() const {
+  return HasContent() ? load_->stamp : std::nullopt;
+}
+
 void FilePath::DropContent() {
   if (load_) load_->Release();
 }
@@ -287,6 +293,9 @@ int64_t FilePath::Load() {
   content[size] = '\0';
   state.length = size;
   state.has_content = true;
+  // Taken before the file was opened, so a change made while it was read
+  // shows as a changed stamp instead of going unnoticed.
+  state.stamp = stat.stamp;
   return static_cast<int64_t>(size);
 }
 

@@ -5,6 +5,7 @@
 // Content and load hooks live in a side object made only when a file is loaded.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,10 @@ class FilePath {
   bool HasContent() const;
   // The loaded bytes; a NUL always follows them.
   std::string_view content() const;
+  // Which file the content was read from and when it last changed before
+  // the read; none without content. A writer refuses a file whose stamp
+  // differs, so changes another program made meanwhile are never overwritten.
+  std::optional<platform::FileStamp> load_stamp() const;
   // Forgets the content and frees its memory.
   void DropContent();
   // Position of the first byte below 0x20 other than TAB, LF and CR; -1 for none.

@@ -11,8 +11,8 @@ namespace {
 
 constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
 constexpr uint64_t kTicksPerSecond = 10'000'000;
-constexpr unsigned kInfoMask =
-    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+constexpr unsigned kInfoMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_ATIME |
+                               STATX_MTIME | STATX_CTIME | STATX_BTIME;
 
 EntryKind KindOfMode(uint16_t mode) {
   if (S_ISREG(mode)) return EntryKind::Regular;
@@ -40,6 +40,17 @@ int64_t UnixSecondsFromTicks(uint64_t ticks) {
   return static_cast<int64_t>(ticks / kTicksPerSecond) - kSecondsFrom1601To1970;
 }
 
+FileStamp StampOf(const struct ::statx& sx) {
+  FileStamp stamp;
+  stamp.device = (static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+  stamp.inode = sx.stx_ino;
+  stamp.modified_seconds = sx.stx_mtime.tv_sec;
+  stamp.modified_nanoseconds = sx.stx_mtime.tv_nsec;
+  stamp.changed_seconds = sx.stx_ctime.tv_sec;
+  stamp.changed_nanoseconds = sx.stx_ctime.tv_nsec;
+  return stamp;
+}
+
 bool StatFile(const char* path, std::string_view name, FileStat& out) {
   out = FileStat{};
   if (path == nullptr || *path == '\0') return false;
@@ -65,6 +76,7 @@ bool StatFile(const char* path, std::string_view name, FileStat& out) {
   out.attributes = attributes;
   out.kind = KindOfMode(sx.stx_mode);
   out.size = sx.stx_size;
+  out.stamp = StampOf(sx);
   out.access_time = Ticks(sx.stx_atime);
   out.write_time = Ticks(sx.stx_mtime);
   // Where the file system keeps no birth time, the write time stands in.

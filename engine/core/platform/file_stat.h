@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+struct statx;
+
 namespace tenvik::platform {
 
 // Attribute bits, numbered as the file lists have always shown them.
@@ -17,6 +19,23 @@ enum FileAttribute : uint32_t {
   kAttrEncrypted = 0x4000,
 };
 
+// Which file was read and when it last changed: a file written to, replaced
+// by another or given other attributes since then has another stamp. The
+// change time is kept besides the modification time because no program can
+// set it back (a copy that keeps times, an editor that restores them).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modified_seconds = 0;
+  uint32_t modified_nanoseconds = 0;
+  int64_t changed_seconds = 0;
+  uint32_t changed_nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp in what statx answered (asked for the inode and both times).
+FileStamp StampOf(const struct ::statx& sx);
+
 // What kind of entry a path names (links followed).
 enum class EntryKind : uint8_t { Missing, Regular, Folder, Other };
 
@@ -28,6 +47,7 @@ struct FileStat {
   uint64_t write_time = 0;
   uint32_t attributes = 0;
   EntryKind kind = EntryKind::Missing;
+  FileStamp stamp;  // of the file itself, links followed
 };
 
 // Reads size, times and attributes of `path` (a link is followed; the link

@@ -11,12 +11,12 @@ namespace tenvik::writers {
 namespace {
 
 constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_NLINK |
-                           STATX_INO | STATX_SIZE;
+                           STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
 
 bool Fill(int result, const struct statx& sx, FileStatus& out) {
   if (result != 0) return false;
-  out.id.device = (static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
-  out.id.inode = sx.stx_ino;
+  out.stamp = platform::StampOf(sx);
+  out.id = FileIdentity{out.stamp.device, out.stamp.inode};
   out.mode = sx.stx_mode;
   out.owner = sx.stx_uid;
   out.group = sx.stx_gid;

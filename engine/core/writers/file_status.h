@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_stat.h"
+
 namespace tenvik::writers {
 
 // Which file a path reaches: two paths (a duplicate, a link, a second hard
@@ -30,6 +32,7 @@ struct FileStatus {
   gid_t group = 0;
   uint32_t links = 0;
   uint64_t size = 0;
+  platform::FileStamp stamp;
   bool IsRegular() const { return S_ISREG(mode); }
   bool IsFolder() const { return S_ISDIR(mode); }
   bool IsLink() const { return S_ISLNK(mode); }

@@ -38,7 +38,8 @@ int32_t Refuse(const std::string& message, const char* routine) {
 }
 
 int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* routine,
-                       const MatchOutput& output, const KeptCheck& check = {}) {
+                       const LoadStamp& loaded, const MatchOutput& output,
+                       const KeptCheck& check = {}) {
   if (path == nullptr || *path == '\0') return -1;
   const std::string name = path;
   const std::string_view text = engine.text();
@@ -66,6 +67,7 @@ int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* rout
   request.path = name;
   request.routine = routine;
   request.expected_size = text.size();
+  request.expected_stamp = loaded;
   request.current_content = text;
   if (store != nullptr) {
     request.existing_copy = [store](const FileIdentity& id) { return store->SafeCopyOf(id); };
@@ -98,17 +100,18 @@ int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* rout
 }  // namespace
 
 int32_t WriteReplaced(PatternEngine& engine, const char* path, const char* replacement,
-                      int32_t block_mode, int32_t caret_flag, const char* routine) {
+                      int32_t block_mode, int32_t caret_flag, const char* routine,
+                      LoadStamp loaded) {
   const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
-  return RewriteMatches(engine, path, routine,
+  return RewriteMatches(engine, path, routine, loaded,
                         [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
                           return PutPlaced(sink, bytes, prepared, block_mode);
                         });
 }
 
 int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t block_mode,
-                               const char* routine) {
-  return RewriteMatches(engine, path, routine,
+                               const char* routine, LoadStamp loaded) {
+  return RewriteMatches(engine, path, routine, loaded,
                         [&](const MatchRecord& match, std::string_view bytes, OutputSink& sink) {
                           return PutPlaced(sink, bytes, match.replacement, block_mode);
                         });
@@ -116,7 +119,7 @@ int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t 
 
 int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
                       const char* keyword, int64_t start, int32_t increment, int32_t block_mode,
-                      int32_t caret_flag, const char* routine) {
+                      int32_t caret_flag, const char* routine, LoadStamp loaded) {
   const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
   const std::string_view key = Text(keyword);
   auto fits = [&](uint64_t kept) {
@@ -133,7 +136,7 @@ int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* repla
   };
   int64_t counter = start;
   return RewriteMatches(
-      engine, path, routine,
+      engine, path, routine, loaded,
       [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
         // An empty keyword writes the replacement as it is.
         const std::string numbered =
@@ -147,9 +150,9 @@ int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* repla
 }
 
 int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,
-                         const char* routine) {
+                         const char* routine, LoadStamp loaded) {
   std::string changed;
-  return RewriteMatches(engine, path, routine,
+  return RewriteMatches(engine, path, routine, loaded,
                         [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
                           changed.assign(bytes);
                           for (char& c : changed) {

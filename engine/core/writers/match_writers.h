@@ -5,11 +5,17 @@
 // written, 0 when no match is kept (the file is then not touched), or -1
 // when the file was left unchanged (a record then says why, except for a
 // missing path and a Cancel). The file is rewritten through SafeRewrite.
+// Given the stamp of the load that gave the searched text, a writer refuses
+// a file that changed since; without one, only a changed size is noticed.
 #include <cstdint>
+#include <optional>
 
 #include "patterns/pattern_engine.h"
+#include "platform/file_stat.h"
 
 namespace tenvik::writers {
+
+using LoadStamp = std::optional<platform::FileStamp>;
 
 // Block modes: any other value replaces each kept match.
 inline constexpr int32_t kInsertBefore = 1;
@@ -20,11 +26,12 @@ inline constexpr int32_t kLowerCase = 0;
 
 int32_t WriteReplaced(PatternEngine& engine, const char* path, const char* replacement,
                       int32_t block_mode, int32_t caret_flag,
-                      const char* routine = "WriteReplaced");
+                      const char* routine = "WriteReplaced", LoadStamp loaded = {});
 
 // Each kept match with its own replacement text.
 int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t block_mode,
-                               const char* routine = "WriteMatchReplacements");
+                               const char* routine = "WriteMatchReplacements",
+                               LoadStamp loaded = {});
 
 // The keyword inside the replacement becomes a counter that starts at
 // `start` and grows by `increment` for each kept match; a file where a
@@ -32,9 +39,10 @@ int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t 
 // keyword writes the replacement unchanged.
 int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
                       const char* keyword, int64_t start, int32_t increment, int32_t block_mode,
-                      int32_t caret_flag, const char* routine = "WriteNumbered");
+                      int32_t caret_flag, const char* routine = "WriteNumbered",
+                      LoadStamp loaded = {});
 
 int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,
-                         const char* routine = "WriteCaseChanged");
+                         const char* routine = "WriteCaseChanged", LoadStamp loaded = {});
 
 }  // namespace tenvik::writers

@@ -42,6 +42,22 @@ int OpenTemporary(const std::string& folder, std::string_view prefix, std::strin
   return -1;
 }
 
+// How the file differs from when it was read; null when it does not.
+const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now) {
+  if (read.device != now.device || read.inode != now.inode) {
+    return "another file has taken its place";
+  }
+  if (read.modified_seconds != now.modified_seconds ||
+      read.modified_nanoseconds != now.modified_nanoseconds) {
+    return "its modification time differs";
+  }
+  if (read.changed_seconds != now.changed_seconds ||
+      read.changed_nanoseconds != now.changed_nanoseconds) {
+    return "its change time differs: it was written to or its attributes changed";
+  }
+  return nullptr;
+}
+
 bool CannotMakeFilesThere(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -108,6 +124,13 @@ WriteResult Rewrite::Run() {
                     " bytes instead of " + std::to_string(*request_.expected_size) +
                     "); it was left unchanged",
                 kChecking);
+  }
+  if (request_.expected_stamp) {
+    if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp)) {
+      return Fail(Named() + " has changed since it was read (" + change +
+                      "); it was left unchanged",
+                  kChecking);
+    }
   }
   if (status_.links > 1) return InPlace();
   return ViaTemporary(false);

@@ -35,6 +35,9 @@ struct SafeWriteRequest {
   // The size the file had when its content was read; a file that changed
   // since then is refused.
   std::optional<uint64_t> expected_size;
+  // Which file was read and when it last changed then; a file replaced or
+  // written to since is refused, even when its size is the same.
+  std::optional<platform::FileStamp> expected_stamp;
   // The file's present content, put back after a failed in-place write.
   std::optional<std::string_view> current_content;
   // A missing file is made (mode `create_mode`) instead of refused.
