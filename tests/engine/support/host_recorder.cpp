@@ -32,6 +32,7 @@ int32_t OnPrompt(const char16_t* name) {
 }
 int32_t OnPrompt2(const char16_t* path, int32_t mode) {
   g_recorder.prompts2.emplace_back(path, mode);
+  if (g_recorder.while_reviewing) g_recorder.while_reviewing(ToUtf8(path));
   return Take(g_recorder.prompt2_answers, 1);
 }
 

@@ -2,6 +2,7 @@
 // A scriptable host: records what the engine sends through the callbacks
 // and answers prompts and polls from queues the test fills.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct HostRecorder {
   std::deque<int32_t> interrupt_answers;
   std::deque<int32_t> prompt_answers;
   std::deque<int32_t> prompt2_answers;
+  // Runs while the host "reviews" a file, before prompt2 answers.
+  std::function<void(const std::string& path)> while_reviewing;
 
   // The record of every callback, pointing at this recorder.
   static EngineCallbacks Callbacks();

@@ -1,0 +1,151 @@
+// A file that another program changes while the user reviews its matches,
+// at the same size, is left as that program made it: the rewrite, built
+// from the bytes read before, is refused, the file goes to the error list
+// and the run goes on.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "api/exports.h"
+#include "driver_fixture.h"
+
+namespace tenvik::testing {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+constexpr const char* kTheirs = "needle 2";  // the same size as "needle 1"
+
+struct statx Stat(const std::string& path) {
+  struct statx sx {};
+  EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_CTIME, &sx), 0);
+  return sx;
+}
+
+bool SameTime(const statx_timestamp& a, const statx_timestamp& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void SetModified(const std::string& path, const statx_timestamp& time) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {time.tv_sec, static_cast<long>(time.tv_nsec)}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Writes over the file itself, keeping its inode.
+void WriteInPlace(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+// The ways another program changes a file, keeping its size.
+enum class Change { kWrittenInPlace, kReplacedByRename, kTimeSetBack };
+
+void ChangeBehindTheRun(const std::string& path, Change change) {
+  const struct statx before = Stat(path);
+  // File times come from a clock that ticks in steps of milliseconds: a
+  // write may have to wait for it to move on before the times show it.
+  auto until = [](auto shown) {
+    while (!shown()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  switch (change) {
+    case Change::kWrittenInPlace:
+      until([&] {
+        WriteInPlace(path, kTheirs);
+        return !SameTime(Stat(path).stx_mtime, before.stx_mtime);
+      });
+      break;
+    case Change::kReplacedByRename:
+      WriteInPlace(path + ".new", kTheirs);
+      std::filesystem::rename(path + ".new", path);
+      break;
+    case Change::kTimeSetBack:
+      // Only the change time tells.
+      until([&] {
+        WriteInPlace(path, kTheirs);
+        SetModified(path, before.stx_mtime);
+        return !SameTime(Stat(path).stx_ctime, before.stx_ctime);
+      });
+      break;
+  }
+}
+
+struct ChangeCase {
+  const char* label;
+  Change change;
+  const char* reason;
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.label; }
+
+class ChangedWhileReviewed : public DriverTest, public ::testing::WithParamInterface<ChangeCase> {
+ protected:
+  // a.txt, read as "needle 1", is changed by another program the first
+  // time the host reviews it; b.txt is not.
+  void SetUp() override {
+    DriverTest::SetUp();
+    a_ = AddFile("a.txt", "needle 1");
+    b_ = AddFile("b.txt", "needle 1");
+    host().while_reviewing = [this](const std::string& path) {
+      if (path == a_ && !changed_) {
+        changed_ = true;
+        ChangeBehindTheRun(a_, GetParam().change);
+      }
+    };
+  }
+  // a.txt holds what the other program wrote, and a record says why.
+  void ExpectRefused() {
+    EXPECT_TRUE(changed_);
+    EXPECT_EQ(ReadFile(a_), kTheirs);
+    EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
+    EXPECT_NE(ErrorLogText().find(a_ + " has changed since it was read (" + GetParam().reason +
+                                  "); it was left unchanged"),
+              std::string::npos)
+        << ErrorLogText();
+  }
+
+  std::string a_;
+  std::string b_;
+  bool changed_ = false;
+};
+
+TEST_P(ChangedWhileReviewed, ReplaceBlockLeavesTheOtherProgramsContent) {
+  SetFind("needle");
+  EXPECT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0), 1);
+  ExpectRefused();
+  EXPECT_EQ(ReadFile(b_), "pin 1");
+  EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 1}}));
+}
+
+TEST_P(ChangedWhileReviewed, ReplaceStringChecksAgainstTheLatestLoad) {
+  // The first pair rewrites a.txt (a new file by rename); the second pair
+  // reloads it, and only the change made during its own review counts.
+  AddPair("1", "3");
+  AddPair("needle", "pin");
+  host().while_reviewing = [this](const std::string& path) {
+    if (path == a_ && ReadFile(a_) == "needle 3" && !changed_) {
+      changed_ = true;
+      ChangeBehindTheRun(a_, GetParam().change);
+    }
+  };
+  EXPECT_EQ(api::ReplaceString(1, 0, 0, 0, 0, 1, 0, 0), 3);
+  ExpectRefused();
+  EXPECT_EQ(ReadFile(b_), "pin 3");
+  EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedWhileReviewed,
+    ::testing::Values(
+        ChangeCase{"written_in_place", Change::kWrittenInPlace, "its modification time differs"},
+        ChangeCase{"replaced_by_rename", Change::kReplacedByRename,
+                   "another file has taken its place"},
+        ChangeCase{"time_set_back", Change::kTimeSetBack,
+                   "its change time differs: it was written to or its attributes changed"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace tenvik::testing
