@@ -79,8 +79,13 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
   }
   ++copy_counter_;
   entry.time = undo_file::TimeNow();
-  if (!writers::AppendToFile(list_file_, undo_file::FormatLine(entry))) {
-    return refuse(writers::Reason(errno) + " (adding its line to " + list_file_ + ")");
+  // The copy and the line are flushed, and then the folder that names them
+  // both: until it is, a crash after the original changes could keep the
+  // new original and lose the copy's name.
+  if (!writers::AppendToFile(list_file_, undo_file::FormatLine(entry),
+                             writers::FolderFlush::kAfterAppend)) {
+    return refuse(writers::Reason(errno) + " (adding its line to " + list_file_ +
+                  " and flushing its folder)");
   }
   copies_[status.id] = entry.safe_copy;
   return 1;

@@ -6,6 +6,7 @@
 
 #include "platform/file_ops.h"
 #include "writers/file_status.h"
+#include "writers/folder_sync.h"
 
 namespace tenvik::writers {
 
@@ -98,7 +99,7 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return done;
 }
 
-bool AppendToFile(const std::string& path, std::string_view bytes) {
+bool AppendToFile(const std::string& path, std::string_view bytes, FolderFlush folder) {
   platform::FileOps& ops = platform::Ops();
   const int fd = ops.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
   if (fd < 0) return false;
@@ -107,7 +108,8 @@ bool AppendToFile(const std::string& path, std::string_view bytes) {
     CloseQuietly(fd);
     return false;
   }
-  if (platform::WriteAll(fd, bytes.data(), bytes.size()) && ops.Fsync(fd) == 0) {
+  if (platform::WriteAll(fd, bytes.data(), bytes.size()) && ops.Fsync(fd) == 0 &&
+      (folder == FolderFlush::kSkip || SyncFolderOf(path))) {
     return ops.Close(fd) == 0;
   }
   // A part of a line would join the next line appended: the file is cut

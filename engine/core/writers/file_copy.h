@@ -20,8 +20,15 @@ bool StreamFile(const std::string& path, OutputSink& sink);
 
 bool ReadWholeFile(const std::string& path, std::string& content);
 
+// Whether an append also flushes the folder holding the file.
+enum class FolderFlush { kSkip, kAfterAppend };
+
 // Appends `bytes` to `path` (created with mode 0600 when missing), flushed.
-bool AppendToFile(const std::string& path, std::string_view bytes);
+// With kAfterAppend the folder is flushed too, so that the file's name (a
+// new file's, and any other made beside it before) survives a crash; when
+// that fails, the bytes are cut back and the append fails.
+bool AppendToFile(const std::string& path, std::string_view bytes,
+                  FolderFlush folder = FolderFlush::kSkip);
 
 // Closes `fd` keeping the errno of an earlier failure.
 void CloseQuietly(int fd);

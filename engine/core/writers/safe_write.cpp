@@ -207,9 +207,14 @@ WriteResult Rewrite::InPlace() {
                   kCopying);
     }
     copy = JoinPath(request_.private_copy_folder, UniqueName(kPrivateCopyPrefix));
-    if (!CopyFile(target_, copy, 0600)) {
+    // The copy's name must survive a crash in the middle of the rewrite.
+    const bool copied = CopyFile(target_, copy, 0600);
+    if (!copied || !SyncFolderOf(copy)) {
+      const int error = errno;
+      if (copied) ops.Unlink(copy.c_str());
       return Fail(Named() + " could not be copied before it is rewritten in place: " +
-                      Reason(errno) + "; it was left unchanged",
+                      Reason(error) + (copied ? " (flushing the folder of its copy)" : "") +
+                      "; it was left unchanged",
                   kCopying);
     }
   }

@@ -23,7 +23,9 @@ int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
     errno = EACCES;
     return -1;
   }
-  return FileOps::Open(path, flags, mode);
+  const int fd = FileOps::Open(path, flags, mode);
+  if (fd >= 0) open_paths_[fd] = path;
+  return fd;
 }
 
 ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
@@ -34,15 +36,31 @@ ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
   if (seen_[static_cast<int>(Call::Write)] == short_write_at_ && size > 1) size /= 2;
   return FileOps::Write(fd, buffer, size);
 }
-int FailingFileOps::Fsync(int fd) { return Fails(Call::Fsync) ? -1 : FileOps::Fsync(fd); }
+int FailingFileOps::Fsync(int fd) {
+  if (Fails(Call::Fsync)) return -1;
+  const auto opened = open_paths_.find(fd);
+  const std::string path = opened != open_paths_.end() ? opened->second : "?";
+  if (!fsync_failing_path_.empty() && path == fsync_failing_path_) {
+    fsync_failing_path_.clear();
+    errno = fsync_failing_error_;
+    return -1;
+  }
+  const int result = FileOps::Fsync(fd);
+  if (result == 0) journal_.push_back("fsync " + path);
+  return result;
+}
 int FailingFileOps::Close(int fd) {
+  open_paths_.erase(fd);
   // The descriptor is closed even when the call reports a failure, as on Linux.
   const bool fail = Fails(Call::Close);
   const int result = FileOps::Close(fd);
   return fail ? -1 : result;
 }
 int FailingFileOps::Rename(const char* from, const char* to) {
-  return Fails(Call::Rename) ? -1 : FileOps::Rename(from, to);
+  if (Fails(Call::Rename)) return -1;
+  const int result = FileOps::Rename(from, to);
+  if (result == 0) journal_.push_back(std::string("rename ") + to);
+  return result;
 }
 int FailingFileOps::Unlink(const char* path) {
   return Fails(Call::Unlink) ? -1 : FileOps::Unlink(path);

@@ -2,7 +2,9 @@
 // File operations that fail on command: the Nth call of a kind, or every
 // call on a path that contains a given text.
 #include <cerrno>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/file_ops.h"
 
@@ -27,6 +29,14 @@ class FailingFileOps : public platform::FileOps {
   // Opening or listing a path that contains `part` fails with EACCES.
   void RefusePathsContaining(std::string part) { refused_part_ = std::move(part); }
   int Calls(Call call) const { return seen_[static_cast<int>(call)]; }
+  // The first fsync of a descriptor opened on exactly `path` fails with `error`.
+  void FailFsyncOf(std::string path, int error = EIO) {
+    fsync_failing_path_ = std::move(path);
+    fsync_failing_error_ = error;
+  }
+  // "fsync <path>" and "rename <target>" for each such call that succeeded,
+  // in order: what is durable before what.
+  const std::vector<std::string>& journal() const { return journal_; }
 
   int Open(const char* path, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, size_t size) override;
@@ -56,6 +66,10 @@ class FailingFileOps : public platform::FileOps {
   int seen_[kKinds] = {};
   int short_write_at_ = 0;
   std::string refused_part_;
+  std::map<int, std::string> open_paths_;  // by descriptor
+  std::string fsync_failing_path_;
+  int fsync_failing_error_ = 0;
+  std::vector<std::string> journal_;
 };
 
 }  // namespace tenvik::testing

@@ -154,6 +154,35 @@ TEST_F(SafeWriteTest, InPlaceWithoutAnyFolderForACopyIsRefused) {
   EXPECT_NE(ErrorLogText().find("there is no folder for its copy"), std::string::npos);
 }
 
+// Undo off: the private copy a file rewritten in place needs, and its
+// name, are durable before the file changes.
+TEST_F(SafeWriteTest, APrivateCopyIsFlushedWithItsFolderBeforeAnInPlaceWrite) {
+  std::string path = Prepare(false, true, false);
+  {
+    FailingFileOps ops;
+    platform::ScopedFileOps installed(ops);
+    ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+    ASSERT_EQ(ops.journal().size(), 3u);
+    EXPECT_EQ(ops.journal()[0].rfind("fsync " + undo_folder_ + "/.tenvik_copy_", 0), 0u);
+    EXPECT_EQ(ops.journal()[1], "fsync " + undo_folder_);
+    EXPECT_EQ(ops.journal()[2], "fsync " + path);
+  }
+  std::filesystem::remove_all(Folder());
+
+  path = Prepare(false, true, false);
+  {
+    FailingFileOps ops;
+    ops.FailFsyncOf(undo_folder_, EIO);
+    platform::ScopedFileOps installed(ops);
+    EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), -1);
+  }
+  EXPECT_EQ(ReadFile(path), text_);
+  EXPECT_FALSE(TemporaryLeft(undo_folder_));
+  EXPECT_NE(ErrorLogText().find(path + " could not be copied before it is rewritten in place:" +
+                                " Input/output error (flushing the folder of its copy)"),
+            std::string::npos);
+}
+
 TEST_F(SafeWriteTest, ARenameKeepsOwnerGroupAndPermissionBits) {
   const std::string path = Prepare(false, false, false);
   ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);

@@ -1,0 +1,73 @@
+// A safe copy and its line in the undo list are durable before the original
+// changes: the copy, the list and then the undo folder that names them are
+// flushed first, and a folder that cannot be flushed fails the safe copy,
+// so the file is not rewritten.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "api/exports.h"
+#include "drivers/driver_fixture.h"
+#include "support/failing_file_ops.h"
+
+namespace tenvik::testing {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+class SafeCopyDurability : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
+    SetFind("needle");
+  }
+  // ReplaceBlock with safe copies, case sensitive, no review.
+  static int32_t Block() { return api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0); }
+
+  std::string undo_folder_ = temp_.File("undo");
+  std::string undo_list_ = undo_folder_ + "/undo_list.txt";
+};
+
+TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplaced) {
+  const std::string a = AddFile("a.txt", "needle");
+  FailingFileOps ops;
+  {
+    platform::ScopedFileOps installed(ops);
+    EXPECT_EQ(Block(), 1);
+  }
+  EXPECT_EQ(ReadFile(a), "pin");
+  const std::vector<std::string>& journal = ops.journal();
+  ASSERT_GE(journal.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 3),
+            (std::vector<std::string>{"fsync " + undo_folder_ + "/a.txt_0",
+                                      "fsync " + undo_list_, "fsync " + undo_folder_}));
+  EXPECT_EQ(journal[3].rfind("fsync " + temp_.File(".tenvik_tmp_"), 0), 0u) << journal[3];
+  EXPECT_EQ(journal[4], "rename " + a);
+}
+
+TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheListAsTheyWere) {
+  const std::string a = AddFile("a.txt", "needle");
+  const std::string b = AddFile("b.txt", "needle");
+  {
+    FailingFileOps ops;
+    ops.FailFsyncOf(undo_folder_, EIO);  // the first flush of the undo folder only
+    platform::ScopedFileOps installed(ops);
+    EXPECT_EQ(Block(), 1);
+  }
+  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_EQ(ReadFile(b), "pin");
+  EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
+  EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 1}}));
+  EXPECT_NE(ErrorLogText().find(a + " could not be stored for undo: Input/output error (adding" +
+                                " its line to " + undo_list_ + " and flushing its folder)"),
+            std::string::npos)
+      << ErrorLogText();
+  const std::string list = ReadFile(undo_list_);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1) << list;
+  EXPECT_EQ(list.rfind(b + "\t", 0), 0u) << "only the copy of the file that changed is listed";
+}
+
+}  // namespace
+}  // namespace tenvik::testing
