@@ -211,6 +211,35 @@ TEST(FilePath, OnePathLoadingFileAfterFileHoldsOnlyTheLastOnesBytes) {
   EXPECT_TRUE(path.content().empty());
 }
 
+TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
+  TempDir dir;
+  const std::string file = dir.Write("s.txt", "content");
+  FilePath path(file);
+  EXPECT_FALSE(path.load_stamp()) << "nothing loaded yet";
+  ASSERT_EQ(path.Load(), 7);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const std::optional<platform::FileStamp> stamp = path.load_stamp();
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->inode, st.st_ino);
+  EXPECT_EQ(stamp->modified_seconds, st.st_mtim.tv_sec);
+  EXPECT_EQ(stamp->modified_nanoseconds, static_cast<uint32_t>(st.st_mtim.tv_nsec));
+  EXPECT_EQ(stamp->changed_seconds, st.st_ctim.tv_sec);
+  EXPECT_EQ(stamp->changed_nanoseconds, static_cast<uint32_t>(st.st_ctim.tv_nsec));
+
+  // Each load stamps anew: another file now under the name.
+  const std::string other = dir.Write("other.txt", "CONTENT");
+  ASSERT_EQ(::rename(other.c_str(), file.c_str()), 0);
+  ASSERT_EQ(path.Load(), 7);
+  ASSERT_TRUE(path.load_stamp());
+  EXPECT_NE(path.load_stamp()->inode, stamp->inode);
+  path.DropContent();
+  EXPECT_FALSE(path.load_stamp()) << "no content, no stamp";
+  ASSERT_EQ(path.Load(), 7);
+  ASSERT_EQ(path.SetPath(file), 1);
+  EXPECT_FALSE(path.load_stamp());
+}
+
 TEST(FilePath, TabsAndLineEndsAreNotControlCharacters) {
   TempDir dir;
   FilePath path(dir.Write("t.txt", "a\tb\r\nc\n"));
