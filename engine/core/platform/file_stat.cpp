@@ -44,10 +44,8 @@ FileStamp StampOf(const struct ::statx& sx) {
   FileStamp stamp;
   stamp.device = (static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
   stamp.inode = sx.stx_ino;
-  stamp.modified_seconds = sx.stx_mtime.tv_sec;
-  stamp.modified_nanoseconds = sx.stx_mtime.tv_nsec;
-  stamp.changed_seconds = sx.stx_ctime.tv_sec;
-  stamp.changed_nanoseconds = sx.stx_ctime.tv_nsec;
+  stamp.modified = FileTime{sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+  stamp.changed = FileTime{sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
   return stamp;
 }
 

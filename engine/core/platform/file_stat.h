@@ -19,6 +19,13 @@ enum FileAttribute : uint32_t {
   kAttrEncrypted = 0x4000,
 };
 
+// A file time as the system keeps it, to the nanosecond.
+struct FileTime {
+  int64_t seconds = 0;  // since 1970
+  uint32_t nanoseconds = 0;
+  bool operator==(const FileTime&) const = default;
+};
+
 // Which file was read and when it last changed: a file written to, replaced
 // by another or given other attributes since then has another stamp. The
 // change time is kept besides the modification time because no program can
@@ -26,10 +33,8 @@ enum FileAttribute : uint32_t {
 struct FileStamp {
   uint64_t device = 0;
   uint64_t inode = 0;
-  int64_t modified_seconds = 0;
-  uint32_t modified_nanoseconds = 0;
-  int64_t changed_seconds = 0;
-  uint32_t changed_nanoseconds = 0;
+  FileTime modified;
+  FileTime changed;  // of the content or the attributes
   bool operator==(const FileStamp&) const = default;
 };
 

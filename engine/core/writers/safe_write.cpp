@@ -47,12 +47,8 @@ const char* ChangeSince(const platform::FileStamp& read, const platform::FileSta
   if (read.device != now.device || read.inode != now.inode) {
     return "another file has taken its place";
   }
-  if (read.modified_seconds != now.modified_seconds ||
-      read.modified_nanoseconds != now.modified_nanoseconds) {
-    return "its modification time differs";
-  }
-  if (read.changed_seconds != now.changed_seconds ||
-      read.changed_nanoseconds != now.changed_nanoseconds) {
+  if (read.modified != now.modified) return "its modification time differs";
+  if (read.changed != now.changed) {
     return "its change time differs: it was written to or its attributes changed";
   }
   return nullptr;

@@ -222,10 +222,10 @@ TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
   const std::optional<platform::FileStamp> stamp = path.load_stamp();
   ASSERT_TRUE(stamp);
   EXPECT_EQ(stamp->inode, st.st_ino);
-  EXPECT_EQ(stamp->modified_seconds, st.st_mtim.tv_sec);
-  EXPECT_EQ(stamp->modified_nanoseconds, static_cast<uint32_t>(st.st_mtim.tv_nsec));
-  EXPECT_EQ(stamp->changed_seconds, st.st_ctim.tv_sec);
-  EXPECT_EQ(stamp->changed_nanoseconds, static_cast<uint32_t>(st.st_ctim.tv_nsec));
+  EXPECT_EQ(stamp->modified.seconds, st.st_mtim.tv_sec);
+  EXPECT_EQ(stamp->modified.nanoseconds, static_cast<uint32_t>(st.st_mtim.tv_nsec));
+  EXPECT_EQ(stamp->changed.seconds, st.st_ctim.tv_sec);
+  EXPECT_EQ(stamp->changed.nanoseconds, static_cast<uint32_t>(st.st_ctim.tv_nsec));
 
   // Each load stamps anew: another file now under the name.
   const std::string other = dir.Write("other.txt", "CONTENT");
