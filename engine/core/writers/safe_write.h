@@ -2,7 +2,8 @@
 // The one way the engine replaces the content of an existing file.
 //
 // The file is checked first (it must be a regular file the process may open
-// for writing; a symbolic link is followed, the link stays). The new content
+// for writing, and, where the caller says how it was when read, the same
+// file unchanged since; a symbolic link is followed, the link stays). The new content
 // goes to a temporary file in the same folder, which is given the original's
 // owner, extended attributes and permission bits, flushed and renamed over
 // it; then the folder is flushed. Where a rename would change what the file
