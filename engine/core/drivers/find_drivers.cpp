@@ -31,15 +31,9 @@ FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry, bool list_form) {
   const int32_t found = run.Search(entry);
   if (found < 0) return FileEnd::kFail;
   if (run.ShouldReview(found)) {
-    switch (run.Review(entry, DisplayMode(run), {})) {
-      case MatchDecision::kDrop:
-        return FileEnd::kNext;
-      case MatchDecision::kStop:
-        return FileEnd::kStop;
-      case MatchDecision::kInvalid:
-        return FileEnd::kFail;
-      default:
-        break;
+    const MatchDecision decision = run.Review(entry, DisplayMode(run), {});
+    if (auto end = EndAfterReview(decision, FileEnd::kNext, FileEnd::kStop, FileEnd::kFail)) {
+      return *end;
     }
   }
   const int32_t kept = DriverRun::CountKept();

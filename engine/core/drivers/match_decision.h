@@ -1,6 +1,7 @@
 #pragma once
 // The host's answer to a review (cbPrompt2) and what a run makes of it.
 #include <cstdint>
+#include <optional>
 
 namespace tenvik::drivers {
 
@@ -24,6 +25,22 @@ constexpr MatchDecision DecisionFromAnswer(int32_t answer) {
       return MatchDecision::kProcessAll;
     default:
       return MatchDecision::kInvalid;
+  }
+}
+
+// What a driver does after a review: nothing (go on with the kept matches),
+// or end here with its own answer for a dropped, stopped or failed review.
+template <class End>
+std::optional<End> EndAfterReview(MatchDecision decision, End dropped, End stopped, End failed) {
+  switch (decision) {
+    case MatchDecision::kDrop:
+      return dropped;
+    case MatchDecision::kStop:
+      return stopped;
+    case MatchDecision::kInvalid:
+      return failed;
+    default:
+      return std::nullopt;
   }
 }
 

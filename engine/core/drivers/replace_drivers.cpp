@@ -148,15 +148,9 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   }
   if (run.ShouldReview(review_count)) {
     const std::string_view separator = kind == BlockKind::kCaseChange ? "\r\n" : "";
-    switch (run.Review(entry, kReplaceDisplayMode, separator)) {
-      case MatchDecision::kDrop:
-        return FileEnd::kNext;
-      case MatchDecision::kStop:
-        return FileEnd::kStop;
-      case MatchDecision::kInvalid:
-        return FileEnd::kFail;
-      default:
-        break;
+    const MatchDecision decision = run.Review(entry, kReplaceDisplayMode, separator);
+    if (auto end = EndAfterReview(decision, FileEnd::kNext, FileEnd::kStop, FileEnd::kFail)) {
+      return *end;
     }
   }
   const int32_t kept = DriverRun::CountKept();
@@ -229,15 +223,9 @@ PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   const int32_t found = run.Search(entry);
   if (found < 0) return PairEnd::kFail;
   if (run.ShouldReview(found)) {
-    switch (run.Review(entry, kReplaceDisplayMode, {})) {
-      case MatchDecision::kDrop:
-        return PairEnd::kNextPair;
-      case MatchDecision::kStop:
-        return PairEnd::kStop;
-      case MatchDecision::kInvalid:
-        return PairEnd::kFail;
-      default:
-        break;
+    const MatchDecision decision = run.Review(entry, kReplaceDisplayMode, {});
+    if (auto end = EndAfterReview(decision, PairEnd::kNextPair, PairEnd::kStop, PairEnd::kFail)) {
+      return *end;
     }
   }
   const int32_t kept = DriverRun::CountKept();
