@@ -35,15 +35,10 @@ int32_t RefuseMissingItem(const char* routine) {
   return -1;
 }
 
-// Texts of a path with its line ends shown in caret notation, for records.
-std::string Printable(std::string_view path) {
-  std::string shown;
-  for (char c : path) {
-    if (c == '\r') shown += "^M";
-    else if (c == '\n') shown += "^J";
-    else shown.push_back(c);
-  }
-  return shown;
+// Records a path that cannot stand on one line of a list file.
+void LogUnsavedPath(std::string_view path, const char* routine) {
+  LogError(("The path " + WithLineEndsShown(path) + " holds a line end and was not saved").c_str(),
+           "Writing list of files", routine);
 }
 
 // Writes the chosen items' paths, one per CR LF line. A path holding a line
@@ -60,9 +55,7 @@ std::optional<int32_t> WritePathList(ItemList& list, OutputFile& file, const cha
     FileItem& item = ItemAt(list, i);
     if (!chosen(item)) continue;
     if (!FitsOnOneLine(item.path())) {
-      LogError(("The path " + Printable(item.path()) + " holds a line end and was not saved")
-                   .c_str(),
-               "Writing list of files", routine);
+      LogUnsavedPath(item.path(), routine);
       continue;
     }
     file.Append(item.path());
@@ -145,6 +138,7 @@ int32_t FindFiles(int32_t list_id, const char* search_spec, const uint8_t* colum
     bridge::ShowInfo("Now looking for files");
     finder->SetOutputFile(output_file);
     const int32_t found = finder->Search(search_spec != nullptr ? search_spec : "");
+    for (const std::string& path : finder->unwritten_paths()) LogUnsavedPath(path, "FindFiles");
     if (found < 0 || *output_file != '\0') return found;
 
     const ColumnRequest request = ColumnRequest::From(column_flags);

@@ -27,12 +27,18 @@ class ListSink : public FoundFileSink {
   std::string path_;
 };
 
-// Writes "folder/name" CR LF lines; a failed write stops the walk.
+// Writes "folder/name" CR LF lines; a failed write stops the walk. A path
+// that cannot stand on one line is set aside instead.
 class PathFileSink : public FoundFileSink {
  public:
-  explicit PathFileSink(OutputFile& file) : file_(file) {}
+  PathFileSink(OutputFile& file, std::vector<std::string>& unwritten)
+      : file_(file), unwritten_(unwritten) {}
   bool Found(std::string_view folder, std::string_view name) override {
     JoinPath(path_, folder, name);
+    if (!FitsOnOneLine(path_)) {
+      unwritten_.push_back(path_);
+      return true;
+    }
     file_.Append(path_);
     file_.Append(kLineEnd);
     return !file_.failed();
@@ -40,6 +46,7 @@ class PathFileSink : public FoundFileSink {
 
  private:
   OutputFile& file_;
+  std::vector<std::string>& unwritten_;
   std::string path_;
 };
 
@@ -47,6 +54,7 @@ class PathFileSink : public FoundFileSink {
 
 int32_t FileFinder::Search(std::string_view spec) {
   Clear();
+  unwritten_paths_.clear();
   // Every entry of one search adds to the same new file, which replaces the
   // previous one only when all were written; a failure leaves it whole.
   OutputFile output;
@@ -56,7 +64,7 @@ int32_t FileFinder::Search(std::string_view spec) {
       ListSink sink(*this);
       walked = WalkSearchEntry(entry, *this, sink);
     } else if (output.is_open() || output.Create(output_file_)) {
-      PathFileSink sink(output);
+      PathFileSink sink(output, unwritten_paths_);
       walked = WalkSearchEntry(entry, *this, sink);
     }
     if (!walked) {

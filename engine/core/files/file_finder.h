@@ -4,6 +4,7 @@
 // list files of paths.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lists/item_list.h"
 
@@ -23,6 +24,9 @@ class FileFinder : public ItemList {
   // An empty name keeps found files in the list.
   void SetOutputFile(std::string_view name) { output_file_.assign(name); }
   const std::string& output_file() const { return output_file_; }
+  // The paths the last search found but left out of the output file: a path
+  // holding CR or LF would break its line.
+  const std::vector<std::string>& unwritten_paths() const { return unwritten_paths_; }
 
   enum ListFileResult : int32_t { kListFileUnreadable = -1, kListFileBinary = -2 };
   // Appends one item per line of a list file. Answers the number of items,
@@ -33,6 +37,7 @@ class FileFinder : public ItemList {
 
  private:
   std::string output_file_;
+  std::vector<std::string> unwritten_paths_;
 };
 
 }  // namespace tenvik

@@ -80,6 +80,17 @@ TEST_F(FileListOps, FindFilesIntoAnOutputFileLeavesTheListEmpty) {
   EXPECT_EQ(testing::ReadFile(out), Root() + "/d/b.txt\r\n");
 }
 
+TEST_F(FileListOps, AnOutputFileSkipsNamesHoldingALineEndWithARecord) {
+  temp_.Write("d/a\nb.txt", "x");
+  temp_.Write("d/c.txt", "x");
+  const std::string out = temp_.File("out.lst");
+  EXPECT_EQ(api::FindFiles(TV_FOLDER_LIST, ("0" + Root() + "/d/*.txt").c_str(), kEveryColumn,
+                           out.c_str()),
+            0);
+  EXPECT_EQ(testing::ReadFile(out), Root() + "/d/c.txt\r\n");
+  EXPECT_NE(ErrorLogText().find("/d/a^Jb.txt holds a line end"), std::string::npos);
+}
+
 TEST_F(FileListOps, InterruptionDuringTheWalkAnswersMinusOneAndAfterItZero) {
   for (int i = 0; i < 150; ++i) temp_.Write("d/f" + std::to_string(i) + ".txt", "x");
   host().interrupt_answers = {1};
