@@ -15,8 +15,9 @@ namespace tenvik::api {
 
 namespace {
 
-// The number of a flag that only knows 0 and 1; any other value counts as `other`.
-bool Flag01(int32_t value, bool other) { return value == 0 || value == 1 ? value == 1 : other; }
+// A flag above 1 counts as `above_one`; otherwise any non-zero value (a
+// host's -1 for true among them) is on.
+bool Flag01(int32_t value, bool above_one) { return value > 1 ? above_one : value != 0; }
 
 bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 

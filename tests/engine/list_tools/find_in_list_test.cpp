@@ -45,6 +45,9 @@ TEST_F(FindInListTest, ModesOfTheNameColumn) {
       {"stop at first, none", 2, "zzz", 0, 0, 0, 0, 1, -1, {}},
       {"stop flag above 1 stops", 2, "log", 0, 0, 1, 0, 7, 1, {"logfile.txt"}},
       {"whole word above 1 is off", 2, "log", 9, 0, 0, 1, 0, 2, {"logfile.txt", "LOG.md"}},
+      // Any other non-zero value (a host's -1 for true) switches a flag on.
+      {"whole word -1 is on", 2, "log", -1, 0, 0, 0, 0, 3, {"build.log", "a log.txt", "LOG.md"}},
+      {"match case -1 is on", 2, "LOG", 0, -1, 0, 0, 0, 1, {"LOG.md"}},
       {"column above 9 has no text", 12, "log", 0, 0, 0, 0, 0, 0, {}},
       {"the state column has no text", 0, "0", 0, 0, 0, 0, 0, 0, {}},
       {"the folder column", 3, "/d", 0, 0, 0, 2, 0, 6,
