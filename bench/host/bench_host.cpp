@@ -95,7 +95,10 @@ bool PrepareEngine(EngineBinder& engine, const BenchOptions& o, std::ostream& er
     return false;
   }
   for (const auto& [find, replacement] : o.pairs) {
-    if (engine.AddStringPair(find.c_str(), replacement.c_str()) < 0) return false;
+    if (engine.AddStringPair(find.c_str(), replacement.c_str()) < 0) {
+      err << "the string pair is refused: " << find << '\n';
+      return false;
+    }
   }
   if (engine.GetCount(TV_STRING_PAIR_LIST, -1) > 0) engine.SetState(TV_STRING_PAIR_LIST, -1, 1);
   if (!o.find_text.empty() &&

@@ -28,6 +28,9 @@ DriverRun::DriverRun(const char* routine, RunFlags flags, bool with_replace_matc
     engine->match_list().SetInterruptHook(&bridge::interr);
     engine->match_list().SetProgressHook(&bridge::report);
   }
+  // A list-file run polls through its file before the first line is loaded.
+  file_.SetInterruptHook(&bridge::interr);
+  file_.SetProgressHook(&bridge::report);
 }
 
 DriverRun::~DriverRun() {
@@ -57,8 +60,6 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   int64_t loaded = -1;
   // A path cut by a NUL byte would name another file.
   if (entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1) {
-    file_.SetInterruptHook(&bridge::interr);
-    file_.SetProgressHook(&bridge::report);
     loaded = file_.Load();
   }
   if (loaded < 0 || (loaded == 0 && empty_fails)) {

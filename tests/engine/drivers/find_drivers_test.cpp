@@ -203,6 +203,17 @@ TEST_F(FindDrivers, FindStringListFormStillRecordsTheFileStoppedIn) {
   EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
 }
 
+TEST_F(FindDrivers, AListFileRunAsksTheHostAtEverySecondLine) {
+  const std::string a = temp_.Write("a.txt", "needle");
+  const std::string list = temp_.Write("files.sfl", a + "\r\n" + a + "\r\n" + a + "\r\n");
+  const std::string result = list + ".rlt";
+  SetFind("needle");
+  host().interrupt_answers = {1};
+  EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result.c_str(), 0), 0);
+  EXPECT_EQ(host().interrupt_polls, 1);
+  EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
+}
+
 TEST_F(FindDrivers, AListFileThatCannotBeReadToItsEndFailsTheRun) {
   // Lines naming no file, more than one read of the list file long.
   std::string lines;

@@ -236,6 +236,35 @@ TEST_F(ReplaceDrivers, ReplaceStringListFormTriesAMissingFileWithEveryPair) {
   EXPECT_EQ(ReadFile(a), "xy");
 }
 
+TEST_F(ReplaceDrivers, AStopInAStringListRunStillWritesTheFilesRecord) {
+  const std::string a = temp_.Write("a.txt", "ab");
+  const std::string b = temp_.Write("b.txt", "ab");
+  const std::string list = temp_.Write("files.sfl", a + "\r\n" + b + "\r\n");
+  const std::string result = list + ".rlt";
+  AddPair("a", "x");
+  AddPair("b", "y");
+  host().prompt2_answers = {1, 2};
+  EXPECT_EQ(api::ReplaceString_f(1, 0, 0, 0, 0, 1, 0, list.c_str(), result.c_str(), 0), 1);
+  EXPECT_EQ(ReadFile(result), a + ", found 1, replaced 1\r\n");
+  EXPECT_EQ(ReadFile(a), "xb");
+  EXPECT_EQ(ReadFile(b), "ab");
+}
+
+TEST_F(ReplaceDrivers, ChangeCaseListFormWritesTheBlockRecords) {
+  const std::string a = temp_.Write("a.txt", "needle x");
+  const std::string b = temp_.Write("b.txt", "none");
+  const std::string list =
+      temp_.Write("files.sfl", a + "\r\n" + temp_.File("missing") + "\r\n" + b + "\r\n");
+  const std::string result = list + ".rlt";
+  SetFind("needle");
+  EXPECT_EQ(api::change_case_f(1, 0, 0, 0, 0, list.c_str(), result.c_str(), 1, 0), 1);
+  EXPECT_EQ(ReadFile(result), a + ", found 1, replaced 1\r\n" +
+                                  ", ERROR : refer to error log file for details\r\n" + b +
+                                  ", found 0\r\n");
+  EXPECT_EQ(ReadFile(a), "NEEDLE x");
+  EXPECT_NE(StatusTexts().find("Now changing case in file " + a + "\n"), std::string::npos);
+}
+
 TEST_F(ReplaceDrivers, AMistypedListFileKeepsTheLastRunsUndo) {
   UseUndo();
   AddFile("a.txt", "needle");

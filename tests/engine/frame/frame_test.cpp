@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "api/exports.h"
+#include "api/guard.h"
 #include "lists/item_list.h"
 #include "state/engine.h"
 #include "support/engine_fixture.h"
@@ -97,6 +98,21 @@ TEST_F(FrameTest, GetCountModes) {
 TEST_F(FrameTest, ListOfAnotherKindIsRefused) {
   EXPECT_NE(get_list_of(TV_SCAN_LIST, ItemKind::File), nullptr);
   EXPECT_EQ(get_list_of(TV_STRING_PAIR_LIST, ItemKind::File), nullptr);
+}
+
+TEST_F(FrameTest, AFailureInsideAnExportIsRecordedAndAnswered) {
+  // Initialize and Clear answer 0, every other export -1.
+  for (const int32_t on_failure : {0, -1}) {
+    EXPECT_EQ(Guarded("Clear", on_failure, []() -> int32_t { throw std::bad_alloc(); }),
+              on_failure);
+  }
+  EXPECT_EQ(Guarded("Clear", 0, [] { return 1; }), 1);
+  EXPECT_EQ(ErrorRecordCount(), 2);
+  EXPECT_NE(ErrorLogText().find("  message  : Runtime error\r\n"
+                                "  context  : Default error handler\r\n"
+                                "  module   : Main\r\n"
+                                "  routine  : Clear\r\n"),
+            std::string::npos);
 }
 
 TEST(ExportTable, IsSortedWithNamesAndNoNumberWithoutAFunction) {
