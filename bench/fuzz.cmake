@@ -9,7 +9,9 @@ if(TENVIK_CLANGXX)
     ${pattern_sources}
     ${engine_dir}/core/lists/item_list.cpp
     ${engine_dir}/core/bridge/reporter.cpp
-    ${engine_dir}/core/platform/file_ops.cpp)
+    ${engine_dir}/core/platform/file_ops.cpp
+    ${engine_dir}/core/platform/file_stat.cpp
+    ${engine_dir}/core/platform/cpu_features.cpp)
   set(fuzz_binary ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/pattern_fuzz)
   add_custom_command(OUTPUT ${fuzz_binary}
     COMMAND ${TENVIK_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined

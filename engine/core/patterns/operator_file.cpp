@@ -5,6 +5,7 @@
 #include "patterns/byte_tables.h"
 #include "patterns/counted_string.h"
 #include "platform/file_ops.h"
+#include "platform/file_stat.h"
 
 namespace tenvik::patterns {
 
@@ -107,8 +108,11 @@ std::vector<ClassDefinition> ParseOperatorDefinitions(std::string_view content) 
 }
 
 bool ReadWholeFile(const char* path, std::string& content) {
+  // A FIFO, socket or device is never opened: opening or reading it could
+  // block or never end. O_NONBLOCK covers one put in the file's place meanwhile.
+  if (platform::KindOf(path) != platform::EntryKind::Regular) return false;
   platform::FileOps& ops = platform::Ops();
-  const int fd = ops.Open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = ops.Open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   std::string data;
   char chunk[65536];

@@ -1,5 +1,6 @@
 // Operator definition files and set_operators.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "api/exports.h"
 #include "pattern_test_support.h"
@@ -112,6 +113,16 @@ TEST_F(SetOperators, RefusalsLeaveTheClassesAsTheyWere) {
   ASSERT_EQ(engine().find_engine->class_definitions().size(), 1u);
   EXPECT_EQ(engine().find_engine->class_definitions()[0].name, "k");
   EXPECT_EQ(ErrorRecordCount(), 0);
+}
+
+TEST_F(SetOperators, AFifoOrDeviceIsRefusedWithoutReadingIt) {
+  ASSERT_EQ(api::set_operators(temp_.Write("a.def", "name=k\r\ninc_chars=65").c_str()), 1);
+  const std::string fifo = temp_.File("pipe.def");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(api::set_operators(fifo.c_str()), -1);  // no writer: opening it would block
+  EXPECT_EQ(api::set_operators("/dev/zero"), -1);   // reading it would never end
+  ASSERT_EQ(engine().find_engine->class_definitions().size(), 1u);
+  EXPECT_EQ(engine().find_engine->class_definitions()[0].name, "k");
 }
 
 TEST_F(SetOperators, BinaryFileIsReadAndDefinesNothing) {
