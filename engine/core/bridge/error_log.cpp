@@ -6,16 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "text/time_stamp.h"
+
 namespace tenvik {
 
 std::string ErrorLog::FormatRecord(const std::tm& t, const char* message, const char* context,
                                    const char* module, const char* routine) {
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d-%02d:%02d:%02d", t.tm_year + 1900,
-                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   std::string record;
   record.reserve(128);
-  record.append(stamp).append("\r\n\r\n");
+  record.append(FormatTimeStamp(t)).append("\r\n\r\n");
   record.append("  message  : ").append(message).append("\r\n");
   record.append("  context  : ").append(context).append("\r\n");
   record.append("  module   : ").append(module).append("\r\n");
@@ -26,10 +25,7 @@ std::string ErrorLog::FormatRecord(const std::tm& t, const char* message, const 
 int32_t ErrorLog::Write(const char* message, const char* context, const char* module,
                         const char* routine) const {
   if (file_.empty() || !message || !context || !module || !routine) return -1;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::string record = FormatRecord(local, message, context, module, routine);
+  const std::string record = FormatRecord(LocalTimeNow(), message, context, module, routine);
 
   const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return -1;

@@ -5,6 +5,7 @@
 
 #include "files/list_file.h"
 #include "files/text_order.h"
+#include "text/time_stamp.h"
 #include "writers/file_status.h"
 
 namespace tenvik {
@@ -110,15 +111,7 @@ std::optional<std::string> Unsound(const UndoEntry& entry, std::string_view fold
   return std::nullopt;
 }
 
-std::string TimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d-%02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
-}
+std::string TimeNow() { return FormatTimeStamp(LocalTimeNow()); }
 
 }  // namespace undo_file
 
