@@ -12,32 +12,14 @@ namespace {
 
 PatternEngine& FindEngine() { return *engine().find_engine; }
 
-// A writer answers -1 both when it fails and when the host interrupts it; the
-// run ends only for an interruption, so the writer's polls are watched.
-InterruptHook g_watched_hook = nullptr;
-bool g_interrupted = false;
-
-int32_t WatchedInterrupt() {
-  const int32_t answer = g_watched_hook ? g_watched_hook() : 0;
-  if (answer != 0) g_interrupted = true;
-  return answer;
-}
-
+// Runs a writer, telling a Cancel (the run ends) from a failure (a record
+// says why and the run goes on).
 template <class Write>
-RewriteResult Watched(Write&& write) {
-  PatternEngine& find = FindEngine();
-  g_watched_hook = find.interrupt_hook();
-  g_interrupted = false;
-  if (g_watched_hook != nullptr) find.SetInterruptHook(&WatchedInterrupt);
-  int32_t written = -1;
-  try {
-    written = write(find);
-  } catch (...) {
-    find.SetInterruptHook(g_watched_hook);
-    throw;
-  }
-  find.SetInterruptHook(g_watched_hook);
-  return RewriteResult{written, written < 0 && g_interrupted};
+RewriteResult Rewrite(Write&& write) {
+  RewriteResult result;
+  result.written = write(FindEngine(), &result.interrupted);
+  if (result.written >= 0) result.interrupted = false;
+  return result;
 }
 
 }  // namespace
@@ -65,16 +47,16 @@ int32_t FillFromReplaceMatches(int32_t match_number, bool caret) {
 RewriteResult WriteReplaced(const char* routine, FilePath& file, std::string_view replacement,
                             int32_t block_mode, bool caret) {
   const std::string text(replacement);
-  return Watched([&](PatternEngine& find) {
+  return Rewrite([&](PatternEngine& find, bool* interrupted) {
     return writers::WriteReplaced(find, file.c_path(), text.c_str(), block_mode, caret, routine,
-                                  file.load_stamp());
+                                  file.load_stamp(), interrupted);
   });
 }
 
 RewriteResult WriteMatchReplacements(const char* routine, FilePath& file, int32_t block_mode) {
-  return Watched([&](PatternEngine& find) {
+  return Rewrite([&](PatternEngine& find, bool* interrupted) {
     return writers::WriteMatchReplacements(find, file.c_path(), block_mode, routine,
-                                           file.load_stamp());
+                                           file.load_stamp(), interrupted);
   });
 }
 
@@ -83,15 +65,17 @@ RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_vie
                             int32_t block_mode, bool caret) {
   const std::string text(replacement);
   const std::string key(keyword);
-  return Watched([&](PatternEngine& find) {
+  return Rewrite([&](PatternEngine& find, bool* interrupted) {
     return writers::WriteNumbered(find, file.c_path(), text.c_str(), key.c_str(), first_value,
-                                  increment, block_mode, caret, routine, file.load_stamp());
+                                  increment, block_mode, caret, routine, file.load_stamp(),
+                                  interrupted);
   });
 }
 
 RewriteResult WriteCaseChanged(const char* routine, FilePath& file, int32_t case_mode) {
-  return Watched([&](PatternEngine& find) {
-    return writers::WriteCaseChanged(find, file.c_path(), case_mode, routine, file.load_stamp());
+  return Rewrite([&](PatternEngine& find, bool* interrupted) {
+    return writers::WriteCaseChanged(find, file.c_path(), case_mode, routine, file.load_stamp(),
+                                     interrupted);
   });
 }
 

@@ -38,8 +38,9 @@ int32_t Refuse(const std::string& message, const char* routine) {
 }
 
 int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* routine,
-                       const LoadStamp& loaded, const MatchOutput& output,
+                       const LoadStamp& loaded, bool* interrupted, const MatchOutput& output,
                        const KeptCheck& check = {}) {
+  if (interrupted != nullptr) *interrupted = false;
   if (path == nullptr || *path == '\0') return -1;
   const std::string name = path;
   const std::string_view text = engine.text();
@@ -80,7 +81,10 @@ int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* rout
     engine.Progress(0, total);
     for (uint32_t i = 0; i < total; ++i) {
       engine.Progress(i, total);
-      if (engine.Poll() == 1) return false;
+      if (engine.Poll() == 1) {
+        if (interrupted != nullptr) *interrupted = true;
+        return false;
+      }
       const auto& match = *matches.As<MatchRecord>(i);
       if (match.state == 0) continue;
       if (last < match.offset && !sink.Put(text.substr(last, match.offset - last))) return true;
@@ -101,17 +105,17 @@ int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* rout
 
 int32_t WriteReplaced(PatternEngine& engine, const char* path, const char* replacement,
                       int32_t block_mode, int32_t caret_flag, const char* routine,
-                      LoadStamp loaded) {
+                      LoadStamp loaded, bool* interrupted) {
   const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
-  return RewriteMatches(engine, path, routine, loaded,
+  return RewriteMatches(engine, path, routine, loaded, interrupted,
                         [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
                           return PutPlaced(sink, bytes, prepared, block_mode);
                         });
 }
 
 int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t block_mode,
-                               const char* routine, LoadStamp loaded) {
-  return RewriteMatches(engine, path, routine, loaded,
+                               const char* routine, LoadStamp loaded, bool* interrupted) {
+  return RewriteMatches(engine, path, routine, loaded, interrupted,
                         [&](const MatchRecord& match, std::string_view bytes, OutputSink& sink) {
                           return PutPlaced(sink, bytes, match.replacement, block_mode);
                         });
@@ -119,7 +123,8 @@ int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t 
 
 int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
                       const char* keyword, int64_t start, int32_t increment, int32_t block_mode,
-                      int32_t caret_flag, const char* routine, LoadStamp loaded) {
+                      int32_t caret_flag, const char* routine, LoadStamp loaded,
+                      bool* interrupted) {
   const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
   const std::string_view key = Text(keyword);
   auto fits = [&](uint64_t kept) {
@@ -136,7 +141,7 @@ int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* repla
   };
   int64_t counter = start;
   return RewriteMatches(
-      engine, path, routine, loaded,
+      engine, path, routine, loaded, interrupted,
       [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
         // An empty keyword writes the replacement as it is.
         const std::string numbered =
@@ -150,9 +155,9 @@ int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* repla
 }
 
 int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,
-                         const char* routine, LoadStamp loaded) {
+                         const char* routine, LoadStamp loaded, bool* interrupted) {
   std::string changed;
-  return RewriteMatches(engine, path, routine, loaded,
+  return RewriteMatches(engine, path, routine, loaded, interrupted,
                         [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
                           changed.assign(bytes);
                           for (char& c : changed) {

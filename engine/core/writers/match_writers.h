@@ -7,6 +7,8 @@
 // missing path and a Cancel). The file is rewritten through SafeRewrite.
 // Given the stamp of the load that gave the searched text, a writer refuses
 // a file that changed since; without one, only a changed size is noticed.
+// Given `interrupted`, a writer sets it when the host asked to stop during
+// the rewrite, which tells a Cancel from a failure (both answer -1).
 #include <cstdint>
 #include <optional>
 
@@ -26,12 +28,13 @@ inline constexpr int32_t kLowerCase = 0;
 
 int32_t WriteReplaced(PatternEngine& engine, const char* path, const char* replacement,
                       int32_t block_mode, int32_t caret_flag,
-                      const char* routine = "WriteReplaced", LoadStamp loaded = {});
+                      const char* routine = "WriteReplaced", LoadStamp loaded = {},
+                      bool* interrupted = nullptr);
 
 // Each kept match with its own replacement text.
 int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t block_mode,
                                const char* routine = "WriteMatchReplacements",
-                               LoadStamp loaded = {});
+                               LoadStamp loaded = {}, bool* interrupted = nullptr);
 
 // The keyword inside the replacement becomes a counter that starts at
 // `start` and grows by `increment` for each kept match; a file where a
@@ -40,9 +43,10 @@ int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t 
 int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
                       const char* keyword, int64_t start, int32_t increment, int32_t block_mode,
                       int32_t caret_flag, const char* routine = "WriteNumbered",
-                      LoadStamp loaded = {});
+                      LoadStamp loaded = {}, bool* interrupted = nullptr);
 
 int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,
-                         const char* routine = "WriteCaseChanged", LoadStamp loaded = {});
+                         const char* routine = "WriteCaseChanged", LoadStamp loaded = {},
+                         bool* interrupted = nullptr);
 
 }  // namespace tenvik::writers
