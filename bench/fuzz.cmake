@@ -11,6 +11,7 @@ if(TENVIK_CLANGXX)
     ${engine_dir}/core/bridge/reporter.cpp
     ${engine_dir}/core/platform/file_ops.cpp
     ${engine_dir}/core/platform/file_stat.cpp
+    ${engine_dir}/core/platform/whole_file.cpp
     ${engine_dir}/core/platform/cpu_features.cpp)
   set(fuzz_binary ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/pattern_fuzz)
   add_custom_command(OUTPUT ${fuzz_binary}

@@ -1,11 +1,8 @@
 #include "patterns/operator_file.h"
 
-#include <cerrno>
-
 #include "patterns/byte_tables.h"
 #include "patterns/counted_string.h"
-#include "platform/file_ops.h"
-#include "platform/file_stat.h"
+#include "platform/whole_file.h"
 
 namespace tenvik::patterns {
 
@@ -107,34 +104,10 @@ std::vector<ClassDefinition> ParseOperatorDefinitions(std::string_view content) 
   return classes;
 }
 
-bool ReadWholeFile(const char* path, std::string& content) {
-  // A FIFO, socket or device is never opened: opening or reading it could
-  // block or never end. O_NONBLOCK covers one put in the file's place meanwhile.
-  if (platform::KindOf(path) != platform::EntryKind::Regular) return false;
-  platform::FileOps& ops = platform::Ops();
-  const int fd = ops.Open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  std::string data;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = ops.Read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ops.Close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    data.append(chunk, static_cast<size_t>(got));
-  }
-  if (ops.Close(fd) != 0) return false;
-  content.swap(data);
-  return true;
-}
-
 int32_t LoadOperatorFile(const char* file_name, std::vector<ClassDefinition>& classes) {
   if (file_name == nullptr || file_name[0] == '\0') return -1;
   std::string content;
-  if (!ReadWholeFile(file_name, content) || content.empty()) return -1;
+  if (!platform::ReadWholeFile(file_name, content) || content.empty()) return -1;
   classes = ParseOperatorDefinitions(content);
   return 1;
 }

@@ -18,10 +18,6 @@ inline constexpr size_t kMaxCodesPerLine = 512;
 
 std::vector<ClassDefinition> ParseOperatorDefinitions(std::string_view content);
 
-// Reads a whole regular file through the file-operations layer; false when it
-// cannot, or when the path names no regular file.
-bool ReadWholeFile(const char* path, std::string& content);
-
 // The classes of a file: 1, or -1 for an absent or empty name or a file that
 // cannot be read or is empty (`classes` is then untouched).
 int32_t LoadOperatorFile(const char* file_name, std::vector<ClassDefinition>& classes);

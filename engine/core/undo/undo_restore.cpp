@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 #include "state/engine.h"
 #include "undo/undo_store.h"
 #include "writers/file_copy.h"
@@ -20,7 +21,7 @@ int32_t UndoStore::ReadList() {
   writers::FileStatus status;
   if (!writers::StatPath(list_file_, status) || status.size == 0) return 0;
   std::string content;
-  if (!writers::ReadWholeFile(list_file_, content)) {
+  if (!platform::ReadWholeFile(list_file_, content)) {
     LogError((list_file_ + " could not be read: " + writers::Reason(errno)).c_str(),
              "Reading undo list", "GetUndoList");
     return -1;

@@ -87,18 +87,6 @@ bool StreamFile(const std::string& path, OutputSink& sink) {
   return done;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  content.clear();
-  const int in = platform::Ops().Open(path.c_str(), O_RDONLY);
-  if (in < 0) return false;
-  const bool done = ReadBlocks(in, [&](std::string_view bytes) {
-    content.append(bytes);
-    return true;
-  });
-  CloseQuietly(in);
-  return done;
-}
-
 bool AppendToFile(const std::string& path, std::string_view bytes, FolderFlush folder) {
   platform::FileOps& ops = platform::Ops();
   const int fd = ops.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);

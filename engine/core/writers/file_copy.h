@@ -18,8 +18,6 @@ bool CopyFile(const std::string& source, const std::string& target, mode_t mode)
 // Puts the whole content of `path` into the sink.
 bool StreamFile(const std::string& path, OutputSink& sink);
 
-bool ReadWholeFile(const std::string& path, std::string& content);
-
 // Whether an append also flushes the folder holding the file.
 enum class FolderFlush { kSkip, kAfterAppend };
 
