@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/file_ops.h"
 #include "platform/file_stat.h"
 
 namespace tenvik::platform {
@@ -30,18 +29,15 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   const int fd = ops.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   std::string data;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = ops.Read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int saved = errno;
-      ops.Close(fd);
-      errno = saved;
-      return false;
-    }
-    if (got == 0) break;
-    data.append(chunk, static_cast<size_t>(got));
+  const bool read_all = ReadBlocks(fd, [&](std::string_view bytes) {
+    data.append(bytes);
+    return true;
+  });
+  if (!read_all) {
+    const int saved = errno;
+    ops.Close(fd);
+    errno = saved;
+    return false;
   }
   if (ops.Close(fd) != 0) return false;
   content.swap(data);

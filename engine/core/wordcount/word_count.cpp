@@ -9,6 +9,7 @@
 #include "bridge/callbacks.h"
 #include "patterns/pattern_engine.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 #include "state/engine.h"
 #include "writers/file_copy.h"
 #include "writers/file_status.h"
@@ -17,7 +18,6 @@ namespace tenvik {
 
 namespace {
 
-constexpr size_t kBlock = 1 << 16;
 constexpr const char* kCounting = "Counting words";
 
 bool IsWordByte(unsigned char c) { return c >= 33 && c != 127; }
@@ -58,31 +58,29 @@ int32_t CountFile(const char* path, WordCounts& counts, const char* routine) {
   bridge::ShowInfo("Now counting words in " + name);
   WordCounter counter;
   uint64_t read_total = 0;
-  const auto blocks = static_cast<uint32_t>(status.size / kBlock + 1);
+  const auto blocks = static_cast<uint32_t>(status.size / platform::kReadBlock + 1);
   reporter.ProgressGiven(0, blocks);
-  std::string block(kBlock, '\0');
-  bool interrupted = false;
-  for (uint32_t done = 0;; ++done) {
-    const ssize_t n = platform::Ops().Read(fd, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      writers::CloseQuietly(fd);
-      return refuse(writers::Reason(errno));
-    }
-    if (n == 0) break;
-    counter.Feed(std::string_view(block.data(), static_cast<size_t>(n)));
-    read_total += static_cast<uint64_t>(n);
+  enum class Stop { kNone, kTooLarge, kInterrupted } stop = Stop::kNone;
+  uint32_t done = 0;
+  const bool read_all = platform::ReadBlocks(fd, [&](std::string_view bytes) {
+    counter.Feed(bytes);
+    read_total += bytes.size();
     if (read_total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-      writers::CloseQuietly(fd);
-      return refuse("it is larger than the counts can hold");
+      stop = Stop::kTooLarge;
+      return false;
     }
     if (reporter.PollWith(1) == 1) {
-      interrupted = true;
-      break;
+      stop = Stop::kInterrupted;
+      return false;
     }
-    reporter.ProgressGiven(done + 1, blocks);
-  }
+    reporter.ProgressGiven(++done, blocks);
+    return true;
+  });
+  const int read_error = errno;
   writers::CloseQuietly(fd);
+  if (stop == Stop::kTooLarge) return refuse("it is larger than the counts can hold");
+  if (!read_all && stop == Stop::kNone) return refuse(writers::Reason(read_error));
+  const bool interrupted = stop == Stop::kInterrupted;
   bridge::ShowInfo("Now counting lines in " + name);
   counts.size = static_cast<int32_t>(read_total);
   counts.words = interrupted ? -1 : static_cast<int32_t>(counter.words());

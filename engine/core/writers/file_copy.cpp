@@ -5,29 +5,13 @@
 #include <cerrno>
 
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 #include "writers/file_status.h"
 #include "writers/folder_sync.h"
 
 namespace tenvik::writers {
 
 namespace {
-
-constexpr size_t kReadBlock = 1 << 16;
-
-// Calls `take` with each block read from `fd`; false on a failed read or take.
-template <class Take>
-bool ReadBlocks(int fd, Take take) {
-  std::string block(kReadBlock, '\0');
-  for (;;) {
-    const ssize_t n = platform::Ops().Read(fd, block.data(), block.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    if (!take(std::string_view(block.data(), static_cast<size_t>(n)))) return false;
-  }
-}
 
 bool Finish(int fd) {
   if (platform::Ops().Fsync(fd) != 0) {
@@ -60,7 +44,7 @@ bool CopyFile(const std::string& source, const std::string& target, mode_t mode)
     return false;
   }
   OutputSink sink(out);
-  const bool copied = ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); }) &&
+  const bool copied = platform::ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); }) &&
                       sink.Flush();
   if (!copied && sink.failed()) errno = sink.error();
   CloseQuietly(in);
@@ -81,7 +65,7 @@ bool CopyFile(const std::string& source, const std::string& target, mode_t mode)
 bool StreamFile(const std::string& path, OutputSink& sink) {
   const int in = platform::Ops().Open(path.c_str(), O_RDONLY);
   if (in < 0) return false;
-  const bool done = ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); });
+  const bool done = platform::ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); });
   CloseQuietly(in);
   if (!done && sink.failed()) errno = sink.error();
   return done;
