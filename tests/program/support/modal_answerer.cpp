@@ -9,6 +9,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "support/modal_watchdog.h"
+
 namespace tenvik::testing {
 
 namespace {
@@ -26,7 +28,13 @@ ModalAnswerer::ModalAnswerer(int timeout_ms) : timeout_ms_(timeout_ms) {
   connect(&poll_, &QTimer::timeout, this, &ModalAnswerer::Poll);
 }
 
-ModalAnswerer::~ModalAnswerer() = default;
+ModalAnswerer::~ModalAnswerer() { Stop(); }
+
+void ModalAnswerer::Stop() {
+  if (!poll_.isActive()) return;
+  poll_.stop();
+  ModalWatchdog::AnswererWaiting(-1);
+}
 
 QWidget* ModalAnswerer::VisibleWindow(const QString& name) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -40,6 +48,7 @@ ModalAnswerer& ModalAnswerer::Queue(Step step) {
   if (!poll_.isActive()) {
     waited_ms_ = 0;
     poll_.start();
+    ModalWatchdog::AnswererWaiting(+1);
   }
   return *this;
 }
@@ -90,13 +99,13 @@ ModalAnswerer& ModalAnswerer::Do(const QString& window, std::function<void(QWidg
 void ModalAnswerer::Fail(const QString& text) {
   failure_ = text;
   steps_.clear();
-  poll_.stop();
+  Stop();
   if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
 }
 
 void ModalAnswerer::Poll() {
   if (steps_.empty()) {
-    poll_.stop();
+    Stop();
     return;
   }
   const Step& step = steps_.front();
@@ -113,7 +122,7 @@ void ModalAnswerer::Poll() {
   waited_ms_ = 0;
   const QString failure = current.act(window);
   if (!failure.isEmpty()) Fail(failure);
-  if (steps_.empty()) poll_.stop();
+  if (steps_.empty()) Stop();
 }
 
 }  // namespace tenvik::testing

@@ -56,6 +56,7 @@ class ModalAnswerer : public QObject {
   ModalAnswerer& Queue(Step step);
   void Poll();
   void Fail(const QString& text);
+  void Stop();
 
   std::deque<Step> steps_;
   QTimer poll_;

@@ -10,6 +10,11 @@ TestEnvironment::TestEnvironment() {
   qputenv("TZ", "UTC");
   qputenv("LANG", "C.UTF-8");
   qputenv("LC_ALL", "C.UTF-8");
+  const QString runtime = root_.path() + QStringLiteral("/runtime");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
   QDir().mkpath(configHome());
   QDir().mkpath(dataHome());
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));

@@ -1,8 +1,8 @@
 #pragma once
 // The environment every program test runs in, set before the QApplication
 // exists: the offscreen platform at 96 DPI, XDG_CONFIG_HOME and
-// XDG_DATA_HOME (the settings and the error log) in a temporary folder that
-// is removed afterwards, TZ and LANG pinned.
+// XDG_DATA_HOME (the settings and the error log) and XDG_RUNTIME_DIR in a
+// temporary folder that is removed afterwards, TZ and LANG pinned.
 #include <QTemporaryDir>
 
 namespace tenvik::testing {
