@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 
@@ -67,11 +66,8 @@ bool VirtualListView::Initialize(QWidget* host) {
 
 void VirtualListView::SetVisible(int iItem) {
   if (list_ == nullptr || iItem < 0 || iItem >= RowCount()) return;
-  // Rows come into view; the columns stay where the user scrolled them.
-  QScrollBar* across = list_->horizontalScrollBar();
-  const int left = across->value();
+  // Only the rows scroll; the columns stay where the user put them.
   list_->scrollTo(model_->index(iItem, 0), QAbstractItemView::EnsureVisible);
-  across->setValue(left);
 }
 
 void VirtualListView::SetCount(int Count) {

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "services/layout/resizer.h"
+#include "services/layout/splitter_bar.h"
 #include "services/views/hit_flags.h"
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
@@ -532,6 +534,79 @@ class VirtualListTest : public QObject {
     }
     view.ResizeCols();
     for (int k = 0; k < widths.size(); ++k) QCOMPARE(view.ColumnWidth(k), widths[k]);
+  }
+
+  // Two lists beside a splitter bar: dragging the bar lays the panels out
+  // again and each list window follows its host.
+  void listsBesideASplitter() {
+    QWidget window;
+    window.setObjectName("frmListsDemo");
+    window.resize(760, 320);
+    auto place = [](QWidget* widget, const char* name, const char* tag, QRect geometry) {
+      widget->setObjectName(name);
+      widget->setProperty("Tag", tag);
+      widget->setGeometry(geometry);
+      return widget;
+    };
+    QWidget* content = place(new QWidget(&window), "fraContent", "0,0,1,1", {0, 0, 760, 320});
+    QWidget* left = place(new QWidget(content), "PicList", "0,0,1/3,1", {4, 4, 250, 312});
+    QWidget* bar = place(new QFrame(content), "picSplitV1", "1/3,1/2,0,0", {254, 140, 6, 40});
+    QWidget* ghost = place(new QFrame(content), "picSplitVS1", "1/3,0,0,1", {254, 0, 6, 320});
+    QWidget* right = place(new QWidget(content), "picFile", "1/3,0,2/3,1", {260, 4, 496, 312});
+    static_cast<QFrame*>(bar)->setFrameShape(QFrame::Panel);
+    static_cast<QFrame*>(ghost)->setFrameShape(QFrame::Box);
+    ghost->setStyleSheet("background: #808080");
+    Resizer resizer;
+    resizer.Frm = &window;
+    QVERIFY(resizer.Initialize(true, true, true, true));
+    SplitterBar splitter;
+    splitter.m_resizer = &resizer;
+    splitter.m_do_x = true;
+    splitter.m_limit_l = 1500;
+    splitter.m_limit_r = 1500;
+    QVERIFY(splitter.set_container(content) && splitter.set_anchor(bar) && splitter.set_splitter(ghost));
+    QVERIFY(splitter.Add_left(left) && splitter.Add_Right(right));
+    splitter.AttachMouse();
+
+    std::vector<std::unique_ptr<VirtualListView>> views;
+    std::vector<std::unique_ptr<FileListOwner>> owners;
+    for (QWidget* host : {left, right}) {
+      auto view = std::make_unique<VirtualListView>(engine());
+      view->m_list_nbr = ScanList;
+      QVERIFY(view->Initialize(host));
+      owners.push_back(std::make_unique<FileListOwner>(engine(), *view));
+      view->SetImageList(CheckBoxImages());
+      view->SetHeaderImageList(SortHeaderImages());
+      view->SetExtendedStyle(kStyleSubItemImages | kStyleFullRowSelect);
+      view->InsertColumn(0, "", 20, 0);
+      view->InsertColumn(1, "Filename", 120, host == left ? 1 : 0);
+      if (host == right) {
+        view->InsertColumn(2, "Path", 250, 0);
+        view->InsertColumn(3, "Size", 75, 0);
+      }
+      view->SetHeadersIcon(kHeaderUnsorted);
+      view->SetHeaderIcon(0, -1);
+      view->SetCount(engine().GetCount(ScanList, -1));
+      views.push_back(std::move(view));
+    }
+    views[1]->SetHeaderIcon(1, kHeaderAscending);
+    views[1]->SetActiveItem(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    views[0]->ResizeCols();
+    CaptureWindow(&window, "lists_beside_a_splitter");
+
+    const QPoint grip = bar->mapTo(&window, bar->rect().center());
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window.windowHandle(), grip + QPoint(60, 0));
+    CaptureWindow(&window, "lists_splitter_dragging");
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, grip + QPoint(60, 0));
+    QCOMPARE(left->width(), 310);
+    QCOMPARE(right->geometry(), QRect(320, 4, 436, 312));
+    QCOMPARE(views[0]->hWnd()->size(), left->size());
+    QCOMPARE(views[1]->hWnd()->size(), right->size());
+    views[0]->ResizeCols();
+    CaptureWindow(&window, "lists_splitter_dragged");
   }
 
   // The host's resize fits the list window to it, 0 x 0 included.
