@@ -471,15 +471,54 @@ class VirtualListTest : public QObject {
     QVERIFY(view_->cellRequests().text > 0);
   }
 
-  // Painting asks only the rows on screen, each cell once per kind.
-  void onlyRowsOnScreenAreAsked() {
+  void LoadLongList() {
     QByteArray lines;
     for (int k = 0; k < 5000; ++k) lines += folder_.File("missing.txt") + "\n";
     ColumnFlags flags;
     flags.fill(1);
     QCOMPARE(engine().LoadFileList(folder_.Write("many.sfl", lines), flags), 5000);
     view_->SetCount(5000);
+  }
+
+  // The cursor keys of a report list on 5000 rows: the current row moves,
+  // and the rows scroll so that it stays on screen.
+  void cursorKeys_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("current");  // in rows, "page" = rows on screen
+    QTest::newRow("down") << 10 << int(Qt::Key_Down) << "11";
+    QTest::newRow("up from the first row stays") << 0 << int(Qt::Key_Up) << "0";
+    QTest::newRow("page down goes to the last row on screen") << 0 << int(Qt::Key_PageDown) << "page-1";
+    QTest::newRow("page down from there goes a page on") << -1 << int(Qt::Key_PageDown) << "2page-2";
+    QTest::newRow("end") << 10 << int(Qt::Key_End) << "4999";
+    QTest::newRow("home") << 4000 << int(Qt::Key_Home) << "0";
+  }
+  void cursorKeys() {
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(QString, current);
+    LoadLongList();
+    const int page = list()->PageRows();
+    list()->setFocus();
+    view_->SetActiveItem(start >= 0 ? start : page - 1);
+    QTest::keyClick(list(), Qt::Key(key));
+    const int expected = current == "page-1" ? page - 1
+                         : current == "2page-2" ? 2 * page - 2 : current.toInt();
+    QCOMPARE(view_->GetItem(), expected);
+    // The row is on screen where the list paints it.
+    const QRect row = list()->visualRect(view_->model()->index(expected, 0));
+    QVERIFY(row.top() >= 0 && row.bottom() < list()->viewport()->height());
+    QCOMPARE(list()->indexAt(row.center()).row(), expected);
+    LoadScanList();
+    view_->SetCount(4);
+    engine().Sort(ScanList, TV_COL_FILENAME, 0);
+  }
+
+  // Painting asks only the rows on screen, each cell once per kind.
+  void onlyRowsOnScreenAreAsked() {
+    LoadLongList();
     list()->scrollTo(view_->model()->index(2500, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(list()->indexAt(QPoint(5, 1)).row(), 2500);
     owner_->rows_asked = -1;
     view_->ResetCellRequests();
     list()->viewport()->repaint();
