@@ -19,7 +19,9 @@ bool EngineBound(Engine& engine) {
     return true;
   } catch (const EngineBindError& e) {
     MessageRequest request;
-    request.message = QString::fromUtf8(e.what());
+    // One line per part of the reason, so the box stays on the screen.
+    request.message = QString::fromUtf8(e.what()).replace(QStringLiteral(": "),
+                                                          QStringLiteral(":\r\n"));
     request.title = QStringLiteral("Engine library not available");
     request.icon = kIconError;
     request.buttons = kAnswerOk;
