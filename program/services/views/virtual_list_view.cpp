@@ -42,7 +42,7 @@ VirtualListView::~VirtualListView() {
     UnSubClass(list_->header()->viewport());
     UnSubClass(list_->viewport());
     UnSubClass(list_);
-    delete list_;
+    delete list_.data();
   }
 }
 
@@ -63,6 +63,8 @@ bool VirtualListView::Initialize(QWidget* host) {
            SubClass(list_->header()->viewport(), this, DispatchMember::WndProc);
   });
 }
+
+VirtualListWidget* VirtualListView::hWnd() const { return list_.data(); }
 
 void VirtualListView::SetVisible(int iItem) {
   if (list_ == nullptr || iItem < 0 || iItem >= RowCount()) return;

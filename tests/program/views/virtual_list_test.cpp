@@ -648,6 +648,19 @@ class VirtualListTest : public QObject {
     CaptureWindow(&window, "lists_splitter_dragged");
   }
 
+  // A window may go before the view it hosts: the list window goes with it.
+  void viewOutlivesItsHost() {
+    auto host = std::make_unique<QWidget>();
+    VirtualListView view(engine());
+    QVERIFY(view.Initialize(host.get()));
+    QVERIFY(!view.Initialize(host.get()));
+    host.reset();
+    QVERIFY(view.hWnd() == nullptr);
+    view.SetCount(3);
+    view.Refresh();
+    QCOMPARE(view.GetItem(), -1);
+  }
+
   // The host's resize fits the list window to it, 0 x 0 included.
   void hostResizeFitsTheList() {
     host_->resize(300, 120);
