@@ -64,6 +64,8 @@ struct WalkCase {
   const char* spec;
   std::vector<std::string> expected;
 };
+// "R" stands for the tree's root.
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << (*c.spec ? c.spec : "(empty)"); }
 
 class FinderWalk : public FinderTree, public ::testing::WithParamInterface<WalkCase> {};
 

@@ -109,6 +109,10 @@ struct DecisionCase {
   size_t prompts;
   std::vector<std::string> added;  // names
 };
+void PrintTo(const DecisionCase& c, std::ostream* os) {
+  *os << "answers";
+  for (int32_t answer : c.answers) *os << " " << answer;
+}
 
 class TextFileDecisions : public FileListOps,
                           public ::testing::WithParamInterface<DecisionCase> {};
@@ -246,6 +250,7 @@ struct SizeSumCase {
   const char* short_text;
   const char* long_text;
 };
+void PrintTo(const SizeSumCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
 
 class SizeSums : public FileListOps, public ::testing::WithParamInterface<SizeSumCase> {};
 

@@ -25,6 +25,7 @@ struct PathCase {
   const char* base;
   const char* extension;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.given; }
 
 class FilePathParts : public ::testing::TestWithParam<PathCase> {};
 
