@@ -152,6 +152,7 @@ struct ListFileCase {
   int32_t answer;
   std::vector<std::string> paths;
 };
+void PrintTo(const ListFileCase& c, std::ostream* os) { *os << c.name; }
 
 class ListFiles : public ::testing::TestWithParam<ListFileCase> {};
 
