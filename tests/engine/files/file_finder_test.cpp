@@ -92,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"0R/*", {"a.txt", "B.txt", "b.txt", "link_file.txt", "noext", "page.htm",
                           "page.html"}},
         WalkCase{"0R/x.y/*", {"x.y/readme"}},
+        // A pattern ending in ".*" names the name without a dot too; "*." only those.
+        WalkCase{"0R/noext.*", {"noext"}},
+        WalkCase{"0R/page.*", {"page.htm", "page.html"}},
+        WalkCase{"0R/*.", {"noext"}},
         WalkCase{"0R/*.txt;;*.htm", {"a.txt", "B.txt", "b.txt", "link_file.txt", "page.htm"}},
         WalkCase{"0R/b.TXT||0R/B.txt", {"B.txt", "b.txt", "B.txt", "b.txt"}},
         WalkCase{"0R/sub1/*.txt|1R/Sub2/*.txt", {"sub1/c.txt", "Sub2/e.txt"}},
