@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "files/absolute_path.h"
 #include "files/file_item.h"
 #include "files/folder_walk.h"
 #include "files/list_file.h"
@@ -90,9 +91,10 @@ int32_t FileFinder::ReadListFile(const char* name) {
   if (loaded == 0) return 0;
   const std::string_view content = file.content();
   if (content.find('\0') != std::string_view::npos) return kListFileBinary;
+  RelativeBase base;
   const bool complete = ForEachLine(content, [&](std::string_view line) {
     auto item = std::make_unique<FileItem>();
-    item->SetPath(line);  // an empty line leaves the item without a path
+    item->SetPath(base.Absolute(line));  // an empty line leaves the item without a path
     Append(std::move(item));
     if (Poll() != 0) return false;
     Pulse();
