@@ -14,9 +14,11 @@ class FileFinder : public ItemList {
  public:
   FileFinder() : ItemList(ItemKind::File) {}
 
-  // Empties the list, then walks every entry of `spec` in order. Answers the
-  // number of items (0 in output-file mode), or -1 when a walk was
-  // interrupted or the output file failed (the list is then emptied). In
+  // Walks every entry of `spec` in order, then replaces the list's items by
+  // the files found (the list keeps its old items while the host is called
+  // during the walk). Answers the number of items (0 in output-file mode),
+  // or -1 when a walk was interrupted or the output file failed (the list
+  // is then emptied). In
   // output-file mode all entries go into one new file, which replaces the
   // previous one only when the whole search was written.
   int32_t Search(std::string_view spec);
@@ -29,10 +31,12 @@ class FileFinder : public ItemList {
   const std::vector<std::string>& unwritten_paths() const { return unwritten_paths_; }
 
   enum ListFileResult : int32_t { kListFileUnreadable = -1, kListFileBinary = -2 };
-  // Appends one item per line of a list file. Answers the number of items,
-  // 0 for an empty file, kListFileUnreadable when it cannot be loaded or the
-  // reading was interrupted, kListFileBinary when it holds a NUL byte (it is
-  // no list of paths; nothing is appended).
+  // Replaces the list's items, in one go at the end, by one item per line
+  // of a list file, a relative line made absolute. Answers the number of
+  // items, 0 for an empty file, kListFileUnreadable when it cannot be loaded
+  // or the reading was interrupted (the lines read stay), kListFileBinary
+  // when it holds a NUL byte (it is no list of paths). A file that gives no
+  // items leaves the list empty.
   int32_t ReadListFile(const char* name);
 
  private:
