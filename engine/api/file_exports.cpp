@@ -14,6 +14,7 @@
 #include "files/file_texts.h"
 #include "files/list_file.h"
 #include "output/output_file.h"
+#include "writers/file_status.h"
 
 namespace tenvik::api {
 
@@ -98,6 +99,21 @@ bool ForEachWithProgress(ItemList& list, EachItem each) {
   }
   list.Progress(count, count);
   return true;
+}
+
+// The record of a list file that LoadFileList could not take.
+std::string ListFileFailure(int32_t read, int error) {
+  switch (read) {
+    case FileFinder::kListFileBinary:
+      return "The list file holds binary data, not a list of paths";
+    case FileFinder::kListFileInterrupted:
+      return "The list file was not read: interrupted";
+    case FileFinder::kListFileTooLarge:
+      return "The list file is too large: 4294967295 bytes or more";
+    default:
+      return error != 0 ? "The list file could not be read: " + writers::Reason(error)
+                        : std::string("The list file could not be read");
+  }
 }
 
 int32_t SumSizes(int32_t list_id, char* short_text, char* long_text, bool selected_only,
@@ -249,13 +265,9 @@ int32_t LoadFileList(const char* file_name, const uint8_t* column_flags) {
     if (file_name == nullptr || *file_name == '\0') return -1;
     bridge::ShowInfo("Now importing filenames");
     const int32_t read = scan->ReadListFile(file_name);
-    if (read == FileFinder::kListFileBinary) {
-      LogError("The list file holds binary data, not a list of paths", "Importing filenames",
-               "LoadFileList");
-      return -1;
-    }
     if (read < 0) {
-      LogError("The list file could not be read", "Importing filenames", "LoadFileList");
+      LogError(ListFileFailure(read, scan->read_error()).c_str(), "Importing filenames",
+               "LoadFileList");
       return -1;
     }
     const ColumnRequest request = ColumnRequest::From(column_flags);

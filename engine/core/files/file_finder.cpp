@@ -83,6 +83,7 @@ int32_t FileFinder::Search(std::string_view spec) {
 }
 
 int32_t FileFinder::ReadListFile(const char* name) {
+  read_error_ = 0;
   FilePath file;
   if (name == nullptr || file.SetPath(name) == 0) {
     Clear();
@@ -93,7 +94,14 @@ int32_t FileFinder::ReadListFile(const char* name) {
   const int64_t loaded = file.Load();
   if (loaded <= 0) {
     Clear();
-    return loaded < 0 ? kListFileUnreadable : 0;
+    if (loaded == 0) return 0;
+    switch (file.load_failure()) {
+      case LoadFailure::kInterrupted: return kListFileInterrupted;
+      case LoadFailure::kTooLarge: return kListFileTooLarge;
+      default:
+        read_error_ = file.load_error();
+        return kListFileUnreadable;
+    }
   }
   const std::string_view content = file.content();
   if (content.find('\0') != std::string_view::npos) {
@@ -113,7 +121,7 @@ int32_t FileFinder::ReadListFile(const char* name) {
     return true;
   });
   ReplaceItems(std::move(read));
-  return complete ? static_cast<int32_t>(Count()) : kListFileUnreadable;
+  return complete ? static_cast<int32_t>(Count()) : kListFileInterrupted;
 }
 
 }  // namespace tenvik

@@ -18,6 +18,18 @@ namespace platform {
 struct FileType;
 }
 
+// Why the last load gave no content.
+enum class LoadFailure : uint8_t {
+  kNone,
+  kNotFound,     // the file cannot be queried
+  kNotRegular,   // a folder, FIFO, socket or device: never opened
+  kTooLarge,     // 2^32 - 1 bytes or more
+  kNotOpened,
+  kNoMemory,     // no buffer for the content
+  kNotRead,
+  kInterrupted,  // the host asked to stop between blocks
+};
+
 class FilePath {
  public:
   FilePath();
@@ -71,8 +83,15 @@ class FilePath {
 
   // Loads the whole file in blocks of 50,000 bytes, polling for interruption
   // after every full block. Answers the bytes loaded, 0 for an empty file,
-  // -1 on failure or interruption (no content then).
+  // -1 on failure or interruption (no content then; load_failure() says why).
   int64_t Load();
+  // Why the last Load failed (kNone after one that did not), and the
+  // system's error number of the failed call, 0 when there was none.
+  LoadFailure load_failure() const;
+  int load_error() const;
+  // True when the last Load failed because the process ran out of file
+  // descriptors or memory: a failure of the run, not of this file.
+  bool LoadRanOutOfResources() const;
   bool HasContent() const;
   // The loaded bytes; a NUL always follows them.
   std::string_view content() const;

@@ -8,6 +8,8 @@
 
 #include "api/exports.h"
 #include "support/engine_fixture.h"
+#include "files/file_path.h"
+#include "lists/item_list.h"
 #include "support/failing_file_ops.h"
 
 namespace tenvik {
@@ -186,6 +188,47 @@ TEST_F(FileListOps, LoadFileListFlagsMissingAndUnsearchableEntries) {
   const std::string binary = temp_.Write("b.sfl", std::string("/a\0\x01", 4));
   EXPECT_EQ(api::LoadFileList(binary.c_str(), kEveryColumn), -1);
   EXPECT_NE(ErrorLogText().find("binary data"), std::string::npos);
+}
+
+struct ListCancelCase {
+  const char* label;
+  size_t lines;
+  ThrottleCounters& (*counters)();  // of the loop that asks the host at once
+  uint32_t ThrottleCounters::*counter;
+};
+void PrintTo(const ListCancelCase& c, std::ostream* os) { *os << c.label; }
+
+class ListFileCancels : public FileListOps, public ::testing::WithParamInterface<ListCancelCase> {};
+
+TEST_P(ListFileCancels, RecordAnInterruption) {
+  std::string lines;
+  for (size_t i = 0; i < GetParam().lines; ++i) lines += "/a/" + std::to_string(i) + "\r\n";
+  const std::string list = temp_.Write("l.sfl", lines);
+  GetParam().counters().*GetParam().counter = 100;
+  host().interrupt_answers = {1};
+  EXPECT_EQ(api::LoadFileList(list.c_str(), kNamesOnly), -1);
+  const std::string log = ErrorLogText();
+  EXPECT_NE(log.find("interrupted"), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be read"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListFileCancels,
+    ::testing::Values(
+        // The file is loaded in blocks of 50,000 bytes, asking after each one.
+        ListCancelCase{"WhileLoading", 20'000, &FilePath::throttle_counters,
+                       &ThrottleCounters::poll_given},
+        ListCancelCase{"WhileTakingTheLines", 150, &ItemList::throttle_counters,
+                       &ThrottleCounters::poll}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FileListOps, AListFileOfFourGibibytesLessOneIsRefusedAsTooLarge) {
+  const std::string list = temp_.File("huge.sfl");
+  const int fd = ::open(list.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::ftruncate(fd, 4'294'967'295ll), 0);  // sparse
+  ::close(fd);
+  EXPECT_EQ(api::LoadFileList(list.c_str(), kNamesOnly), -1);
+  EXPECT_NE(ErrorLogText().find("The list file is too large"), std::string::npos);
 }
 
 TEST_F(FileListOps, SavingSkipsPathsWithLineEndsAndReportsFailures) {
