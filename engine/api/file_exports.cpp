@@ -215,7 +215,7 @@ int32_t AddFileToList(int32_t source_list, int32_t target_list, const uint8_t* c
         source->Progress(i, count);
         const FileItem& from = ItemAt(*source, i);
         if (from.state == 0) continue;
-        bool add = from.IsText() != 0 || others == kAddAll;
+        bool add = others == kAddAll || from.IsTextByNameOrContent() != 0;
         if (!add && others == kAsk) {
           const int32_t answer =
               bridge::HasPrompt() ? bridge::Prompt(std::string(from.name())) : -1;

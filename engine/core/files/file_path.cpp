@@ -17,6 +17,7 @@ namespace tenvik {
 namespace {
 
 constexpr size_t kLoadBlock = 50'000;
+constexpr size_t kTextSniffBytes = 4096;  // what decides a file whose name says nothing
 constexpr size_t kBlocksPerRead = 4;
 constexpr size_t kBufferStep = size_t{1} << 16;
 // Offsets into the content, and the NUL after it, are 32-bit.
@@ -191,6 +192,26 @@ int32_t FilePath::IsFile() const {
 
 int32_t FilePath::IsText() const {
   return !path_.empty() && platform::TypeOfFileName(name()).is_text ? 1 : 0;
+}
+
+int32_t FilePath::IsTextByNameOrContent() const {
+  if (path_.empty()) return 0;
+  const platform::FileType& type = platform::TypeOfFileName(name());
+  if (type.is_text || type.named) return type.is_text ? 1 : 0;
+  // A FIFO or device is never opened: it could block or never end.
+  if (platform::KindOf(path_.c_str()) != platform::EntryKind::Regular) return 0;
+  const int fd = platform::Ops().Open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char block[kTextSniffBytes];
+  ssize_t n;
+  do {
+    n = platform::Ops().Read(fd, block, sizeof block);
+  } while (n < 0 && errno == EINTR);
+  platform::Ops().Close(fd);
+  if (n < 0) return 0;
+  return FirstControlByte(std::string_view(block, static_cast<size_t>(n))) == std::string_view::npos
+             ? 1
+             : 0;
 }
 
 int32_t FilePath::IsInRecycleBin() {

@@ -74,8 +74,15 @@ class FilePath {
   int32_t Exists() const;
   int32_t IsFolder() const;
   int32_t IsFile() const;
-  // 1 when the file's type is plain text, judged by its name.
+  // 1 when the file's type is plain text, judged by its whole name.
   int32_t IsText() const;
+  // 1 when the file is plain text by its name, or, when its name says
+  // nothing (no glob of the MIME database matches it), when its first 4 KiB
+  // pass the runs' plain-text check. Only then is the file opened. A name
+  // that says what the file is wins over the content: a "README" holding
+  // NUL bytes is text here, as its type column shows, and a run's
+  // plain-text check still refuses it before anything is written.
+  int32_t IsTextByNameOrContent() const;
   // Sets and answers the trash flag.
   int32_t IsInRecycleBin();
   // Creates every missing folder of the path's folder; 1 when all exist afterwards.

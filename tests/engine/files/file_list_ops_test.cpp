@@ -20,6 +20,7 @@ using testing::ToUtf8;
 
 constexpr uint8_t kEveryColumn[TV_COLUMN_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr uint8_t kNamesOnly[TV_COLUMN_COUNT] = {1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+constexpr std::string_view kBinary = "\x7F" "ELF\x02\x01";
 
 class FileListOps : public testing::EngineTest {
  protected:
@@ -120,7 +121,10 @@ class TextFileDecisions : public FileListOps,
                           public ::testing::WithParamInterface<DecisionCase> {};
 
 TEST_P(TextFileDecisions, FollowTheAnswer) {
-  for (const char* name : {"1.bin", "2.txt", "3.bin", "4.bin"}) temp_.Write(name, "x");
+  // The ".bin" files say nothing by name, and their bytes are no text.
+  for (const char* name : {"1.bin", "2.txt", "3.bin", "4.bin"}) {
+    temp_.Write(name, std::string_view(name).ends_with(".bin") ? kBinary : "x");
+  }
   ASSERT_EQ(Find("*.*"), 4);
   api::SetState(TV_FOLDER_LIST, -1, 1);
   host().prompt_answers.assign(GetParam().answers.begin(), GetParam().answers.end());
@@ -143,9 +147,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DecisionCase{{3}, 4, 1, {"1.bin", "2.txt", "3.bin", "4.bin"}},
                       DecisionCase{{1, 7}, -1, 2, {"1.bin", "2.txt"}}));
 
+// A name that says what the file is decides; a name that says nothing lets
+// the first block decide, by the plain-text check of the runs.
+TEST_F(FileListOps, AddFileToListAsksOnlyAboutFilesThatAreNoTextByNameOrContent) {
+  temp_.Write("t/Makefile", "all:\n\tcc x.c\n");
+  temp_.Write("t/README", std::string("binary\0\x01", 8));  // named text: the name wins
+  temp_.Write("t/LICENSE", "Permission is granted\r\n");
+  temp_.Write("t/empty", "");
+  temp_.Write("t/prog", std::string("\x7F" "ELF\x02\x01\x01\0", 8));
+  temp_.Write("t/pairs.rsl", "a\tb\r\n");
+  temp_.Write("t/photo.png", "text, but the name says picture");
+  ASSERT_EQ(Find("t/*"), 7);
+  api::SetState(TV_FOLDER_LIST, -1, 1);
+  host().prompt_answers = {0, 0, 0};
+  ASSERT_EQ(api::AddFileToList(TV_FOLDER_LIST, TV_SCAN_LIST, kNamesOnly), 5);
+  std::vector<std::string> asked;
+  for (const auto& prompt : host().prompts) asked.push_back(ToUtf8(prompt));
+  EXPECT_EQ(asked, (std::vector<std::string>{"photo.png", "prog"}));
+}
+
+TEST_F(FileListOps, ListingNeverOpensAFile) {
+  temp_.Write("d/LICENSE", "text");
+  temp_.Write("d/prog", "\x7F" "ELF");
+  temp_.Write("d/a.txt", "text");
+  FailingFileOps ops;
+  platform::ScopedFileOps scoped(ops);
+  ASSERT_EQ(Find("d/*"), 3);
+  EXPECT_EQ(ops.Calls(FailingFileOps::Call::Open), 0);
+}
+
 TEST_F(FileListOps, AddFileToListWithoutAPromptEndsWithInvalidOption) {
   temp_.Write("a.txt", "x");
-  temp_.Write("b.bin", "x");
+  temp_.Write("b.bin", kBinary);
   ASSERT_EQ(Find("*.*"), 2);
   api::SetState(TV_FOLDER_LIST, -1, 1);
   EngineCallbacks callbacks = testing::HostRecorder::Callbacks();

@@ -86,7 +86,9 @@ TEST(FilePath, TypeAndTextTestComeFromTheNameOnly) {
   ASSERT_NE(text.type_name(), nullptr);
   EXPECT_EQ(text.Icon(), 1);
   EXPECT_GT(text.icon_index(), 0);
-  EXPECT_EQ(FilePath("/nowhere/x.y/readme").IsText(), 0);
+  // The whole name counts: "readme" is a README document, whatever the folder.
+  EXPECT_EQ(FilePath("/nowhere/x.y/readme").IsText(), 1);
+  EXPECT_EQ(FilePath("/nowhere/x.y/data").IsText(), 0);
   EXPECT_EQ(FilePath("/nowhere/picture.png").IsText(), 0);
   EXPECT_EQ(FilePath("/nowhere/page.HTML").IsText(), 1);
 }

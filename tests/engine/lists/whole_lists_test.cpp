@@ -23,11 +23,13 @@ class WholeLists : public testing::EngineTest {
   std::string Write(const std::string& name, const std::string& content) const {
     return temp_.Write(name, content);
   }
-  // 150 files in `folder`, half of them text by name.
+  // 150 files in `folder`, half of them text, half binary files that ask
+  // the host whether to add them.
   void WriteFiles(const std::string& folder, const char* text_extension = ".txt") {
     for (int i = 0; i < kFiles; ++i) {
-      const char* extension = i % 2 == 0 ? text_extension : ".bin";
-      temp_.Write(folder + "/f" + std::to_string(1000 + i) + extension, "x");
+      const bool text = i % 2 == 0;
+      temp_.Write(folder + "/f" + std::to_string(1000 + i) + (text ? text_extension : ".bin"),
+                  text ? "x" : "\x01");
     }
   }
   int32_t Find(int32_t list, const std::string& folder) {
