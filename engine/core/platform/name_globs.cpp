@@ -2,6 +2,8 @@
 
 #include <fnmatch.h>
 
+#include <cstdint>
+
 namespace tenvik::platform {
 
 namespace {
@@ -42,6 +44,8 @@ void NameGlobs::Add(std::string_view glob) {
   const std::string lower = Lower(glob);
   const size_t wild = lower.find_first_of(kWildcards);
   if (wild == std::string::npos) {
+    if (lower.empty()) return;
+    whole_name_starts_.set(static_cast<uint8_t>(lower[0]));
     whole_names_.insert(lower);
     return;
   }
@@ -69,11 +73,26 @@ bool NameGlobs::empty() const {
 }
 
 std::string NameGlobs::MatchKey(std::string_view name) const {
-  if (name.empty()) return {};
-  const std::string lower = Lower(name);
+  // Lower case on the stack: every listed name passes here.
+  char buffer[256];
+  std::string long_name;
+  char* lower_bytes = buffer;
+  if (name.size() >= sizeof buffer) {
+    long_name.resize(name.size());
+    lower_bytes = long_name.data();
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    lower_bytes[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view lower(lower_bytes, name.size());
   std::string key;
-  if (whole_names_.contains(lower)) key.append("=").append(name).push_back('\n');
-  for (size_t dot = lower.find('.'); dot != std::string::npos; dot = lower.find('.', dot + 1)) {
+  if (whole_name_starts_.test(static_cast<uint8_t>(lower[0])) && whole_names_.contains(lower)) {
+    key.append("=").append(name).push_back('\n');
+  }
+  // A suffix of two dots or more starts before the last dot.
+  const size_t last_dot = lower.rfind('.');
+  for (size_t dot = lower.find('.'); dot < last_dot; dot = lower.find('.', dot + 1)) {
     if (dotted_suffixes_.contains(lower.substr(dot))) {
       key.append("*").append(lower.substr(dot)).push_back('\n');
     }
@@ -85,8 +104,8 @@ std::string NameGlobs::MatchKey(std::string_view name) const {
     if (lower.starts_with(prefix)) key.append(prefix).append("*\n");
   }
   for (const Other& other : others_) {
-    if (lower.find(other.literal) == std::string::npos) continue;
-    if (::fnmatch(other.glob.c_str(), lower.c_str(), 0) == 0) {
+    if (lower.find(other.literal) == std::string_view::npos) continue;
+    if (::fnmatch(other.glob.c_str(), std::string(lower).c_str(), 0) == 0) {
       key.append(other.glob).push_back('\n');
     }
   }

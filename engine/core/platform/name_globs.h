@@ -5,6 +5,8 @@
 // "*.ext" form, or one that only looks at the extension ("*.[1-9]"), is left
 // to the lookup by extension. Matched without case, as the database does
 // unless it marks a glob otherwise.
+#include <bitset>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -25,13 +27,21 @@ class NameGlobs {
   std::string MatchKey(std::string_view name) const;
 
  private:
+  // Looked up by string_view, without a string made for each name.
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  using Set = std::unordered_set<std::string, Hash, std::equal_to<>>;
+
   struct Other {
     std::string glob;     // lower case
     std::string literal;  // its longest run without wildcards, which a match holds
   };
 
-  std::unordered_set<std::string> whole_names_;       // lower case
-  std::unordered_set<std::string> dotted_suffixes_;   // ".tar.gz"
+  Set whole_names_;       // lower case
+  std::bitset<256> whole_name_starts_;  // their first bytes: most names need no lookup
+  Set dotted_suffixes_;   // ".tar.gz"
   std::vector<std::string> suffixes_;                 // "~", ",v"
   std::vector<std::string> prefixes_;                 // "readme", "makefile."
   std::vector<Other> others_;
