@@ -18,9 +18,8 @@ class FileFinder : public ItemList {
   // the files found (the list keeps its old items while the host is called
   // during the walk). Answers the number of items (0 in output-file mode),
   // or -1 when a walk was interrupted or the output file failed (the list
-  // is then emptied). In
-  // output-file mode all entries go into one new file, which replaces the
-  // previous one only when the whole search was written.
+  // is then emptied). In output-file mode all entries go into one new file,
+  // which replaces the previous one only when the whole search was written.
   int32_t Search(std::string_view spec);
 
   // An empty name keeps found files in the list.
