@@ -41,10 +41,10 @@ const QString kMore = QStringLiteral("More >>");
 const QString kLess = QStringLiteral("Less <<");
 
 // Columns of a row, from the left edge of its block.
-constexpr int kCodeLeft = 120, kCodeWidth = 360;
-constexpr int kHexLeft = 570, kHexWidth = 300;
-constexpr int kKeywordLeft = 960, kKeywordWidth = 360;
-constexpr int kDescriptionLeft = 1410, kDescriptionWidth = 2280;
+constexpr int kCodeLeft = 60, kCodeWidth = 360;
+constexpr int kHexLeft = 510, kHexWidth = 300;
+constexpr int kKeywordLeft = 870, kKeywordWidth = 360;
+constexpr int kDescriptionLeft = 1230, kDescriptionWidth = 2475;
 
 // A text box of the owner: a line edit (not the edit field of a combo box)
 // or a multi-line box.
