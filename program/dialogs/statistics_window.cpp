@@ -67,7 +67,7 @@ StatisticsWindow::StatisticsWindow() : ToolWindow(QStringLiteral("frmStatistics"
   }
 
   m_resizing = true;
-  setMinimumSize(size());
+  InitResizerObj();
   m_resizing = false;
 
   InstallKeyPreview(this, [this](QKeyEvent* event) {
@@ -113,18 +113,33 @@ StatisticsWindow* StatisticsWindow::Display(QWidget* main_window, const QString&
   return window;
 }
 
+// A resizer that cannot be set up leaves the window at its size.
+bool StatisticsWindow::InitResizerObj() {
+  return Trapped({kModule, "InitResizerObj", "Error Initializing Resizer Object"}, true, [&] {
+    m_resizer = std::make_unique<Resizer>();
+    m_resizer->MyError = &ProgramErrors();
+    m_resizer->Frm = this;
+    if (m_resizer->Initialize(true, true, true, true)) {
+      setMinimumSize(size());
+    } else {
+      setFixedSize(size());
+    }
+    return true;
+  });
+}
+
 void StatisticsWindow::resizeEvent(QResizeEvent* event) {
   ToolWindow::resizeEvent(event);
-  if (m_resizing) return;
+  if (m_resizing || !m_resizer) return;
   m_resizing = true;
   RunTrapped({kModule, "Form_Resize", "Error Resizing Form"}, [&] {
-    // Until the proportional resizer is wired: the frame and the name follow the width.
-    const QScreen* screen = ScreenOf(this);
-    back_->resize(width() - 2 * TwipsToPixels(45, screen), height() - TwipsToPixels(60, screen));
-    file_->resize(back_->width() - TwipsToPixels(240, screen), file_->height());
+    m_resizer->Resize();
+    m_resizer->resize_controls();
     QCoreApplication::processEvents();
   });
   m_resizing = false;
 }
+
+void StatisticsWindow::UnloadSteps() { m_resizer.reset(); }
 
 }  // namespace tenvik::program

@@ -6,6 +6,9 @@
 // becomes current. Enter, Esc and the close box unload it.
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+#include "services/layout/resizer.h"
 
 #include "services/windows/tool_window.h"
 
@@ -33,13 +36,17 @@ class StatisticsWindow : public ToolWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void UnloadSteps() override;
 
  private:
+  bool InitResizerObj();
+
   QFrame* back_ = nullptr;
   QLabel* file_ = nullptr;
   QLabel* lines_ = nullptr;
   QLabel* words_ = nullptr;
   QLabel* chars_ = nullptr;
+  std::unique_ptr<Resizer> m_resizer;
   bool m_resizing = false;
 };
 
