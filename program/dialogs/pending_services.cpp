@@ -43,6 +43,11 @@ bool get_control_characters(std::vector<CharacterEntry>& table) {
 
 namespace tenvik::program {
 
+QString& EditorCommand() {
+  static QString command = QStringLiteral("xdg-open %F");
+  return command;
+}
+
 std::unique_ptr<QStringList>& FindStrings() {
   static std::unique_ptr<QStringList> list;
   return list;

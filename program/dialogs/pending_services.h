@@ -19,6 +19,7 @@ struct CharacterEntry {
 bool get_control_characters(std::vector<CharacterEntry>& table);
 
 std::unique_ptr<QStringList>& FindStrings();
+QString& EditorCommand();
 void AddToStringList(std::unique_ptr<QStringList>& list, const QString& text);
 void LoadComboWithStringList(const QStringList* list, QComboBox* combo, bool select_first);
 
