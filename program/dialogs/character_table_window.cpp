@@ -14,7 +14,7 @@
 #include <QTextEdit>
 #include <vector>
 
-#include "dialogs/pending_services.h"
+#include "services/general/control_characters.h"
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
 #include "services/windows/dialog_font.h"

@@ -8,7 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "dialogs/pending_services.h"
+#include "services/general/program_values.h"
+#include "services/general/string_history.h"
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
 #include "services/windows/dialog_font.h"
@@ -164,7 +165,7 @@ void FindStringWindow::AddToFindStrings(const QString& text) {
 
 void FindStringWindow::LoadCombo(bool p_select) {
   RunTrapped({kModule, "LoadCombo"},
-             [&] { LoadComboWithStringList(FindStrings().get(), find_, p_select); });
+             [&] { LoadComboWithStringList(FindStrings(), find_, p_select); });
 }
 
 bool FindStringWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "dialogs/pending_services.h"
+#include "services/general/program_values.h"
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
 #include "services/messages/center_form.h"
@@ -16,6 +16,7 @@
 #include "services/windows/dialog_font.h"
 #include "services/windows/key_preview.h"
 #include "services/windows/twips.h"
+#include "services/windows/window_registry.h"
 
 namespace tenvik::program {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "dialogs/pending_services.h"
+#include "services/general/string_table.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"

@@ -8,7 +8,8 @@
 #include <QTest>
 
 #include "dialogs/find_string_window.h"
-#include "dialogs/pending_services.h"
+#include "services/general/program_values.h"
+#include "services/general/string_history.h"
 #include "services/windows/window_registry.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
@@ -20,7 +21,7 @@ using tenvik::testing::ModalAnswerer;
 
 namespace {
 
-QStringList History() { return FindStrings() ? *FindStrings() : QStringList(); }
+QStringList History() { return FindStrings(); }
 
 QStringList DropDown(QWidget* dialog) {
   auto* combo = dialog->findChild<QComboBox*>("TxtFind");
@@ -35,7 +36,7 @@ class FindStringWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { FindStrings().reset(); }
+  void init() { FindStrings().clear(); }
 
   void theFieldsAfterEachWayOfClosing_data() {
     QTest::addColumn<QString>("text");

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "dialogs/pending_services.h"
+#include "services/general/string_table.h"
 #include "dialogs/splash_window.h"
 #include "services/application.h"
 #include "services/settings/settings.h"
