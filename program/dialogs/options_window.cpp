@@ -63,16 +63,12 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
   return button;
 }
 
-// A chosen program whose path holds a blank, a tab or a quote is quoted,
-// so that the command's first word stays the whole path.
+// A chosen program whose path holds a blank or a tab is put in double
+// quotes, so that the command's first word stays the whole path.
 QString CommandWord(const QString& path) {
-  if (!path.contains(QLatin1Char(' ')) && !path.contains(QLatin1Char('\t')) &&
-      !path.contains(QLatin1Char('"'))) {
-    return path;
-  }
-  QString escaped = path;
-  escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-  return QLatin1Char('"') + escaped + QLatin1Char('"');
+  const bool blank = path.contains(QLatin1Char(' ')) || path.contains(QLatin1Char('\t'));
+  if (!blank || path.contains(QLatin1Char('"'))) return path;
+  return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
 }  // namespace

@@ -265,22 +265,27 @@ void PropertiesWindow::DisplayDetails() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   RunTrapped({kModule, "DisplayDetails"}, [&] {
     ClearFields();
+    // Each text from its start, as far as the box shows it.
+    auto Show = [this](int row, const QString& text) {
+      details_[row].box->setText(text);
+      details_[row].box->setCursorPosition(0);
+    };
     FileUtility file;
     file.get_icon(icon_, file_, false);
-    details_[kName].box->setText(QFile::decodeName(file.get_filename_with_extension()));
-    details_[kType].box->setText(file.get_type());
+    Show(kName, QFile::decodeName(file.get_filename_with_extension()));
+    Show(kType, file.get_type());
     QByteArray folder = file.get_directory();
     if (!folder.endsWith('/')) folder += '/';
-    details_[kLocation].box->setText(QFile::decodeName(folder));
-    details_[kSize].box->setText(GetSizeString(file.get_size()));
-    details_[kDosName].box->setText(QFile::decodeName(file.get_short_name()));
+    Show(kLocation, QFile::decodeName(folder));
+    Show(kSize, GetSizeString(file.get_size()));
+    Show(kDosName, QFile::decodeName(file.get_short_name()));
     file.get_time();
     if (!file.m_created || !file.m_modified || !file.m_accessed) {
       throw std::runtime_error("The times of the file cannot be read: " + file_.toStdString());
     }
-    details_[kCreated].box->setText(TimeText(file.m_created));
-    details_[kModified].box->setText(TimeText(file.m_modified));
-    details_[kAccessed].box->setText(TimeText(file.m_accessed));
+    Show(kCreated, TimeText(file.m_created));
+    Show(kModified, TimeText(file.m_modified));
+    Show(kAccessed, TimeText(file.m_accessed));
     const int32_t bits = file.get_attributes();
     if (bits == -1) return;
     for (const Attribute& attribute : attributes_) {
