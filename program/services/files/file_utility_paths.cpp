@@ -64,7 +64,8 @@ QByteArray FileUtility::get_drive_name(const QByteArray& path) {
 QByteArray FileUtility::get_extension(const QByteArray& path) {
   if (!Use(path)) return {};
   // The last dot of the name, never one of a folder's name.
-  const QByteArray name = NameOf(uniform_separator());
+  const QByteArray uniform = uniform_separator();
+  const QByteArray name = uniform.mid(uniform.lastIndexOf(kSeparator) + 1);
   const qsizetype dot = name.lastIndexOf('.');
   return dot < 0 ? QByteArray() : name.mid(dot + 1);
 }
