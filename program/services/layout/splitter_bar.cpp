@@ -186,7 +186,13 @@ void SplitterBar::adjust_splitter() {
 }
 
 void SplitterBar::AttachMouse() {
-  if (bar_ != nullptr && bar_->Ctrl != nullptr) bar_->Ctrl->installEventFilter(this);
+  if (bar_ != nullptr && bar_->Ctrl != nullptr) {
+    bar_->Ctrl->installEventFilter(this);
+    // The usual split pointer, unless the window chose one of its own.
+    if (!bar_->Ctrl->testAttribute(Qt::WA_SetCursor)) {
+      bar_->Ctrl->setCursor(m_do_x ? Qt::SplitHCursor : Qt::SplitVCursor);
+    }
+  }
   if (ghost_ != nullptr && ghost_->Ctrl != nullptr) ghost_->Ctrl->installEventFilter(this);
 }
 

@@ -97,7 +97,8 @@ bool VirtualListView::HandleMouse(QWidget* hwnd, QEvent* event) {
       emit MouseMove(ButtonBits(mouse->buttons()), item, subitem, flags);
       return false;
     case QEvent::MouseButtonPress:
-      if (!has_focus_ && host_ != nullptr) host_->setFocus(Qt::MouseFocusReason);
+      // A press focuses the list, as its own click handling always did.
+      if (!has_focus_) list_->setFocus(Qt::MouseFocusReason);
       // The list makes the row current first; the owner then sees it.
       PassOn(hwnd, event);
       GetMouseItem(item, subitem, flags);

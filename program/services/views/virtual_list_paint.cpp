@@ -109,8 +109,12 @@ void VirtualListView::PaintCell(QPainter& painter, int row, int column, const QR
                         cell.height());
   if (text_rect.width() <= 0) return;
   painter.setPen(text_colour);
-  const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, text_rect.width());
-  painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  // One line at the baseline: cheaper than a laid-out rectangle, and the
+  // elided text always fits the cell.
+  const QFontMetrics metrics = painter.fontMetrics();
+  const QString shown = metrics.elidedText(text, Qt::ElideRight, text_rect.width());
+  const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
+  painter.drawText(QPoint(text_left, baseline), shown);
 }
 
 void VirtualListView::PaintIcon(int iItem, int iSubItem, const QPixmap& icon, QPainter* Hdc) {

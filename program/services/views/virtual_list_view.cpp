@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 
@@ -43,7 +42,7 @@ VirtualListView::~VirtualListView() {
     UnSubClass(list_->header()->viewport());
     UnSubClass(list_->viewport());
     UnSubClass(list_);
-    delete list_;
+    delete list_.data();
   }
 }
 
@@ -65,13 +64,12 @@ bool VirtualListView::Initialize(QWidget* host) {
   });
 }
 
+VirtualListWidget* VirtualListView::hWnd() const { return list_.data(); }
+
 void VirtualListView::SetVisible(int iItem) {
   if (list_ == nullptr || iItem < 0 || iItem >= RowCount()) return;
-  // Rows come into view; the columns stay where the user scrolled them.
-  QScrollBar* across = list_->horizontalScrollBar();
-  const int left = across->value();
+  // Only the rows scroll; the columns stay where the user put them.
   list_->scrollTo(model_->index(iItem, 0), QAbstractItemView::EnsureVisible);
-  across->setValue(left);
 }
 
 void VirtualListView::SetCount(int Count) {

@@ -83,7 +83,7 @@ class VirtualListView : public QObject {
   // subclasses both; false with no host or when it already exists.
   bool Initialize(QWidget* host);
   // The list window; null before Initialize.
-  VirtualListWidget* hWnd() const { return list_; }
+  VirtualListWidget* hWnd() const;
   QWidget* host() const { return host_; }
 
   void SetVisible(int iItem);
@@ -191,7 +191,7 @@ class VirtualListView : public QObject {
 
   Engine& engine_;
   QPointer<QWidget> host_;
-  VirtualListWidget* list_ = nullptr;
+  QPointer<VirtualListWidget> list_;  // goes with its host
   VirtualListModel* model_ = nullptr;
   std::vector<HeaderColumn> columns_;
   ImageList images_;

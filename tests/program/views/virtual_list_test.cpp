@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "services/layout/resizer.h"
+#include "services/layout/splitter_bar.h"
 #include "services/views/hit_flags.h"
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
@@ -469,15 +471,54 @@ class VirtualListTest : public QObject {
     QVERIFY(view_->cellRequests().text > 0);
   }
 
-  // Painting asks only the rows on screen, each cell once per kind.
-  void onlyRowsOnScreenAreAsked() {
+  void LoadLongList() {
     QByteArray lines;
     for (int k = 0; k < 5000; ++k) lines += folder_.File("missing.txt") + "\n";
     ColumnFlags flags;
     flags.fill(1);
     QCOMPARE(engine().LoadFileList(folder_.Write("many.sfl", lines), flags), 5000);
     view_->SetCount(5000);
+  }
+
+  // The cursor keys of a report list on 5000 rows: the current row moves,
+  // and the rows scroll so that it stays on screen.
+  void cursorKeys_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("current");  // in rows, "page" = rows on screen
+    QTest::newRow("down") << 10 << int(Qt::Key_Down) << "11";
+    QTest::newRow("up from the first row stays") << 0 << int(Qt::Key_Up) << "0";
+    QTest::newRow("page down goes to the last row on screen") << 0 << int(Qt::Key_PageDown) << "page-1";
+    QTest::newRow("page down from there goes a page on") << -1 << int(Qt::Key_PageDown) << "2page-2";
+    QTest::newRow("end") << 10 << int(Qt::Key_End) << "4999";
+    QTest::newRow("home") << 4000 << int(Qt::Key_Home) << "0";
+  }
+  void cursorKeys() {
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(QString, current);
+    LoadLongList();
+    const int page = list()->PageRows();
+    list()->setFocus();
+    view_->SetActiveItem(start >= 0 ? start : page - 1);
+    QTest::keyClick(list(), Qt::Key(key));
+    const int expected = current == "page-1" ? page - 1
+                         : current == "2page-2" ? 2 * page - 2 : current.toInt();
+    QCOMPARE(view_->GetItem(), expected);
+    // The row is on screen where the list paints it.
+    const QRect row = list()->visualRect(view_->model()->index(expected, 0));
+    QVERIFY(row.top() >= 0 && row.bottom() < list()->viewport()->height());
+    QCOMPARE(list()->indexAt(row.center()).row(), expected);
+    LoadScanList();
+    view_->SetCount(4);
+    engine().Sort(ScanList, TV_COL_FILENAME, 0);
+  }
+
+  // Painting asks only the rows on screen, each cell once per kind.
+  void onlyRowsOnScreenAreAsked() {
+    LoadLongList();
     list()->scrollTo(view_->model()->index(2500, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(list()->indexAt(QPoint(5, 1)).row(), 2500);
     owner_->rows_asked = -1;
     view_->ResetCellRequests();
     list()->viewport()->repaint();
@@ -532,6 +573,92 @@ class VirtualListTest : public QObject {
     }
     view.ResizeCols();
     for (int k = 0; k < widths.size(); ++k) QCOMPARE(view.ColumnWidth(k), widths[k]);
+  }
+
+  // Two lists beside a splitter bar: dragging the bar lays the panels out
+  // again and each list window follows its host.
+  void listsBesideASplitter() {
+    QWidget window;
+    window.setObjectName("frmListsDemo");
+    window.resize(760, 320);
+    auto place = [](QWidget* widget, const char* name, const char* tag, QRect geometry) {
+      widget->setObjectName(name);
+      widget->setProperty("Tag", tag);
+      widget->setGeometry(geometry);
+      return widget;
+    };
+    QWidget* content = place(new QWidget(&window), "fraContent", "0,0,1,1", {0, 0, 760, 320});
+    QWidget* left = place(new QWidget(content), "PicList", "0,0,1/3,1", {4, 4, 250, 312});
+    QWidget* bar = place(new QFrame(content), "picSplitV1", "1/3,1/2,0,0", {254, 140, 6, 40});
+    QWidget* ghost = place(new QFrame(content), "picSplitVS1", "1/3,0,0,1", {254, 0, 6, 320});
+    QWidget* right = place(new QWidget(content), "picFile", "1/3,0,2/3,1", {260, 4, 496, 312});
+    static_cast<QFrame*>(bar)->setFrameShape(QFrame::Panel);
+    static_cast<QFrame*>(ghost)->setFrameShape(QFrame::Box);
+    ghost->setStyleSheet("background: #808080");
+    Resizer resizer;
+    resizer.Frm = &window;
+    QVERIFY(resizer.Initialize(true, true, true, true));
+    SplitterBar splitter;
+    splitter.m_resizer = &resizer;
+    splitter.m_do_x = true;
+    splitter.m_limit_l = 1500;
+    splitter.m_limit_r = 1500;
+    QVERIFY(splitter.set_container(content) && splitter.set_anchor(bar) && splitter.set_splitter(ghost));
+    QVERIFY(splitter.Add_left(left) && splitter.Add_Right(right));
+    splitter.AttachMouse();
+
+    std::vector<std::unique_ptr<VirtualListView>> views;
+    std::vector<std::unique_ptr<FileListOwner>> owners;
+    for (QWidget* host : {left, right}) {
+      auto view = std::make_unique<VirtualListView>(engine());
+      view->m_list_nbr = ScanList;
+      QVERIFY(view->Initialize(host));
+      owners.push_back(std::make_unique<FileListOwner>(engine(), *view));
+      view->SetImageList(CheckBoxImages());
+      view->SetHeaderImageList(SortHeaderImages());
+      view->SetExtendedStyle(kStyleSubItemImages | kStyleFullRowSelect);
+      view->InsertColumn(0, "", 20, 0);
+      view->InsertColumn(1, "Filename", 120, host == left ? 1 : 0);
+      if (host == right) {
+        view->InsertColumn(2, "Path", 250, 0);
+        view->InsertColumn(3, "Size", 75, 0);
+      }
+      view->SetHeadersIcon(kHeaderUnsorted);
+      view->SetHeaderIcon(0, -1);
+      view->SetCount(engine().GetCount(ScanList, -1));
+      views.push_back(std::move(view));
+    }
+    views[1]->SetHeaderIcon(1, kHeaderAscending);
+    views[1]->SetActiveItem(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    views[0]->ResizeCols();
+    CaptureWindow(&window, "lists_beside_a_splitter");
+
+    const QPoint grip = bar->mapTo(&window, bar->rect().center());
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window.windowHandle(), grip + QPoint(60, 0));
+    CaptureWindow(&window, "lists_splitter_dragging");
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, grip + QPoint(60, 0));
+    QCOMPARE(left->width(), 310);
+    QCOMPARE(right->geometry(), QRect(320, 4, 436, 312));
+    QCOMPARE(views[0]->hWnd()->size(), left->size());
+    QCOMPARE(views[1]->hWnd()->size(), right->size());
+    views[0]->ResizeCols();
+    CaptureWindow(&window, "lists_splitter_dragged");
+  }
+
+  // A window may go before the view it hosts: the list window goes with it.
+  void viewOutlivesItsHost() {
+    auto host = std::make_unique<QWidget>();
+    VirtualListView view(engine());
+    QVERIFY(view.Initialize(host.get()));
+    QVERIFY(!view.Initialize(host.get()));
+    host.reset();
+    QVERIFY(view.hWnd() == nullptr);
+    view.SetCount(3);
+    view.Refresh();
+    QCOMPARE(view.GetItem(), -1);
   }
 
   // The host's resize fits the list window to it, 0 x 0 included.
