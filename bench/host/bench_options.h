@@ -44,6 +44,7 @@ struct BenchOptions {
   int32_t block_mode = 0, case_mode = 1;
   bool status_to_stderr = false;
   bool per_file = false;
+  bool time_driver = false;  // the driver's own time on stderr
 };
 
 // The options, or the reason the command line is not usable.
