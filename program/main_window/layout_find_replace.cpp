@@ -71,7 +71,7 @@ void MainWindow::BuildFindReplaceTab(QWidget* page) {
       {"comStringUpdate", {11100, 0, 900, 360}, "1,0,0,0",
        QStringLiteral("Update the currently highlighted string pair with the content of the 'Find string' and 'Replace by' text boxes")},
       QStringLiteral("Update"));
-  c.LabStringCnt = b.Label(row, {"LabStringCnt", {0, 465, 1500, 225}}, QStringLiteral("0 object(s)"));
+  c.LabStringCnt = b.Label(row, {"LabStringCnt", {0, 450, 1500, 225}}, QStringLiteral("0 object(s)"));
   c.LabStringSel = b.Label(row, {"LabStringSel", {0, 675, 1500, 225}}, QStringLiteral("0 selected"));
   c.comStringSelAll = b.Button(row, {"comStringSelAll", {1560, 480, 1140, 360}, "", QStringLiteral("Select all string pairs")},
                                QStringLiteral("Select All"));
@@ -171,11 +171,11 @@ void MainWindow::BuildFindReplaceTab(QWidget* page) {
   c.LabSeqFixed = b.Label(c.FraSequence, {"LabSeqFixed", {120, 300, 720, 225}, "", keyword_tip},
                           QStringLiteral("Pattern"));
   c.TxtSeqKeyword = b.Text(c.FraSequence, {"TxtSeqKeyword", {900, 255, 2400, 300}, "", keyword_tip});
-  c.LabSeqNb = b.Label(c.FraSequence, {"LabSeqNb", {3480, 300, 960, 225}, "", start_tip},
+  c.LabSeqNb = b.Label(c.FraSequence, {"LabSeqNb", {3420, 300, 1020, 225}, "", start_tip},
                        QStringLiteral("Start value"));
   c.TxtSeqNb = b.Text(c.FraSequence, {"TxtSeqNb", {4500, 255, 1200, 300}, "", start_tip},
                       QStringLiteral("0"), 8);
-  c.LabIncrement = b.Label(c.FraSequence, {"LabIncrement", {5880, 300, 960, 225}, "", increment_tip},
+  c.LabIncrement = b.Label(c.FraSequence, {"LabIncrement", {5820, 300, 1020, 225}, "", increment_tip},
                            QStringLiteral("Increment"));
   c.TxtIncrement = b.Text(c.FraSequence, {"TxtIncrement", {6900, 255, 720, 300}, "", increment_tip},
                           QStringLiteral("1"), 4);

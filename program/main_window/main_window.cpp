@@ -1,6 +1,7 @@
 #include "main_window/main_window.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -31,6 +32,7 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   setWindowTitle(Caption());
   BuildWindow();
   BuildMenus();
+  SizeForControls();
   ConnectConcerns();
 }
 
@@ -75,9 +77,19 @@ void MainWindow::BuildWindow() {
   ui.txtError->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c0392b; }"));
   statusBar()->addPermanentWidget(ui.txtError);
   ui.txtError->hide();
+}
 
-  const int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
-  resize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight) + chrome);
+void MainWindow::SizeForControls() {
+  // The area between the menu bar and the status bar is the designed one.
+  const QSize client(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
+  resize(client.width(), client.height() + menuBar()->sizeHint().height() +
+                             statusBar()->sizeHint().height());
+  layout()->invalidate();
+  layout()->activate();
+  const QSize now = centralWidget()->size();
+  resize(width() + client.width() - now.width(), height() + client.height() - now.height());
+  layout()->invalidate();
+  layout()->activate();
 }
 
 void MainWindow::ConnectConcerns() {

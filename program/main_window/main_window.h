@@ -218,6 +218,7 @@ class MainWindow : public QMainWindow, public MatchReviewer {
   void BuildSelectFilesTab(QWidget* page);
   void BuildFindReplaceTab(QWidget* page);
   void BuildMenus();
+  void SizeForControls();
   void ConnectConcerns();
   void ConnectTabsPanels();
   void ConnectEnabling();
