@@ -34,13 +34,6 @@
 
 namespace tenvik::program {
 
-std::function<void(QWidget*)>& MainWindow::StartupSplash() {
-  static std::function<void(QWidget*)> show = [](QWidget* main_window) {
-    SplashWindow::ShowAtStartup(main_window);
-  };
-  return show;
-}
-
 void MainWindow::Load() {
   if (loaded_ || unloaded_) return;
   m_resizing = true;
@@ -59,7 +52,7 @@ void MainWindow::Load() {
     InitMonitorObj();
     InitUndoObj();
 
-    if (StartupSplash()) StartupSplash()(this);
+    SplashWindow::ShowAtStartup(this);  // unless "Hide" is "1"
     LoadEditorCommand();
 
     const QByteArray columns = GetRegistryValue(setting::kColumns, QByteArray());

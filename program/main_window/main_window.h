@@ -88,9 +88,6 @@ class MainWindow : public QMainWindow, public MatchReviewer {
   void Unload();
   bool IsLoading() const { return m_loading; }
   bool IsUnloaded() const { return unloaded_; }
-  // What shows the splash window at start-up (the real one unless a test
-  // puts another in place).
-  static std::function<void(QWidget*)>& StartupSplash();
 
   // The popup commands' targets: the list, the window and the status
   // panel they act on; each may be unset.
