@@ -1,12 +1,43 @@
 #include "review/form_controls.h"
 
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 
 #include "services/windows/twips.h"
 
 namespace tenvik::program {
+
+namespace {
+
+// A frame drawn as the designs show it: an etched line around the frame
+// with the caption standing on its top line, so the controls placed just
+// below the caption lie inside.
+class FrameBox : public QGroupBox {
+ public:
+  FrameBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int top = title().isEmpty() ? 0 : metrics.height() / 2;
+    const QRect line = rect().adjusted(0, top, -2, -2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(line);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(line.translated(1, 1));
+    if (title().isEmpty()) return;
+    const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 2, metrics.height());
+    painter.fillRect(caption, palette().window());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, title());
+  }
+};
+
+}  // namespace
 
 QFont ReviewFont() {
   QFont font(QStringLiteral("Arial"));
@@ -29,7 +60,7 @@ QWidget* PlaceControl(QWidget* control, const char* name, const TwipRect& twips,
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const char* caption, const TwipRect& twips,
                      const char* tag) {
-  auto* frame = new QGroupBox(QString::fromLatin1(caption), parent);
+  auto* frame = new FrameBox(QString::fromLatin1(caption), parent);
   PlaceControl(frame, name, twips, tag);
   return frame;
 }

@@ -81,6 +81,8 @@ bool ResultListPanel::Initialize(const ResultListPlace& place, const ImageList& 
                    view_->labSel = place.selectionLabel;
                    view_->ColOnCnt = place.buttons;
                    view_->name = QString::fromLatin1(spec_.display_name);
+                   // A wider list shares its width among the columns again.
+                   view_->DoSizeCols = true;
                    connect(view_, &VirtualListView::ColumnClick, this, &ResultListPanel::ColumnClick);
                    connect(view_, &VirtualListView::ItemImageCallback, this,
                            &ResultListPanel::ItemImageCallback);

@@ -116,6 +116,14 @@ Shown Restore(QWidget* window) {
   return shown;
 }
 
+// Closes the window as its close box does and waits until it is gone.
+void Close(QPointer<UndoWindow>& window) {
+  if (window == nullptr) return;
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(window.isNull());
+}
+
 }  // namespace
 
 class UndoWindowTest : public QObject {
@@ -139,7 +147,7 @@ class UndoWindowTest : public QObject {
     for (const char* name : {"ComDeselectAll", "ComInvert", "ComOk", "comDone"}) {
       QVERIFY2(Enabled(window, name), name);
     }
-    QCOMPARE(QApplication::focusWidget(), window->findChild<QWidget*>("comDone"));
+    QCOMPARE(window->focusWidget(), window->findChild<QWidget*>("comDone"));
     for (const QString& name : kFiles) {
       const int row = RowOf(view, run.folder.File(name));
       QVERIFY2(row >= 0, qPrintable(name));
@@ -156,7 +164,7 @@ class UndoWindowTest : public QObject {
     // The two path columns share the free width equally.
     QCOMPARE(view->ColumnWidth(1), view->ColumnWidth(2));
     CaptureWindow(window, "frmUndo");
-    window->close();
+    Close(window);
   }
 
   void restoreAllBringsEveryFileBack() {
@@ -173,7 +181,7 @@ class UndoWindowTest : public QObject {
       QVERIFY2(!Enabled(window, name), name);
     }
     QVERIFY(OwnerGate::IsEnabled(window));
-    window->close();
+    Close(window);
   }
 
   // Deselect All, then a click on one row's check box: only that file comes
@@ -199,7 +207,7 @@ class UndoWindowTest : public QObject {
     QCOMPARE(view->RowCount(), 2);
     QCOMPARE(Text(window, "LabCount"), QStringLiteral("0 selected"));
     QCOMPARE(RowOf(view, run.folder.File("sub/b.txt")), -1);
-    window->close();
+    Close(window);
   }
 
   // Cancel restores nothing and gives the main window back; the next
@@ -207,6 +215,10 @@ class UndoWindowTest : public QObject {
   void cancelClosesTheWindow() {
     ReplaceRun run;
     QPointer<UndoWindow> window = OpenUndoWindow(run.program.app(), &run.owner);
+    // Enter presses nothing: no button is the default one.
+    QTest::keyClick(window->findChild<QPushButton*>("comDone"), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window.isNull());
     Press(window, "comDone");
     QTRY_VERIFY(window.isNull());
     QVERIFY(OwnerGate::IsEnabled(&run.owner.window));
@@ -257,7 +269,7 @@ class UndoWindowTest : public QObject {
     }
     QTest::keyClick(list, Qt::Key_Up);
     QCOMPARE(window->findChild<QLabel*>("TEXT")->text(), view->AskText(0, kUndoOriginal));
-    window->close();
+    Close(window);
   }
 
   void headerClicksSortTheEntries() {
@@ -292,7 +304,7 @@ class UndoWindowTest : public QObject {
     QCOMPARE(icons(), (QList<int>{-1, 1, 0, 0}));
     click(kUndoState);
     QCOMPARE(icons(), (QList<int>{-1, 0, 0, 0}));
-    window->close();
+    Close(window);
   }
 
   void anEmptyUndoListShowsNoRows() {
@@ -308,7 +320,7 @@ class UndoWindowTest : public QObject {
       QVERIFY2(!Enabled(window, name), name);
     }
     QVERIFY(Enabled(window, "comDone"));
-    window->close();
+    Close(window);
   }
 
   void aRestoreThatCannotBeDoneIsNotSuccess_data() {
@@ -328,6 +340,9 @@ class UndoWindowTest : public QObject {
         << "copy outside" << "Undo error"
         << "2 files(s) have been restored\n1 file(s) could not be restored (see error log)" << 1
         << QStringList{"sub/b.txt", "c.dat"};
+    QTest::newRow("the undo list file replaced by a folder")
+        << "list folder" << "Undo error" << "An error occurred while restoring file(s)" << 0
+        << kFiles;
     QTest::newRow("the file's folder removed")
         << "folder gone" << "Undo error"
         << "2 files(s) have been restored\n1 file(s) could not be restored (see error log)" << 1
@@ -370,6 +385,7 @@ class UndoWindowTest : public QObject {
     VirtualListView* view = window->VL_Undo();
     QCOMPARE(view->RowCount(), 3);
     if (fault == "list gone") QVERIFY(QFile::remove(list_file));
+    if (fault == "list folder") QVERIFY(QFile::remove(list_file) && QDir().mkdir(list_file));
     if (fault == "copy gone") {
       const int row = RowOf(view, run.folder.File("a.txt"));
       QVERIFY(QFile::remove(QFile::decodeName(engine.GetSafeFile(row))));
@@ -389,7 +405,25 @@ class UndoWindowTest : public QObject {
         QVERIFY2(run.Replaced(name), qPrintable(name));
       }
     }
-    window->close();
+    Close(window);
+    if (fault == "list folder") QDir(list_file).removeRecursively();
+  }
+
+  // An undo list file with a line that does not hold its three fields: the
+  // rows show every entry the engine holds, which is what Restore acts on.
+  void aMalformedUndoListShowsWhatTheEngineHolds() {
+    ReplaceRun run;
+    QFile file(QFile::decodeName(UndoListPath()));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("not an entry\r\n");
+    file.close();
+    QPointer<UndoWindow> window = OpenUndoWindow(run.program.app(), &run.owner);
+    const int held = run.program.engine().GetCount(UndoList, -1);
+    QVERIFY(held > 0);
+    QCOMPARE(window->VL_Undo()->RowCount(), held);
+    QCOMPARE(Text(window, "LabFCount"), QStringLiteral("%1 object(s)").arg(held));
+    QCOMPARE(Text(window, "LabCount"), QStringLiteral("%1 selected").arg(held));
+    Close(window);
   }
 
   // A file made read-only since the run is not overwritten (the writer
@@ -405,7 +439,7 @@ class UndoWindowTest : public QObject {
     QCOMPARE(shown.title, QStringLiteral("Undo error"));
     QVERIFY(run.Replaced("a.txt"));
     QCOMPARE(window->VL_Undo()->RowCount(), 1);
-    window->close();
+    Close(window);
   }
 
   // The judgement alone: the answers that say "nothing left" and those
