@@ -37,6 +37,9 @@ bool ReplaceEngineHasPattern();
 void LayoutMatchView(bool with_exclusion, std::string_view separator, bool inside);
 void ResetMatchView();
 
+// Puts back each file a crash left half rewritten in place; the first step
+// of every replace run, refused or not.
+void PutBackInterruptedRewrites(const char* routine);
 // Empties the undo folder for a new run: 1 done (or no undo folder is
 // named), 0 when the host interrupted, -1 when it could not be emptied
 // (recorded under `routine`).

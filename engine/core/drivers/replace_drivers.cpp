@@ -59,6 +59,7 @@ RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form
       !e.find_engine || !e.exclusion_engine || !e.replace_engine) {
     return RunStart::kRefused;
   }
+  PutBackInterruptedRewrites(run.routine());
   if (!list_form && !e.scan_finder) return RunStart::kRefused;
   if (string_form && !e.string_pair_list) return RunStart::kRefused;
   if (list_form && (!IsNamed(args.list_file) || !IsNamed(args.result_file))) {
