@@ -32,7 +32,6 @@ using testing::TempDir;
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kSeed = 20261214;
-constexpr int kKills = 6;
 
 std::string OldContent(int i, int lines) {
   std::string text;
@@ -128,13 +127,18 @@ void KillAfter(const std::vector<std::string>& args, long delay_us) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
 }
 
-// Runs `round` for each kill, at moments spread over `span` by the seed.
-void ForEachKill(Clock::duration span, const std::function<void(int round, long delay)>& round) {
+// Runs `round` for each kill, at moments spread by the seed from `start`
+// (what a run spends before its first file) to `span` (a whole run).
+void ForEachKill(int kills, Clock::duration start, Clock::duration span,
+                 const std::function<void(int round, long delay)>& round) {
   std::printf("crash-safety seed %u\n", kSeed);
   std::mt19937 random(kSeed);
-  const auto span_us = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
-  std::uniform_int_distribution<long> moment(0, span_us);
-  for (int k = 1; k <= kKills; ++k) {
+  using std::chrono::duration_cast;
+  using std::chrono::microseconds;
+  const long span_us = duration_cast<microseconds>(span).count();
+  const long start_us = std::min(duration_cast<microseconds>(start).count(), span_us);
+  std::uniform_int_distribution<long> moment(start_us, span_us);
+  for (int k = 1; k <= kills; ++k) {
     const long delay = moment(random);
     std::printf("kill %d after %ld us of about %ld\n", k, delay, static_cast<long>(span_us));
     round(k, delay);
@@ -216,7 +220,7 @@ TEST(CrashSafety, AKilledReplaceLeavesEveryFileOldOrNew) {
   const Clock::duration span = RunToEnd(Replace(full, dir, true));
   EXPECT_EQ(CheckFolder(full), kFiles);
 
-  ForEachKill(span, [&](int round, long delay) {
+  ForEachKill(6, {}, span, [&](int round, long delay) {
     const Fixture f = MakeFixture(dir, std::to_string(round), kFiles, 400, false);
     KillAfter(Replace(f, dir, true), delay);
     std::printf("  %d of %d files replaced\n", CheckFolder(f), kFiles);
@@ -224,15 +228,17 @@ TEST(CrashSafety, AKilledReplaceLeavesEveryFileOldOrNew) {
 }
 
 // Files of several write blocks, so that a kill can fall inside the write.
-constexpr int kLargeFiles = 40;
-constexpr int kLargeLines = 6000;
+constexpr int kLargeFiles = 24;
+constexpr int kLargeLines = 3000;
+constexpr int kLargeKills = 10;  // a kill in the write itself is rare: more of them
 
 TEST(CrashSafety, AKilledInPlaceRewriteWithUndoOffIsPutBackByTheNextRun) {
   TempDir dir;
   const Fixture full = MakeFixture(dir, "0", kLargeFiles, kLargeLines, true);
+  const Clock::duration start = RunToEnd(Replace(full, dir, false, "absent", "-"));
   const Clock::duration span = RunToEnd(Replace(full, dir, false));
 
-  ForEachKill(span, [&](int round, long delay) {
+  ForEachKill(kLargeKills, start, span, [&](int round, long delay) {
     const Fixture f = MakeFixture(dir, std::to_string(round), kLargeFiles, kLargeLines, true);
     KillAfter(Replace(f, dir, false), delay);
     // The next run replaces another word in every file.
@@ -250,8 +256,9 @@ TEST(CrashSafety, AKilledUndoRunAgainRestoresEveryFile) {
   const Fixture full = MakeFixture(dir, "0", kLargeFiles, kLargeLines, true);
   RunToEnd(Replace(full, dir, true));
   const Clock::duration span = RunToEnd(Undo(full, dir));
+  const Clock::duration start = RunToEnd(Undo(full, dir));  // nothing left to restore
 
-  ForEachKill(span, [&](int round, long delay) {
+  ForEachKill(6, start, span, [&](int round, long delay) {
     const Fixture f = MakeFixture(dir, std::to_string(round), kLargeFiles, kLargeLines, true);
     RunToEnd(Replace(f, dir, true));
     KillAfter(Undo(f, dir), delay);
