@@ -20,7 +20,7 @@ constexpr const char* kEmptying = "Emptying undo folder";
 constexpr uint32_t kClearPollThreshold = 100;
 constexpr int kNameAttempts = 1000;
 
-// Makes every missing folder of `folder` with mode 0700.
+// Makes every missing folder of `folder` with mode 0700; false with errno set.
 bool MakeFolders(const std::string& folder) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string prefix = folder.substr(0, slash);
@@ -29,6 +29,7 @@ bool MakeFolders(const std::string& folder) {
       if (errno != ENOENT || (platform::Ops().Mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST))
         return false;
     } else if (!status.IsFolder()) {
+      errno = ENOTDIR;
       return false;
     }
     if (slash == std::string::npos) return true;
