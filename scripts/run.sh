@@ -4,7 +4,7 @@ set -euo pipefail
 build_dir=${1:-build}
 program="$build_dir/bin/Tenvik130"
 if [[ ! -x "$program" ]]; then
-  echo "The Tenvik130 program is not built yet: only the engine library and its tests exist so far." >&2
+  echo "The Tenvik130 program is not built: run make run or make build first." >&2
   exit 1
 fi
 exec "$program"

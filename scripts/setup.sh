@@ -2,6 +2,8 @@
 # Installs the Debian packages the build, the tests and the program need.
 # Does nothing when all of them are present; otherwise runs apt-get update once
 # and installs only what is missing, without asking anything.
+# With --dev it also installs what developers use to look at the windows:
+# Xvfb (xvfb-run) and ImageMagick (import).
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   shared-mime-info fonts-liberation xdg-utils
 )
+if [[ "${1:-}" == "--dev" ]]; then
+  packages+=(xvfb xauth imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,12 @@
 namespace tenvik {
 
 namespace {
-constexpr const char* kLibraryBaseName = "Tenvik130";
+// The library's own file name for its base name "Tenvik130". The program's
+// executable, build/bin/Tenvik130, lies in the same folder under the bare
+// base name, and QLibrary tries an existing absolute path as given before
+// adding "lib" and ".so" (and stops when that file cannot be loaded), so the
+// binder names the library's file itself.
+constexpr const char* kLibraryFileName = "libTenvik130.so";
 }
 
 EngineBinder::EngineBinder(std::string folder) : folder_(std::move(folder)) {}
@@ -14,7 +19,7 @@ EngineBinder::EngineBinder(std::string folder) : folder_(std::move(folder)) {}
 EngineBinder::~EngineBinder() = default;  // the library stays loaded for the process
 
 void EngineBinder::LoadTable() {
-  std::string path = folder_.empty() ? kLibraryBaseName : folder_ + "/" + kLibraryBaseName;
+  std::string path = folder_.empty() ? kLibraryFileName : folder_ + "/" + kLibraryFileName;
   library_ = std::make_unique<QLibrary>(QString::fromStdString(path));
   if (!library_->load()) {
     throw EngineBindError("Cannot load the engine library " + path + ": " +

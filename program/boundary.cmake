@@ -1,0 +1,47 @@
+# The program reaches the engine only through the binder: neither the
+# program library nor the executable may link the engine's core or its
+# shared library. Checked once every target of the tree is known, so a
+# link added anywhere later fails the configuration.
+function(tenvik_collect_links target out_var)
+  set(pending ${target})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(type ${current} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      list(APPEND pending ${link})
+    endforeach()
+  endwhile()
+  set(${out_var} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(tenvik_check_program_boundary)
+  foreach(target tenvik_program tenvik_app)
+    tenvik_collect_links(${target} linked)
+    foreach(forbidden tenvik_core Tenvik130)
+      if(forbidden IN_LIST linked)
+        message(FATAL_ERROR
+          "${target} links ${forbidden}: the program reaches the engine only through "
+          "tenvik_binder, which binds libTenvik130.so by number at run time.")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tenvik_check_program_boundary)

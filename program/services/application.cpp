@@ -1,0 +1,68 @@
+#include "services/application.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "services/engine/engine_callbacks.h"
+#include "services/errors/data_folder.h"
+#include "services/errors/report_error.h"
+
+namespace tenvik::program {
+
+namespace {
+Application* g_instance = nullptr;
+}
+
+Application::Application(const QString& engine_folder) : engine_(engine_folder) {
+  g_instance = this;
+  SetCallbackHost(&engine_host_);
+}
+
+Application::Application() : Application(QCoreApplication::applicationDirPath()) {}
+
+Application::~Application() {
+  if (CallbackHost() == &engine_host_) SetCallbackHost(nullptr);
+  if (g_instance == this) g_instance = nullptr;
+}
+
+Application* Application::Instance() { return g_instance; }
+
+bool Application::StartEngine() {
+  return Trapped({"frmMain", "Form_Load", "Error Starting The Engine"}, false, [&] {
+    engine_.SetCallBacks(ProgramCallbacks());
+    return engine_.Initialize() == 1;
+  });
+}
+
+void Application::StopEngine() {
+  RunTrapped({"frmMain", "Form_Unload"}, [&] {
+    if (engine_.IsLoaded()) engine_.Terminate();
+  });
+}
+
+bool Application::SetUpErrorLog(QWidget* reference_form, QWidget* indicator) {
+  return Trapped({"frmMain", "InitErrorObj", "Error Initializing Error Object", true}, false, [&] {
+    errors_.LogFile = QStringLiteral("Error.log");
+    errors_.LogDir = DataFolder();
+    errors_.CForm = reference_form;
+    errors_.LogToFileFlag = !errors_.LogDir.isEmpty();
+    errors_.m_object = indicator;
+    engine_.SetErrorFile(ErrorLogPath());
+    return errors_.LogToFileFlag;
+  });
+}
+
+QString GetVersion() {
+  return QStringLiteral("%1.%2.%3")
+      .arg(TENVIK_VERSION_MAJOR)
+      .arg(TENVIK_VERSION_MINOR)
+      .arg(TENVIK_VERSION_PATCH);
+}
+
+void SetProgramIdentity() {
+  QCoreApplication::setOrganizationName(QStringLiteral("Mervo Software"));
+  QCoreApplication::setApplicationName(QStringLiteral("Tenvik130"));
+  QCoreApplication::setApplicationVersion(GetVersion());
+}
+
+}  // namespace tenvik::program

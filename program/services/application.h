@@ -1,0 +1,64 @@
+#pragma once
+// The program's one application object: it owns the engine wrapper and the
+// program-wide service objects that every window borrows (the error object,
+// the interruption flag and the host of the engine's callbacks; the
+// chronometer and the progress monitor join them here). One exists while
+// the program runs; tests make their own.
+#include <QString>
+#include <memory>
+
+#include "services/engine/engine.h"
+#include "services/engine/program_host.h"
+#include "services/errors/error_object.h"
+#include "services/progress/interrupt_flag.h"
+
+class QWidget;
+
+namespace tenvik::program {
+
+class Application {
+ public:
+  // `engine_folder` holds libTenvik130.so: the program's own folder.
+  explicit Application(const QString& engine_folder);
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The application object of the running program; null before it exists.
+  static Application* Instance();
+
+  Engine& engine() { return engine_; }
+  ErrorObject& errors() { return errors_; }
+  InterruptFlag& interrupt() { return interrupt_; }
+  // The program's answers to the engine's callbacks (set as their host).
+  ProgramEngineHost& engineHost() { return engine_host_; }
+  // The chronometer and the progress monitor are added here as
+  // `Chronometer& chronometer()` and `ProgressMonitor& monitor()`; the
+  // monitor becomes the engine host's ProgressDisplay.
+
+  // Hands the callbacks to the engine and initialises it; a library that
+  // cannot be bound is reported (module "frmMain", routine "Form_Load") and
+  // answers false.
+  bool StartEngine();
+  // Ends the engine's objects (Terminate); failures are reported.
+  void StopEngine();
+  // Sets the error object up for the running program: records go to the
+  // per-user Error.log that the engine shares, `reference_form` centres the
+  // error box and `indicator` is made visible by each report.
+  bool SetUpErrorLog(QWidget* reference_form, QWidget* indicator);
+
+ private:
+  Engine engine_;
+  ErrorObject errors_;
+  InterruptFlag interrupt_;
+  ProgramEngineHost engine_host_{interrupt_};
+};
+
+// The program's version: major, minor and revision joined by ".".
+QString GetVersion();
+// Names the program and its maker, which decide the per-user data and
+// settings folders; called before anything reads them.
+void SetProgramIdentity();
+
+}  // namespace tenvik::program

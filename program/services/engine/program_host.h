@@ -1,0 +1,44 @@
+#pragma once
+// The program's answers to the engine's callbacks: status and progress go to
+// the progress display, the interruption poll reads the interruption flag,
+// the plain-text question opens the program's message box over the main
+// window, and a review goes to the match reviewer. Before a question the
+// progress display is shut down, and afterwards armed again, so the
+// progress window never covers a question.
+#include <QPointer>
+#include <QWidget>
+
+#include "services/engine/engine_host.h"
+
+namespace tenvik::program {
+
+class InterruptFlag;
+
+class ProgramEngineHost : public EngineHost {
+ public:
+  explicit ProgramEngineHost(InterruptFlag& interrupt) : interrupt_(interrupt) {}
+
+  // Each may be unset; a missing part skips the steps that need it.
+  void SetProgressDisplay(ProgressDisplay* progress) { progress_ = progress; }
+  void SetMatchReviewer(MatchReviewer* reviewer) { reviewer_ = reviewer; }
+  // The window questions are asked over (the main window).
+  void SetQuestionOwner(QWidget* owner) { owner_ = owner; }
+
+  void ShowStatus(const QString& text) override;
+  void ShowProgress(const ProgressRecord& record) override;
+  bool TakeInterrupt() override;
+  void ReportEngineError(const QString& text) override;
+  int32_t AskNotPlainText(const QString& file_name) override;
+  int32_t ReviewMatches(const QString& full_path, int32_t mode) override;
+
+  // The delay before the progress window comes back after a question.
+  static constexpr int kRearmDelayMs = 2000;
+
+ private:
+  InterruptFlag& interrupt_;
+  ProgressDisplay* progress_ = nullptr;
+  MatchReviewer* reviewer_ = nullptr;
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace tenvik::program

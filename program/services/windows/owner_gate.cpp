@@ -1,0 +1,108 @@
+#include "services/windows/owner_gate.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <vector>
+
+namespace tenvik::program {
+
+namespace {
+
+enum Reason : unsigned { kDisabled = 1u, kToolLock = 2u };
+
+constexpr const char* kGateName = "tenvikOwnerGate";
+
+// Attached to a window while it is shut: the reasons, the widgets it
+// disabled, and the refusal of the window's close.
+class Gate : public QObject {
+ public:
+  explicit Gate(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(kGateName);
+    window->installEventFilter(this);
+  }
+
+  void Set(unsigned reason, bool on) {
+    const unsigned before = reasons_;
+    reasons_ = on ? (reasons_ | reason) : (reasons_ & ~reason);
+    if (before == 0 && reasons_ != 0) Shut();
+    if (before != 0 && reasons_ == 0) Open();
+  }
+  bool Has(unsigned reason) const { return (reasons_ & reason) != 0; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Close && reasons_ != 0) {
+      event->ignore();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void Shut() {
+    for (QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isWindow() || !child->isEnabled()) continue;
+      child->setEnabled(false);
+      disabled_.emplace_back(child);
+    }
+  }
+  void Open() {
+    for (const QPointer<QWidget>& child : disabled_) {
+      if (child) child->setEnabled(true);
+    }
+    disabled_.clear();
+  }
+
+  QWidget* window_;
+  unsigned reasons_ = 0;
+  std::vector<QPointer<QWidget>> disabled_;
+};
+
+Gate* GateOf(QWidget* window, bool create) {
+  auto* gate = window->findChild<Gate*>(kGateName, Qt::FindDirectChildrenOnly);
+  if (gate == nullptr && create) gate = new Gate(window);
+  return gate;
+}
+
+std::vector<QPointer<QWidget>>& ToolWindows() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
+bool g_tools_locked = false;
+
+}  // namespace
+
+void OwnerGate::SetEnabled(QWidget* window, bool enabled) {
+  if (window == nullptr) return;
+  if (Gate* gate = GateOf(window, !enabled)) gate->Set(kDisabled, !enabled);
+}
+
+bool OwnerGate::IsEnabled(const QWidget* window) {
+  if (window == nullptr) return false;
+  const Gate* gate = GateOf(const_cast<QWidget*>(window), false);
+  return gate == nullptr || !gate->Has(kDisabled);
+}
+
+void OwnerGate::RegisterToolWindow(QWidget* window) {
+  if (window == nullptr) return;
+  auto& windows = ToolWindows();
+  std::erase_if(windows, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  for (const auto& w : windows) {
+    if (w == window) return;
+  }
+  windows.emplace_back(window);
+  if (g_tools_locked) GateOf(window, true)->Set(kToolLock, true);
+}
+
+void OwnerGate::LockToolWindows(bool locked) {
+  g_tools_locked = locked;
+  for (const QPointer<QWidget>& window : ToolWindows()) {
+    if (!window) continue;
+    if (Gate* gate = GateOf(window, locked)) gate->Set(kToolLock, locked);
+  }
+}
+
+bool OwnerGate::ToolWindowsLocked() { return g_tools_locked; }
+
+}  // namespace tenvik::program

@@ -1,0 +1,60 @@
+#include "services/windows/window_registry.h"
+
+#include <QPointer>
+#include <QWindow>
+#include <vector>
+
+namespace tenvik::program {
+
+namespace {
+
+std::vector<QPointer<QWidget>>& Loaded() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
+void Prune() {
+  auto& windows = Loaded();
+  std::erase_if(windows, [](const QPointer<QWidget>& w) { return w.isNull(); });
+}
+
+}  // namespace
+
+void RegisterLoadedWindow(QWidget* window) {
+  if (window == nullptr) return;
+  Prune();
+  for (const auto& w : Loaded()) {
+    if (w == window) return;
+  }
+  Loaded().emplace_back(window);
+}
+
+QWidget* IsFormLoaded(const QString& name) {
+  Prune();
+  for (const auto& w : Loaded()) {
+    if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
+  }
+  return nullptr;
+}
+
+void SetOwner(QWidget* window, QWidget* owner) {
+  if (window == nullptr) return;
+  window->winId();  // creates the native window so that it has a handle
+  QWindow* handle = window->windowHandle();
+  if (handle == nullptr) return;
+  QWindow* owner_handle = nullptr;
+  if (owner != nullptr) {
+    QWidget* top = owner->window();
+    top->winId();
+    owner_handle = top->windowHandle();
+  }
+  handle->setTransientParent(owner_handle);
+}
+
+void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
+  window->setObjectName(name);
+  if (owner != nullptr) SetOwner(window, owner);
+  RegisterLoadedWindow(window);
+}
+
+}  // namespace tenvik::program

@@ -1,0 +1,93 @@
+// Settings: each value stored as the text's bytes and a NUL, read back
+// without it; values up to 4095 bytes; the Linux defaults; a settings file
+// that cannot be read or written.
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include "services/settings/settings.h"
+#include "support/program_test_main.h"
+#include "support/test_program.h"
+
+using namespace tenvik::program;
+using tenvik::testing::TestProgram;
+
+namespace {
+
+QSettings Raw() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Mervo Software"),
+                   QStringLiteral("Tenvik130"));
+}
+
+QString SettingsFile() { return Raw().fileName(); }
+
+}  // namespace
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QFile::remove(SettingsFile());
+    QDir(SettingsFile()).removeRecursively();
+  }
+
+  void roundTrips_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("an editor command") << QByteArray("xdg-open %F");
+    QTest::newRow("the empty text") << QByteArray("");
+    QTest::newRow("a folder whose name is not UTF-8") << QByteArray("/home/u/caf\xe9/");
+    QTest::newRow("4095 bytes, the longest value") << QByteArray(kSettingsValueLimit, 'a');
+  }
+
+  void roundTrips() {
+    QFETCH(QByteArray, value);
+    QVERIFY(SetRegistryValue(setting::kWorkDir, value));
+    QCOMPARE(GetRegistryValue(setting::kWorkDir, "default"), value);
+    // Stored as the text's bytes followed by one NUL.
+    QCOMPARE(Raw().value(setting::kWorkDir).toByteArray(), value + QByteArray(1, '\0'));
+  }
+
+  void aValueOf4096BytesIsTooLongAndReadsAsTheDefault() {
+    QVERIFY(SetRegistryValue(setting::kOutDir, QByteArray(kSettingsValueLimit + 1, 'a')));
+    QCOMPARE(GetRegistryValue(setting::kOutDir, "/home/u/"), QByteArray("/home/u/"));
+  }
+
+  void missingValuesAnswerTheDefault() {
+    QCOMPARE(GetRegistryValue(setting::kEditor, DefaultSetting(setting::kEditor)),
+             QByteArray("xdg-open %F"));
+    QVERIFY(!QFile::exists(SettingsFile()));
+  }
+
+  void aStoredValueOfZeroBytesReadsAsTheEmptyText() {
+    Raw().setValue(setting::kHide, QByteArray());
+    QCOMPARE(GetRegistryValue(setting::kHide, "x"), QByteArray());
+  }
+
+  void foldersDefaultToTheHomeFolderWithATrailingSlash() {
+    const QByteArray home = QFile::encodeName(QDir::homePath()) + "/";
+    for (const QString& name : {setting::kWorkDir, setting::kInpDir, setting::kOutDir,
+                                setting::kUndoDir}) {
+      QCOMPARE(DefaultSetting(name), home);
+    }
+    QCOMPARE(DefaultSetting(setting::kHide), QByteArray());
+    QCOMPARE(DefaultSetting(setting::kColumns), QByteArray());
+  }
+
+  void aSettingsFileThatCannotBeUsedAnswersDefaultsAndFalseWithARecord() {
+    TestProgram program;
+    TestProgram::RemoveErrorLog();
+    // A folder where the settings file should be can be neither read nor written.
+    QVERIFY(QDir().mkpath(SettingsFile()));
+    QCOMPARE(GetRegistryValue(setting::kEditor, "xdg-open %F"), QByteArray("xdg-open %F"));
+    QVERIFY(!SetRegistryValue(setting::kEditor, "kate %F"));
+    const QByteArray log = TestProgram::ErrorLogText();
+    QVERIFY2(log.contains("routine : GetRegistryValue"), log.constData());
+    QVERIFY2(log.contains("routine : SetRegistryValue"), log.constData());
+    QVERIFY(log.contains(QFile::encodeName(SettingsFile())));
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(SettingsTest)
+#include "settings_test.moc"

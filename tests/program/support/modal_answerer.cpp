@@ -1,0 +1,128 @@
+#include "support/modal_answerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "support/modal_watchdog.h"
+
+namespace tenvik::testing {
+
+namespace {
+
+constexpr int kPollMs = 10;
+
+QString Missing(const QString& window, const QString& child) {
+  return QStringLiteral("%1 has no control %2 of the expected kind").arg(window, child);
+}
+
+}  // namespace
+
+ModalAnswerer::ModalAnswerer(int timeout_ms) : timeout_ms_(timeout_ms) {
+  poll_.setInterval(kPollMs);
+  connect(&poll_, &QTimer::timeout, this, &ModalAnswerer::Poll);
+}
+
+ModalAnswerer::~ModalAnswerer() { Stop(); }
+
+void ModalAnswerer::Stop() {
+  if (!poll_.isActive()) return;
+  poll_.stop();
+  ModalWatchdog::AnswererWaiting(-1);
+}
+
+QWidget* ModalAnswerer::VisibleWindow(const QString& name) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == name && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+ModalAnswerer& ModalAnswerer::Queue(Step step) {
+  steps_.push_back(std::move(step));
+  if (!poll_.isActive()) {
+    waited_ms_ = 0;
+    poll_.start();
+    ModalWatchdog::AnswererWaiting(+1);
+  }
+  return *this;
+}
+
+ModalAnswerer& ModalAnswerer::Press(const QString& window, const QString& button) {
+  return Queue({window, QStringLiteral("press %1").arg(button), [=](QWidget* w) {
+                  auto* target = w->findChild<QAbstractButton*>(button);
+                  if (target == nullptr || !target->isVisible()) return Missing(window, button);
+                  target->click();
+                  return QString();
+                }});
+}
+
+ModalAnswerer& ModalAnswerer::Type(const QString& window, const QString& box, const QString& text) {
+  return Queue({window, QStringLiteral("type into %1").arg(box), [=](QWidget* w) {
+                  QWidget* target = w->findChild<QWidget*>(box);
+                  if (auto* line = qobject_cast<QLineEdit*>(target)) {
+                    line->setText(text);
+                  } else if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->isEditable()) {
+                    combo->setEditText(text);
+                  } else if (auto* edit = qobject_cast<QTextEdit*>(target)) {
+                    edit->setPlainText(text);
+                  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
+                    plain->setPlainText(text);
+                  } else {
+                    return Missing(window, box);
+                  }
+                  return QString();
+                }});
+}
+
+ModalAnswerer& ModalAnswerer::Check(const QString& window, const QString& box, bool checked) {
+  return Queue({window, QStringLiteral("tick %1").arg(box), [=](QWidget* w) {
+                  auto* target = w->findChild<QCheckBox*>(box);
+                  if (target == nullptr) return Missing(window, box);
+                  target->setChecked(checked);
+                  return QString();
+                }});
+}
+
+ModalAnswerer& ModalAnswerer::Do(const QString& window, std::function<void(QWidget*)> action) {
+  return Queue({window, QStringLiteral("act"), [action = std::move(action)](QWidget* w) {
+                  action(w);
+                  return QString();
+                }});
+}
+
+void ModalAnswerer::Fail(const QString& text) {
+  failure_ = text;
+  steps_.clear();
+  Stop();
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+}
+
+void ModalAnswerer::Poll() {
+  if (steps_.empty()) {
+    Stop();
+    return;
+  }
+  const Step& step = steps_.front();
+  QWidget* window = VisibleWindow(step.window);
+  if (window == nullptr) {
+    waited_ms_ += kPollMs;
+    if (waited_ms_ >= timeout_ms_) {
+      Fail(QStringLiteral("%1 did not appear (to %2)").arg(step.window, step.description));
+    }
+    return;
+  }
+  const Step current = step;
+  steps_.pop_front();
+  waited_ms_ = 0;
+  const QString failure = current.act(window);
+  if (!failure.isEmpty()) Fail(failure);
+  if (steps_.empty()) Stop();
+}
+
+}  // namespace tenvik::testing

@@ -1,0 +1,39 @@
+#include "support/modal_watchdog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+namespace tenvik::testing {
+
+namespace {
+constexpr int kCheckMs = 100;
+int g_waiting_answerers = 0;
+}  // namespace
+
+void ModalWatchdog::AnswererWaiting(int delta) { g_waiting_answerers += delta; }
+
+ModalWatchdog::ModalWatchdog(int patience_ms) : patience_ms_(patience_ms) {
+  timer_.setInterval(kCheckMs);
+  connect(&timer_, &QTimer::timeout, this, &ModalWatchdog::Check);
+  timer_.start();
+}
+
+void ModalWatchdog::Check() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || g_waiting_answerers > 0) {
+    seen_ms_ = 0;
+    return;
+  }
+  seen_ms_ += kCheckMs;
+  if (seen_ms_ < patience_ms_) return;
+  QString text;
+  for (const QLabel* label : modal->findChildren<QLabel*>()) text += label->text() + QLatin1Char(' ');
+  qWarning("An unexpected modal window was closed: %s \"%s\": %s", qPrintable(modal->objectName()),
+           qPrintable(modal->windowTitle()), qPrintable(text));
+  tripped_ = true;
+  seen_ms_ = 0;
+  modal->close();
+}
+
+}  // namespace tenvik::testing

@@ -1,0 +1,30 @@
+#pragma once
+// Keeps a test from hanging on a modal window that no ModalAnswerer step
+// expects: such a window, still up after a few seconds, is printed (its
+// title and message) and closed, and the test executable then fails.
+#include <QObject>
+#include <QTimer>
+
+namespace tenvik::testing {
+
+class ModalWatchdog : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ModalWatchdog(int patience_ms = 3000);
+  // True when a window had to be closed.
+  bool Tripped() const { return tripped_; }
+
+  // The answerers tell the watchdog while they wait for a window.
+  static void AnswererWaiting(int delta);
+
+ private:
+  void Check();
+
+  QTimer timer_;
+  int patience_ms_;
+  int seen_ms_ = 0;
+  bool tripped_ = false;
+};
+
+}  // namespace tenvik::testing
