@@ -46,6 +46,9 @@ struct BenchOptions {
   bool per_file = false;
 };
 
+// The one command that is not a driver: it restores the files of the undo list.
+inline constexpr const char* kUndo = "Undo";
+
 // The options, or the reason the command line is not usable.
 struct ParsedCommandLine {
   std::optional<BenchOptions> options;
