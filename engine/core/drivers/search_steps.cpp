@@ -60,7 +60,7 @@ bool PairsAreSearchable(bool expression, bool caret) {
     if (pair->state == 0) continue;
     if (!scratch) {
       scratch.emplace();
-      scratch->SetClassDefinitions(FindEngine().class_definitions());
+      scratch->SetClassDefinitions(FindEngine().shared_class_definitions());
     }
     if (CompilePairPattern(*scratch, pair->find_text, expression, caret) <= 0) return false;
   }
