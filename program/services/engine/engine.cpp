@@ -181,6 +181,28 @@ int32_t Engine::SetPatternTag(const QByteArray& start_tag, const QByteArray& end
   return binder_->SetPatternTag(start_tag.constData(), end_tag.constData(), keep_tags, 0, caret);
 }
 
+int32_t Engine::SetExclusionPattern(const QByteArray& text, bool caret) {
+  return binder_->SetExclusionPattern("", text.constData(), "", 0, 0, 0, 0, caret, 0);
+}
+int32_t Engine::set_replace_pattern(const QByteArray& text, bool caret) {
+  return binder_->set_replace_pattern("", text.constData(), "", 0, 0, 0, 0, caret, 0);
+}
+int32_t Engine::set_operators(const QByteArray& file) { return binder_->set_operators(file.constData()); }
+int32_t Engine::load_replace_list(const QByteArray& file) {
+  return binder_->load_replace_list(file.constData());
+}
+int32_t Engine::save_replace_list(const QByteArray& file) {
+  return binder_->save_replace_list(file.constData());
+}
+QByteArray Engine::get_replace_value(int32_t index, int32_t* result) {
+  return ReadEngineText(result, [&](char* buffer, int32_t size) {
+    return binder_->get_replace_value(index, buffer, size);
+  });
+}
+int32_t Engine::sort_replace_list(int32_t key, int32_t direction) {
+  return binder_->sort_replace_list(key, direction);
+}
+
 // Undo.
 
 int32_t Engine::Undo() { return binder_->Undo(); }

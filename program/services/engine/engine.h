@@ -140,12 +140,26 @@ class Engine {
   int32_t SetPatternTag(const QByteArray& start_tag, const QByteArray& end_tag, bool keep_tags,
                         bool caret);
 
+  // What the engine offers beyond the program's own use: exclusion areas,
+  // replace lists and patterns, operator files, case change.
+  int32_t SetExclusionPattern(const QByteArray& text, bool caret);
+  int32_t set_replace_pattern(const QByteArray& text, bool caret);
+  int32_t set_operators(const QByteArray& file);
+  int32_t load_replace_list(const QByteArray& file);
+  int32_t save_replace_list(const QByteArray& file);
+  QByteArray get_replace_value(int32_t index, int32_t* result = nullptr);
+  int32_t sort_replace_list(int32_t key, int32_t direction);
+
   // The runs (engine_runs.cpp maps the records to the positional calls).
   int32_t FindString(const FindOptions& options, const ListFileRun* list_file = nullptr);
   int32_t FindBlock(const FindOptions& options, const ListFileRun* list_file = nullptr);
   int32_t ReplaceString(const ReplaceOptions& options, const ListFileRun* list_file = nullptr);
   int32_t ReplaceBlock(const BlockReplacement& replacement, const ReplaceOptions& options,
                        const ListFileRun* list_file = nullptr);
+  int32_t FindExcludedArea(const FindOptions& options);
+  // Case change of the kept matches: `upper` false gives lower case.
+  int32_t ChangeCase(bool upper, const ReplaceOptions& options,
+                     const ListFileRun* list_file = nullptr);
 
   // Undo.
   int32_t Undo();

@@ -98,4 +98,20 @@ int32_t Engine::ReplaceBlock(const BlockReplacement& r, const ReplaceOptions& o,
                                  Flag(o.caret));
 }
 
+int32_t Engine::FindExcludedArea(const FindOptions& o) {
+  return binder_->FindExcludedArea(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),
+                                   o.reportFile.constData());
+}
+
+int32_t Engine::ChangeCase(bool upper, const ReplaceOptions& o, const ListFileRun* list_file) {
+  const int32_t case_mode = upper ? 1 : 0;
+  if (list_file == nullptr) {
+    return binder_->change_case_i(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),
+                                  Flag(o.review), Flag(o.undo), case_mode, Flag(o.inside));
+  }
+  return binder_->change_case_f(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),
+                                Flag(o.review), Flag(o.undo), list_file->listFile.constData(),
+                                list_file->resultFile.constData(), case_mode, Flag(o.inside));
+}
+
 }  // namespace tenvik::program

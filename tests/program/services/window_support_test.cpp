@@ -1,0 +1,147 @@
+// What every window builds on: the registry of loaded windows, the owner
+// gate and the lock of tool windows, twips, system colours.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "services/windows/owner_gate.h"
+#include "services/windows/system_colours.h"
+#include "services/windows/twips.h"
+#include "services/windows/window_registry.h"
+#include "support/program_test_main.h"
+
+using namespace tenvik::program;
+
+namespace {
+
+// A main window with a menu bar, a central widget and a status bar.
+struct MainShell {
+  QMainWindow window;
+  QPushButton* button;
+  QLineEdit* disabled_before;
+  MainShell() {
+    window.menuBar()->addMenu("File")->addAction("Exit");
+    window.setCentralWidget(new QWidget);
+    button = new QPushButton("Go", window.centralWidget());
+    window.statusBar()->showMessage("ready");
+    disabled_before = new QLineEdit(&window);
+    disabled_before->setEnabled(false);
+  }
+};
+
+bool CloseAccepted(QWidget* window) {
+  QCloseEvent event;
+  QApplication::sendEvent(window, &event);
+  return event.isAccepted();
+}
+
+}  // namespace
+
+class WindowSupportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void loadedWindowsAreFoundByNameWithoutCase() {
+    auto* box = new QWidget;
+    MakeProgramWindow(box, "frmMsgBox");
+    QCOMPARE(IsFormLoaded("frmmsgbox"), box);
+    QCOMPARE(IsFormLoaded("FrmMsgBox"), box);
+    box->hide();
+    QCOMPARE(IsFormLoaded("frmMsgBox"), box);  // hidden windows stay loaded
+    delete box;
+    QCOMPARE(IsFormLoaded("frmMsgBox"), nullptr);
+  }
+
+  void aProgramWindowHasNoParentAndItsOwnerAsTransientParent() {
+    QWidget owner;
+    owner.setObjectName("frmMain");
+    QWidget tool;
+    MakeProgramWindow(&tool, "frmFind", &owner);
+    QCOMPARE(tool.parentWidget(), nullptr);
+    QCOMPARE(tool.windowHandle()->transientParent(), owner.windowHandle());
+  }
+
+  void disablingAWindowShutsItsContentNotTheWindow() {
+    MainShell shell;
+    QWidget owned;
+    MakeProgramWindow(&owned, "frmProcess", &shell.window);
+    OwnerGate::SetEnabled(&shell.window, false);
+    QVERIFY(!OwnerGate::IsEnabled(&shell.window));
+    QVERIFY(shell.window.isEnabled());
+    QVERIFY(!shell.window.centralWidget()->isEnabled());
+    QVERIFY(!shell.button->isEnabled());
+    QVERIFY(!shell.window.menuBar()->isEnabled());
+    QVERIFY(!shell.window.statusBar()->isEnabled());
+    QVERIFY(owned.isEnabled());  // the windows it owns keep working
+    QVERIFY(!CloseAccepted(&shell.window));
+
+    OwnerGate::SetEnabled(&shell.window, true);
+    QVERIFY(OwnerGate::IsEnabled(&shell.window));
+    QVERIFY(shell.button->isEnabled());
+    QVERIFY(shell.window.menuBar()->isEnabled());
+    QVERIFY(!shell.disabled_before->isEnabled());  // given back as it was
+    QVERIFY(CloseAccepted(&shell.window));
+  }
+
+  void toolWindowsAreLockedWhileALongCommandRuns() {
+    MainShell shell;
+    QWidget tool;
+    auto* find = new QPushButton("Find", &tool);
+    OwnerGate::RegisterToolWindow(&tool);
+    OwnerGate::LockToolWindows(true);
+    QVERIFY(!find->isEnabled());
+    QVERIFY(!CloseAccepted(&tool));
+    // A tool window opened during the command is locked too.
+    QWidget later;
+    auto* later_button = new QPushButton("Go", &later);
+    OwnerGate::RegisterToolWindow(&later);
+    QVERIFY(!later_button->isEnabled());
+    // Enabling the main window does not unlock them; the end of the command does.
+    OwnerGate::SetEnabled(&shell.window, false);
+    OwnerGate::SetEnabled(&shell.window, true);
+    QVERIFY(!find->isEnabled());
+    OwnerGate::LockToolWindows(false);
+    QVERIFY(find->isEnabled());
+    QVERIFY(later_button->isEnabled());
+    QVERIFY(CloseAccepted(&tool));
+  }
+
+  void twipsAreFifteenToThePixelAt96Dpi() {
+    QCOMPARE(ScreenDpi(), 96.0);
+    QCOMPARE(TwipsToPixels(1440), 96);
+    QCOMPARE(TwipsToPixels(1080), 72);
+    QCOMPARE(TwipsToPixels(7.5), 0);    // halves go to the even neighbour
+    QCOMPARE(TwipsToPixels(22.5), 2);
+    QCOMPARE(PixelsToTwips(80), 1200.0);
+    // Wide geometry stays exact: no 16-bit overflow.
+    QCOMPARE(TwipsToPixels(15 * 40000), 40000);
+  }
+
+  void systemColoursComeFromThePalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Base, QColor(1, 2, 3));
+    palette.setColor(QPalette::Text, QColor(4, 5, 6));
+    palette.setColor(QPalette::Button, QColor(7, 8, 9));
+    palette.setColor(QPalette::ToolTipBase, QColor(10, 11, 12));
+    palette.setColor(QPalette::Highlight, QColor(13, 14, 15));
+    GetSystemColors(palette);
+    QCOMPARE(SysColor(kSysWindow), QColor(1, 2, 3));
+    QCOMPARE(SysColor(kSysWindowText), QColor(4, 5, 6));
+    QCOMPARE(SysColor(kSysButtonFace), QColor(7, 8, 9));
+    QCOMPARE(SysColor(kSysInfoBackground), QColor(10, 11, 12));
+    QCOMPARE(SysColor(kSysHighlight), QColor(13, 14, 15));
+    QCOMPARE(SysColor(29), QColor(7, 8, 9));  // entry 29 reads the button face again
+    // Read once: a later change of the palette shows at the next start.
+    palette.setColor(QPalette::Base, Qt::red);
+    QCOMPARE(SysColor(kSysWindow), QColor(1, 2, 3));
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(WindowSupportTest)
+#include "window_support_test.moc"
