@@ -1,0 +1,121 @@
+#include "services/layout/control_node.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <stdexcept>
+
+#include "services/errors/class_trap.h"
+#include "services/windows/twips.h"
+
+namespace tenvik::program {
+
+namespace {
+constexpr const char* kModule = "clsCtrlObj";
+}  // namespace
+
+void ControlNode::Initialize(QWidget* ctl) {
+  if (ctl == nullptr) return;
+  RunTrappedOn(MyError, kModule, "Initialize", [&] {
+    Ctrl = ctl;
+    // The geometry comes first, so a control with a bad Tag stays where it is.
+    const QRect geometry = ctl->geometry();
+    m_left = geometry.left();
+    m_top = geometry.top();
+    m_width = geometry.width();
+    m_height = geometry.height();
+    QString failure;
+    const std::optional<TagFactors> factors =
+        ParseTagFactors(ctl->property("Tag").toString(), &failure);
+    if (!factors) throw std::invalid_argument(failure.toStdString());
+    DoMoveL = factors->left != 0;
+    DoMoveT = factors->top != 0;
+    DoSizeW = factors->width != 0;
+    DoSizeH = factors->height != 0;
+    factors_ = *factors;
+  });
+}
+
+void ControlNode::AddObject(std::unique_ptr<ControlNode> child) {
+  if (child != nullptr) children_.push_back(std::move(child));
+}
+
+ControlNode* ControlNode::GetObject(int p_idx) {
+  if (p_idx == 0) return nullptr;  // slot 0 is never used
+  if (p_idx < 0 || p_idx > GetObjectCount()) {
+    ReportErrorOn(MyError, QString(), QString(), QString::fromLatin1(kModule),
+                  QStringLiteral("GetObject"), false);
+    return nullptr;
+  }
+  return children_[static_cast<size_t>(p_idx - 1)].get();
+}
+
+bool ControlNode::Resize(int, int, int DeltaW, int DeltaH) {
+  return TrappedOn(MyError, kModule, "Resize", false, [&] {
+    const int l = RoundHalfEven(factors_.left * DeltaW);
+    const int t = RoundHalfEven(factors_.top * DeltaH);
+    const int w = RoundHalfEven(factors_.width * DeltaW);
+    const int h = RoundHalfEven(factors_.height * DeltaH);
+    if (Cntr != nullptr) {
+      if (DoMoveL) m_left += l;
+      if (DoMoveT) m_top += t;
+      if (DoSizeW) m_width += w;
+      if (DoSizeH) m_height += h;
+    }
+    if (DoResize) {
+      for (auto& child : children_) child->Resize(l, t, w, h);
+    }
+    return true;
+  });
+}
+
+bool ControlNode::Resize_actual(int DeltaL, int DeltaT, int DeltaW, int DeltaH) {
+  return TrappedOn(MyError, kModule, "Resize_actual", false, [&] {
+    const int l = DoMoveL ? DeltaL : 0;
+    const int t = DoMoveT ? DeltaT : 0;
+    const int w = DoSizeW ? DeltaW : 0;
+    const int h = DoSizeH ? DeltaH : 0;
+    if (l == 0 && t == 0 && w == 0 && h == 0) return false;
+    if (Cntr != nullptr) {
+      m_left += l;
+      m_top += t;
+      m_width += w;
+      m_height += h;
+    }
+    if (DoResize) {
+      for (auto& child : children_) child->Resize(l, t, w, h);
+    }
+    return true;
+  });
+}
+
+bool ControlNode::resize_controls() {
+  return TrappedOn(MyError, kModule, "resize_controls", false, [&] {
+    if (Cntr != nullptr && Ctrl != nullptr) {
+      const int width = std::max(0, m_width);
+      const int height = std::max(0, m_height);
+      if (qobject_cast<QComboBox*>(Ctrl.data()) != nullptr) {
+        // A combo box's height follows its font.
+        const QRect now = Ctrl->geometry();
+        Ctrl->setGeometry(DoMoveL ? m_left : now.left(), DoMoveT ? m_top : now.top(),
+                          DoSizeW ? width : now.width(), now.height());
+      } else {
+        Ctrl->setGeometry(m_left, m_top, width, height);
+      }
+    }
+    if (DoResize) {
+      for (auto& child : children_) child->resize_controls();
+    }
+    return true;
+  });
+}
+
+ControlNode* ControlNode::Find(const QWidget* control) {
+  if (control == nullptr) return nullptr;
+  if (Ctrl == control && qobject_cast<const QLabel*>(control) == nullptr) return this;
+  for (auto& child : children_) {
+    if (ControlNode* found = child->Find(control)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace tenvik::program

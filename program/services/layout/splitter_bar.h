@@ -1,0 +1,83 @@
+#pragma once
+// clsSplitter: a bar the user drags to move the border between panels of a
+// window. It works on two thin controls of the window's resize tree: the
+// bar (the anchor, visible at rest) and the ghost (hidden at rest), which
+// follows the pointer across the container while the left button drags.
+// On release the bar and the panels beside it move by exactly the distance
+// dragged: panels before it (left or above) grow, panels after it move and
+// shrink, and the controls inside them follow their own factors.
+//
+// Positions are int pixels of the container; the margins are given in
+// twips, as the windows state them, and converted by the one twips helper.
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace tenvik::program {
+
+class ControlNode;
+class ErrorObject;
+class Resizer;
+
+class SplitterBar : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SplitterBar(QObject* parent = nullptr);
+
+  bool m_do_x = false;  // moves sideways (between a left and a right side)
+  bool m_do_y = false;  // moves up and down
+  int m_start_x = 0;    // where the current move counts from (pixels)
+  int m_start_y = 0;
+  int m_last_x = 0;     // the latest position, within the margins
+  int m_last_y = 0;
+  double m_limit_l = 0;  // least distance from the container's left edge (twips)
+  double m_limit_t = 0;  // ... top edge
+  double m_limit_r = 0;  // ... right edge
+  double m_limit_b = 0;  // ... bottom edge
+  QPointer<QWidget> m_form;
+  ErrorObject* m_error = nullptr;
+  Resizer* m_resizer = nullptr;
+
+  // Lookups in the resizer's tree; false when the control is not there.
+  bool set_splitter(QWidget* ghost);  // hides it
+  bool set_anchor(QWidget* bar);
+  bool set_container(QWidget* container);
+  bool Add_left(QWidget* panel);
+  bool Add_Right(QWidget* panel);
+  bool Add_Top(QWidget* panel);
+  bool Add_Bottom(QWidget* panel);
+
+  bool set_start();  // button pressed on the bar
+  bool set_stop();   // the drag ends: the bar shows, the ghost hides
+  void move_splitter();  // the ghost follows the pointer
+  void Resize();         // moves bar and panels by the distance dragged
+  void resize_by_delta(int p_delta_v, int p_delta_h);
+  void adjust_splitter();  // after a window resize: the bar back within its margins
+
+  // The bar's mouse handling: a left-button press on the bar starts a
+  // drag, moves with the left button held follow it, the release applies
+  // it (Resize, then set_stop). Other buttons do nothing.
+  void AttachMouse();
+  bool dragging() const { return dragging_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  ControlNode* Find(QWidget* control) const;
+  bool AddSide(std::vector<ControlNode*>& side, QWidget* panel);
+  QPoint PointerInContainer() const;
+  // `position` held within the margins (converted to pixels).
+  QPoint HeldWithinMargins(QPoint position) const;
+
+  bool dragging_ = false;
+  ControlNode* ghost_ = nullptr;
+  ControlNode* bar_ = nullptr;
+  ControlNode* container_ = nullptr;
+  std::vector<ControlNode*> left_, right_, top_, bottom_;
+};
+
+}  // namespace tenvik::program

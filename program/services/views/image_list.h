@@ -1,0 +1,37 @@
+#pragma once
+// A list of small images of one size, addressed by index, that views draw
+// into rows and headers (the check boxes of the state column, the sort
+// marks of the headers). Copies share their pixels.
+#include <QPixmap>
+#include <QSize>
+#include <QVector>
+
+namespace tenvik::program {
+
+class ImageList {
+ public:
+  explicit ImageList(QSize size = QSize(16, 16)) : size_(size) {}
+
+  // Appends `image` (scaled to the list's size); answers its index.
+  int Add(const QPixmap& image);
+  int count() const { return static_cast<int>(images_.size()); }
+  bool isEmpty() const { return images_.isEmpty(); }
+  QSize size() const { return size_; }
+  // The image at `index`; null for an index that names none (-1: no image).
+  QPixmap image(int index) const;
+
+ private:
+  QSize size_;
+  QVector<QPixmap> images_;
+};
+
+// The row images of the lists, 16 x 16, drawn in code.
+enum ItemImage : int { kImageUnchecked = 0, kImageChecked = 1 };
+ImageList CheckBoxImages();
+
+// The header images: a flat bar for a column that is not the sort column,
+// a triangle down (sorted descending) and up (ascending).
+enum HeaderImage : int { kHeaderUnsorted = 0, kHeaderDescending = 1, kHeaderAscending = 2 };
+ImageList SortHeaderImages();
+
+}  // namespace tenvik::program
