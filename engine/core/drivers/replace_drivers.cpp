@@ -132,6 +132,7 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   const bool numbered = kind == BlockKind::kReplace && args.numbering.on;
   SendStatus(status::kLoading, entry.subject);
   const DriverRun::Load load = run.LoadFile(entry, true);
+  if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
   if (load != DriverRun::Load::kLoaded) {
     if (!list_form) {
       EnterFile(*engine().error_list, entry.path, -1);
@@ -216,7 +217,9 @@ PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
     return PairEnd::kFail;
   }
   SendStatus(status::kLoading, entry.subject);
-  if (run.LoadFile(entry, true) != DriverRun::Load::kLoaded) {
+  const DriverRun::Load load = run.LoadFile(entry, true);
+  if (load == DriverRun::Load::kOutOfResources) return PairEnd::kFail;
+  if (load != DriverRun::Load::kLoaded) {
     // The list-file form tries the file again with the next pair.
     return list_form ? PairEnd::kNextPair : PairEnd::kEndFile;
   }

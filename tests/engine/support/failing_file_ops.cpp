@@ -20,7 +20,7 @@ bool FailingFileOps::Refused(const char* path) const {
 int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
   if (Fails(Call::Open)) return -1;
   if (Refused(path)) {
-    errno = EACCES;
+    errno = refused_error_;
     return -1;
   }
   const int fd = FileOps::Open(path, flags, mode);
@@ -75,7 +75,7 @@ int FailingFileOps::Statx(int dirfd, const char* path, int flags, unsigned int m
 DIR* FailingFileOps::OpenDir(const char* path) {
   if (Fails(Call::OpenDir)) return nullptr;
   if (Refused(path)) {
-    errno = EACCES;
+    errno = refused_error_;
     return nullptr;
   }
   return FileOps::OpenDir(path);
