@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -267,7 +268,12 @@ int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err) 
       engine.Terminate();
       return 2;
     }
+    const auto started = std::chrono::steady_clock::now();
     const int32_t answer = driver->second(engine, options);
+    if (options.time_driver) {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      err << options.driver << ' ' << took.count() << " s\n";
+    }
     out << "answer " << answer << '\n'
         << "ResultList " << engine.GetCount(TV_RESULT_LIST, -1) << '\n'
         << "NoMatchList " << engine.GetCount(TV_NO_MATCH_LIST, -1) << '\n'

@@ -32,7 +32,8 @@ const char* Usage() {
          "          --review ANSWER (0-3, given to every review)  --undo --undo-file PATH\n"
          "          --error-file PATH --block-mode N --case-mode N\n"
          "output:   --status (status texts to stderr)  --per-file (flag and path of every\n"
-         "          result-list entry)  --lib DIR (folder of libTenvik130.so)\n";
+         "          result-list entry)  --time (the driver's own time to stderr)\n"
+         "          --lib DIR (folder of libTenvik130.so)\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -88,7 +89,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--inside", [&o] { o.inside = true; }},
       {"--undo", [&o] { o.safe_copy = true; }},
       {"--status", [&o] { o.status_to_stderr = true; }},
-      {"--per-file", [&o] { o.per_file = true; }}};
+      {"--per-file", [&o] { o.per_file = true; }},
+      {"--time", [&o] { o.time_driver = true; }}};
 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];

@@ -15,6 +15,11 @@ Application* g_instance = nullptr;
 
 Application::Application(const QString& engine_folder) : engine_(engine_folder) {
   g_instance = this;
+  chrono_.MyError = &errors_;
+  monitor_.MyError = &errors_;
+  monitor_.Interrupt = &interrupt_;
+  monitor_.Chrono = &chrono_;
+  engine_host_.SetProgressDisplay(&monitor_);
   SetCallbackHost(&engine_host_);
 }
 
@@ -52,11 +57,12 @@ bool Application::SetUpErrorLog(QWidget* reference_form, QWidget* indicator) {
   });
 }
 
+QString FormatVersion(int major, int minor, int revision) {
+  return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
+}
+
 QString GetVersion() {
-  return QStringLiteral("%1.%2.%3")
-      .arg(TENVIK_VERSION_MAJOR)
-      .arg(TENVIK_VERSION_MINOR)
-      .arg(TENVIK_VERSION_PATCH);
+  return FormatVersion(TENVIK_VERSION_MAJOR, TENVIK_VERSION_MINOR, TENVIK_VERSION_PATCH);
 }
 
 void SetProgramIdentity() {
