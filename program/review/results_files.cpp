@@ -11,6 +11,7 @@
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
 #include "services/general/editor_command.h"
+#include "services/general/program_values.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
@@ -114,11 +115,7 @@ void ResultsWindow::DisplayFileInEditor(const QByteArray& path) {
                   QStringLiteral("Error displaying file"), kIconError);
       return;
     }
-    const QString command =
-        owner_ != nullptr ? owner_->EditorCommand()
-                          : QString::fromUtf8(GetRegistryValue(setting::kEditor,
-                                                               DefaultSetting(setting::kEditor)));
-    StartEditor(command, path, this);
+    StartEditor(EditorCommand(), path, this);
   });
 }
 

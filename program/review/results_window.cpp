@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -14,8 +13,10 @@
 #include "services/application.h"
 #include "services/errors/report_error.h"
 #include "services/layout/splitter_bar.h"
+#include "services/layout/window_resizer.h"
 #include "services/messages/center_form.h"
 #include "services/views/virtual_list_view.h"
+#include "services/windows/key_preview.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
@@ -25,7 +26,6 @@ namespace tenvik::program {
 namespace {
 
 constexpr const char* kModule = "frmResult";
-constexpr int kEscape = 27;
 
 // A splitter's grip (visible at rest) or its full-length bar (while dragged).
 QFrame* MakeSplitterPart(QWidget* parent, const char* name, const TwipRect& twips, const char* tag,
@@ -45,8 +45,7 @@ QFrame* MakeSplitterPart(QWidget* parent, const char* name, const TwipRect& twip
 
 }  // namespace
 
-ResultsWindow::ResultsWindow(Application& app) : QDialog(nullptr), app_(app) {
-  MakeProgramWindow(this, QStringLiteral("frmResult"));
+ResultsWindow::ResultsWindow(Application& app) : ProgramDialog(QStringLiteral("frmResult")), app_(app) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Find and replace results"));
@@ -56,7 +55,7 @@ ResultsWindow::ResultsWindow(Application& app) : QDialog(nullptr), app_(app) {
   busy_ = true;
   RunTrapped(ErrorSite{kModule, "Form_Load"}, [&] {
     BuildControls();
-    InitResizerObj();
+    resizer_ = InitResizerObj(this, kModule);
     InitSplitterObj();
     item_images_ = ResultItemImages();
     header_images_ = SortHeaderImages();
@@ -76,12 +75,11 @@ ResultsWindow::ResultsWindow(Application& app) : QDialog(nullptr), app_(app) {
     }
   });
   busy_ = false;
+  // Esc in any of its controls unloads it, unless a command has shut it.
+  InstallUnloadKeys(this, kModule, false, [this] { return !OwnerGate::IsEnabled(this); });
 }
 
-ResultsWindow::~ResultsWindow() {
-  Unload();
-  delete splitter_;
-}
+ResultsWindow::~ResultsWindow() { RunUnloadSteps(); }
 
 void ResultsWindow::BuildControls() {
   fraContent_ = MakePicture(this, "fraContent", {0, 0, 7455, 7335}, "0,0,1,1");
@@ -143,22 +141,11 @@ void ResultsWindow::BuildControls() {
   connect(comViewLog_, &QPushButton::clicked, this, &ResultsWindow::comViewLog_Click);
 }
 
-bool ResultsWindow::InitResizerObj() {
-  return Trapped(ErrorSite{kModule, "InitResizerObj", "Error Initializing Resizer Object"}, false,
-                 [&] {
-                   resizer_.MyError = &app_.errors();
-                   resizer_.Frm = this;
-                   // A window that cannot follow its size keeps the one it has.
-                   if (!resizer_.Initialize(true, true, true, true)) setFixedSize(size());
-                   return true;
-                 });
-}
-
 bool ResultsWindow::InitSplitterObj() {
   return Trapped(ErrorSite{kModule, "InitSplitterObj", "", true}, false, [&] {
-    splitter_ = new SplitterBar();
+    splitter_ = std::make_unique<SplitterBar>();
     splitter_->m_error = &app_.errors();
-    splitter_->m_resizer = &resizer_;
+    splitter_->m_resizer = resizer_.get();
     splitter_->m_form = this;
     splitter_->set_container(fraContent_);
     splitter_->set_anchor(picSplitH1_);
@@ -200,28 +187,13 @@ void ResultsWindow::comViewLog_Click() {
   });
 }
 
-void ResultsWindow::keyPressEvent(QKeyEvent* event) {
-  RunTrapped(ErrorSite{kModule, "Form_KeyPress"}, [&] {
-    if (event->key() == Qt::Key_Escape || event->key() == kEscape) {
-      reject();
-      QCoreApplication::processEvents();
-      return;
-    }
-    event->ignore();
-  });
-}
-
 void ResultsWindow::reject() {
-  // While a command shuts the window (a save under the progress monitor),
-  // Esc must not unload it under the engine's feet.
-  if (!OwnerGate::IsEnabled(this)) return;
-  Unload();
-  QDialog::reject();
+  // QDialog's own Esc and the close box: the window unloads, unless a
+  // command (a save under the progress monitor) has shut it.
+  if (OwnerGate::IsEnabled(this)) Unload();
 }
 
-void ResultsWindow::Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+void ResultsWindow::UnloadSteps() {
   RunTrapped(ErrorSite{kModule, "Form_Unload"}, [&] {
     Engine& engine = app_.engine();
     for (ListId list : {ResultList, NoMatchList, ErrorList}) engine.Clear(list);
@@ -240,20 +212,15 @@ void ResultsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ResultsWindow::Form_Resize() {
-  if (!busy_) {
-    busy_ = true;
-    RunTrapped(ErrorSite{kModule, "Form_Resize", "Error Resizing Form"}, [&] {
-      resizer_.Resize();
-      if (!isMinimized() && !isMaximized() && splitter_ != nullptr) {
-        splitter_->adjust_splitter();
-        splitter_->Resize();
-        splitter_->set_stop();
-      }
-      resizer_.resize_controls();
-    });
-  }
+  ApplyResize(resizer_.get(), busy_, kModule, [this] {
+    if (!isMinimized() && !isMaximized() && splitter_ != nullptr) {
+      splitter_->adjust_splitter();
+      splitter_->Resize();
+      splitter_->set_stop();
+      resizer_->resize_controls();
+    }
+  });
   if (StatusBar_ != nullptr) PlaceStatusBar(StatusBar_, this);
-  busy_ = false;
 }
 
 void ShowResultsWindow(Application& app, ReviewOwner* owner, int32_t run_result,
@@ -261,6 +228,8 @@ void ShowResultsWindow(Application& app, ReviewOwner* owner, int32_t run_result,
   QPointer<ResultsWindow> window = new ResultsWindow(app);
   window->Initialize(owner, run_result, report_file);
   window->exec();
+  // Gone now, not at the next turn of the event loop: the main window's
+  // current list no longer names one of its lists.
   if (window != nullptr) {
     window->Unload();
     delete window.data();

@@ -10,13 +10,13 @@
 //
 // The main window opens it at the end of a run with ShowResultsWindow.
 #include <QByteArray>
-#include <QDialog>
 #include <QPointer>
 #include <array>
 #include <memory>
 
 #include "services/layout/resizer.h"
 #include "services/views/image_list.h"
+#include "services/windows/program_dialog.h"
 
 class QGroupBox;
 class QLabel;
@@ -31,7 +31,7 @@ class ReviewOwner;
 class SplitterBar;
 struct ResultListSpec;
 
-class ResultsWindow : public QDialog {
+class ResultsWindow : public ProgramDialog {
   Q_OBJECT
 
  public:
@@ -49,18 +49,16 @@ class ResultsWindow : public QDialog {
   enum Panel : int { kMatched = 0, kNoMatch = 1, kFailed = 2, kPanelCount = 3 };
   ResultListPanel* panel(int which) const { return panels_[which].get(); }
 
-  // The unload steps, once: empties the engine's result lists and enables
-  // the owner.
-  void Unload();
+  // Closed by its close box or Esc; its unload steps empty the engine's
+  // result lists and enable the owner.
 
  protected:
+  void UnloadSteps() override;
   void resizeEvent(QResizeEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
 
  private:
   void BuildControls();
-  bool InitResizerObj();
   bool InitSplitterObj();
   void Form_Resize();
   void SaveList(int which);
@@ -71,10 +69,9 @@ class ResultsWindow : public QDialog {
   ReviewOwner* owner_ = nullptr;
   QPointer<QWidget> owner_window_;
   QByteArray report_file_;
-  Resizer resizer_;
-  SplitterBar* splitter_ = nullptr;
+  std::unique_ptr<Resizer> resizer_;
+  std::unique_ptr<SplitterBar> splitter_;
   bool busy_ = false;
-  bool unloaded_ = false;
   ImageList item_images_;
   ImageList header_images_;
   std::array<std::unique_ptr<ResultListPanel>, kPanelCount> panels_;
@@ -96,8 +93,8 @@ class ResultsWindow : public QDialog {
 
 // The main window's end of a run over the scan list: a new results window,
 // loaded, initialised with `owner`, the run's answer and the report file
-// (report runs only), shown modal over the owner, unloaded and deleted when
-// it closes.
+// (report runs only), shown modal over the owner; it is unloaded and gone
+// when the call returns.
 void ShowResultsWindow(Application& app, ReviewOwner* owner, int32_t run_result,
                        const QByteArray& report_file = {});
 

@@ -29,8 +29,6 @@ class ReviewOwner {
   virtual QWidget* OwnerWindow() = 0;
   // The bar on which the progress monitor writes a command's action text.
   virtual ProgressBar* Bar() = 0;
-  // The program-wide external editor command (the "Editor" setting).
-  virtual QString EditorCommand() = 0;
   // SetPopup2Access: prepares M_PopupFile2 for row `item` of m_list's
   // engine list (-1: no row); false when the menu must not be shown.
   virtual bool SetPopup2Access(int item) = 0;

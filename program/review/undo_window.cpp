@@ -12,6 +12,8 @@
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
 #include "services/views/virtual_list_view.h"
+#include "services/layout/window_resizer.h"
+#include "services/windows/key_preview.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
@@ -45,11 +47,13 @@ UndoWindow::UndoWindow(Application& app) : QWidget(nullptr), app_(app) {
   busy_ = true;
   RunTrapped(ErrorSite{kModule, "Form_Load"}, [&] {
     BuildControls();
-    InitResizerObj();
+    resizer_ = InitResizerObj(this, kModule);
     InitUndoVirtualList();
     LoadUndoList();
   });
   busy_ = false;
+  // Esc in any of its controls closes it, unless a command has shut it.
+  InstallUnloadKeys(this, kModule, false, [this] { return !OwnerGate::IsEnabled(this); });
 }
 
 UndoWindow::~UndoWindow() {
@@ -95,18 +99,8 @@ void UndoWindow::BuildControls() {
   });
   connect(ComOk_, &QPushButton::clicked, this, &UndoWindow::ComOk_Click);
   connect(comDone_, &QPushButton::clicked, this, [this] {
-    RunTrapped(ErrorSite{kModule, "comDone_Click"}, [&] { close(); });
+    RunTrapped(ErrorSite{kModule, "comDone_Click"}, [&] { Unload(); });
   });
-}
-
-bool UndoWindow::InitResizerObj() {
-  return Trapped(ErrorSite{kModule, "InitResizerObj", "Error Initializing Resizer Object"}, false,
-                 [&] {
-                   resizer_.MyError = &app_.errors();
-                   resizer_.Frm = this;
-                   if (!resizer_.Initialize(true, true, true, true)) setFixedSize(size());
-                   return true;
-                 });
 }
 
 bool UndoWindow::InitUndoVirtualList() {
@@ -199,14 +193,7 @@ void UndoWindow::showEvent(QShowEvent* event) {
   comDone_->setFocus(Qt::OtherFocusReason);
 }
 
-void UndoWindow::keyPressEvent(QKeyEvent* event) {
-  // Esc closes the window from any of its controls.
-  if (event->key() == Qt::Key_Escape) {
-    RunTrapped(ErrorSite{kModule, "Form_KeyPress"}, [&] { close(); });
-    return;
-  }
-  event->ignore();
-}
+void UndoWindow::Unload() { close(); }
 
 void UndoWindow::closeEvent(QCloseEvent* event) {
   Form_Unload();
@@ -223,16 +210,10 @@ void UndoWindow::Form_Unload() {
 
 void UndoWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!busy_) {
-    busy_ = true;
-    RunTrapped(ErrorSite{kModule, "Form_Resize", "Error Resizing Form"}, [&] {
-      resizer_.Resize();
-      resizer_.resize_controls();
-      if (VL_Undo_ != nullptr) VL_Undo_->ResizeCols();
-    });
-  }
+  ApplyResize(resizer_.get(), busy_, kModule, [this] {
+    if (VL_Undo_ != nullptr) VL_Undo_->ResizeCols();
+  });
   if (StatusBar_ != nullptr) PlaceStatusBar(StatusBar_, this);
-  busy_ = false;
 }
 
 UndoWindow* OpenUndoWindow(Application& app, ReviewOwner* owner) {

@@ -11,6 +11,7 @@
 // The main window's "Undo last changes" opens it with OpenUndoWindow.
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "services/layout/resizer.h"
 #include "services/views/image_list.h"
@@ -42,18 +43,18 @@ class UndoWindow : public QWidget {
   bool Initialize(ReviewOwner* owner);
 
   VirtualListView* VL_Undo() const { return VL_Undo_; }
+  // Closes the window (Cancel, the close box, Esc); it then deletes itself.
+  Q_INVOKABLE void Unload();
   // The column type of a list column (-1 for none).
   static int GetUndoColType(int column);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
-  bool InitResizerObj();
   bool InitUndoVirtualList();
   bool SetUndoCols();
   void LoadUndoList();
@@ -79,7 +80,7 @@ class UndoWindow : public QWidget {
   Application& app_;
   ReviewOwner* owner_ = nullptr;
   QPointer<QWidget> owner_window_;
-  Resizer resizer_;
+  std::unique_ptr<Resizer> resizer_;
   bool busy_ = false;
   bool unloaded_ = false;
   ImageList state_images_;

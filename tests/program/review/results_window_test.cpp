@@ -14,6 +14,7 @@
 #include "review/results_window.h"
 #include "review/review_images.h"
 #include "services/errors/data_folder.h"
+#include "services/general/program_values.h"
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_model.h"
@@ -536,7 +537,7 @@ class ResultsWindowTest : public QObject {
     QDir().mkpath(run.folder.path() + "/folder");
     report.replace("<dir>", run.folder.path());
     message.replace("<dir>", run.folder.path());
-    run.owner.editor = editor;
+    EditorCommand() = editor;
     ResultsWindow window(run.program.app());
     window.Initialize(&run.owner, run.result, QFile::encodeName(report));
     window.show();

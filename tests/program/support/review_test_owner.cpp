@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "services/general/program_values.h"
+
 namespace tenvik::testing {
 
 bool RecordingLauncher::StartDetached(const QString& program, const QStringList& arguments) {
@@ -21,6 +23,7 @@ ReviewTestOwner::ReviewTestOwner(program::Engine& engine) : engine_(engine) {
   window.statusBar()->addWidget(new QLabel(QStringLiteral("ready")));
   popup = new program::FilePopup2(&window);
   program::SetLauncher(&launcher);
+  program::EditorCommand() = QStringLiteral("true %F");
   window.show();
 }
 

@@ -3,7 +3,8 @@
 // to own and disable, the progress bar, the editor command, the borrowed
 // popup menu M_PopupFile2 (with its real access rules), and a count of the
 // display-log commands. It also takes the place of the program launcher, so
-// an editor started from a review window is recorded, not run.
+// an editor started from a review window is recorded, not run, and sets the
+// program's editor command to "true %F".
 #include <QMainWindow>
 #include <QStringList>
 
@@ -29,13 +30,11 @@ class ReviewTestOwner : public program::ReviewOwner {
   QMainWindow window;  // objectName "frmMain"
   program::ProgressBar* bar = nullptr;
   program::FilePopup2* popup = nullptr;
-  QString editor = QStringLiteral("true %F");
   int log_commands = 0;
   RecordingLauncher launcher;
 
   QWidget* OwnerWindow() override { return &window; }
   program::ProgressBar* Bar() override { return bar; }
-  QString EditorCommand() override { return editor; }
   bool SetPopup2Access(int item) override;
   void ShowPopupFile2(QWidget* over, const QPoint& global) override;
   void M_ToolsDisplayLog_Click() override { ++log_commands; }
