@@ -97,15 +97,7 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
                    1215, 375);
   connect(more_, &QPushButton::clicked, this, [this] { comMore_Click(); });
 
-  InstallKeyPreview(this, [this](QKeyEvent* event) {
-    if (!IsEnterKey(event) && !IsEscapeKey(event)) return false;
-    if (Locked()) return true;
-    RunTrapped({kModule, "Form_KeyPress"}, [&] {
-      Unload();
-      QCoreApplication::processEvents();
-    });
-    return true;
-  });
+  InstallUnloadKeys(this, kModule, true, &ToolWindow::Locked);
 
   RunTrapped({kModule, "Form_Load"}, [&] {
     std::vector<CharacterEntry> table(kCodes + 1);

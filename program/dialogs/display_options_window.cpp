@@ -80,14 +80,7 @@ DisplayOptionsWindow::DisplayOptionsWindow() : ProgramDialog(QStringLiteral("frm
   connect(done_, &QPushButton::clicked, this,
           [this] { RunTrapped({kModule, "comDone_Click"}, [&] { hide(); }); });
 
-  InstallKeyPreview(this, [this](QKeyEvent* event) {
-    if (!IsEnterKey(event) && !IsEscapeKey(event)) return false;
-    RunTrapped({kModule, "Form_KeyPress"}, [&] {
-      Unload();
-      QCoreApplication::processEvents();
-    });
-    return true;
-  });
+  InstallUnloadKeys(this, kModule, true);
 }
 
 DisplayOptionsWindow::~DisplayOptionsWindow() = default;

@@ -79,14 +79,8 @@ FindStringWindow::FindStringWindow() : ProgramDialog(QStringLiteral("frmFindStri
   find_->installEventFilter(this);
   find_->lineEdit()->installEventFilter(this);
 
+  InstallUnloadKeys(this, kModule, false);
   InstallKeyPreview(this, [this](QKeyEvent* event) {
-    if (IsEscapeKey(event)) {
-      RunTrapped({kModule, "Form_KeyPress"}, [&] {
-        Unload();
-        QCoreApplication::processEvents();
-      });
-      return true;
-    }
     const QWidget* focus = focusWidget();
     if (IsEnterKey(event) && (focus == find_ || focus == find_->lineEdit())) {
       RunTrapped({kModule, "TxtFind_KeyPress"}, [&] { ComDone_Click(); });

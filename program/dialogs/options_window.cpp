@@ -113,14 +113,12 @@ OptionsWindow::OptionsWindow() : ProgramDialog(QStringLiteral("frmOptions")) {
   connect(browse_, &QPushButton::clicked, this, [this] { comEditor_Click(); });
   connect(done_, &QPushButton::clicked, this, [this] { comDone_Click(); });
 
+  // Esc closes without saving; Enter saves and closes.
+  InstallUnloadKeys(this, kModule, false);
   InstallKeyPreview(this, [this](QKeyEvent* event) {
-    if (!IsEnterKey(event) && !IsEscapeKey(event)) return false;
+    if (!IsEnterKey(event)) return false;
     RunTrapped({kModule, "Form_KeyPress"}, [&] {
-      if (IsEnterKey(event)) {
-        comDone_Click();
-      } else {
-        Unload();
-      }
+      comDone_Click();
       QCoreApplication::processEvents();
     });
     return true;

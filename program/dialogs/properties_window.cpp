@@ -185,36 +185,14 @@ PropertiesWindow::PropertiesWindow() : ToolWindow(QStringLiteral("frmProperties"
   status_bar_->setSizeGripEnabled(false);
   PlaceStatusBar();
 
-  InstallKeyPreview(this, [this](QKeyEvent* event) {
-    if (!IsEscapeKey(event)) return false;
-    if (Locked()) return true;
-    RunTrapped({kModule, "Form_KeyPress"}, [&] {
-      Unload();
-      QCoreApplication::processEvents();
-    });
-    return true;
-  });
+  InstallUnloadKeys(this, kModule, false, &ToolWindow::Locked);
 
   m_resizing = true;
-  InitResizerObj();
+  m_resizer = InitResizerObj(this, kModule);
   m_resizing = false;
 }
 
 PropertiesWindow::~PropertiesWindow() { RunUnloadSteps(); }
-
-bool PropertiesWindow::InitResizerObj() {
-  return Trapped({kModule, "InitResizerObj", "Error Initializing Resizer Object"}, true, [&] {
-    m_resizer = std::make_unique<Resizer>();
-    m_resizer->MyError = &ProgramErrors();
-    m_resizer->Frm = this;
-    if (m_resizer->Initialize(true, true, true, true)) {
-      setMinimumSize(size());
-    } else {
-      setFixedSize(size());
-    }
-    return true;
-  });
-}
 
 void PropertiesWindow::UnloadSteps() { m_resizer.reset(); }
 
@@ -413,15 +391,10 @@ void PropertiesWindow::PlaceStatusBar() {
 void PropertiesWindow::resizeEvent(QResizeEvent* event) {
   ToolWindow::resizeEvent(event);
   PlaceStatusBar();
-  if (m_resizing || !m_resizer) return;
-  m_resizing = true;
-  RunTrapped({kModule, "Form_Resize", "Error Resizing Form"}, [&] {
-    m_resizer->Resize();
-    m_resizer->resize_controls();
+  // The ">>" labels follow the widths of their boxes.
+  ApplyResize(m_resizer.get(), m_resizing, kModule, [this] {
     for (const Detail& detail : details_) TextChanged(detail);
-    QCoreApplication::processEvents();
   });
-  m_resizing = false;
 }
 
 bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {

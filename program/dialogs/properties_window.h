@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "services/layout/resizer.h"
+#include "services/layout/window_resizer.h"
 #include "services/windows/tool_window.h"
 
 class QCheckBox;
@@ -68,7 +68,6 @@ class PropertiesWindow : public ToolWindow {
     int32_t bit = 0;
   };
 
-  bool InitResizerObj();
   void DisplayDetails();
   void ClearFields();
   QCheckBox* BoxOf(int32_t bit) const;

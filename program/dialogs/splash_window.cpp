@@ -58,9 +58,7 @@ SplashWindow::SplashWindow() : ProgramDialog(QStringLiteral("frmSplash")) {
   SetGeometryTwips(version_, 4560, 120, 2400, 255);
 
   title_ = NewLabel(frame_, "lblTitle");
-  QFont title_font = DialogFont(16);
-  title_font.setBold(true);
-  title_->setFont(title_font);
+  title_->setFont(DialogFont(16, true));
   SetGeometryTwips(title_, 1920, 360, 5040, 600);
 
   auto* line = new QFrame(frame_);
@@ -70,9 +68,7 @@ SplashWindow::SplashWindow() : ProgramDialog(QStringLiteral("frmSplash")) {
   SetGeometryTwips(line, 1920, 990, 5040, 45);
 
   platform_ = NewLabel(frame_, "lblPlatform");
-  QFont platform_font = DialogFont(10);
-  platform_font.setBold(true);
-  platform_->setFont(platform_font);
+  platform_->setFont(DialogFont(10, true));
   SetGeometryTwips(platform_, 1920, 1140, 5040, 330);
 
   description_ = NewLabel(frame_, "lblDescription");
@@ -104,14 +100,7 @@ SplashWindow::SplashWindow() : ProgramDialog(QStringLiteral("frmSplash")) {
                      static_cast<QWidget*>(frame_)}) {
     w->installEventFilter(this);
   }
-  InstallKeyPreview(this, [this](QKeyEvent* event) {
-    if (!IsEnterKey(event) && !IsEscapeKey(event)) return false;
-    RunTrapped({kModule, "Form_KeyPress"}, [&] {
-      Unload();
-      QCoreApplication::processEvents();
-    });
-    return true;
-  });
+  InstallUnloadKeys(this, kModule, true);
 
   RunTrapped({kModule, "Form_Load"}, [&] {
     CenterForm(this, nullptr);

@@ -67,18 +67,10 @@ StatisticsWindow::StatisticsWindow() : ToolWindow(QStringLiteral("frmStatistics"
   }
 
   m_resizing = true;
-  InitResizerObj();
+  m_resizer = InitResizerObj(this, kModule);
   m_resizing = false;
 
-  InstallKeyPreview(this, [this](QKeyEvent* event) {
-    if (!IsEnterKey(event) && !IsEscapeKey(event)) return false;
-    if (Locked()) return true;
-    RunTrapped({kModule, "Form_KeyPress"}, [&] {
-      Unload();
-      QCoreApplication::processEvents();
-    });
-    return true;
-  });
+  InstallUnloadKeys(this, kModule, true, &ToolWindow::Locked);
 }
 
 StatisticsWindow::~StatisticsWindow() { RunUnloadSteps(); }
@@ -113,31 +105,9 @@ StatisticsWindow* StatisticsWindow::Display(QWidget* main_window, const QString&
   return window;
 }
 
-// A resizer that cannot be set up leaves the window at its size.
-bool StatisticsWindow::InitResizerObj() {
-  return Trapped({kModule, "InitResizerObj", "Error Initializing Resizer Object"}, true, [&] {
-    m_resizer = std::make_unique<Resizer>();
-    m_resizer->MyError = &ProgramErrors();
-    m_resizer->Frm = this;
-    if (m_resizer->Initialize(true, true, true, true)) {
-      setMinimumSize(size());
-    } else {
-      setFixedSize(size());
-    }
-    return true;
-  });
-}
-
 void StatisticsWindow::resizeEvent(QResizeEvent* event) {
   ToolWindow::resizeEvent(event);
-  if (m_resizing || !m_resizer) return;
-  m_resizing = true;
-  RunTrapped({kModule, "Form_Resize", "Error Resizing Form"}, [&] {
-    m_resizer->Resize();
-    m_resizer->resize_controls();
-    QCoreApplication::processEvents();
-  });
-  m_resizing = false;
+  ApplyResize(m_resizer.get(), m_resizing, kModule);
 }
 
 void StatisticsWindow::UnloadSteps() { m_resizer.reset(); }

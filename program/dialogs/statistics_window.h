@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "services/layout/resizer.h"
+#include "services/layout/window_resizer.h"
 
 #include "services/windows/tool_window.h"
 
@@ -39,7 +39,6 @@ class StatisticsWindow : public ToolWindow {
   void UnloadSteps() override;
 
  private:
-  bool InitResizerObj();
 
   QFrame* back_ = nullptr;
   QLabel* file_ = nullptr;

@@ -78,6 +78,8 @@ class PatternEngine : public Reporter {
     classes_ = std::move(classes);
   }
   const ClassList& class_definitions() const;
+  // The shared list itself, for another engine to use the same classes.
+  std::shared_ptr<const ClassList> shared_class_definitions() const { return classes_; }
 
   const ElementList& elements() const { return elements_; }
   int32_t first_main_index() const { return first_main_; }

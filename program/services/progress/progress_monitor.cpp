@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/errors/report_error.h"
+#include "services/errors/class_trap.h"
 #include "services/windows/pending_events.h"
 #include "services/progress/chronometer.h"
 #include "services/progress/progress_bar.h"

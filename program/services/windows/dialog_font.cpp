@@ -4,9 +4,10 @@
 
 namespace tenvik::program {
 
-QFont DialogFont(double points) {
+QFont DialogFont(double points, bool bold) {
   QFont font = QApplication::font();
   font.setPointSizeF(points);
+  font.setBold(bold);
   return font;
 }
 

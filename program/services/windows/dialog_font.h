@@ -6,7 +6,7 @@
 
 namespace tenvik::program {
 
-QFont DialogFont(double points = 8);
+QFont DialogFont(double points = 8, bool bold = false);
 // The fixed-pitch font ("Courier New", matched by Liberation Mono).
 QFont FixedFont(double points = 8);
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "services/errors/report_error.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -32,6 +34,19 @@ class KeyPreview : public QObject {
 void InstallKeyPreview(QWidget* window, KeyPreviewHandler handler) {
   if (window == nullptr) return;
   new KeyPreview(window, std::move(handler));
+}
+
+void InstallUnloadKeys(QWidget* window, const char* module, bool enter_too,
+                       std::function<bool()> locked) {
+  InstallKeyPreview(window, [=](QKeyEvent* event) {
+    if (!IsEscapeKey(event) && !(enter_too && IsEnterKey(event))) return false;
+    if (locked && locked()) return true;
+    RunTrapped({module, "Form_KeyPress"}, [&] {
+      QMetaObject::invokeMethod(window, "Unload");
+      QCoreApplication::processEvents();
+    });
+    return true;
+  });
 }
 
 bool IsEnterKey(const QKeyEvent* event) {

@@ -1,10 +1,13 @@
 #include "support/failing_file_ops.h"
 
+#include <unistd.h>
+
 namespace tenvik::testing {
 
 bool FailingFileOps::Fails(Call call) {
   const int k = static_cast<int>(call);
   ++seen_[k];
+  if (k == die_call_ && seen_[k] == die_at_) ::_exit(0);
   if (fail_at_[k] != 0 && seen_[k] == fail_at_[k]) {
     errno = errors_[k];
     return true;
