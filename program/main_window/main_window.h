@@ -37,6 +37,7 @@
 #include <memory>
 
 #include "main_window/main_controls.h"
+#include "review/review_owner.h"
 #include "services/engine/engine.h"
 #include "services/engine/engine_host.h"
 #include "services/layout/resizer.h"
@@ -62,7 +63,7 @@ struct ColumnMapEntry {
 using FileColumnMap = std::array<ColumnMapEntry, TV_COLUMN_COUNT>;
 using StringColumnMap = std::array<ColumnMapEntry, 4>;
 
-class MainWindow : public QMainWindow, public MatchReviewer {
+class MainWindow : public QMainWindow, public MatchReviewer, public ReviewOwner {
   Q_OBJECT
 
  public:
@@ -89,9 +90,8 @@ class MainWindow : public QMainWindow, public MatchReviewer {
   bool IsLoading() const { return m_loading; }
   bool IsUnloaded() const { return unloaded_; }
 
-  // The popup commands' targets: the list, the window and the status
-  // panel they act on; each may be unset.
-  QPointer<VirtualListView> m_list;
+  // The popup commands' targets: the list (m_list, of ReviewOwner), the
+  // window and the status panel they act on; each may be unset.
   QPointer<QWidget> m_form;
   QPointer<QLabel> m_panel;
 
@@ -203,6 +203,14 @@ class MainWindow : public QMainWindow, public MatchReviewer {
 
   // ---- Match review (match_review.cpp) ----
   int32_t Review(const QString& full_path, int32_t mode) override;
+
+  // ---- What the review windows ask of this window (review_owner.cpp) ----
+  QWidget* OwnerWindow() override { return this; }
+  ProgressBar* Bar() override { return ui.Bar; }
+  bool SetPopup2Access(int item) override;
+  void ShowPopupFile2(QWidget* window, const QPoint& global) override;
+  // Tools, "View error Log": the error log in the external editor.
+  void M_ToolsDisplayLog_Click() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

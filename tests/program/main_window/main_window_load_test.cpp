@@ -12,6 +12,8 @@
 #include "support/main_window_fixture.h"
 #include "main_window/menu_layout.h"
 #include "main_window/tab_control.h"
+#include "services/errors/data_folder.h"
+#include "services/errors/report_error.h"
 #include "services/general/program_values.h"
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
@@ -19,10 +21,12 @@
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/recording_launcher.h"
 #include "support/test_program.h"
 
 using namespace tenvik::program;
 using tenvik::testing::FixtureFolder;
+using tenvik::testing::LauncherScope;
 using tenvik::testing::MainWindowFixture;
 using tenvik::testing::ModalAnswerer;
 using tenvik::testing::TestProgram;
@@ -245,6 +249,25 @@ class MainWindowLoadTest : public QObject {
     QCOMPARE(w->m_current_folder, QDir::homePath());
     QCOMPARE(w->ui.cboFolderFile->count(), 11);
     QCOMPARE(RecordCount(TestProgram::ErrorLogText(), "frmMain"), 1);  // the columns
+  }
+
+  // "View error log" (of the results window, and of the Tools menu): the
+  // log in the editor and the indicator hidden; without a log, a notice.
+  void theErrorLogInTheEditor() {
+    LauncherScope scope;
+    MainWindowFixture w;
+    QString title;
+    ModalAnswerer answers;
+    answers.Do("frmMsgBox", [&](QWidget* box) { title = box->windowTitle(); }).Press("frmMsgBox", "ComOK");
+    w->M_ToolsDisplayLog_Click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(title, QStringLiteral("No Errors"));
+    QVERIFY(scope.launcher.started.isEmpty());
+    ReportError("a failure", QString(), "frmMain", "Somewhere", false);
+    QVERIFY(w->ui.txtError->isVisible());
+    w->M_ToolsDisplayLog_Click();
+    QCOMPARE(scope.launcher.started, QStringList{"xdg-open|" + QFile::decodeName(ErrorLogPath())});
+    QVERIFY(!w->ui.txtError->isVisible());
   }
 
   // While a command runs the window cannot be closed.

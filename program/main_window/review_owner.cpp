@@ -1,0 +1,38 @@
+// What the results window and the undo window ask of the main window: its
+// bar, the borrowed popup menu M_PopupFile2 of their lists, and the error
+// log shown in the editor ("View error log", also the Tools menu's).
+#include <QFile>
+
+#include "main_window/main_window.h"
+#include "services/errors/data_folder.h"
+#include "services/errors/report_error.h"
+#include "services/messages/display_message.h"
+
+namespace tenvik::program {
+
+// The popup menu M_PopupFile2 comes with the popup commands; until then a
+// right press in a results list shows no menu.
+bool MainWindow::SetPopup2Access(int) { return false; }
+
+void MainWindow::ShowPopupFile2(QWidget*, const QPoint&) {}
+
+void MainWindow::M_ToolsDisplayLog_Click() {
+  RunTrapped({"frmMain", "M_ToolsDisplayLog_Click", "", true}, [&] {
+    const QString log = QFile::decodeName(ErrorLogPath());
+    if (!QFile::exists(log)) {
+      MessageRequest request;
+      request.message = QStringLiteral("There is currently no error log available");
+      request.title = QStringLiteral("No Errors");
+      request.icon = kIconInformation;
+      request.buttons = kAnswerOk;
+      request.referenceForm = this;
+      request.owner = this;
+      DisplayMessage(request);
+      return;
+    }
+    OpenInEditor(log);
+    ui.txtError->hide();
+  });
+}
+
+}  // namespace tenvik::program
