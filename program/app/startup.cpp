@@ -45,8 +45,10 @@ int RunProgram(int argc, char** argv, const std::function<void()>& on_event_loop
   if (!EngineBound(application.engine())) return kExitNoEngine;
 
   MainWindow window(application);
-  instance.SetWindow(&window);
   window.Load();
+  // A second start brings the window forward once it is loaded (not in
+  // the middle of its splash).
+  instance.SetWindow(&window);
   window.show();
   if (on_event_loop) QTimer::singleShot(0, &qt, on_event_loop);
   const int code = qt.exec();

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "main_window/dialog_folders.h"
+#include "services/file_dialog/dialog_folders.h"
 #include "main_window/main_window.h"
 #include "main_window/text_boxes.h"
 #include "services/errors/report_error.h"
@@ -34,38 +34,24 @@ const QString kTagFilter = QStringLiteral("Tag files (*.tag)|*.tag|");
 const QString kBlockFilter = QStringLiteral("Block files (*.bck)|*.bck|");
 const QString kOtherFilters = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*|");
 
-void Refuse(QWidget* owner, const QString& title, const QString& text) {
-  MessageRequest request;
-  request.message = text;
-  request.title = title;
-  request.icon = kIconWarning;
-  request.buttons = kAnswerOk;
-  request.focus = kAnswerOk;
-  request.referenceForm = owner;
-  request.owner = owner;
-  DisplayMessage(request);
-}
-
 }  // namespace
 
 void MainWindow::ConnectBlockInputs() {
-  const QString block_load = QStringLiteral("Select a block file");
-  const QString block_save = QStringLiteral("Select a target block filename");
-  const QString tag_load = QStringLiteral("Select a tag file");
-  const QString tag_save = QStringLiteral("Select a target tag filename");
-  const QString bck = QStringLiteral("bck");
-  const QString tag = QStringLiteral("tag");
+  const BoxFileDialog block_load{QStringLiteral("Select a block file"), QStringLiteral("bck"), kBlockFilter};
+  const BoxFileDialog block_save{QStringLiteral("Select a target block filename"), QStringLiteral("bck"), kBlockFilter};
+  const BoxFileDialog tag_load{QStringLiteral("Select a tag file"), QStringLiteral("tag"), kTagFilter};
+  const BoxFileDialog tag_save{QStringLiteral("Select a target tag filename"), QStringLiteral("tag"), kTagFilter};
   auto on = [this](QPushButton* button, std::function<void()> handler) {
     connect(button, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
   };
-  on(ui.comBlockFindLoad, [=, this] { LoadTextBox(ui.txtBlockFind, "comBlockFindLoad_Click", block_load, bck, kBlockFilter); });
-  on(ui.comBlockReplaceLoad, [=, this] { LoadTextBox(ui.txtBlockReplace, "comBlockReplaceLoad_Click", block_load, bck, kBlockFilter); });
-  on(ui.comTagStartLoad, [=, this] { LoadTextBox(ui.txtTagStart, "comTagStartLoad_Click", tag_load, tag, kTagFilter); });
-  on(ui.comTagEndLoad, [=, this] { LoadTextBox(ui.txtTagEnd, "comTagEndLoad_Click", tag_load, tag, kTagFilter); });
-  on(ui.comBlockFindSave, [=, this] { SaveTextBox(ui.txtBlockFind, "comBlockFindSave_Click", block_save, bck, kBlockFilter); });
-  on(ui.comBlockReplaceSave, [=, this] { SaveTextBox(ui.txtBlockReplace, "comBlockReplaceSave_Click", block_save, bck, kBlockFilter); });
-  on(ui.comTagStartSave, [=, this] { SaveTextBox(ui.txtTagStart, "comTagStartSave_Click", tag_save, tag, kTagFilter); });
-  on(ui.comTagEndSave, [=, this] { SaveTextBox(ui.txtTagEnd, "comTagEndSave_Click", tag_save, tag, kTagFilter); });
+  on(ui.comBlockFindLoad, [=, this] { LoadTextBox(ui.txtBlockFind, "comBlockFindLoad_Click", block_load); });
+  on(ui.comBlockReplaceLoad, [=, this] { LoadTextBox(ui.txtBlockReplace, "comBlockReplaceLoad_Click", block_load); });
+  on(ui.comTagStartLoad, [=, this] { LoadTextBox(ui.txtTagStart, "comTagStartLoad_Click", tag_load); });
+  on(ui.comTagEndLoad, [=, this] { LoadTextBox(ui.txtTagEnd, "comTagEndLoad_Click", tag_load); });
+  on(ui.comBlockFindSave, [=, this] { SaveTextBox(ui.txtBlockFind, "comBlockFindSave_Click", block_save); });
+  on(ui.comBlockReplaceSave, [=, this] { SaveTextBox(ui.txtBlockReplace, "comBlockReplaceSave_Click", block_save); });
+  on(ui.comTagStartSave, [=, this] { SaveTextBox(ui.txtTagStart, "comTagStartSave_Click", tag_save); });
+  on(ui.comTagEndSave, [=, this] { SaveTextBox(ui.txtTagEnd, "comTagEndSave_Click", tag_save); });
   on(ui.comBlockFindClear, [this] { ClearTextBox(ui.txtBlockFind, "comBlockFindClear_Click"); });
   on(ui.comBlockReplaceClear, [this] { ClearTextBox(ui.txtBlockReplace, "comBlockReplaceClear_Click"); });
   on(ui.comTagStartClear, [this] { ClearTextBox(ui.txtTagStart, "comTagStartClear_Click"); });
@@ -74,38 +60,33 @@ void MainWindow::ConnectBlockInputs() {
   HookNumberField(ui.TxtIncrement, QStringLiteral("1"), "TxtIncrement");
 }
 
-void MainWindow::LoadTextBox(QPlainTextEdit* box, const char* routine, const QString& title,
-                             const QString& default_extension, const QString& first_filter) {
+QString MainWindow::ChooseBoxFile(const BoxFileDialog& dialog, const QString& ok_caption) {
+  FileDialogRequest request;
+  request.filter = dialog.first_filter + kOtherFilters;
+  request.startFolder = DialogStartFolder(setting::kWorkDir);
+  request.defaultExtension = dialog.default_extension;
+  request.title = dialog.title;
+  request.okCaption = ok_caption;
+  request.owner = this;
+  QString file, folder;
+  if (!ShowDialog(request, file, folder) || file.isEmpty()) return {};
+  RememberDialogFolder(setting::kWorkDir, folder);
+  return file;
+}
+
+void MainWindow::LoadTextBox(QPlainTextEdit* box, const char* routine, const BoxFileDialog& dialog) {
   RunTrapped({"frmMain", routine}, [&] {
-    FileDialogRequest request;
-    request.filter = first_filter + kOtherFilters;
-    request.startFolder = DialogStartFolder(setting::kWorkDir);
-    request.defaultExtension = default_extension;
-    request.title = title;
-    request.okCaption = QStringLiteral("Select");
-    request.owner = this;
-    QString file, folder;
-    if (!ShowDialog(request, file, folder) || file.isEmpty()) return;
-    RememberDialogFolder(setting::kWorkDir, folder);
+    const QString file = ChooseBoxFile(dialog, QStringLiteral("Select"));
+    if (file.isEmpty()) return;
     load_file_to_textbox(box, file);
     box->setFocus();
   });
 }
 
-void MainWindow::SaveTextBox(QPlainTextEdit* box, const char* routine, const QString& title,
-                             const QString& default_extension, const QString& first_filter) {
+void MainWindow::SaveTextBox(QPlainTextEdit* box, const char* routine, const BoxFileDialog& dialog) {
   RunTrapped({"frmMain", routine}, [&] {
-    FileDialogRequest request;
-    request.filter = first_filter + kOtherFilters;
-    request.startFolder = DialogStartFolder(setting::kWorkDir);
-    request.defaultExtension = default_extension;
-    request.title = title;
-    request.okCaption = QStringLiteral("Save");
-    request.owner = this;
-    QString file, folder;
-    if (!ShowDialog(request, file, folder) || file.isEmpty()) return;
-    RememberDialogFolder(setting::kWorkDir, folder);
-    save_textbox_to_file(box, file);
+    const QString file = ChooseBoxFile(dialog, QStringLiteral("Save"));
+    if (!file.isEmpty()) save_textbox_to_file(box, file);
   });
 }
 
@@ -136,16 +117,18 @@ void MainWindow::load_file_to_textbox(QPlainTextEdit* box, const QString& file) 
                                    .arg(file, source.errorString()).toStdString());
     }
     if (bytes.size() > kTextBoxLimit) {
-      Refuse(this, QStringLiteral("File too large"),
-             QStringLiteral("The file ") + file +
-                 QStringLiteral(" is larger than the box can hold (1 MB).\r\nIt was not loaded."));
+      ShowMessage(this,
+                  QStringLiteral("The file ") + file +
+                      QStringLiteral(" is larger than the box can hold (1 MB).\r\nIt was not loaded."),
+                  QStringLiteral("File too large"), kIconWarning);
       return;
     }
     const std::optional<QString> text = TextOfBytes(bytes);
     if (!text) {
-      Refuse(this, QStringLiteral("Not a text file"),
-             QStringLiteral("The file ") + file +
-                 QStringLiteral(" does not hold text (it holds binary data).\r\nIt was not loaded."));
+      ShowMessage(this,
+                  QStringLiteral("The file ") + file +
+                      QStringLiteral(" does not hold text (it holds binary data).\r\nIt was not loaded."),
+                  QStringLiteral("Not a text file"), kIconWarning);
       return;
     }
     box->setPlainText(*text);

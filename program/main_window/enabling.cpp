@@ -54,32 +54,27 @@ void MainWindow::txtStringFind_Change() {
   });
 }
 
-void MainWindow::txtBlockFind_Change() {
-  RunTrapped({"frmMain", "txtBlockFind_Change", "", true}, [&] {
-    ui.comBlockFindSave->setEnabled(!IsEmpty(ui.txtBlockFind));
+void MainWindow::SaveFollowsBox(QPlainTextEdit* box, QPushButton* save, const char* routine) {
+  RunTrapped({"frmMain", routine, "", true}, [&] {
+    save->setEnabled(!IsEmpty(box));
     set_block_access();
   });
+}
+
+void MainWindow::txtBlockFind_Change() {
+  SaveFollowsBox(ui.txtBlockFind, ui.comBlockFindSave, "txtBlockFind_Change");
 }
 
 void MainWindow::txtBlockReplace_Change() {
-  RunTrapped({"frmMain", "txtBlockReplace_Change", "", true}, [&] {
-    ui.comBlockReplaceSave->setEnabled(!IsEmpty(ui.txtBlockReplace));
-    set_block_access();
-  });
+  SaveFollowsBox(ui.txtBlockReplace, ui.comBlockReplaceSave, "txtBlockReplace_Change");
 }
 
 void MainWindow::txtTagStart_Change() {
-  RunTrapped({"frmMain", "txtTagStart_Change", "", true}, [&] {
-    ui.comTagStartSave->setEnabled(!IsEmpty(ui.txtTagStart));
-    set_block_access();
-  });
+  SaveFollowsBox(ui.txtTagStart, ui.comTagStartSave, "txtTagStart_Change");
 }
 
 void MainWindow::txtTagEnd_Change() {
-  RunTrapped({"frmMain", "txtTagEnd_Change", "", true}, [&] {
-    ui.comTagEndSave->setEnabled(!IsEmpty(ui.txtTagEnd));
-    set_block_access();
-  });
+  SaveFollowsBox(ui.txtTagEnd, ui.comTagEndSave, "txtTagEnd_Change");
 }
 
 void MainWindow::set_block_access() {
@@ -108,36 +103,29 @@ void MainWindow::set_numbering_access() {
   });
 }
 
-void MainWindow::set_input_file_access() {
-  RunTrapped({"frmMain", "set_input_file_access", "", true}, [&] {
-    const bool use = ui.chkFileInput->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{ui.comFileInput, ui.comFileInputEdit,
-                             ui.comFileInputResult, ui.txtFileInput}) {
-      control->setEnabled(use);
-    }
-    ShowUsable(ui.txtFileInput, use);
-    EnableControl(ui.fraFiles, !use);
-    if (VL_File != nullptr) {
-      if (!use) VL_File->SetAll();
-      VL_File->Enabled(!use);
+void MainWindow::ListFileAccess(bool use, const QList<QWidget*>& file_controls, QLineEdit* name,
+                                QWidget* panel, VirtualListView* view, const char* routine) {
+  RunTrapped({"frmMain", routine, "", true}, [&] {
+    for (QWidget* control : file_controls) control->setEnabled(use);
+    ShowUsable(name, use);
+    EnableControl(panel, !use);
+    if (view != nullptr) {
+      if (!use) view->SetAll();  // the counts decide the panel's buttons again
+      view->Enabled(!use);
     }
   });
 }
 
+void MainWindow::set_input_file_access() {
+  ListFileAccess(ui.chkFileInput->isChecked(),
+                 {ui.comFileInput, ui.comFileInputEdit, ui.comFileInputResult, ui.txtFileInput},
+                 ui.txtFileInput, ui.fraFiles, VL_File, "set_input_file_access");
+}
+
 void MainWindow::set_output_file_access() {
-  RunTrapped({"frmMain", "set_output_file_access", "", true}, [&] {
-    const bool use = ui.chkFileOutput->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{ui.comFileOutput, ui.comFileOutputEdit,
-                             ui.txtFileOutput}) {
-      control->setEnabled(use);
-    }
-    ShowUsable(ui.txtFileOutput, use);
-    EnableControl(ui.fraFolder, !use);
-    if (VL_List != nullptr) {
-      if (!use) VL_List->SetAll();
-      VL_List->Enabled(!use);
-    }
-  });
+  ListFileAccess(ui.chkFileOutput->isChecked(),
+                 {ui.comFileOutput, ui.comFileOutputEdit, ui.txtFileOutput}, ui.txtFileOutput,
+                 ui.fraFolder, VL_List, "set_output_file_access");
 }
 
 }  // namespace tenvik::program

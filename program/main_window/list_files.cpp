@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "main_window/dialog_folders.h"
+#include "services/file_dialog/dialog_folders.h"
 #include "main_window/main_window.h"
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
@@ -77,15 +77,8 @@ bool MainWindow::OpenInEditor(const QString& file) {
   if (launch.error.isEmpty() && Launcher().StartDetached(launch.program, launch.arguments)) {
     return true;
   }
-  MessageRequest request;
-  request.message = QStringLiteral("The file ") + file + QStringLiteral(" could not be edited !");
-  request.title = QStringLiteral("Error editing file");
-  request.icon = kIconError;
-  request.buttons = kAnswerOk;
-  request.focus = kAnswerOk;
-  request.referenceForm = this;
-  request.owner = this;
-  DisplayMessage(request);
+  ShowMessage(this, QStringLiteral("The file ") + file + QStringLiteral(" could not be edited !"),
+              QStringLiteral("Error editing file"), kIconError);
   return false;
 }
 

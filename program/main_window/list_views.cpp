@@ -51,44 +51,44 @@ VirtualListView* MainWindow::MakeView(ListId list, QWidget* host, const char* ro
   return view;
 }
 
-bool MainWindow::InitListVirtualList(const ColumnFlags& flags) {
-  return Trapped({"frmMain", "InitListVirtualList", "Initializing Lists Collection", true}, false, [&] {
-    delete VL_List;
-    VL_List = MakeView(FolderList, ui.PicList, "InitListVirtualList");
-    VL_List->labCnt = ui.labListCnt;
-    VL_List->labSel = ui.labListSel;
-    VL_List->PanCnt = Panel(QStringLiteral("CNT"));
-    VL_List->PanSel = Panel(QStringLiteral("SEL"));
-    VL_List->ColOffSel = {ui.comListSelAll};
-    VL_List->ColOnSel = {ui.comListDesAll, ui.comListAdd};
-    VL_List->ColOnCnt = {ui.comListInvAll};
-    VL_List->name = QStringLiteral("file list");
-    SetListCols(flags);
-    VL_List->SetCount(0);
-    VL_List->SetAll();
-    VL_List->Refresh();
+bool MainWindow::InitFileView(VirtualListView*& view, ListId list, const FileViewParts& parts,
+                              const ColumnFlags& flags, const char* routine) {
+  return Trapped({"frmMain", routine, "Initializing Lists Collection", true}, false, [&] {
+    delete view;
+    view = MakeView(list, parts.host, routine);
+    view->labCnt = parts.count;
+    view->labSel = parts.selected;
+    // Both file views write their counts into the same two panels.
+    view->PanCnt = Panel(QStringLiteral("CNT"));
+    view->PanSel = Panel(QStringLiteral("SEL"));
+    view->ColOffSel = parts.off_sel;
+    view->ColOnSel = parts.on_sel;
+    view->ColOnCnt = parts.on_cnt;
+    view->name = QStringLiteral("file list");
+    if (list == FolderList) {
+      SetListCols(flags);
+    } else {
+      SetFileCols(flags);
+    }
+    view->SetCount(0);
+    view->SetAll();
+    view->Refresh();
     return true;
   });
 }
 
+bool MainWindow::InitListVirtualList(const ColumnFlags& flags) {
+  return InitFileView(VL_List, FolderList,
+                      {ui.PicList, ui.labListCnt, ui.labListSel, {ui.comListSelAll},
+                       {ui.comListDesAll, ui.comListAdd}, {ui.comListInvAll}},
+                      flags, "InitListVirtualList");
+}
+
 bool MainWindow::InitFileVirtualList(const ColumnFlags& flags) {
-  return Trapped({"frmMain", "InitFileVirtualList", "Initializing Lists Collection", true}, false, [&] {
-    delete VL_File;
-    VL_File = MakeView(ScanList, ui.picFile, "InitFileVirtualList");
-    VL_File->labCnt = ui.labFileCnt;
-    VL_File->labSel = ui.labFileSel;
-    VL_File->PanCnt = Panel(QStringLiteral("CNT"));
-    VL_File->PanSel = Panel(QStringLiteral("SEL"));
-    VL_File->ColOffSel = {ui.comFileSelAll};
-    VL_File->ColOnSel = {ui.comFileDesAll, ui.comFileRemSel};
-    VL_File->ColOnCnt = {ui.comFileInvAll};
-    VL_File->name = QStringLiteral("file list");
-    SetFileCols(flags);
-    VL_File->SetCount(0);
-    VL_File->SetAll();
-    VL_File->Refresh();
-    return true;
-  });
+  return InitFileView(VL_File, ScanList,
+                      {ui.picFile, ui.labFileCnt, ui.labFileSel, {ui.comFileSelAll},
+                       {ui.comFileDesAll, ui.comFileRemSel}, {ui.comFileInvAll}},
+                      flags, "InitFileVirtualList");
 }
 
 bool MainWindow::InitStringVirtualList() {

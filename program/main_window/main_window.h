@@ -42,6 +42,7 @@
 #include "services/engine/engine_host.h"
 #include "services/layout/resizer.h"
 #include "services/views/image_list.h"
+#include "services/views/list_dependents.h"
 
 class QAction;
 class QComboBox;
@@ -250,6 +251,17 @@ class MainWindow : public QMainWindow, public MatchReviewer, public ReviewOwner 
   bool InitFileVirtualList(const ColumnFlags& flags);
   bool InitStringVirtualList();
   VirtualListView* MakeView(ListId list, QWidget* host, const char* routine);
+  // What sets a file view apart: its host, count labels and control groups.
+  struct FileViewParts {
+    QWidget* host;
+    QLabel* count;
+    QLabel* selected;
+    ControlGroup off_sel;
+    ControlGroup on_sel;
+    ControlGroup on_cnt;
+  };
+  bool InitFileView(VirtualListView*& view, ListId list, const FileViewParts& parts,
+                    const ColumnFlags& flags, const char* routine);
   bool SetFileViewCols(VirtualListView* view, FileColumnMap& map, const ColumnFlags& flags,
                        const char* routine);
   bool SetStringCols();
@@ -257,6 +269,11 @@ class MainWindow : public QMainWindow, public MatchReviewer, public ReviewOwner 
   // The check boxes and sort marks the three views share, made once.
   ImageList m_item_images;
   ImageList m_header_images;
+
+  // Enabling (enabling.cpp).
+  void SaveFollowsBox(QPlainTextEdit* box, QPushButton* save, const char* routine);
+  void ListFileAccess(bool use, const QList<QWidget*>& file_controls, QLineEdit* name,
+                      QWidget* panel, VirtualListView* view, const char* routine);
 
   // Tabs and splitters (tabs_panels.cpp).
   SplitterBar* MakeSplitter(QWidget* container, QWidget* bar, QWidget* ghost, bool across,
@@ -266,10 +283,17 @@ class MainWindow : public QMainWindow, public MatchReviewer, public ReviewOwner 
   void ApplyPendingResize();
 
   // Block inputs (block_inputs.cpp).
-  void LoadTextBox(QPlainTextEdit* box, const char* routine, const QString& title,
-                   const QString& default_extension, const QString& first_filter);
-  void SaveTextBox(QPlainTextEdit* box, const char* routine, const QString& title,
-                   const QString& default_extension, const QString& first_filter);
+  // The file dialog of a block or tag box: its title, default extension
+  // and first filter.
+  struct BoxFileDialog {
+    QString title;
+    QString default_extension;
+    QString first_filter;
+  };
+  // The file chosen ("WorkDir" then holds its folder); empty for Cancel.
+  QString ChooseBoxFile(const BoxFileDialog& dialog, const QString& ok_caption);
+  void LoadTextBox(QPlainTextEdit* box, const char* routine, const BoxFileDialog& dialog);
+  void SaveTextBox(QPlainTextEdit* box, const char* routine, const BoxFileDialog& dialog);
   void ClearTextBox(QPlainTextEdit* box, const char* routine);
   void HookNumberField(QLineEdit* field, const QString& empty_value, const char* routine_prefix);
 

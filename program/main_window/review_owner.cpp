@@ -20,14 +20,8 @@ void MainWindow::M_ToolsDisplayLog_Click() {
   RunTrapped({"frmMain", "M_ToolsDisplayLog_Click", "", true}, [&] {
     const QString log = QFile::decodeName(ErrorLogPath());
     if (!QFile::exists(log)) {
-      MessageRequest request;
-      request.message = QStringLiteral("There is currently no error log available");
-      request.title = QStringLiteral("No Errors");
-      request.icon = kIconInformation;
-      request.buttons = kAnswerOk;
-      request.referenceForm = this;
-      request.owner = this;
-      DisplayMessage(request);
+      ShowMessage(this, QStringLiteral("There is currently no error log available"),
+                  QStringLiteral("No Errors"), kIconInformation);
       return;
     }
     OpenInEditor(log);

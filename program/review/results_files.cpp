@@ -9,6 +9,7 @@
 #include "review/review_owner.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/file_dialog/dialog_folders.h"
 #include "services/file_dialog/show_dialog.h"
 #include "services/general/editor_command.h"
 #include "services/general/program_values.h"
@@ -38,25 +39,6 @@ constexpr SaveSpec kSaves[ResultsWindow::kPanelCount] = {
      "Now saving the list of files in error ", -1},
 };
 
-// The folder the save dialog starts in: "WorkDir" without its final "/"
-// (the root stays "/").
-QString StartFolder() {
-  QByteArray folder = GetRegistryValue(setting::kWorkDir, DefaultSetting(setting::kWorkDir));
-  if (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
-  return QFile::decodeName(folder);
-}
-
-void ShowMessage(QWidget* window, const QString& text, const QString& title, int icon) {
-  MessageRequest request;
-  request.message = text;
-  request.title = title;
-  request.icon = icon;
-  request.buttons = kAnswerOk;
-  request.focus = kAnswerOk;
-  request.referenceForm = window;
-  request.owner = window;
-  DisplayMessage(request);
-}
 
 }  // namespace
 
@@ -70,7 +52,7 @@ void ResultsWindow::SaveList(int which) {
     request.filter = QStringLiteral("List files (*.sfl)|*.sfl|Text files (*.txt)|*.txt|All files (*.*)|*.*|");
     request.filterIndex = 1;
     request.defaultExtension = QStringLiteral("sfl");
-    request.startFolder = StartFolder();
+    request.startFolder = DialogStartFolder(setting::kWorkDir);
     request.bufferSize = 4096;
     request.flags = kDialogHideReadOnly;
     request.okCaption = QStringLiteral("Select");

@@ -27,18 +27,6 @@ bool MovesTheRow(int key) { return (key >= 0x21 && key <= 0x24) || key == 0x26 |
 
 ErrorSite Shown(const char* routine) { return ErrorSite{kModule, routine, "", true}; }
 
-void ShowMessage(QWidget* window, const QString& text, const QString& title, int icon) {
-  MessageRequest request;
-  request.message = text;
-  request.title = title;
-  request.icon = icon;
-  request.buttons = kAnswerOk;
-  request.focus = kAnswerOk;
-  request.referenceForm = window;
-  request.owner = window;
-  DisplayMessage(request);
-}
-
 }  // namespace
 
 void UndoWindow::ChangeAll(const char* routine, int state, const char* title, const char* action) {

@@ -1,4 +1,4 @@
-#include "main_window/dialog_folders.h"
+#include "services/file_dialog/dialog_folders.h"
 
 #include "services/settings/settings.h"
 
