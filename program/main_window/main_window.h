@@ -270,6 +270,9 @@ class MainWindow : public QMainWindow, public MatchReviewer, public ReviewOwner 
   ImageList m_item_images;
   ImageList m_header_images;
 
+  // Size panels (size_panels.cpp): focus moving into a list's picture box.
+  void ListBoxGotFocus(VirtualListView* view, ListId list, const char* routine);
+
   // Enabling (enabling.cpp).
   void SaveFollowsBox(QPlainTextEdit* box, QPushButton* save, const char* routine);
   void ListFileAccess(bool use, const QList<QWidget*>& file_controls, QLineEdit* name,

@@ -25,6 +25,12 @@ QString SizeText(const QByteArray& bytes) {
   return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul)).trimmed();
 }
 
+void ShowSize(const SizeTexts& size, QLabel* panel, const QString& tip) {
+  if (panel == nullptr) return;
+  panel->setText(SizeText(size.shortText));
+  panel->setToolTip(tip + SizeText(size.longText));
+}
+
 }  // namespace
 
 void MainWindow::ConnectSizePanels() {
@@ -67,21 +73,15 @@ void MainWindow::SetPanels(const ColumnFlags& flags) {
 
 void MainWindow::GetTotalSize(ListId list, const ColumnFlags& flags, QLabel* panel) {
   RunTrapped({"frmMain", "GetTotalSize", "", true}, [&] {
-    if (!SizeShown(flags)) return;
-    const SizeTexts size = app_.engine().GetSizeTotal(list);
-    if (panel == nullptr) return;
-    panel->setText(SizeText(size.shortText));
-    panel->setToolTip(QStringLiteral("Total size : ") + SizeText(size.longText));
+    if (SizeShown(flags)) ShowSize(app_.engine().GetSizeTotal(list), panel, QStringLiteral("Total size : "));
   });
 }
 
 void MainWindow::GetSelectionSize(ListId list, const ColumnFlags& flags, QLabel* panel) {
   RunTrapped({"frmMain", "GetSelectionSize", "", true}, [&] {
-    if (!SizeShown(flags)) return;
-    const SizeTexts size = app_.engine().GetSizeSelection(list);
-    if (panel == nullptr) return;
-    panel->setText(SizeText(size.shortText));
-    panel->setToolTip(QStringLiteral("Selection size : ") + SizeText(size.longText));
+    if (SizeShown(flags)) {
+      ShowSize(app_.engine().GetSizeSelection(list), panel, QStringLiteral("Selection size : "));
+    }
   });
 }
 
@@ -91,28 +91,20 @@ void MainWindow::RefreshSelectionSize() {
   });
 }
 
-void MainWindow::PicList_GotFocus() {
-  RunTrapped({"frmMain", "PicList_GotFocus", "", true}, [&] {
-    if (VL_List != nullptr) {
-      VL_List->GetFocus();
-      VL_List->SetAll();
+void MainWindow::ListBoxGotFocus(VirtualListView* view, ListId list, const char* routine) {
+  RunTrapped({"frmMain", routine, "", true}, [&] {
+    if (view != nullptr) {
+      view->GetFocus();
+      view->SetAll();
     }
     const ColumnFlags& flags = ProgramColumnFlags();
-    GetTotalSize(FolderList, flags, Panel(QStringLiteral("TOT")));
-    GetSelectionSize(FolderList, flags, Panel(QStringLiteral("TOTSEL")));
+    GetTotalSize(list, flags, Panel(QStringLiteral("TOT")));
+    GetSelectionSize(list, flags, Panel(QStringLiteral("TOTSEL")));
   });
 }
 
-void MainWindow::picFile_GotFocus() {
-  RunTrapped({"frmMain", "picFile_GotFocus", "", true}, [&] {
-    if (VL_File != nullptr) {
-      VL_File->GetFocus();
-      VL_File->SetAll();
-    }
-    const ColumnFlags& flags = ProgramColumnFlags();
-    GetTotalSize(ScanList, flags, Panel(QStringLiteral("TOT")));
-    GetSelectionSize(ScanList, flags, Panel(QStringLiteral("TOTSEL")));
-  });
-}
+void MainWindow::PicList_GotFocus() { ListBoxGotFocus(VL_List, FolderList, "PicList_GotFocus"); }
+
+void MainWindow::picFile_GotFocus() { ListBoxGotFocus(VL_File, ScanList, "picFile_GotFocus"); }
 
 }  // namespace tenvik::program
