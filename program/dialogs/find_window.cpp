@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "dialogs/engine_call_scope.h"
 #include "dialogs/selection_size_owner.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
@@ -71,9 +72,9 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const char* caption) {
 // The time a command of the window is running: the chronometer without
 // its ticking timer (the time shows once, at the end), the monitor armed
 // with this window for 1000 ms without a bar, and the hourglass. Stop
-// undoes them once, on whichever way out comes first, and gives the focus
-// back to the control that had it: shutting the window moved it away, and
-// Enter in the text box must go on stepping through the rows.
+// undoes them once, on whichever way out comes first. At the very end the
+// focus goes back to the control that had it: shutting the window moved it
+// away, and Enter in the text box must go on stepping through the rows.
 class CommandFrame {
  public:
   CommandFrame(QWidget* window, const QString& action, bool& quiet_focus)
@@ -83,7 +84,14 @@ class CommandFrame {
                           window, false, false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
-  ~CommandFrame() { Stop(); }
+  ~CommandFrame() {
+    Stop();
+    if (focus_ && focus_->isEnabled() && focus_->isVisible()) {
+      quiet_focus_ = true;
+      focus_->setFocus(Qt::OtherFocusReason);
+      quiet_focus_ = false;
+    }
+  }
   CommandFrame(const CommandFrame&) = delete;
   CommandFrame& operator=(const CommandFrame&) = delete;
 
@@ -95,39 +103,12 @@ class CommandFrame {
       application->chronometer().Shutdown();
       application->monitor().Shutdown();  // enables this window again
     }
-    if (focus_ && focus_->isEnabled() && focus_->isVisible()) {
-      quiet_focus_ = true;
-      focus_->setFocus(Qt::OtherFocusReason);
-      quiet_focus_ = false;
-    }
   }
 
  private:
   QPointer<QWidget> focus_;
   bool& quiet_focus_;
   bool stopped_ = false;
-};
-
-// While the engine walks the list its polls let events run: the window
-// that shows the list is shut (unless something else already shut it)
-// and every list keeps its last picture, so nothing asks the engine.
-class EngineCallScope {
- public:
-  explicit EngineCallScope(QWidget* list_window) : window_(list_window) {
-    shut_ = window_ != nullptr && OwnerGate::IsEnabled(window_);
-    if (shut_) OwnerGate::SetEnabled(window_, false);
-    VirtualListView::SuspendEnginePainting(true);
-  }
-  ~EngineCallScope() {
-    VirtualListView::SuspendEnginePainting(false);
-    if (shut_ && window_) OwnerGate::SetEnabled(window_, true);
-  }
-  EngineCallScope(const EngineCallScope&) = delete;
-  EngineCallScope& operator=(const EngineCallScope&) = delete;
-
- private:
-  QPointer<QWidget> window_;
-  bool shut_ = false;
 };
 
 }  // namespace
@@ -162,14 +143,14 @@ FindWindow::FindWindow() : ToolWindow(QStringLiteral("frmFind")) {
 
   search_in_label_ = new QLabel(QStringLiteral("Search in "), back_);
   search_in_label_->setObjectName(QStringLiteral("LabFCount"));
-  SetGeometryTwips(search_in_label_, 120, 1065, 855, 255);
+  SetGeometryTwips(search_in_label_, 120, 1065, 780, 255);
   search_in_ = new QComboBox(back_);
   search_in_->setObjectName(QStringLiteral("CboSearchIn"));
-  SetGeometryTwips(search_in_, 975, 1020, 1680, 315);
+  SetGeometryTwips(search_in_, 900, 1020, 1560, 315);
   whole_word_ = NewCheck(back_, "ChkWholeWord", "Whole word");
-  SetGeometryTwips(whole_word_, 2835, 1050, 1215, 255);
+  SetGeometryTwips(whole_word_, 2580, 1050, 1365, 255);
   match_case_ = NewCheck(back_, "ChkMatchCase", "Match Case");
-  SetGeometryTwips(match_case_, 4080, 1050, 1215, 255);
+  SetGeometryTwips(match_case_, 4005, 1050, 1350, 255);
 
   setTabOrder(find_, search_in_);
   setTabOrder(search_in_, whole_word_);
@@ -271,10 +252,17 @@ void FindWindow::RunCommand(Command command, const char* routine) {
     const bool match_case = match_case_->isChecked();
     const int32_t column = search_in_->currentData().toInt();
 
+    // The window that shows the list is shut too while the engine is asked:
+    // its commands would call the engine from inside this one.
     if (command == Command::Find) {
-      if (position_ > list_->GetCnt() || position_ < 0) position_ = 0;
-      const bool first_pass = position_ == 0;
-      const int32_t row = SearchList(bytes, column, whole_word, match_case, position_, true, false);
+      bool first_pass = false;
+      int32_t row = -1;
+      {
+        EngineCallScope inside(list_->Frm.data());
+        if (position_ > list_->GetCnt() || position_ < 0) position_ = 0;
+        first_pass = position_ == 0;
+        row = SearchList(bytes, column, whole_word, match_case, position_, true, false);
+      }
       if (row < 0) {
         frame.Stop();
         ShowResult(first_pass ? kNotFound : QStringLiteral("All the occurrences have been found !"),
@@ -289,9 +277,14 @@ void FindWindow::RunCommand(Command command, const char* routine) {
     }
 
     const bool select = command == Command::Select;
-    const int32_t found = SearchList(bytes, column, whole_word, match_case, 0, false, select);
+    int32_t found = -1;
+    {
+      EngineCallScope inside(list_->Frm.data());
+      found = SearchList(bytes, column, whole_word, match_case, 0, false, select);
+    }
     frame.Stop();
     if (select && list_) {
+      EngineCallScope inside(list_->Frm.data());
       list_->Refresh();
       list_->SetAll();
       if (auto* owner = dynamic_cast<SelectionSizeOwner*>(list_->Frm.data())) {
@@ -311,7 +304,6 @@ void FindWindow::RunCommand(Command command, const char* routine) {
 int32_t FindWindow::SearchList(const QByteArray& text, int32_t column, bool whole_word,
                                bool match_case, int32_t start, bool stop_at_first, bool select) {
   const auto list = static_cast<ListId>(list_->m_list_nbr);
-  EngineCallScope inside(list_->Frm.data());
   return App().engine().FindInList(list, column, text, whole_word, match_case, start, 0,
                                    stop_at_first, select);
 }

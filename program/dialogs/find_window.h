@@ -11,7 +11,8 @@
 // While a command is inside the engine the window is shut and the tool
 // windows locked (the progress monitor, armed for 1000 ms), the window that
 // shows the list is shut too and the lists keep their last picture, so
-// nothing asks the engine until it returns. After "Select Match" the
+// nothing asks the engine until it returns (also while the list's counts
+// are read again after "Select Match"). After "Select Match" the
 // list's owning window (its `Frm`), when it is a SelectionSizeOwner,
 // writes its selection size again.
 #include <QPointer>
@@ -85,8 +86,7 @@ class FindWindow : public ToolWindow {
   // the chronometer, the monitor and the hourglass around the command's
   // own step, stopped again on every way out.
   void RunCommand(Command command, const char* routine);
-  // FindInList on the list, with the window that shows the list shut and
-  // the lists' painting suspended meanwhile.
+  // FindInList on the list.
   int32_t SearchList(const QByteArray& text, int32_t column, bool whole_word, bool match_case,
                      int32_t start, bool stop_at_first, bool select);
   void ShowResult(const QString& message, const QString& title, int icon, bool owned);

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <stdexcept>
 
+#include "dialogs/engine_call_scope.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
@@ -238,9 +239,14 @@ void SaveWindow::comSave_Click() {
     for (const ColumnBox& box : columns_) columns[box.column] = box.check->isChecked() ? 1 : 0;
     const auto list = static_cast<ListId>(CForm->m_list_nbr);
     Engine& engine = application->engine();
-    const int32_t saved =
-        engine.SaveSelection(list, QFile::encodeName(file_->text()), Separator(), columns);
-    const int32_t selected = engine.GetCount(list, 1);
+    int32_t saved = -1;
+    int32_t selected = -1;
+    {
+      // A second "Save" pressed while the engine writes must not reach it.
+      EngineCallScope inside(this);
+      saved = engine.SaveSelection(list, QFile::encodeName(file_->text()), Separator(), columns);
+      selected = engine.GetCount(list, 1);
+    }
     // A refused save (-1) is never a success, even against a refused count.
     if (saved >= 0 && saved == selected) {
       ShowOutcome(QStringLiteral("The selected files information has been successfully saved to file."),

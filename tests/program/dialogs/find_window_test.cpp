@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "dialogs/find_window.h"
+#include "engine_call_probe.h"
 #include "file_list_window.h"
 #include "services/general/program_values.h"
 #include "services/views/virtual_list_view.h"
@@ -24,6 +25,7 @@
 
 using namespace tenvik::program;
 using tenvik::testing::CaptureWindow;
+using tenvik::testing::EngineCallProbe;
 using tenvik::testing::FileListWindow;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
@@ -93,6 +95,7 @@ class FindWindowTest : public QObject {
       ModalAnswerer answers;
       answers.Do("frmMsgBox", [&](QWidget* box) {
         seen = box->windowTitle() + ": " + box->findChild<QLabel*>("LabMessage")->text();
+        CaptureWindow(box, "frmFind_message");
       });
       answers.Press("frmMsgBox", "ComOK");
       action();
@@ -174,7 +177,12 @@ class FindWindowTest : public QObject {
     SetSearch(window, "needle", TV_COL_FILENAME, true, false);
     TextBox(window)->setFocus();
     auto enter = [&] { QTest::keyClick(TextBox(window), Qt::Key_Return); };
+    // The focus stays in the box through the commands and their messages.
     QCOMPARE(Outcome(enter), QStringLiteral("row 1"));
+    QCOMPARE(Outcome(enter), QStringLiteral("row 3"));
+    QCOMPARE(Outcome(enter), kAllFound);
+    QCOMPARE(Outcome(enter), QStringLiteral("row 1"));
+    QCOMPARE(Press(window, "ComSelectMatch"), FoundIn(2));
     QCOMPARE(Outcome(enter), QStringLiteral("row 3"));
     TextBox(window)->setEditText(QString());
     for (const char* name : {"ComCount", "ComSelectMatch", "ComFind", "ChkWholeWord", "ChkMatchCase"}) {
@@ -285,25 +293,36 @@ class FindWindowTest : public QObject {
     QCOMPARE(Press(window, "ComSelectMatch"), kNotFound);
   }
 
-  // A command shuts the window and locks the tool windows at once; all of
-  // it is open again when the command has ended.
-  void aCommandShutsTheWindowUntilItEnds() {
+  // While the engine walks the list, this window, the tool windows and the
+  // window that shows the list are shut and no list asks the engine; all
+  // of it is open again when the command has ended.
+  void aCommandShutsTheWindowsUntilItEnds_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Find") << "ComFind";
+    QTest::newRow("Count All") << "ComCount";
+    QTest::newRow("Select Match") << "ComSelectMatch";
+  }
+
+  void aCommandShutsTheWindowsUntilItEnds() {
+    QFETCH(QString, button);
     FindWindow* window = Open();
     SetSearch(window, "needle", TV_COL_FILENAME, false, false);
-    bool shut = false, locked = false;
-    QTimer::singleShot(0, [&] {
-      shut = !OwnerGate::IsEnabled(window);
-      locked = OwnerGate::ToolWindowsLocked();
-    });
-    QCOMPARE(Press(window, "ComCount"), FoundIn(3));
-    QVERIFY(shut);
-    QVERIFY(locked);
+    {
+      EngineCallProbe probe(program_.app(), [&] {
+        return !window->findChild<QWidget*>(button)->isEnabled() && OwnerGate::ToolWindowsLocked() &&
+               !OwnerGate::IsEnabled(main_.get()) && VirtualListView::EnginePaintingSuspended();
+      });
+      Press(window, qPrintable(button));
+      QVERIFY2(probe.HeldThroughout(), qPrintable(QStringLiteral("%1 of %2 reports")
+                                                      .arg(probe.held)
+                                                      .arg(probe.reports)));
+    }
     QVERIFY(OwnerGate::IsEnabled(window));
     QVERIFY(OwnerGate::IsEnabled(main_.get()));
     QVERIFY(!OwnerGate::ToolWindowsLocked());
     QVERIFY(!VirtualListView::EnginePaintingSuspended());
     QVERIFY(QApplication::overrideCursor() == nullptr);
-    QVERIFY(window->findChild<QWidget*>("ComFind")->isEnabled());
+    QVERIFY(window->findChild<QWidget*>(button)->isEnabled());
   }
 
   void lockedWhileARunIsInsideTheEngine() {
@@ -385,7 +404,11 @@ class FindWindowTest : public QObject {
     QCOMPARE(window->m_list(), &main_->view());
     // A second "Find" takes the loaded window.
     QCOMPARE(Open(), window);
-    CaptureWindow(window, "frmFind");
+    if (choices.size() == 8) {  // seen with its longest choice
+      TextBox(window)->setEditText("needle");
+      window->findChild<QComboBox*>("CboSearchIn")->setCurrentIndex(choices.indexOf("Modified time"));
+      CaptureWindow(window, "frmFind");
+    }
   }
 
   void initializeRefusesAMissingListOrShortFlags() {

@@ -13,8 +13,11 @@
 #include <QTest>
 
 #include "dialogs/save_window.h"
+#include "engine_call_probe.h"
 #include "file_list_window.h"
 #include "services/settings/settings.h"
+#include "services/views/virtual_list_view.h"
+#include "services/windows/owner_gate.h"
 #include "services/windows/system_colours.h"
 #include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
@@ -25,6 +28,7 @@
 
 using namespace tenvik::program;
 using tenvik::testing::CaptureWindow;
+using tenvik::testing::EngineCallProbe;
 using tenvik::testing::FileListWindow;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
@@ -169,6 +173,26 @@ class SaveWindowTest : public QObject {
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(seen, kFailed);
     QVERIFY(!QFile::exists(out_.path() + "/missing"));
+  }
+
+  // A second "Save" pressed while the engine writes cannot reach it.
+  void theWindowIsShutWhileTheEngineWrites() {
+    main_->Select({0});
+    QWidget* save_window = nullptr;
+    EngineCallProbe probe(program_.app(), [&] {
+      return save_window != nullptr && !OwnerGate::IsEnabled(save_window) &&
+             VirtualListView::EnginePaintingSuspended();
+    });
+    ModalAnswerer answers;
+    answers.Type("frmSave", "txtFile", out_.path() + "/shut.txt");
+    answers.Do("frmSave", [&](QWidget* window) { save_window = window; });
+    answers.Press("frmSave", "comSave");
+    answers.Press("frmMsgBox", "ComOK");
+    Run();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(probe.HeldThroughout(),
+             qPrintable(QStringLiteral("%1 of %2 reports").arg(probe.held).arg(probe.reports)));
+    QVERIFY(!VirtualListView::EnginePaintingSuspended());
   }
 
   // A column the list does not show can never be written; the file name
