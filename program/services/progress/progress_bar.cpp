@@ -6,20 +6,27 @@
 namespace tenvik::program {
 
 namespace {
-constexpr int kRepaintMs = 40;
+constexpr int kRepaintMs = 100;
 }
 
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   pending_paint_.setSingleShot(true);
-  connect(&pending_paint_, &QTimer::timeout, this, [this] { update(); });
+  connect(&pending_paint_, &QTimer::timeout, this, [this] {
+    paint_asked_ = true;
+    update();
+  });
 }
 
 void ProgressBar::Repaint() {
-  if (!since_paint_.isValid() || since_paint_.elapsed() >= kRepaintMs) {
+  // A hidden bar is painted whole when it shows.
+  if (paint_asked_ || pending_paint_.isActive() || !isVisible()) return;
+  const qint64 since = since_paint_.isValid() ? since_paint_.elapsed() : kRepaintMs;
+  if (since >= kRepaintMs) {
+    paint_asked_ = true;
     update();
-  } else if (!pending_paint_.isActive()) {
-    pending_paint_.start(kRepaintMs - static_cast<int>(since_paint_.elapsed()));
+  } else {
+    pending_paint_.start(static_cast<int>(kRepaintMs - since));
   }
 }
 
@@ -44,6 +51,7 @@ QSize ProgressBar::sizeHint() const { return {200, fontMetrics().height() + 6}; 
 
 void ProgressBar::paintEvent(QPaintEvent*) {
   since_paint_.start();
+  paint_asked_ = false;
   pending_paint_.stop();
   QPainter painter(this);
   const QPalette& p = palette();

@@ -34,12 +34,13 @@ class ProgressBar : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Asks for a repaint at most every kRepaintMs: a run reports every file,
+  // Asks for a repaint at most every kRepaintMs (100): a run reports every file,
   // far more often than anyone can read; the last picture always shows.
   void Repaint();
 
   QElapsedTimer since_paint_;
   QTimer pending_paint_;
+  bool paint_asked_ = false;
   QString text_;
   int fill_left_ = 0;
   int fill_right_ = 0;
