@@ -31,14 +31,27 @@ void ProgressBar::Repaint() {
 }
 
 void ProgressBar::Clear() {
-  text_.clear();
+  text_ = QString();
+  percent_ = kNoPercent;
   fill_left_ = fill_right_ = 0;
   Repaint();
 }
 
 void ProgressBar::Print(const QString& text) {
   text_ = text;
+  percent_ = kNoPercent;
   Repaint();
+}
+
+void ProgressBar::PrintPercent(const QString& text, int percent) {
+  text_ = text;
+  percent_ = percent;
+  Repaint();
+}
+
+QString ProgressBar::text() const {
+  if (percent_ == kNoPercent) return text_;
+  return text_ + QLatin1Char(' ') + QString::number(percent_) + QLatin1Char('%');
 }
 
 void ProgressBar::FillBox(int left, int right) {
@@ -60,12 +73,13 @@ void ProgressBar::paintEvent(QPaintEvent*) {
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
   const QRect filled(fill_left_, 0, fill_right_ - fill_left_, height());
   painter.fillRect(filled, p.color(QPalette::Highlight));
-  if (text_.isEmpty()) return;
+  const QString shown = text();
+  if (shown.isEmpty()) return;
   painter.setPen(p.color(QPalette::Text));
-  painter.drawText(rect(), Qt::AlignCenter, text_);
+  painter.drawText(rect(), Qt::AlignCenter, shown);
   painter.setClipRect(filled);
   painter.setPen(p.color(QPalette::HighlightedText));
-  painter.drawText(rect(), Qt::AlignCenter, text_);
+  painter.drawText(rect(), Qt::AlignCenter, shown);
 }
 
 }  // namespace tenvik::program

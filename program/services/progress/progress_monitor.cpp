@@ -191,11 +191,13 @@ void ProgressMonitor::UpdateBar(int percent, bool show_percent) {
     const int drawn = show_percent ? percent + 1000 : percent;
     if (drawn != drawn_percent_) {
       drawn_percent_ = drawn;
-      QString text = bar_text_;
-      if (show_percent) text += QLatin1Char(' ') + QString::number(percent) + QLatin1Char('%');
       ForEachBar([&](ProgressBar& bar) {
         bar.Clear();
-        bar.Print(text);
+        if (show_percent) {
+          bar.PrintPercent(bar_text_, percent);
+        } else {
+          bar.Print(bar_text_);
+        }
         bar.FillBox(0, ToPixels(percent, bar.width()));
       });
     }

@@ -9,7 +9,7 @@
 // Cancel queued before a poll is seen by the poll after it.
 namespace tenvik::program {
 
-constexpr int kInputIntervalMs = 10;
+constexpr int kInputIntervalMs = 20;
 constexpr int kPostedIntervalMs = 1;
 
 enum class PendingEvents {
