@@ -77,7 +77,7 @@ bool PrepareEngine(EngineBinder& engine, const BenchOptions& o, std::ostream& er
     err << "the undo file cannot be used: " << o.undo_file << '\n';
     return false;
   }
-  if (!EndsWith(o.driver, "_f")) {
+  if (!EndsWith(o.driver, "_f") && o.driver != kUndo) {
     int32_t count;
     if (!o.folder.empty()) {
       const std::string spec = std::string(o.recurse ? "1" : "0") + o.folder + "/" + o.pattern;
@@ -222,6 +222,13 @@ const std::map<std::string, DriverCall>& Drivers() {
        [](EngineBinder& e, const BenchOptions& o) {
          return e.change_case_i(o.case_sensitive, o.whole_word, o.text_check, o.review_answer >= 0,
                                 o.safe_copy, o.case_mode, o.inside);
+       }},
+      {kUndo,
+       [](EngineBinder& e, const BenchOptions&) {
+         const int32_t read = e.GetUndoList();
+         if (read <= 0) return read;
+         e.SetState(TV_UNDO_LIST, -1, 1);
+         return e.Undo();
        }},
       {"change_case_f",
        [](EngineBinder& e, const BenchOptions& o) {

@@ -21,6 +21,7 @@ const char* Usage() {
          "          ReplaceBlock ReplaceString ReplaceBlockNbr ReplaceStringNbr\n"
          "          ReplaceBlock_f ReplaceString_f ReplaceBlockNbr_f ReplaceStringNbr_f\n"
          "          change_case_i change_case_f\n"
+         "          Undo (restores every file the undo list of --undo-file names)\n"
          "files:    --list FILE.sfl | --folder DIR [--pattern '*.txt'] [--no-recurse]\n"
          "          --result FILE (list-file forms; default FILE.sfl.rlt)  --report FILE.rep\n"
          "pairs:    --pairs FILE.rsl  --pair FIND=REPLACEMENT (repeatable)\n"
@@ -111,6 +112,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (o.driver.empty()) return {std::nullopt, "no driver named"};
+  if (o.driver == kUndo) {
+    if (o.undo_file.empty()) return {std::nullopt, "Undo needs --undo-file"};
+    parsed.options = std::move(o);
+    return parsed;
+  }
   if (o.list_file.empty() && o.folder.empty()) {
     return {std::nullopt, "name the files with --list or --folder"};
   }

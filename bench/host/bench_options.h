@@ -47,6 +47,9 @@ struct BenchOptions {
   bool time_driver = false;  // the driver's own time on stderr
 };
 
+// The one command that is not a driver: it restores the files of the undo list.
+inline constexpr const char* kUndo = "Undo";
+
 // The options, or the reason the command line is not usable.
 struct ParsedCommandLine {
   std::optional<BenchOptions> options;

@@ -54,6 +54,12 @@ TEST(BenchOptions, DefaultsOfAFolderRun) {
   EXPECT_EQ(o.increment, 1);
 }
 
+TEST(BenchOptions, UndoNeedsOnlyTheUndoFile) {
+  const ParsedCommandLine parsed = ParseCommandLine({"Undo", "--undo-file", "/u/undo_list.txt"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->undo_file, "/u/undo_list.txt");
+}
+
 TEST(BenchOptions, AGivenResultFileIsKept) {
   const ParsedCommandLine parsed =
       ParseCommandLine({"FindBlock_f", "--list", "a.sfl", "--result", "out.rlt"});
@@ -96,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "bad value for --pair"},
         RefusedCase{"pair_without_find_text", {"ReplaceString", "--folder", "/", "--pair", "=b"},
                     "bad value for --pair"},
+        RefusedCase{"undo_without_undo_file", {"Undo", "--folder", "/"},
+                    "Undo needs --undo-file"},
         RefusedCase{"tags_with_one_value", {"FindBlock", "--folder", "/", "--tags", "<a>"},
                     "--tags needs START and END"}),
     [](const auto& info) { return std::string(info.param.label); });
