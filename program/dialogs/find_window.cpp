@@ -246,6 +246,9 @@ void FindWindow::RunCommand(Command command, const char* routine) {
                            : command == Command::Count ? QStringLiteral("Now counting entries containing ")
                                                        : QStringLiteral("Now selecting entries containing ");
     CommandFrame frame(this, action + quoted, quiet_focus_);
+    // Arming the monitor let events run: the main window may have unloaded
+    // this window (a new folder listed) in the meantime.
+    if (!list_) return;
     AddToFindStrings(text);
     const QByteArray bytes = text.toUtf8();
     const bool whole_word = whole_word_->isChecked();
@@ -268,7 +271,7 @@ void FindWindow::RunCommand(Command command, const char* routine) {
         ShowResult(first_pass ? kNotFound : QStringLiteral("All the occurrences have been found !"),
                    kSearchResult, kIconInformation, false);
         position_ = 0;
-      } else {
+      } else if (list_) {
         list_->SetActiveItem(row);
         position_ = row + 1;
         QCoreApplication::processEvents();
