@@ -43,10 +43,14 @@ struct SearchInChoice {
   const char* caption;
 };
 constexpr SearchInChoice kChoices[] = {
-    {TV_COL_FILENAME, "Filename"},       {TV_COL_PATH, "Path"},
-    {TV_COL_TYPE, "Type"},               {TV_COL_CREATED, "Creation time"},
-    {TV_COL_ACCESSED, "Accessed time"},  {TV_COL_MODIFIED, "Modified time"},
-    {TV_COL_SIZE, "Size"},               {TV_COL_ATTRIB, "Attributes"},
+    {TV_COL_FILENAME, "Filename"},
+    {TV_COL_PATH, "Path"},
+    {TV_COL_TYPE, "Type"},
+    {TV_COL_CREATED, "Creation time"},
+    {TV_COL_ACCESSED, "Accessed time"},
+    {TV_COL_MODIFIED, "Modified time"},
+    {TV_COL_SIZE, "Size"},
+    {TV_COL_ATTRIB, "Attributes"},
 };
 
 Application& App() {
@@ -132,7 +136,8 @@ FindWindow::FindWindow() : ToolWindow(QStringLiteral("frmFind")) {
   SetGeometryTwips(find_, 120, 120, 5175, 330);
 
   count_ = NewButton(back_, "ComCount", "Count All", "Count files that match");
-  select_match_ = NewButton(back_, "ComSelectMatch", "Select Match", "Select the files that matched");
+  select_match_ =
+      NewButton(back_, "ComSelectMatch", "Select Match", "Select the files that matched");
   find_next_ = NewButton(back_, "ComFind", "Find", "Find next file that matches");
   done_ = NewButton(back_, "comDone", "Done", "Exit");
   int left = 120;
@@ -236,15 +241,15 @@ void FindWindow::RunCommand(Command command, const char* routine) {
     if (text.isEmpty()) {
       // Only "Find" keeps the warning owned by this window.
       ShowResult(QStringLiteral("A String to find must be provided"),
-                 QStringLiteral("Invalid String to Find"), kIconWarning,
-                 command == Command::Find);
+                 QStringLiteral("Invalid String to Find"), kIconWarning, command == Command::Find);
       return;
     }
     if (!list_) throw std::runtime_error("There is no list to search");
     const QString quoted = QLatin1Char('\'') + text + QLatin1Char('\'');
-    const QString action = command == Command::Find    ? QStringLiteral("Now searching list for ")
-                           : command == Command::Count ? QStringLiteral("Now counting entries containing ")
-                                                       : QStringLiteral("Now selecting entries containing ");
+    const QString action = command == Command::Find ? QStringLiteral("Now searching list for ")
+                           : command == Command::Count
+                               ? QStringLiteral("Now counting entries containing ")
+                               : QStringLiteral("Now selecting entries containing ");
     CommandFrame frame(this, action + quoted, quiet_focus_);
     // Arming the monitor let events run: the main window may have unloaded
     // this window (a new folder listed) in the meantime.
@@ -295,8 +300,8 @@ void FindWindow::RunCommand(Command command, const char* routine) {
       }
     }
     if (found > 0) {
-      ShowResult(QStringLiteral("The specified string has been found in ") + QString::number(found) +
-                     QStringLiteral(" List items"),
+      ShowResult(QStringLiteral("The specified string has been found in ") +
+                     QString::number(found) + QStringLiteral(" List items"),
                  QStringLiteral("String Search Result"), kIconLogo, false);
     } else {
       ShowResult(kNotFound, kSearchResult, kIconInformation, false);
@@ -346,8 +351,8 @@ void FindWindow::ChkMatchCase_Click() {
 void FindWindow::TxtFind_Change() {
   RunTrapped({kModule, "TxtFind_Change"}, [&] {
     const bool has_text = !find_->currentText().isEmpty();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{count_, select_match_, find_next_, whole_word_, match_case_}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{count_, select_match_, find_next_,
+                                                            whole_word_, match_case_}) {
       control->setEnabled(has_text);
     }
   });

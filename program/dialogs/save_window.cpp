@@ -249,12 +249,14 @@ void SaveWindow::comSave_Click() {
     }
     // A refused save (-1) is never a success, even against a refused count.
     if (saved >= 0 && saved == selected) {
-      ShowOutcome(QStringLiteral("The selected files information has been successfully saved to file."),
-                  QStringLiteral("Save succeeded"), kIconInformation);
+      ShowOutcome(
+          QStringLiteral("The selected files information has been successfully saved to file."),
+          QStringLiteral("Save succeeded"), kIconInformation);
     } else {
-      ShowOutcome(QStringLiteral(
-                      "An error occurred during the save operation. Not all entries could be saved."),
-                  QStringLiteral("Save Failed"), kIconError);
+      ShowOutcome(
+          QStringLiteral(
+              "An error occurred during the save operation. Not all entries could be saved."),
+          QStringLiteral("Save Failed"), kIconError);
     }
     Unload();
   });

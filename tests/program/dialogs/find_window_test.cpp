@@ -3,6 +3,8 @@
 // texts, columns and options, the messages read in frmMsgBox, the shared
 // history, the choices of "Search in", and the window shut and locked
 // while a command is inside the engine.
+#include "dialogs/find_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "dialogs/find_window.h"
 #include "engine_call_probe.h"
 #include "file_list_window.h"
 #include "services/general/program_values.h"
@@ -43,7 +44,8 @@ const QString kAllFound = "Search Result: All the occurrences have been found !"
 const QString kNoText = "Invalid String to Find: A String to find must be provided";
 
 QString FoundIn(int count) {
-  return QStringLiteral("String Search Result: The specified string has been found in %1 List items")
+  return QStringLiteral(
+             "String Search Result: The specified string has been found in %1 List items")
       .arg(count);
 }
 
@@ -137,19 +139,19 @@ class FindWindowTest : public QObject {
     QTest::addColumn<bool>("wholeWord");
     QTest::addColumn<bool>("matchCase");
     QTest::addColumn<QStringList>("outcomes");
-    QTest::newRow("whole word: rows 1 and 3")
-        << "needle" << int(TV_COL_FILENAME) << true << false
-        << QStringList{"row 1", "row 3", kAllFound, "row 1"};
-    QTest::newRow("anywhere, any case") << "needle" << int(TV_COL_FILENAME) << false << false
-                                        << QStringList{"row 1", "row 2", "row 3", kAllFound, "row 1"};
+    QTest::newRow("whole word: rows 1 and 3") << "needle" << int(TV_COL_FILENAME) << true << false
+                                              << QStringList{"row 1", "row 3", kAllFound, "row 1"};
+    QTest::newRow("anywhere, any case")
+        << "needle" << int(TV_COL_FILENAME) << false << false
+        << QStringList{"row 1", "row 2", "row 3", kAllFound, "row 1"};
     QTest::newRow("match case") << "Needle" << int(TV_COL_FILENAME) << false << true
                                 << QStringList{"row 3", kAllFound, "row 3"};
     QTest::newRow("the last row matches") << ".log" << int(TV_COL_FILENAME) << false << false
                                           << QStringList{"row 4", kAllFound, "row 4"};
-    QTest::newRow("nothing matches") << "zzz" << int(TV_COL_FILENAME) << false << false
-                                     << QStringList{kNotFound, kNotFound};
-    QTest::newRow("a text of 4000 characters") << QString(4000, 'n') << int(TV_COL_FILENAME)
-                                               << false << false << QStringList{kNotFound};
+    QTest::newRow("nothing matches")
+        << "zzz" << int(TV_COL_FILENAME) << false << false << QStringList{kNotFound, kNotFound};
+    QTest::newRow("a text of 4000 characters")
+        << QString(4000, 'n') << int(TV_COL_FILENAME) << false << false << QStringList{kNotFound};
     QTest::newRow("the path column") << folder_.path().section('/', -1) << int(TV_COL_PATH) << false
                                      << false << QStringList{"row 0", "row 1", "row 2"};
   }
@@ -185,7 +187,8 @@ class FindWindowTest : public QObject {
     QCOMPARE(Press(window, "ComSelectMatch"), FoundIn(2));
     QCOMPARE(Outcome(enter), QStringLiteral("row 3"));
     TextBox(window)->setEditText(QString());
-    for (const char* name : {"ComCount", "ComSelectMatch", "ComFind", "ChkWholeWord", "ChkMatchCase"}) {
+    for (const char* name :
+         {"ComCount", "ComSelectMatch", "ComFind", "ChkWholeWord", "ChkMatchCase"}) {
       QVERIFY2(!window->findChild<QWidget*>(name)->isEnabled(), name);
     }
     QVERIFY(window->findChild<QWidget*>("comDone")->isEnabled());
@@ -244,21 +247,21 @@ class FindWindowTest : public QObject {
     QTest::addColumn<bool>("wholeWord");
     QTest::addColumn<bool>("matchCase");
     QTest::addColumn<QList<int>>("rows");
-    QTest::newRow("anywhere, any case") << "needle" << int(TV_COL_FILENAME) << false << false
-                                        << QList<int>{1, 2, 3};
+    QTest::newRow("anywhere, any case")
+        << "needle" << int(TV_COL_FILENAME) << false << false << QList<int>{1, 2, 3};
     QTest::newRow("match case") << "needle" << int(TV_COL_FILENAME) << false << true
                                 << QList<int>{1, 2};
     QTest::newRow("whole word") << "needle" << int(TV_COL_FILENAME) << true << false
                                 << QList<int>{1, 3};
-    QTest::newRow("whole word, match case") << "needle" << int(TV_COL_FILENAME) << true << true
-                                            << QList<int>{1};
+    QTest::newRow("whole word, match case")
+        << "needle" << int(TV_COL_FILENAME) << true << true << QList<int>{1};
     QTest::newRow("the path column") << folder_.path().section('/', -1) << int(TV_COL_PATH) << false
                                      << false << QList<int>{0, 1, 2, 3, 4};
     QTest::newRow("the size as the list shows it")
         << QString::fromUtf8(engine().GetSize(FolderList, 2)) << int(TV_COL_SIZE) << false << false
         << QList<int>{2};
-    QTest::newRow("nothing matches") << "zzz" << int(TV_COL_FILENAME) << false << false
-                                     << QList<int>{};
+    QTest::newRow("nothing matches")
+        << "zzz" << int(TV_COL_FILENAME) << false << false << QList<int>{};
   }
 
   void countAndSelectMatch() {
@@ -309,13 +312,13 @@ class FindWindowTest : public QObject {
     SetSearch(window, "needle", TV_COL_FILENAME, false, false);
     {
       EngineCallProbe probe(program_.app(), [&] {
-        return !window->findChild<QWidget*>(button)->isEnabled() && OwnerGate::ToolWindowsLocked() &&
-               !OwnerGate::IsEnabled(main_.get()) && VirtualListView::EnginePaintingSuspended();
+        return !window->findChild<QWidget*>(button)->isEnabled() &&
+               OwnerGate::ToolWindowsLocked() && !OwnerGate::IsEnabled(main_.get()) &&
+               VirtualListView::EnginePaintingSuspended();
       });
       Press(window, qPrintable(button));
-      QVERIFY2(probe.HeldThroughout(), qPrintable(QStringLiteral("%1 of %2 reports")
-                                                      .arg(probe.held)
-                                                      .arg(probe.reports)));
+      QVERIFY2(probe.HeldThroughout(),
+               qPrintable(QStringLiteral("%1 of %2 reports").arg(probe.held).arg(probe.reports)));
     }
     QVERIFY(OwnerGate::IsEnabled(window));
     QVERIFY(OwnerGate::IsEnabled(main_.get()));
@@ -383,12 +386,13 @@ class FindWindowTest : public QObject {
     QTest::addColumn<QList<int>>("shown");
     QTest::addColumn<QStringList>("choices");
     QTest::newRow("every column") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
-                                  << QStringList{"Filename", "Path", "Type", "Creation time",
-                                                 "Accessed time", "Modified time", "Size",
-                                                 "Attributes"};
-    QTest::newRow("the columns always shown") << QList<int>{0, 2, 3} << QStringList{"Filename", "Path"};
-    QTest::newRow("size and attributes") << QList<int>{0, 1, 2, 3, 8, 9}
-                                         << QStringList{"Filename", "Path", "Size", "Attributes"};
+                                  << QStringList{"Filename",      "Path",          "Type",
+                                                 "Creation time", "Accessed time", "Modified time",
+                                                 "Size",          "Attributes"};
+    QTest::newRow("the columns always shown")
+        << QList<int>{0, 2, 3} << QStringList{"Filename", "Path"};
+    QTest::newRow("size and attributes")
+        << QList<int>{0, 1, 2, 3, 8, 9} << QStringList{"Filename", "Path", "Size", "Attributes"};
   }
 
   void theChoicesFollowTheShownColumns() {
@@ -406,7 +410,8 @@ class FindWindowTest : public QObject {
     QCOMPARE(Open(), window);
     if (choices.size() == 8) {  // seen with its longest choice
       TextBox(window)->setEditText("needle");
-      window->findChild<QComboBox*>("CboSearchIn")->setCurrentIndex(choices.indexOf("Modified time"));
+      window->findChild<QComboBox*>("CboSearchIn")
+          ->setCurrentIndex(choices.indexOf("Modified time"));
       CaptureWindow(window, "frmFind");
     }
   }
