@@ -1,7 +1,11 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
 
+#include "app/font_check.h"
+#include "app/single_instance.h"
 #include "main_window/main_window.h"
 #include "services/application.h"
 #include "services/messages/display_message.h"
@@ -9,19 +13,18 @@
 
 namespace tenvik::program {
 
-namespace {
-
-// A library that is missing, unreadable or of another layout ends the start
-// with a message naming it and the reason.
 bool EngineBound(Engine& engine) {
   try {
     engine.Load();
     return true;
   } catch (const EngineBindError& e) {
+    std::fprintf(stderr, "Tenvik130: %s\n", e.what());
     MessageRequest request;
     // One line per part of the reason, so the box stays on the screen.
     request.message = QString::fromUtf8(e.what()).replace(QStringLiteral(": "),
-                                                          QStringLiteral(":\r\n"));
+                                                          QStringLiteral(":\r\n")) +
+                      QStringLiteral("\r\n\r\n") +
+                      QStringLiteral("The program cannot run without its engine library.");
     request.title = QStringLiteral("Engine library not available");
     request.icon = kIconError;
     request.buttons = kAnswerOk;
@@ -31,20 +34,24 @@ bool EngineBound(Engine& engine) {
   }
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv, const std::function<void()>& on_event_loop) {
   QApplication qt(argc, argv);
   SetProgramIdentity();
-  Application application;
-  if (!EngineBound(application.engine())) return 2;
+  SingleInstance instance;
+  if (instance.ClaimOrHandOver() == SingleInstance::Claim::HandedOver) return 0;
+
+  CheckFonts();
   GetSystemColors();
+  Application application;
+  if (!EngineBound(application.engine())) return kExitNoEngine;
 
   MainWindow window;
+  instance.SetWindow(&window);
   application.StartEngine();
   application.SetUpErrorLog(&window, window.findChild<QWidget*>(QStringLiteral("txtError")));
   application.engineHost().SetQuestionOwner(&window);
   window.show();
+  if (on_event_loop) QTimer::singleShot(0, &qt, on_event_loop);
   const int code = qt.exec();
   application.StopEngine();
   return code;

@@ -15,6 +15,11 @@ Application* g_instance = nullptr;
 
 Application::Application(const QString& engine_folder) : engine_(engine_folder) {
   g_instance = this;
+  chrono_.MyError = &errors_;
+  monitor_.MyError = &errors_;
+  monitor_.Interrupt = &interrupt_;
+  monitor_.Chrono = &chrono_;
+  engine_host_.SetProgressDisplay(&monitor_);
   SetCallbackHost(&engine_host_);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The program's one application object: it owns the engine wrapper and the
 // program-wide service objects that every window borrows (the error object,
-// the interruption flag and the host of the engine's callbacks; the
-// chronometer and the progress monitor join them here). One exists while
+// the interruption flag, the chronometer, the progress monitor and the host
+// of the engine's callbacks). One exists while
 // the program runs; tests make their own.
 #include <QString>
 #include <memory>
@@ -10,7 +10,9 @@
 #include "services/engine/engine.h"
 #include "services/engine/program_host.h"
 #include "services/errors/error_object.h"
+#include "services/progress/chronometer.h"
 #include "services/progress/interrupt_flag.h"
+#include "services/progress/progress_monitor.h"
 
 class QWidget;
 
@@ -33,9 +35,9 @@ class Application {
   InterruptFlag& interrupt() { return interrupt_; }
   // The program's answers to the engine's callbacks (set as their host).
   ProgramEngineHost& engineHost() { return engine_host_; }
-  // The chronometer and the progress monitor are added here as
-  // `Chronometer& chronometer()` and `ProgressMonitor& monitor()`; the
-  // monitor becomes the engine host's ProgressDisplay.
+  Chronometer& chronometer() { return chrono_; }
+  // The progress display of the engine's callbacks.
+  ProgressMonitor& monitor() { return monitor_; }
 
   // Hands the callbacks to the engine and initialises it; a library that
   // cannot be bound is reported (module "frmMain", routine "Form_Load") and
@@ -52,6 +54,8 @@ class Application {
   Engine engine_;
   ErrorObject errors_;
   InterruptFlag interrupt_;
+  Chronometer chrono_;
+  ProgressMonitor monitor_;
   ProgramEngineHost engine_host_{interrupt_};
 };
 

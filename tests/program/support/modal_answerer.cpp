@@ -57,7 +57,9 @@ ModalAnswerer& ModalAnswerer::Press(const QString& window, const QString& button
   return Queue({window, QStringLiteral("press %1").arg(button), [=](QWidget* w) {
                   auto* target = w->findChild<QAbstractButton*>(button);
                   if (target == nullptr || !target->isVisible()) return Missing(window, button);
-                  target->click();
+                  // Clicked once this poll has returned: a button that opens
+                  // another modal window must not hold up the polls.
+                  QMetaObject::invokeMethod(target, &QAbstractButton::click, Qt::QueuedConnection);
                   return QString();
                 }});
 }

@@ -1,0 +1,90 @@
+#include "app/single_instance.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QLockFile>
+
+#include "services/errors/report_error.h"
+
+namespace tenvik::program {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 2000;
+constexpr int kLockTimeoutMs = 5000;
+
+// Whether an instance answers on `name`: it is sent the activation.
+bool HandOver(const QString& name) {
+  QLocalSocket socket;
+  socket.connectToServer(name);
+  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+  socket.write(SingleInstance::kActivate);
+  socket.waitForBytesWritten(kConnectTimeoutMs);
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectTimeoutMs);
+  return true;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& name) : name_(name) {
+  connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Accept);
+}
+
+SingleInstance::~SingleInstance() { server_.close(); }
+
+QString SingleInstance::DefaultName() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+    return QDir(runtime).filePath(QStringLiteral("Tenvik130.instance"));
+  }
+  return QStringLiteral("Tenvik130-%1.instance").arg(::getuid());
+}
+
+SingleInstance::Claim SingleInstance::ClaimOrHandOver() {
+  return Trapped({"modGeneral", "ActivatePrevInstance"}, Claim::Unguarded, [&] {
+    // The full path of the socket, also for a bare name (Qt puts it in the
+    // temporary folder), so the lock file lies beside it.
+    const QString lock_path =
+        (QDir::isAbsolutePath(name_) ? name_ : QDir(QDir::tempPath()).filePath(name_)) +
+        QStringLiteral(".lock");
+    QLockFile lock(lock_path);
+    lock.tryLock(kLockTimeoutMs);  // a lock left by a killed start is taken over
+    if (HandOver(name_)) return Claim::HandedOver;
+    // Nobody answers: what is there is a stale socket, or nothing.
+    QLocalServer::removeServer(name_);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_.listen(name_)) {
+      ReportError(server_.errorString(), QStringLiteral("Error Listening For Other Instances"),
+                  QStringLiteral("modGeneral"), QStringLiteral("ActivatePrevInstance"), false);
+      return Claim::Unguarded;
+    }
+    return Claim::First;
+  });
+}
+
+void SingleInstance::Accept() {
+  while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto read = [this, socket] {
+      if (socket->readAll().contains(QByteArray(kActivate).trimmed())) BringToFront();
+    };
+    connect(socket, &QLocalSocket::readyRead, this, read);
+    if (socket->bytesAvailable() > 0) read();
+  }
+}
+
+void SingleInstance::BringToFront() {
+  if (window_) {
+    if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+  }
+  emit activated();
+}
+
+}  // namespace tenvik::program

@@ -1,0 +1,154 @@
+#include "services/file_dialog/show_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <memory>
+
+#include "services/errors/report_error.h"
+#include "services/messages/center_form.h"
+#include "services/messages/display_message.h"
+#include "services/settings/settings.h"
+#include "services/windows/window_registry.h"
+
+namespace tenvik::program {
+
+namespace {
+
+constexpr int kDefaultBufferSize = 260000;
+
+QString DialogPatterns(const QString& patterns) {
+  QStringList converted;
+  for (QString pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    pattern = pattern.trimmed();
+    converted << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
+  }
+  return converted.join(QLatin1Char(' '));
+}
+
+QString WithSeparator(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The dialog, with the owner's placement and the check of the folder.
+class FileDialog : public QFileDialog {
+ public:
+  FileDialog(const FileDialogRequest& request) : QFileDialog(nullptr), owner_(request.owner) {
+    MakeProgramWindow(this, QStringLiteral("dlgFile"));
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    if (request.flags & kDialogAllowMultiSelect) {
+      setFileMode(QFileDialog::ExistingFiles);
+    } else if (request.flags & kDialogFileMustExist) {
+      setFileMode(QFileDialog::ExistingFile);
+    } else {
+      setFileMode(QFileDialog::AnyFile);
+    }
+    setOption(QFileDialog::DontConfirmOverwrite, (request.flags & kDialogOverwritePrompt) == 0);
+    setWindowTitle(request.title);
+    const QStringList filters = DialogNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+      setNameFilters(filters);
+      const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
+                            ? request.filterIndex - 1
+                            : 0;
+      selectNameFilter(filters[index]);
+    }
+    setDefaultSuffix(request.defaultExtension);
+    const QFileInfo start(request.startFolder);
+    setDirectory(start.isDir() ? request.startFolder : QFile::decodeName(HomeFolder()));
+    setLabelText(QFileDialog::Accept, request.okCaption);
+    setLabelText(QFileDialog::Reject, request.cancelCaption);
+    if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+      for (QAbstractButton* button : box->buttons()) {
+        const bool accepts = box->buttonRole(button) == QDialogButtonBox::AcceptRole;
+        button->setObjectName(accepts ? QStringLiteral("OkButton") : QStringLiteral("CancelButton"));
+      }
+    }
+    SetOwner(this, owner_);
+  }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && fileMode() == QFileDialog::AnyFile) {
+      const QFileInfo info(chosen.front());
+      if (!info.isDir() && !QFileInfo(info.absolutePath()).isDir()) {
+        RefuseMissingFolder(chosen.front());
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    CenterForm(this, owner_);
+  }
+
+ private:
+  void RefuseMissingFolder(const QString& path) {
+    MessageRequest request;
+    request.message = path + QStringLiteral("\r\nPath does not exist.\r\nCheck the path and try again.");
+    request.title = windowTitle();
+    request.icon = kIconWarning;
+    request.buttons = kAnswerOk;
+    request.focus = kAnswerOk;
+    request.referenceForm = this;
+    request.owner = this;
+    DisplayMessage(request);
+  }
+
+  QWidget* owner_;
+};
+
+// The bytes the answer takes in a buffer: one path, or the folder and
+// every name, each ended by a NUL.
+qsizetype AnswerBytes(const QStringList& chosen) {
+  if (chosen.size() == 1) return QFile::encodeName(chosen.front()).size();
+  qsizetype bytes = QFile::encodeName(QFileInfo(chosen.front()).path()).size() + 1;
+  for (const QString& path : chosen) bytes += QFile::encodeName(QFileInfo(path).fileName()).size() + 1;
+  return bytes;
+}
+
+}  // namespace
+
+QStringList DialogNameFilters(const QString& filter) {
+  QStringList parts = filter.split(QLatin1Char('|'));
+  if (!parts.isEmpty() && parts.back().isEmpty()) parts.removeLast();
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    const QString patterns = DialogPatterns(parts[i + 1]);
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (open >= 0 && description.endsWith(QLatin1Char(')'))) description.truncate(open);
+    filters << description.trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return filters;
+}
+
+bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder,
+                QStringList* files) {
+  return Trapped({"modDialog", "ShowDialog"}, false, [&] {
+    if (request.owner == nullptr) return false;
+    const auto dialog = std::make_unique<FileDialog>(request);
+    if (dialog->exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.isEmpty()) return false;
+    const int buffer = request.bufferSize > 0 ? request.bufferSize : kDefaultBufferSize;
+    if (AnswerBytes(chosen) > buffer - 1) return false;  // the dialog's buffer is too small
+    if (chosen.size() == 1) {
+      file = chosen.front();
+      folder = WithSeparator(QFileInfo(file).path());
+      if (files != nullptr) files->append(file);
+      return true;
+    }
+    if (files == nullptr) return false;
+    files->append(chosen);
+    return true;
+  });
+}
+
+}  // namespace tenvik::program

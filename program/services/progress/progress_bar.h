@@ -1,0 +1,40 @@
+#pragma once
+// The picture box a progress bar is drawn on: a text centred on it and a
+// filled box over its full height. Where the box covers the text, the text
+// shows in the inverse colour, so it stays readable at every percentage.
+// The progress monitor draws on the calling window's bar and on the bar of
+// its own window.
+#include <QString>
+#include <QWidget>
+
+namespace tenvik::program {
+
+class ProgressBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ProgressBar(QWidget* parent = nullptr);
+
+  // Empties the picture: no text, no box.
+  void Clear();
+  // Prints `text` centred (it replaces the text printed before).
+  void Print(const QString& text);
+  // A filled box from `left` to `right` (pixels, clipped to the bar).
+  void FillBox(int left, int right);
+
+  const QString& text() const { return text_; }
+  int filledLeft() const { return fill_left_; }
+  int filledRight() const { return fill_right_; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  int fill_left_ = 0;
+  int fill_right_ = 0;
+};
+
+}  // namespace tenvik::program

@@ -1,0 +1,203 @@
+// The file dialog as a user meets it: the real non-native QFileDialog,
+// answered through its file-name box and its relabelled buttons.
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include "services/file_dialog/show_dialog.h"
+#include "support/fixture_folder.h"
+#include "support/modal_answerer.h"
+#include "support/program_test_main.h"
+#include "support/window_capture.h"
+
+using namespace tenvik::program;
+using tenvik::testing::CaptureWindow;
+using tenvik::testing::FixtureFolder;
+using tenvik::testing::ModalAnswerer;
+
+namespace {
+
+const QString kDialog = QStringLiteral("dlgFile");
+const QString kNameBox = QStringLiteral("fileNameEdit");
+const QString kBlockFilter =
+    QStringLiteral("Block files (*.bck)|*.bck|Text files (*.txt)|*.txt|All files (*.*)|*.*|");
+
+FileDialogRequest Request(QWidget* owner, const QString& start) {
+  FileDialogRequest request;
+  request.filter = kBlockFilter;
+  request.startFolder = start;
+  request.defaultExtension = QStringLiteral("bck");
+  request.title = QStringLiteral("Select a block file");
+  request.owner = owner;
+  return request;
+}
+
+struct Outputs {
+  QString file = QStringLiteral("unchanged file");
+  QString folder = QStringLiteral("unchanged folder");
+  QStringList files{QStringLiteral("kept")};
+};
+
+}  // namespace
+
+class FileDialogTest : public QObject {
+  Q_OBJECT
+
+  QMainWindow owner_;
+
+ private slots:
+  void initTestCase() {
+    owner_.setGeometry(100, 80, 900, 700);  // not centred on the screen
+    owner_.show();
+  }
+
+  void filtersAsTheDialogShowsThem_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("three pairs") << kBlockFilter
+                                 << QStringList{"Block files (*.bck)", "Text files (*.txt)", "All files (*)"};
+    QTest::newRow("several patterns") << "Web pages (*.htm;*.html)|*.htm;*.html|"
+                                      << QStringList{"Web pages (*.htm *.html)"};
+    QTest::newRow("a description without patterns") << "Reports|*.rep|" << QStringList{"Reports (*.rep)"};
+    QTest::newRow("no closing separator") << "Lists (*.sfl)|*.sfl" << QStringList{"Lists (*.sfl)"};
+  }
+
+  void filtersAsTheDialogShowsThem() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    QCOMPARE(DialogNameFilters(filter), shown);
+  }
+
+  void aTypedNameGivesTheFileAndItsFolder_data() {
+    QTest::addColumn<QString>("typed");  // "<dir>" is the fixture folder
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("an existing file") << "<dir>/a.txt" << "<dir>/a.txt" << "<dir>/";
+    QTest::newRow("a new name gets the default extension") << "<dir>/new" << "<dir>/new.bck" << "<dir>/";
+    QTest::newRow("a name with its own extension keeps it") << "<dir>/list.sfl" << "<dir>/list.sfl"
+                                                           << "<dir>/";
+    QTest::newRow("a name typed alone lies in the start folder") << "alone.bck" << "<dir>/alone.bck"
+                                                                 << "<dir>/";
+    QTest::newRow("a file directly under the root") << "/tenvik-new.bck" << "/tenvik-new.bck" << "/";
+  }
+
+  void aTypedNameGivesTheFileAndItsFolder() {
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    FixtureFolder fixture;
+    fixture.Write("a.txt", "x");
+    const QString dir = fixture.path();
+    ModalAnswerer answers;
+    answers.Type(kDialog, kNameBox, QString(typed).replace("<dir>", dir)).Press(kDialog, "OkButton");
+    Outputs out;
+    out.files.clear();
+    QVERIFY(ShowDialog(Request(&owner_, dir), out.file, out.folder, &out.files));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(out.file, QString(file).replace("<dir>", dir));
+    QCOMPARE(out.folder, QString(folder).replace("<dir>", dir));
+    QCOMPARE(out.files, QStringList{out.file});
+  }
+
+  void theDialogShowsTheCallersSettingsOverItsOwner() {
+    FixtureFolder fixture;
+    FileDialogRequest request = Request(&owner_, fixture.path());
+    request.filterIndex = 2;
+    request.okCaption = QStringLiteral("Save");
+    request.cancelCaption = QStringLiteral("Abandon");
+    QString title, ok, cancel, filter, directory;
+    QPoint centre;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [&](QWidget* window) {
+      auto* dialog = static_cast<QFileDialog*>(window);
+      title = dialog->windowTitle();
+      ok = dialog->findChild<QPushButton*>("OkButton")->text();
+      cancel = dialog->findChild<QPushButton*>("CancelButton")->text();
+      filter = dialog->selectedNameFilter();
+      directory = dialog->directory().absolutePath();
+      centre = dialog->frameGeometry().center();
+      CaptureWindow(dialog, "dlgFile");
+    });
+    answers.Press(kDialog, "CancelButton");
+    Outputs out;
+    QVERIFY(!ShowDialog(request, out.file, out.folder, &out.files));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(title, QStringLiteral("Select a block file"));
+    QCOMPARE(ok, QStringLiteral("Save"));
+    QCOMPARE(cancel, QStringLiteral("Abandon"));
+    QCOMPARE(filter, QStringLiteral("Text files (*.txt)"));
+    QCOMPARE(directory, fixture.path());
+    QVERIFY2((centre - owner_.frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+    // Cancel leaves every output as the caller passed it.
+    QCOMPARE(out.file, Outputs{}.file);
+    QCOMPARE(out.folder, Outputs{}.folder);
+    QCOMPARE(out.files, Outputs{}.files);
+  }
+
+  void severalFilesGoToTheCollectionOnly() {
+    FixtureFolder fixture;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) fixture.Write(name, "x");
+    FileDialogRequest request = Request(&owner_, fixture.path());
+    request.flags |= kDialogAllowMultiSelect;
+    request.filterIndex = 2;  // the text files
+    ModalAnswerer answers;
+    answers.Type(kDialog, kNameBox, "\"a.txt\" \"b.txt\" \"c.txt\"").Press(kDialog, "OkButton");
+    Outputs out;
+    out.files.clear();
+    QVERIFY(ShowDialog(request, out.file, out.folder, &out.files));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    const QString dir = fixture.path() + QLatin1Char('/');
+    QCOMPARE(out.files, (QStringList{dir + "a.txt", dir + "b.txt", dir + "c.txt"}));
+    QCOMPARE(out.file, Outputs{}.file);
+    QCOMPARE(out.folder, Outputs{}.folder);
+  }
+
+  void aNameInAFolderThatDoesNotExistIsRefusedAndTheDialogStays() {
+    FixtureFolder fixture;
+    const QString typed = fixture.path() + QStringLiteral("/missing/sub/report.bck");
+    QString refusal;
+    bool still_open = false;
+    ModalAnswerer answers;
+    answers.Type(kDialog, kNameBox, typed).Press(kDialog, "OkButton");
+    answers.Do("frmMsgBox", [&](QWidget* box) {
+      refusal = box->findChild<QLabel*>("LabMessage")->text();
+    });
+    answers.Press("frmMsgBox", "ComOK");
+    answers.Do(kDialog, [&](QWidget* dialog) { still_open = dialog->isVisible(); });
+    answers.Press(kDialog, "CancelButton");
+    Outputs out;
+    QVERIFY(!ShowDialog(Request(&owner_, fixture.path()), out.file, out.folder, &out.files));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(refusal, typed + QStringLiteral("\nPath does not exist.\nCheck the path and try again."));
+    QVERIFY(still_open);
+    QCOMPARE(out.file, Outputs{}.file);
+    QVERIFY(!QFileInfo::exists(fixture.path() + QStringLiteral("/missing")));
+  }
+
+  void anAnswerLongerThanTheBufferChangesNothing() {
+    FixtureFolder fixture;
+    FileDialogRequest request = Request(&owner_, fixture.path());
+    request.bufferSize = 16;
+    ModalAnswerer answers;
+    answers.Type(kDialog, kNameBox, fixture.path() + "/a-rather-long-name.bck").Press(kDialog, "OkButton");
+    Outputs out;
+    QVERIFY(!ShowDialog(request, out.file, out.folder, &out.files));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(out.file, Outputs{}.file);
+    QCOMPARE(out.files, Outputs{}.files);
+  }
+
+  void withoutAnOwnerNothingIsShown() {
+    Outputs out;
+    QVERIFY(!ShowDialog(Request(nullptr, QString()), out.file, out.folder, &out.files));
+    QVERIFY(ModalAnswerer::VisibleWindow(kDialog) == nullptr);
+    QCOMPARE(out.file, Outputs{}.file);
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(FileDialogTest)
+#include "file_dialog_test.moc"

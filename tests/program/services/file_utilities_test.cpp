@@ -1,0 +1,212 @@
+// The file utilities on this system: the parts of a path, attributes as
+// the file lists show them, 64-bit sizes, times, and the drives with their
+// descriptions.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "services/files/drives.h"
+#include "services/files/file_utility.h"
+#include "support/fixture_folder.h"
+#include "support/program_test_main.h"
+
+using namespace tenvik::program;
+using tenvik::testing::FixtureFolder;
+
+class FileUtilitiesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void partsOfAPath_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("drive");
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("stem");
+    QTest::addColumn<QByteArray>("extension");
+    QTest::newRow("a file") << QByteArray("/web/index.htm") << QByteArray("/") << QByteArray("/web")
+                            << QByteArray("index.htm") << QByteArray("index") << QByteArray("htm");
+    QTest::newRow("directly under the root") << QByteArray("/a.htm") << QByteArray("/") << QByteArray("/")
+                                             << QByteArray("a.htm") << QByteArray("a") << QByteArray("htm");
+    QTest::newRow("a name without folder") << QByteArray("a.htm") << QByteArray() << QByteArray()
+                                           << QByteArray() << QByteArray() << QByteArray("htm");
+    QTest::newRow("the stem ends at the first dot")
+        << QByteArray("/x/archive.tar.gz") << QByteArray("/") << QByteArray("/x")
+        << QByteArray("archive.tar.gz") << QByteArray("archive") << QByteArray("gz");
+    QTest::newRow("a dot in a folder's name is no extension")
+        << QByteArray("/docs.old/readme") << QByteArray("/") << QByteArray("/docs.old")
+        << QByteArray("readme") << QByteArray("readme") << QByteArray();
+    QTest::newRow("a hidden file has no stem") << QByteArray("/x/.profile") << QByteArray("/")
+                                               << QByteArray("/x") << QByteArray(".profile")
+                                               << QByteArray() << QByteArray("profile");
+    QTest::newRow("doubled separators count once") << QByteArray("//srv//share/f") << QByteArray("/")
+                                                   << QByteArray("/srv/share") << QByteArray("f")
+                                                   << QByteArray("f") << QByteArray();
+    QTest::newRow("a backslash is part of a name") << QByteArray("/a\\b/c\\d.txt") << QByteArray("/")
+                                                   << QByteArray("/a\\b") << QByteArray("c\\d.txt")
+                                                   << QByteArray("c\\d") << QByteArray("txt");
+  }
+
+  void partsOfAPath() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, drive);
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, stem);
+    QFETCH(QByteArray, extension);
+    FileUtility file;
+    QVERIFY(file.parse(path));
+    QCOMPARE(file.m_drive, drive);
+    QCOMPARE(file.get_directory(), folder);
+    QCOMPARE(file.m_filename, name);
+    QCOMPARE(file.m_filename_no_ext, stem);
+    QCOMPARE(file.m_extension, extension);
+    QVERIFY(!file.is_unc());
+    QCOMPARE(file.get_server(), QByteArray());
+  }
+
+  void theFoldersOfAPath() {
+    FileUtility file;
+    QVERIFY(file.get_path_elements("/a/b/c.txt"));
+    QCOMPARE(file.elements().size(), size_t(2));
+    QCOMPARE(file.elements()[0].name, QByteArray("a"));
+    QCOMPARE(file.elements()[1].name, QByteArray("b"));
+    QVERIFY(file.get_path_elements("/c.txt"));
+    QCOMPARE(file.elements().size(), size_t(1));
+    QVERIFY(file.elements()[0].name.isEmpty());
+    QVERIFY(!file.get_path_elements("c.txt"));
+  }
+
+  void missingFoldersAreCreated() {
+    FixtureFolder fixture;
+    FileUtility file;
+    QVERIFY(file.parse(fixture.pathBytes() + "/new/deeper/f.txt"));
+    QVERIFY(file.create_path());
+    QVERIFY(QFileInfo(fixture.path() + "/new/deeper").isDir());
+    QVERIFY(!QFileInfo::exists(fixture.path() + "/new/deeper/f.txt"));
+  }
+
+  void sizesAreSixtyFourBit() {
+    FixtureFolder fixture;
+    const QByteArray big = fixture.Write("big.bin", {});
+    QVERIFY(::truncate(big.constData(), 3LL << 30) == 0);  // sparse: no disk used
+    FileUtility file;
+    QCOMPARE(file.get_size(big), int64_t(3LL << 30));
+    QCOMPARE(file.get_size(fixture.Write("empty.txt", {})), int64_t(0));
+    QCOMPARE(file.get_size(fixture.File("missing.txt")), int64_t(-1));
+    QCOMPARE(file.get_size(), int64_t(-1));  // the missing file stays current
+    QCOMPARE(FileUtility().get_size(), int64_t(-1));  // no current path
+  }
+
+  void attributesAsTheFileListsShowThem() {
+    FixtureFolder fixture;
+    const QByteArray plain = fixture.Write("plain.txt", "x");
+    const QByteArray hidden = fixture.Write(".hidden", "x");
+    const QByteArray link = fixture.File("link");
+    QVERIFY(::symlink(plain.constData(), link.constData()) == 0);
+    const QByteArray dangling = fixture.File("dangling");
+    QVERIFY(::symlink("nowhere", dangling.constData()) == 0);
+    FileUtility file;
+    QCOMPARE(file.get_attributes(plain), 0);
+    QCOMPARE(file.get_attributes(hidden), int32_t(kFileHidden));
+    QCOMPARE(file.get_attributes(fixture.pathBytes()), int32_t(kFileFolder));
+    QCOMPARE(file.get_attributes(link), int32_t(kFileReparsePoint));
+    QCOMPARE(file.get_attributes(dangling), -1);
+    QVERIFY(file.is_file(link));
+    QVERIFY(file.is_directory(fixture.pathBytes()));
+    QVERIFY(!file.is_present(fixture.File("missing")));
+
+    // Read-only is the owner's write bit; a bit this system cannot change
+    // reads back unchanged and fails.
+    QVERIFY(file.set_attributes(kFileReadOnly, plain));
+    QCOMPARE(file.get_attributes(plain), int32_t(kFileReadOnly));
+    QCOMPARE(QFileInfo(QString::fromUtf8(plain)).permissions() & QFile::WriteOwner, QFile::Permissions());
+    QVERIFY(file.set_attributes(kFileReadOnly, plain, true));
+    QCOMPARE(file.get_attributes(plain), 0);
+    QVERIFY(!file.set_attributes(kFileHidden, plain));
+    QVERIFY(!file.set_attributes(kFileArchive, plain));
+    QVERIFY(!file.set_attributes(kFileReadOnly, fixture.File("missing")));
+  }
+
+  void timesAndTheChangesThisSystemRefuses() {
+    FixtureFolder fixture;
+    const QByteArray path = fixture.Write("t.txt", "x");
+    FileUtility file;
+    const QDateTime noon(QDate(2021, 6, 1), QTime(12, 0, 0));
+    QVERIFY(file.set_time(path, std::nullopt, noon, noon));
+    std::optional<QDateTime> modified;
+    QVERIFY(file.get_time(path, nullptr, nullptr, &modified));
+    QCOMPARE(modified, std::optional<QDateTime>(noon));
+    QVERIFY(file.m_created.has_value());
+    QVERIFY(!file.set_time(path, noon, std::nullopt, std::nullopt));  // no birth time setting
+
+    QVERIFY(file.get_time(fixture.File("missing.txt")));  // answers True, times stay Null
+    QVERIFY(!file.m_modified.has_value());
+
+    QVERIFY(!file.set_compression(fixture.pathBytes(), true));  // a folder
+    QVERIFY(!file.set_encryption(path, true));
+    QCOMPARE(FileUtility::get_sys_error_message(file.last_error()), QStringLiteral("Operation not supported"));
+    QCOMPARE(file.get_short_name(path), QByteArray("t.txt"));
+    QCOMPARE(file.get_type(path), QStringLiteral("plain text document"));
+  }
+
+  void trashedPaths_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("trashed");
+    const QByteArray uid = QByteArray::number(::getuid());
+    const QByteArray home_trash =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + "/Trash";
+    QTest::newRow("the home trash") << home_trash + "/files/a.txt" << true;
+    QTest::newRow("a volume's .Trash-uid") << "/media/usb/.Trash-" + uid + "/files/a.txt" << true;
+    QTest::newRow("a volume's .Trash/uid") << "/media/usb/.Trash/" + uid + "/files/a.txt" << true;
+    QTest::newRow("another user's .Trash") << "/media/usb/.Trash/" + uid + "9/files/a.txt" << false;
+    QTest::newRow("a folder named like the trash") << home_trash + "bin/a.txt" << false;
+    QTest::newRow("an ordinary file") << QByteArray("/home/user/a.txt") << false;
+  }
+
+  void trashedPaths() {
+    QFETCH(QByteArray, path);
+    QFETCH(bool, trashed);
+    QCOMPARE(FileUtility().is_trashed(path), trashed);
+  }
+
+  void drivesAndTheirDescriptions() {
+    const std::vector<Volume> volumes{
+        {"/", "/dev/sda1", "ext4", "SYSTEM", false},
+        {"/media/usb", "/dev/sdb1", "vfat", "STICK", true},
+        {"/media/cdrom", "/dev/sr0", "iso9660", "DISC", false},
+        {"/run/user/1000", "tmpfs", "tmpfs", "", false},
+        {"/mnt/share", "//srv/data", "cifs", "", false},
+        {"/mnt/remote", "user@host:/export", "fuse.sshfs", "", false},
+    };
+    Drives drives(volumes);
+    QCOMPARE(drives.Count(), 6);
+    const QStringList expected{"SYSTEM", "floppy", "CD Rom", "Ram disk", "//srv/data", "user@host:/export"};
+    for (int i = 0; i < drives.Count(); ++i) QCOMPARE(drives.GetDescription(i), expected[i]);
+    QCOMPARE(drives.Item(1), QByteArray("/media/usb"));
+    QCOMPARE(drives.Item(6), QByteArray());
+    QCOMPARE(drives.Item(-1), QByteArray());
+    QCOMPARE(drives.GetDescription(-1), QString());
+    QCOMPARE(drives.GetDriveType("/mnt/share/"), int(kDriveRemote));
+    QCOMPARE(drives.GetDriveType("/mnt/share"), int(kDriveUnknown));  // a root ends with "/"
+    QCOMPARE(drives.GetDriveType("/"), int(kDriveFixed));
+    QVERIFY(drives.IsDrivePresent("/media/usb/"));
+    QVERIFY(!drives.IsDrivePresent("/media/usb"));
+    QVERIFY(drives.IsDrivePresent("/"));
+    QCOMPARE(MappedDrives(volumes).GetDescription("/mnt/share"), QByteArray("//srv/data"));
+    QCOMPARE(MappedDrives(volumes).GetDescription("/media/usb"), QByteArray());
+
+    const Drives none(std::vector<Volume>{});
+    QCOMPARE(none.Count(), 0);
+    QCOMPARE(none.Item(0), QByteArray());
+    // This machine's volumes: the root is among them.
+    QVERIFY(Drives().IsDrivePresent("/"));
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(FileUtilitiesTest)
+#include "file_utilities_test.moc"
