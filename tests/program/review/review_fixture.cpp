@@ -1,0 +1,63 @@
+#include "review/review_fixture.h"
+
+#include <QPushButton>
+
+#include "review/match_window.h"
+#include "services/windows/owner_gate.h"
+
+namespace tenvik::testing {
+
+using namespace tenvik::program;
+
+ReviewFixture::ReviewFixture() : reviewer(program.app(), &owner) {
+  owner.setObjectName(QStringLiteral("frmMain"));
+  owner.setCentralWidget(new QPushButton(QStringLiteral("Replace")));
+  owner.setGeometry(60, 40, 1000, 700);
+  owner.show();
+  program.app().engineHost().SetMatchReviewer(&reviewer);
+}
+
+ReviewFixture::~ReviewFixture() {
+  // The viewer goes while the engine it painted for is still there.
+  delete MatchViewerReviewer::LoadedViewer();
+  program.app().monitor().Shutdown();
+  OwnerGate::SetEnabled(&owner, true);
+}
+
+void ReviewFixture::Prepare(const QByteArray& find, const QByteArray& replace) {
+  const ColumnFlags no_columns{};
+  engine().FindFiles(ScanList, "0" + folder.pathBytes() + "/*.txt", no_columns);
+  engine().SetState(ScanList, -1, 1);
+  engine().AddStringPair(find, replace);
+  engine().SetState(StringPairList, -1, 1);
+}
+
+template <class Run>
+int32_t ReviewFixture::Running(Run&& run) {
+  ProgressMonitor& monitor = program.app().monitor();
+  monitor.Delay(2000, QStringLiteral("Replace strings"), QStringLiteral("Now replacing"), &owner,
+                false, false);
+  const int32_t answer = run();
+  monitor.Shutdown();
+  OwnerGate::SetEnabled(&owner, true);
+  return answer;
+}
+
+int32_t ReviewFixture::Replace() {
+  return Running([&] {
+    ReplaceOptions options;
+    options.review = true;
+    options.undo = false;
+    return engine().ReplaceString(options);
+  });
+}
+
+int32_t ReviewFixture::Find() {
+  return Running([&] {
+    FindOptions options;
+    options.review = true;
+    return engine().FindString(options);
+  });
+}
+
+}  // namespace tenvik::testing
