@@ -24,6 +24,7 @@
 #include "review/match_view_widget.h"
 #include "review/match_window.h"
 #include "services/application.h"
+#include "services/engine/engine_callbacks.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 
@@ -137,9 +138,22 @@ int main(int argc, char** argv) {
     layout.start();
     engine.build_match_view(QByteArray(), engine.RunInside());
     const double layout_ms = Milliseconds(layout);
+    // The same without the program's answers to the engine's polls
+    // (each lets pending events through): the engine's layout alone.
+    EngineCallbacks quiet = ProgramCallbacks();
+    quiet.cbCheckInterrupt = [] { return 0; };
+    quiet.cbShowReport = [](const ProgressRecord*) { return 1; };
+    engine.SetCallBacks(quiet);
+    layout.restart();
+    engine.build_match_view(QByteArray(), engine.RunInside());
+    const double quiet_ms = Milliseconds(layout);
+    engine.SetCallBacks(ProgramCallbacks());
     std::printf("cbPrompt2 to the first painted frame         %8.2f ms\n", first_frame);
-    std::printf("the engine's own layout (a rebuild)          %8.2f ms\n", layout_ms);
+    std::printf("the engine's layout (a rebuild)              %8.2f ms\n", layout_ms);
+    std::printf("  of which the engine alone, without polls   %8.2f ms\n", quiet_ms);
     std::printf("ratio first frame / layout                   %8.2f\n", first_frame / layout_ms);
+    std::printf("ratio (layout + first frame) / layout        %8.2f\n",
+                (layout_ms + first_frame) / layout_ms);
 
     MatchViewWidget* view = viewer->view();
     QScrollBar* bar = view->verticalScrollBar();
@@ -154,6 +168,9 @@ int main(int argc, char** argv) {
               [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); });
       }
     };
+    // A user's first step also moves the keyboard focus to the view.
+    timed("view: the first step (the focus moves)", viewer,
+          [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); });
     view_pages("start", 0);
     view_pages("middle", last / 2);
     view_pages("end", std::max(0, last - 3 * bar->pageStep()));

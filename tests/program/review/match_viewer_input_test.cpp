@@ -187,6 +187,7 @@ class MatchViewerInputTest : public QObject {
     review.Prepare("alpha", "omega");
     ModalAnswerer answers;
     bool painted_text = false, painted_hex = false;
+    QSize view_growth, list_growth;
     answers.Do(kViewer, [&](QWidget* window) {
       MatchWindow* viewer = Viewer(window);
       viewer->matchList()->SetActiveItem(1);
@@ -199,12 +200,24 @@ class MatchViewerInputTest : public QObject {
       viewer->controls().comNext->click();
       painted_hex = MatchPainted(review.engine(), viewer->view(), 1);
       CaptureWindow(window, "match_viewer_hex");
+      // Larger: the list takes a quarter of the growth, the view the rest;
+      // the rows of options and buttons move down with the bottom edge.
+      const QSize view_before = viewer->view()->size();
+      const QSize list_before = viewer->controls().picMatch->size();
+      window->resize(window->size() + QSize(240, 160));
+      QCoreApplication::processEvents();
+      view_growth = viewer->view()->size() - view_before;
+      list_growth = viewer->controls().picMatch->size() - list_before;
+      viewer->controls().chkHexa->setChecked(false);
+      CaptureWindow(window, "match_viewer_larger");
     });
     answers.Press(kViewer, "comSkipFile");
     review.Find();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QVERIFY(painted_text);
     QVERIFY(painted_hex);
+    QCOMPARE(list_growth, QSize(60, 160));
+    QCOMPARE(view_growth, QSize(180, 160));
   }
 };
 

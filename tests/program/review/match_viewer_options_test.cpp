@@ -156,7 +156,10 @@ class MatchViewerOptionsTest : public QObject {
     review.Prepare("alpha", "omega");
     ModalAnswerer answers;
     QStringList seen;
+    QPoint off_centre;
     answers.Do(kViewer, [&](QWidget* window) {
+      // The first review centres the viewer over its owner.
+      off_centre = window->frameGeometry().center() - review.owner.frameGeometry().center();
       const MatchWindow::Controls& c = Viewer(window)->controls();
       c.optCrLf->click();
       c.chkLines->setChecked(false);
@@ -173,6 +176,7 @@ class MatchViewerOptionsTest : public QObject {
     answers.Do(kViewer, [](QWidget* window) { window->close(); });
     review.Find();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(off_centre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(off_centre.x()).arg(off_centre.y())));
     QCOMPARE(seen.size(), 4);
     QCOMPARE(seen[1], seen[0]);
     QCOMPARE(seen[2], QStringLiteral("CrLf 1, lines 0"));

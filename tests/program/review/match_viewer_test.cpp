@@ -76,6 +76,10 @@ class MatchViewerTest : public QObject {
     QTest::newRow("Cancel All") << "comSkipAll" << 1 << false << true << 2;
     QTest::newRow("Accept All") << "comDoAll" << 1 << true << true << 3;
     QTest::newRow("window box") << "window box" << 1 << false << false << -1;
+    QTest::newRow("Enter on Continue") << "Enter on comDoFile" << 2 << true << true << 1;
+    // Hidden by anything but a decision: the run stops (the engine would
+    // refuse -1 and empty its result lists).
+    QTest::newRow("hidden without a decision") << "hide" << 1 << false << true << -1;
   }
 
   void decisionsAnswerTheRun() {
@@ -92,6 +96,7 @@ class MatchViewerTest : public QObject {
     ModalAnswerer answers;
     int seen = 0;
     bool owner_held = false, owner_close_refused = false, viewer_usable = false;
+    bool escape_ignored = false;
     for (int i = 0; i < reviews; ++i) {
       answers.Do(kViewer, [&](QWidget* window) {
         ++seen;
@@ -99,19 +104,33 @@ class MatchViewerTest : public QObject {
                      !review.owner.centralWidget()->isEnabled();
         owner_close_refused = !review.owner.close();
         viewer_usable = window->isEnabled() && Viewer(window)->controls().comDoFile->isEnabled();
+        // The window has no cancel button: Esc decides nothing.
+        QTest::keyClick(window, Qt::Key_Escape);
+        escape_ignored = window->isVisible() && Viewer(window)->m_status == -1;
       });
       if (answer == "window box") {
         answers.Do(kViewer, [](QWidget* window) { window->close(); });
+      } else if (answer == "hide") {
+        answers.Do(kViewer, [](QWidget* window) { window->hide(); });
+      } else if (answer.startsWith("Enter on ")) {
+        answers.Do(kViewer, [&](QWidget* window) {
+          auto* button = window->findChild<QPushButton*>(answer.mid(9));
+          button->setFocus();
+          QTest::keyClick(button, Qt::Key_Return);
+        });
       } else {
         answers.Press(kViewer, answer);
       }
     }
-    review.Replace();
+    // Never -1: the engine took every answer as a decision.
+    const int32_t result = review.Replace();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(result, rewritten ? 2 : 0);
     QCOMPARE(seen, reviews);
     QVERIFY(owner_held);
     QVERIFY(owner_close_refused);
     QVERIFY(viewer_usable);
+    QVERIFY(escape_ignored);
     QCOMPARE(review.folder.Read("a.txt"), rewritten ? QByteArray("one omega") : QByteArray("one alpha"));
     QCOMPARE(review.folder.Read("b.txt"), rewritten ? QByteArray("two omega") : QByteArray("two alpha"));
     MatchWindow* viewer = MatchViewerReviewer::LoadedViewer();
@@ -130,6 +149,7 @@ class MatchViewerTest : public QObject {
     review.Prepare("alpha", "omega");
     ModalAnswerer answers;
     QString counts_before, counts_after, first_image_state;
+    long long cells_asked = 0;
     answers.Do(kViewer, [&](QWidget* window) {
       MatchWindow* viewer = Viewer(window);
       const MatchWindow::Controls& c = viewer->controls();
@@ -142,6 +162,11 @@ class MatchViewerTest : public QObject {
       ClickStateImage(viewer, 0);                     // ... and keeps it again
       counts_after = c.labMatchCnt->text() + " / " + c.labMatchSel->text();
       first_image_state = QString::number(review.engine().GetState(MatchList, 0));
+      // The run suspends the lists' painting; the list of the review it
+      // waits for still asks the engine.
+      list->ResetCellRequests();
+      list->hWnd()->viewport()->repaint();
+      cells_asked = list->cellRequests().text;
     });
     answers.Press(kViewer, "comDoFile");
     review.Replace();
@@ -149,6 +174,7 @@ class MatchViewerTest : public QObject {
     QCOMPARE(counts_before, QStringLiteral("4 object(s) / 4 selected"));
     QCOMPARE(counts_after, QStringLiteral("4 object(s) / 2 selected"));
     QCOMPARE(first_image_state, QStringLiteral("1"));
+    QCOMPARE(cells_asked, 4 * 4LL);  // four rows of four cells
     QCOMPARE(review.folder.Read("a.txt"), QByteArray("omega-alpha-omega-alpha"));
   }
 

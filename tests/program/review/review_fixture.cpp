@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "review/match_window.h"
+#include "services/views/virtual_list_view.h"
 #include "services/windows/owner_gate.h"
 
 namespace tenvik::testing {
@@ -37,7 +38,10 @@ int32_t ReviewFixture::Running(Run&& run) {
   ProgressMonitor& monitor = program.app().monitor();
   monitor.Delay(2000, QStringLiteral("Replace strings"), QStringLiteral("Now replacing"), &owner,
                 false, false);
+  // The run commands keep the lists from asking the engine meanwhile.
+  VirtualListView::SuspendEnginePainting(true);
   const int32_t answer = run();
+  VirtualListView::SuspendEnginePainting(false);
   monitor.Shutdown();
   OwnerGate::SetEnabled(&owner, true);
   return answer;
