@@ -18,6 +18,11 @@ MatchWindow* MatchViewerReviewer::LoadedViewer() {
 
 int32_t MatchViewerReviewer::Review(const QString& full_path, int32_t mode) {
   MatchWindow* viewer = LoadedViewer();
+  if (viewer != nullptr && viewer->unloaded()) {
+    // Closed while no review waited for it (all windows closed at once).
+    delete viewer;
+    viewer = nullptr;
+  }
   if (viewer == nullptr) {
     // The next review finds it where the user left it.
     viewer = new MatchWindow(app_, owner_);

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "services/application.h"
 #include "services/engine/engine.h"
 #include "services/views/hit_flags.h"
 #include "services/windows/system_colours.h"
@@ -71,6 +72,8 @@ MatchViewWidget::MatchViewWidget(Engine& engine, QWidget* parent)
 }
 
 MatchViewWidget::~MatchViewWidget() {
+  // Without the application its engine is gone too: nothing to detach from.
+  if (Application::Instance() == nullptr) return;
   Quietly([&] {
     // The engine must never reach this surface once it is gone.
     if (attached_) engine_.attach_view_window(nullptr);

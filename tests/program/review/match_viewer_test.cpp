@@ -21,6 +21,7 @@
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/owner_gate.h"
+#include "services/windows/twips.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/window_capture.h"
@@ -270,6 +271,47 @@ class MatchViewerTest : public QObject {
                                  "Up in the list: current 1, << 1, >> 0",
                                  "click on match 1 in the view: current 0, << 0, >> 1",
                                  "Click on this match to locate it in the list"}));
+  }
+
+  // The grip between the panels moves the border by the distance dragged,
+  // the pointer held within its margins (4250 twips from the left of
+  // fraBack); only the left button drags.
+  void theSplitterMovesThePanels() {
+    ReviewFixture review;
+    review.folder.Write("a.txt", "alpha");
+    review.Prepare("alpha", "omega");
+    ModalAnswerer answers;
+    QStringList moves;
+    answers.Do(kViewer, [&](QWidget* window) {
+      const MatchWindow::Controls& c = Viewer(window)->controls();
+      QWindow* handle = window->windowHandle();
+      auto drag = [&](int dx, Qt::MouseButton button) {
+        const QRect match_before = c.fraMatch->geometry();
+        const QRect view_before = c.fraView->geometry();
+        const QPoint start = c.picSplitV1->mapTo(window, c.picSplitV1->rect().center());
+        QTest::mousePress(handle, button, {}, start);
+        QTest::mouseMove(handle, start + QPoint(dx / 2, 0));
+        QTest::mouseMove(handle, start + QPoint(dx, 0));
+        QTest::mouseRelease(handle, button, {}, start + QPoint(dx, 0));
+        moves << QStringLiteral("list %1, view %2 %3")
+                     .arg(c.fraMatch->width() - match_before.width())
+                     .arg(c.fraView->x() - view_before.x())
+                     .arg(c.fraView->width() - view_before.width());
+      };
+      drag(40, Qt::LeftButton);
+      drag(40, Qt::RightButton);
+      drag(-200, Qt::LeftButton);
+      // Where the pointer held the grip: its middle.
+      moves << QString::number(c.picSplitV1->geometry().center().x());
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    const int least = TwipsToPixels(4250);
+    QCOMPARE(moves.size(), 4);
+    QCOMPARE(moves[0], QStringLiteral("list 40, view 40 -40"));
+    QCOMPARE(moves[1], QStringLiteral("list 0, view 0 0"));
+    QCOMPARE(moves[3], QString::number(least));
   }
 
   // Scroll bars, wheel and keys as the system moves the view: each step
