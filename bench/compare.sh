@@ -38,27 +38,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tenvik-compare.XXXXXX")
 cleanup() { [[ ${KEEP:-0} == 1 ]] && echo "kept $work" >&2 || rm -rf "$work"; }
 trap cleanup EXIT
 corpus=$work/corpus
-mkdir -p "$corpus"
 
 # --- corpus: the text files under /usr/include and /usr/share, repeated -----
-echo "building a corpus of ${corpus_mb} MB in $corpus" >&2
-pool=$work/pool.txt
-find /usr/include /usr/share -type f -size -2M -print0 2>/dev/null |
-  xargs -0 grep -IlZ --no-messages '' 2>/dev/null |
-  xargs -0 cat -- >"$pool" 2>/dev/null || true
-pool_bytes=$(stat -c %s "$pool")
-((pool_bytes > 0)) || { echo "no text files found to build the corpus" >&2; exit 2; }
-repeats=$(((corpus_mb * 1024 * 1024) / pool_bytes + 1))
-# head ends the pipe early on purpose: the repeats' SIGPIPE is not a failure.
-(
-  set +o pipefail
-  for ((i = 0; i < repeats; i++)); do cat "$pool"; done 2>/dev/null |
-    head -c "$((corpus_mb * 1024 * 1024))" |
-    (cd "$corpus" && split -C "${file_kb}k" -a 5 -d --additional-suffix=.txt - f)
-)
-rm -f "$pool"
+source "$(dirname "$0")/corpus.sh"
+build_corpus "$corpus" "$work" "$corpus_mb" "$file_kb"
 files=$(find "$corpus" -type f | wc -l)
-echo "corpus: $files files, $(du -sm "$corpus" | cut -f1) MB" >&2
 
 # Warm the page cache.
 cat "$corpus"/* >/dev/null

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -76,7 +77,7 @@ bool PrepareEngine(EngineBinder& engine, const BenchOptions& o, std::ostream& er
     err << "the undo file cannot be used: " << o.undo_file << '\n';
     return false;
   }
-  if (!EndsWith(o.driver, "_f")) {
+  if (!EndsWith(o.driver, "_f") && o.driver != kUndo) {
     int32_t count;
     if (!o.folder.empty()) {
       const std::string spec = std::string(o.recurse ? "1" : "0") + o.folder + "/" + o.pattern;
@@ -222,6 +223,13 @@ const std::map<std::string, DriverCall>& Drivers() {
          return e.change_case_i(o.case_sensitive, o.whole_word, o.text_check, o.review_answer >= 0,
                                 o.safe_copy, o.case_mode, o.inside);
        }},
+      {kUndo,
+       [](EngineBinder& e, const BenchOptions&) {
+         const int32_t read = e.GetUndoList();
+         if (read <= 0) return read;
+         e.SetState(TV_UNDO_LIST, -1, 1);
+         return e.Undo();
+       }},
       {"change_case_f",
        [](EngineBinder& e, const BenchOptions& o) {
          return e.change_case_f(o.case_sensitive, o.whole_word, o.text_check, o.review_answer >= 0,
@@ -260,7 +268,12 @@ int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err) 
       engine.Terminate();
       return 2;
     }
+    const auto started = std::chrono::steady_clock::now();
     const int32_t answer = driver->second(engine, options);
+    if (options.time_driver) {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      err << options.driver << ' ' << took.count() << " s\n";
+    }
     out << "answer " << answer << '\n'
         << "ResultList " << engine.GetCount(TV_RESULT_LIST, -1) << '\n'
         << "NoMatchList " << engine.GetCount(TV_NO_MATCH_LIST, -1) << '\n'

@@ -21,6 +21,7 @@ const char* Usage() {
          "          ReplaceBlock ReplaceString ReplaceBlockNbr ReplaceStringNbr\n"
          "          ReplaceBlock_f ReplaceString_f ReplaceBlockNbr_f ReplaceStringNbr_f\n"
          "          change_case_i change_case_f\n"
+         "          Undo (restores every file the undo list of --undo-file names)\n"
          "files:    --list FILE.sfl | --folder DIR [--pattern '*.txt'] [--no-recurse]\n"
          "          --result FILE (list-file forms; default FILE.sfl.rlt)  --report FILE.rep\n"
          "pairs:    --pairs FILE.rsl  --pair FIND=REPLACEMENT (repeatable)\n"
@@ -31,7 +32,8 @@ const char* Usage() {
          "          --review ANSWER (0-3, given to every review)  --undo --undo-file PATH\n"
          "          --error-file PATH --block-mode N --case-mode N\n"
          "output:   --status (status texts to stderr)  --per-file (flag and path of every\n"
-         "          result-list entry)  --lib DIR (folder of libTenvik130.so)\n";
+         "          result-list entry)  --time (the driver's own time to stderr)\n"
+         "          --lib DIR (folder of libTenvik130.so)\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -87,7 +89,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--inside", [&o] { o.inside = true; }},
       {"--undo", [&o] { o.safe_copy = true; }},
       {"--status", [&o] { o.status_to_stderr = true; }},
-      {"--per-file", [&o] { o.per_file = true; }}};
+      {"--per-file", [&o] { o.per_file = true; }},
+      {"--time", [&o] { o.time_driver = true; }}};
 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
@@ -109,6 +112,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (o.driver.empty()) return {std::nullopt, "no driver named"};
+  if (o.driver == kUndo) {
+    if (o.undo_file.empty()) return {std::nullopt, "Undo needs --undo-file"};
+    parsed.options = std::move(o);
+    return parsed;
+  }
   if (o.list_file.empty() && o.folder.empty()) {
     return {std::nullopt, "name the files with --list or --folder"};
   }

@@ -44,7 +44,11 @@ struct BenchOptions {
   int32_t block_mode = 0, case_mode = 1;
   bool status_to_stderr = false;
   bool per_file = false;
+  bool time_driver = false;  // the driver's own time on stderr
 };
+
+// The one command that is not a driver: it restores the files of the undo list.
+inline constexpr const char* kUndo = "Undo";
 
 // The options, or the reason the command line is not usable.
 struct ParsedCommandLine {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "api/exports.h"
 #include "api/guard.h"
@@ -13,6 +14,7 @@
 #include "files/file_texts.h"
 #include "files/list_file.h"
 #include "output/output_file.h"
+#include "writers/file_status.h"
 
 namespace tenvik::api {
 
@@ -99,6 +101,21 @@ bool ForEachWithProgress(ItemList& list, EachItem each) {
   return true;
 }
 
+// The record of a list file that LoadFileList could not take.
+std::string ListFileFailure(int32_t read, int error) {
+  switch (read) {
+    case FileFinder::kListFileBinary:
+      return "The list file holds binary data, not a list of paths";
+    case FileFinder::kListFileInterrupted:
+      return "The list file was not read: interrupted";
+    case FileFinder::kListFileTooLarge:
+      return "The list file is too large: 4294967295 bytes or more";
+    default:
+      return error != 0 ? "The list file could not be read: " + writers::Reason(error)
+                        : std::string("The list file could not be read");
+  }
+}
+
 int32_t SumSizes(int32_t list_id, char* short_text, char* long_text, bool selected_only,
                  const char* routine) {
   ItemList* list = get_list_of(list_id, ItemKind::File);
@@ -181,14 +198,24 @@ int32_t AddFileToList(int32_t source_list, int32_t target_list, const uint8_t* c
     const ColumnRequest request = ColumnRequest::From(column_flags);
     bridge::ShowInfo("Now adding files");
     enum { kAsk, kSkipAll, kAddAll } others = kAsk;
+    // Chosen while the host is asked, appended to the target in one go:
+    // also the files chosen before an interruption or a refusal.
+    std::vector<std::unique_ptr<FileItem>> added;
+    const auto append_added = [&] {
+      target->AppendAll(std::move(added));
+      target->BuildIndex();
+    };
     try {
       const uint32_t count = source->Count();
       for (uint32_t i = 0; i < count; ++i) {
-        if (source->PollWith(kPollThreshold) != 0) return 0;
+        if (source->PollWith(kPollThreshold) != 0) {
+          append_added();
+          return 0;
+        }
         source->Progress(i, count);
         const FileItem& from = ItemAt(*source, i);
         if (from.state == 0) continue;
-        bool add = from.IsText() != 0 || others == kAddAll;
+        bool add = others == kAddAll || from.IsTextByNameOrContent() != 0;
         if (!add && others == kAsk) {
           const int32_t answer =
               bridge::HasPrompt() ? bridge::Prompt(std::string(from.name())) : -1;
@@ -199,7 +226,7 @@ int32_t AddFileToList(int32_t source_list, int32_t target_list, const uint8_t* c
             case 3: others = kAddAll, add = true; break;
             default:
               LogError("Invalid option", "Checking user option", "AddFileToList");
-              target->BuildIndex();
+              append_added();
               return -1;
           }
         }
@@ -207,10 +234,10 @@ int32_t AddFileToList(int32_t source_list, int32_t target_list, const uint8_t* c
         auto item = std::make_unique<FileItem>();
         item->SetPath(from.path());
         if (request.name) FetchName(*item);
-        target->Append(std::move(item));
+        added.push_back(std::move(item));
       }
       source->Progress(count, count);
-      target->BuildIndex();
+      append_added();
       bridge::ShowInfo(kRetrievingAttributes);
       const bool complete = ForEachWithProgress(*target, [&](FileItem& item) {
         FetchDetails(item, request);  // what cannot be read stays empty
@@ -218,7 +245,7 @@ int32_t AddFileToList(int32_t source_list, int32_t target_list, const uint8_t* c
       });
       return complete ? static_cast<int32_t>(target->Count()) : 0;
     } catch (const MissingItem&) {
-      target->BuildIndex();
+      append_added();
       return RefuseMissingItem("AddFileToList");
     }
   });
@@ -236,16 +263,11 @@ int32_t LoadFileList(const char* file_name, const uint8_t* column_flags) {
       return -1;
     }
     if (file_name == nullptr || *file_name == '\0') return -1;
-    scan->Clear();
     bridge::ShowInfo("Now importing filenames");
     const int32_t read = scan->ReadListFile(file_name);
-    if (read == FileFinder::kListFileBinary) {
-      LogError("The list file holds binary data, not a list of paths", "Importing filenames",
-               "LoadFileList");
-      return -1;
-    }
     if (read < 0) {
-      LogError("The list file could not be read", "Importing filenames", "LoadFileList");
+      LogError(ListFileFailure(read, scan->read_error()).c_str(), "Importing filenames",
+               "LoadFileList");
       return -1;
     }
     const ColumnRequest request = ColumnRequest::From(column_flags);
@@ -325,15 +347,16 @@ int32_t RemoveSelection(int32_t list_id) {
       return -1;
     }
     bridge::ShowInfo("Now removing items");
-    bool interrupted = false;
-    list->RemoveIf([&](const Item* item) {
-      if (interrupted || list->Poll() != 0) {
-        interrupted = true;
-        return false;
-      }
+    // Chosen while the host is asked, removed after in one go.
+    const uint32_t count = list->Count();
+    std::vector<bool> chosen(count);
+    for (uint32_t link = 0; link < count; ++link) {
+      if (list->Poll() != 0) break;
       list->Pulse();
-      return item != nullptr && item->state == 1;
-    });
+      const Item* item = list->AtLink(link);
+      chosen[link] = item != nullptr && item->state == 1;
+    }
+    list->RemoveChosen(chosen);
     list->BuildIndex();
     return static_cast<int32_t>(list->Count());
   });

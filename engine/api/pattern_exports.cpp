@@ -60,13 +60,17 @@ int32_t SetPatternTag(const char* start_tag, const char* end_tag, int32_t keep_t
 
 int32_t set_operators(const char* file_name) {
   return Guarded("set_operators", -1, [&] {
+    // Classes loaded into no engine would be lost without a word.
+    if (!EngineExists()) return -1;
     EngineObjects& e = engine();
-    PatternEngine* engines[] = {e.find_engine.get(), e.exclusion_engine.get(),
-                                e.replace_engine.get()};
     std::vector<patterns::ClassDefinition> classes;
-    if (patterns::LoadOperatorFile(file_name, classes) < 0) return -1;
-    for (PatternEngine* each : engines)
-      if (each != nullptr) each->SetClassDefinitions(classes);
+    const int32_t loaded = patterns::LoadOperatorFile(file_name, *e.find_engine, classes);
+    if (loaded != 1) return loaded;
+    const auto ordered = PatternEngine::OrderClasses(std::move(classes));
+    for (PatternEngine* each : {e.find_engine.get(), e.exclusion_engine.get(),
+                                e.replace_engine.get()}) {
+      each->SetClassDefinitions(ordered);
+    }
     return 1;
   });
 }

@@ -57,7 +57,6 @@ int32_t LoadStringPair(const char* file_name) {
     FilePath file(file_name);
     // A file that cannot be read leaves the pairs on screen as they were.
     if (file.Load() <= 0) return -1;
-    pairs->Clear();
     return ReadStringPairs(file.content(), *pairs);
   });
 }
@@ -100,10 +99,11 @@ int32_t load_replace_list(const char* file_name) {
   return Guarded("load_replace_list", -1, [&] {
     ItemList* values = Values();
     if (values == nullptr) return -1;
-    values->Clear();
-    if (!HasName(file_name)) return -1;
-    FilePath file(file_name);
-    if (file.Load() <= 0) return -1;
+    FilePath file;
+    if (!HasName(file_name) || file.SetPath(file_name) == 0 || file.Load() <= 0) {
+      values->Clear();  // a list file that gives nothing leaves no values
+      return -1;
+    }
     return ReadReplaceValues(file.content(), *values);
   });
 }

@@ -1,11 +1,13 @@
 #include "app/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QLockFile>
 
 #include "services/errors/report_error.h"
 
@@ -14,7 +16,6 @@ namespace tenvik::program {
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
-constexpr int kLockTimeoutMs = 5000;
 
 // Whether an instance answers on `name`: it is sent the activation.
 bool HandOver(const QString& name) {
@@ -27,6 +28,25 @@ bool HandOver(const QString& name) {
   if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectTimeoutMs);
   return true;
 }
+
+// Held while a start looks for an instance and takes the name over, so two
+// starts at the same moment do not both take it. The system releases it
+// when its process ends, also when it is killed; nothing is written.
+class StartLock {
+ public:
+  explicit StartLock(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~StartLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StartLock(const StartLock&) = delete;
+  StartLock& operator=(const StartLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -51,8 +71,7 @@ SingleInstance::Claim SingleInstance::ClaimOrHandOver() {
     const QString lock_path =
         (QDir::isAbsolutePath(name_) ? name_ : QDir(QDir::tempPath()).filePath(name_)) +
         QStringLiteral(".lock");
-    QLockFile lock(lock_path);
-    lock.tryLock(kLockTimeoutMs);  // a lock left by a killed start is taken over
+    const StartLock lock(lock_path);
     if (HandOver(name_)) return Claim::HandedOver;
     // Nobody answers: what is there is a stale socket, or nothing.
     QLocalServer::removeServer(name_);

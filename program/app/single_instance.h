@@ -4,8 +4,8 @@
 // open to this user only; a later start connects, asks the first to bring
 // its main window to the front, and ends. A socket left behind by a killed
 // instance answers no connection: the new start removes it and listens
-// itself. A lock file keeps two starts at the same moment from both
-// taking over.
+// itself. A lock on a file beside the socket keeps two starts at the same
+// moment from both taking over.
 #include <QLocalServer>
 #include <QObject>
 #include <QPointer>

@@ -23,8 +23,7 @@ bool EngineBound(Engine& engine) {
     // One line per part of the reason, so the box stays on the screen.
     request.message = QString::fromUtf8(e.what()).replace(QStringLiteral(": "),
                                                           QStringLiteral(":\r\n")) +
-                      QStringLiteral("\r\n\r\n") +
-                      QStringLiteral("The program cannot run without its engine library.");
+                      QStringLiteral("\r\n\r\nThe program cannot run without its engine library.");
     request.title = QStringLiteral("Engine library not available");
     request.icon = kIconError;
     request.buttons = kAnswerOk;

@@ -62,11 +62,12 @@ bool Application::SetUpErrorLog(QWidget* reference_form, QWidget* indicator) {
   });
 }
 
+QString FormatVersion(int major, int minor, int revision) {
+  return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
+}
+
 QString GetVersion() {
-  return QStringLiteral("%1.%2.%3")
-      .arg(TENVIK_VERSION_MAJOR)
-      .arg(TENVIK_VERSION_MINOR)
-      .arg(TENVIK_VERSION_PATCH);
+  return FormatVersion(TENVIK_VERSION_MAJOR, TENVIK_VERSION_MINOR, TENVIK_VERSION_PATCH);
 }
 
 void SetProgramIdentity() {

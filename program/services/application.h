@@ -61,6 +61,9 @@ class Application {
 
 // The program's version: major, minor and revision joined by ".".
 QString GetVersion();
+// A version as the program writes it: the three numbers in decimal without
+// leading zeros, joined by "." (10, 2, 15 give "10.2.15").
+QString FormatVersion(int major, int minor, int revision);
 // Names the program and its maker, which decide the per-user data and
 // settings folders; called before anything reads them.
 void SetProgramIdentity();

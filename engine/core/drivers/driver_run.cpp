@@ -1,9 +1,13 @@
 #include "drivers/driver_run.h"
 
+#include <cerrno>
+
 #include "bridge/callbacks.h"
+#include "drivers/run_files.h"
 #include "drivers/status_texts.h"
 #include "files/file_item.h"
 #include "state/engine.h"
+#include "writers/file_status.h"
 
 namespace tenvik::drivers {
 
@@ -40,15 +44,30 @@ DriverRun::~DriverRun() {
   file_.DropContent();
 }
 
-bool DriverRun::OpenListFiles(const char* list_file, const char* result_file) {
-  if (!list_.Open(list_file) || !result_.Create(result_file)) return false;
-  list_name_ = list_file;
-  return !result_.file().Targets(list_name_);
+bool DriverRun::NamesDistinctFiles(const char* list_file, const char* result_file,
+                                   const char* report_file) const {
+  const std::optional<FileClash> clash =
+      FindFileClash({list_file, result_file, report_file, engine().error_log->file()});
+  if (!clash) return true;
+  // A record appended to the list or result file would change it.
+  if (!clash->error_file) Record(clash->message, "Checking file names");
+  return false;
 }
 
-void DriverRun::CreateReport(const char* name) {
-  if (report_.Create(name) && !list_name_.empty()) report_.file().NoteSearched(list_name_);
+bool DriverRun::OpenListFiles(const char* list_file, const char* result_file,
+                              const char* report_file) {
+  if (!NamesDistinctFiles(list_file, result_file, report_file)) return false;
+  if (list_.Open(list_file) && result_.Create(result_file)) return true;
+  const int error = errno;
+  list_.Close();
+  if (error == EMFILE || error == ENFILE || error == ENOMEM) {
+    Record("The list file or the result file could not be opened: " + writers::Reason(error),
+           "Opening list files");
+  }
+  return false;
 }
+
+void DriverRun::CreateReport(const char* name) { report_.Create(name); }
 
 void DriverRun::Record(const std::string& message, const char* context) const {
   LogErrorNoThrow(message.c_str(), context, routine_);
@@ -61,6 +80,12 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   // A path cut by a NUL byte would name another file.
   if (entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1) {
     loaded = file_.Load();
+  }
+  if (loaded < 0 && file_.LoadRanOutOfResources()) {
+    // The error file may not open either until the run's own files are closed.
+    held_record_ = CouldNotBeOpened(entry.path) + ": " + writers::Reason(file_.load_error()) +
+                   "; the run was stopped";
+    return Load::kOutOfResources;
   }
   if (loaded < 0 || (loaded == 0 && empty_fails)) {
     Record(CouldNotBeOpened(entry.path), kLoadingContext);
@@ -132,6 +157,8 @@ int32_t DriverRun::Finish(int32_t answer) {
   bool result_failed = false;
   CloseOutput(*this, report_.file(), "writing report file", report_failed);
   CloseOutput(*this, result_.file(), "writing result file", result_failed);
+  list_.Close();
+  if (!held_record_.empty()) Record(held_record_, kLoadingContext);
   return result_failed ? -1 : answer;
 }
 

@@ -47,17 +47,24 @@ class DriverRun {
   ResultFile& result() { return result_; }
   ListFileReader& list() { return list_; }
 
-  // Opens the list file and creates the result file; false when either
-  // cannot be opened or the result file would replace the list file.
-  bool OpenListFiles(const char* list_file, const char* result_file);
-  // Creates the report, if one is named; a report that would replace the
-  // list file read is left as it is.
+  // False, with a record unless the error file is one of them, when two of
+  // the files the run names (these and the error file) are one file.
+  bool NamesDistinctFiles(const char* list_file, const char* result_file,
+                          const char* report_file) const;
+  // Checks that the run's files are distinct, then opens the list file and
+  // creates the result file; false when either cannot be opened (recorded
+  // when the process ran out of file descriptors or memory).
+  bool OpenListFiles(const char* list_file, const char* result_file,
+                     const char* report_file = nullptr);
+  // Creates the report, if one is named.
   void CreateReport(const char* name);
 
   // Appends a record under the driver's routine name.
   void Record(const std::string& message, const char* context) const;
 
-  enum class Load { kLoaded, kNotOpened, kNotText };
+  // kOutOfResources: the process ran out of file descriptors or memory,
+  // so no further file can be read either; the run fails.
+  enum class Load { kLoaded, kNotOpened, kNotText, kOutOfResources };
   // Loads a file and, when asked, checks that it is plain text; a failure
   // is recorded. With `empty_fails`, an empty file counts as not opened.
   Load LoadFile(const FileToRun& entry, bool empty_fails);
@@ -82,8 +89,9 @@ class DriverRun {
 
   int64_t total = 0;
 
-  // Closes the report and result files; a result file that could not be
-  // written turns `answer` into -1.
+  // Closes the report, result and list files; a result file that could not
+  // be written turns `answer` into -1. A record held back for want of
+  // descriptors is written once they are free.
   int32_t Finish(int32_t answer);
 
  private:
@@ -93,7 +101,7 @@ class DriverRun {
   ReportFile report_;
   ResultFile result_;
   ListFileReader list_;
-  std::string list_name_;
+  std::string held_record_;  // written by Finish
   bool with_replace_matches_;
   bool accept_all_ = false;
   bool exclusion_active_ = false;

@@ -27,11 +27,19 @@ int32_t SearchFind(std::string_view text, SearchFlags flags, bool with_exclusion
 int32_t SearchReplacePattern(std::string_view text, SearchFlags flags);
 // Sets the find pattern from one string pair's find text; below 0 when refused.
 int32_t SetFindPatternFromPair(std::string_view find_text, bool expression, bool caret);
+// True when every string pair has a find text and every selected one gives
+// a pattern a search can run with; the find engine is left as it is.
+bool PairsAreSearchable(bool expression, bool caret);
+bool FindEngineHasPattern();
+bool ReplaceEngineHasPattern();
 
 // Lays the find engine's searched text out in the match view for a review.
 void LayoutMatchView(bool with_exclusion, std::string_view separator, bool inside);
 void ResetMatchView();
 
+// Puts back each file a crash left half rewritten in place; the first step
+// of every replace run, refused or not.
+void PutBackInterruptedRewrites(const char* routine);
 // Empties the undo folder for a new run: 1 done (or no undo folder is
 // named), 0 when the host interrupted, -1 when it could not be emptied
 // (recorded under `routine`).

@@ -9,7 +9,8 @@ FileSource::Step FileSource::Next(FileToRun& file) {
   if (reader_ != nullptr) {
     if (poller_->PollWith(1) != 0) return Step::kInterrupted;
     // A list file that cannot be read to its end fails the run.
-    if (!reader_->Next(file.path)) return reader_->failed() ? Step::kFailed : Step::kEnd;
+    if (!reader_->Next(line_)) return reader_->failed() ? Step::kFailed : Step::kEnd;
+    file.path = base_.Absolute(line_);
     file.subject = file.path;
     return Step::kFile;
   }

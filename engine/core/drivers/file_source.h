@@ -3,6 +3,7 @@
 // or the lines of a list file.
 #include <string>
 
+#include "files/absolute_path.h"
 #include "lists/item_list.h"
 
 namespace tenvik {
@@ -14,8 +15,8 @@ namespace tenvik::drivers {
 class ListFileReader;
 
 struct FileToRun {
-  std::string path;     // the full path, or the list-file line as read
-  std::string subject;  // what status texts name: the file name, or the line as read
+  std::string path;     // the full path (a relative list-file line made absolute)
+  std::string subject;  // what status texts name: the file name, or the list file's path
 };
 
 class FileSource {
@@ -35,6 +36,8 @@ class FileSource {
   size_t next_ = 0;
   ListFileReader* reader_ = nullptr;
   FilePath* poller_ = nullptr;
+  RelativeBase base_;
+  std::string line_;
 };
 
 }  // namespace tenvik::drivers

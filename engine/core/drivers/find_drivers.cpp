@@ -1,5 +1,7 @@
 #include "drivers/find_drivers.h"
 
+#include <optional>
+
 #include "drivers/run_loop.h"
 #include "drivers/status_texts.h"
 #include "files/file_item.h"
@@ -12,12 +14,16 @@ namespace {
 
 int32_t DisplayMode(DriverRun& run) { return run.report().is_open() ? 1 : 0; }
 
-// Loads the file; a failure goes to the error list (scan list) or is only recorded.
-bool LoadForFind(DriverRun& run, const FileToRun& entry, bool list_form) {
+// Loads the file; a failure goes to the error list (scan list) or is only
+// recorded, and the run goes on with the next file, unless the process ran
+// out of resources.
+std::optional<FileEnd> LoadForFind(DriverRun& run, const FileToRun& entry, bool list_form) {
   SendStatus(status::kLoading, entry.subject);
-  if (run.LoadFile(entry, false) == DriverRun::Load::kLoaded) return true;
+  const DriverRun::Load load = run.LoadFile(entry, false);
+  if (load == DriverRun::Load::kLoaded) return std::nullopt;
+  if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
   if (!list_form) EnterFile(*engine().error_list, entry.path, -1);
-  return false;
+  return FileEnd::kNext;
 }
 
 // Writes the report entries of the kept matches found by one search.
@@ -27,7 +33,7 @@ bool ReportSearch(DriverRun& run, ItemList& matches, int64_t base) {
 }
 
 FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry, bool list_form) {
-  if (!LoadForFind(run, entry, list_form)) return FileEnd::kNext;
+  if (auto end = LoadForFind(run, entry, list_form)) return *end;
   const int32_t found = run.Search(entry);
   if (found < 0) return FileEnd::kFail;
   if (run.ShouldReview(found)) {
@@ -56,7 +62,7 @@ FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry, bool list_form) {
 
 FileEnd FindStringFile(DriverRun& run, const FileToRun& entry, const FindArgs& args,
                        bool list_form) {
-  if (!LoadForFind(run, entry, list_form)) return FileEnd::kNext;
+  if (auto end = LoadForFind(run, entry, list_form)) return *end;
   ReportFile& report = run.report();
   if (report.is_open()) report.WritePath(entry.path);
   bool heading_written = false;
@@ -109,9 +115,16 @@ bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool nee
   }
   if (needs_pairs && !engine().string_pair_list) return false;
   if (list_form && (!IsNamed(args.list_file) || !IsNamed(args.result_file))) return false;
+  // Refused before anything changes when two of the files it names are one.
+  if (!run.NamesDistinctFiles(list_form ? args.list_file : nullptr,
+                              list_form ? args.result_file : nullptr, args.report_file)) {
+    return false;
+  }
   EmptyResultLists();
   EmptyMatchLists(false);
-  if (list_form && !run.OpenListFiles(args.list_file, args.result_file)) return false;
+  if (list_form && !run.OpenListFiles(args.list_file, args.result_file, args.report_file)) {
+    return false;
+  }
   run.CreateReport(args.report_file);
   return true;
 }
@@ -151,7 +164,9 @@ int32_t FindExcludedArea(const char* routine, const FindArgs& args) {
   const LoopEnd end = RunOverFiles(source, [&](const FileToRun& entry) {
     FileItem& item = EnterFile(*engine().result_list, entry.path, 0);
     SendStatus(status::kLoading, entry.subject);
-    if (run.LoadFile(entry, false) != DriverRun::Load::kLoaded) {
+    const DriverRun::Load load = run.LoadFile(entry, false);
+    if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
+    if (load != DriverRun::Load::kLoaded) {
       item.flag = -1;
       return FileEnd::kNext;
     }

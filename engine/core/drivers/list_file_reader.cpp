@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/file_ops.h"
+#include "platform/file_stat.h"
 
 namespace tenvik::drivers {
 
@@ -19,11 +20,20 @@ ListFileReader::~ListFileReader() { Close(); }
 bool ListFileReader::Open(const char* name) {
   Close();
   if (name == nullptr || *name == '\0') return false;
-  const int fd = platform::Ops().Open(name, O_RDONLY);
+  // A FIFO would block the run before its first poll, a device could never
+  // end: only a regular file is opened.
+  if (platform::KindOf(name) != platform::EntryKind::Regular) {
+    errno = EINVAL;
+    return false;
+  }
+  // Non-blocking and checked again once open: a FIFO put in its place
+  // meanwhile is still refused.
+  const int fd = platform::Ops().Open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     platform::Ops().Close(fd);
+    errno = EINVAL;
     return false;
   }
   fd_ = fd;

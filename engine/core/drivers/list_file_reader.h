@@ -16,7 +16,9 @@ class ListFileReader {
   ListFileReader(const ListFileReader&) = delete;
   ListFileReader& operator=(const ListFileReader&) = delete;
 
-  // False for a missing or empty name or a file that cannot be opened.
+  // False for a missing or empty name, a file that cannot be opened, and
+  // anything but a regular file (a FIFO, a device, a folder), which is
+  // never opened.
   bool Open(const char* name);
   bool is_open() const { return fd_ >= 0; }
   // The next path; false at the end of the file or on a read error.

@@ -10,7 +10,8 @@ namespace tenvik::drivers {
 
 namespace {
 
-enum class BlockKind { kReplace, kCaseChange };
+// What a run rewrites with.
+enum class RunForm { kBlock, kCaseChange, kString };
 
 std::string_view TextOf(const char* text) {
   return text ? std::string_view(text) : std::string_view();
@@ -27,18 +28,21 @@ int64_t FirstValue(const Numbering& numbering, int64_t written_before) {
   return static_cast<int64_t>(value > kBeyond ? kBeyond : (value < -kBeyond ? -kBeyond : value));
 }
 
-std::string_view RewriteStatus(BlockKind kind, int32_t block_mode, bool list_form) {
-  if (kind == BlockKind::kCaseChange) return status::kChangingCase;
+std::string_view RewriteStatus(RunForm kind, int32_t block_mode, bool list_form) {
+  if (kind == RunForm::kCaseChange) return status::kChangingCase;
   if (block_mode == 1) return list_form ? status::kInsertingBefore : status::kInserting;
   if (block_mode == 2) return list_form ? status::kInsertingAfter : status::kInserting;
   return status::kReplacing;
 }
 
-// True when every pair has a find text (the string drivers refuse the run otherwise).
-bool PairsAreUsable(ItemList& pairs) {
-  for (size_t j = 0; j < pairs.Count(); ++j) {
-    const auto* pair = pairs.As<StringPair>(j);
-    if (pair == nullptr || pair->find_text.empty()) return false;
+// True when nothing the run takes from the engine's state would fail it at
+// its first file: a find pattern (the block forms), a replace pattern and a
+// usable match number (its flag set), every pair with a find text.
+bool PatternsAreReady(const ReplaceArgs& args, RunForm form) {
+  if (form == RunForm::kString) return PairsAreSearchable(args.expression, args.caret);
+  if (!FindEngineHasPattern()) return false;
+  if (form == RunForm::kBlock && args.replace_pattern) {
+    return ReplaceEngineHasPattern() && args.replace_pattern_match >= 0;
   }
   return true;
 }
@@ -48,13 +52,14 @@ bool PairsAreUsable(ItemList& pairs) {
 enum class RunStart { kReady, kRefused, kInterrupted, kFailed };
 
 // Checks, opens the list files, empties the undo folder and the lists.
-RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form,
-                         bool string_form) {
+RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form, RunForm form) {
   EngineObjects& e = engine();
+  const bool string_form = form == RunForm::kString;
   if (!EngineExists() || !e.undo_store || !e.result_list || !e.no_match_list || !e.error_list ||
       !e.find_engine || !e.exclusion_engine || !e.replace_engine) {
     return RunStart::kRefused;
   }
+  PutBackInterruptedRewrites(run.routine());
   if (!list_form && !e.scan_finder) return RunStart::kRefused;
   if (string_form && !e.string_pair_list) return RunStart::kRefused;
   if (list_form && (!IsNamed(args.list_file) || !IsNamed(args.result_file))) {
@@ -62,9 +67,7 @@ RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form
   }
   // Everything that can refuse the run is checked before the undo folder,
   // which still holds the previous run's safe copies, is emptied.
-  if (string_form && args.numbering.on && !PairsAreUsable(*e.string_pair_list)) {
-    return RunStart::kRefused;
-  }
+  if (!PatternsAreReady(args, form)) return RunStart::kRefused;
   if (list_form && !run.OpenListFiles(args.list_file, args.result_file)) {
     return RunStart::kRefused;
   }
@@ -114,9 +117,9 @@ bool FillReplacements(DriverRun& run, const ReplaceArgs& args, int32_t& review_c
   return true;
 }
 
-RewriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, BlockKind kind) {
+RewriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, RunForm kind) {
   FilePath& file = run.file();
-  if (kind == BlockKind::kCaseChange) return WriteCaseChanged(run.routine(), file, args.case_mode);
+  if (kind == RunForm::kCaseChange) return WriteCaseChanged(run.routine(), file, args.case_mode);
   if (args.replace_list || args.replace_pattern)
     return WriteMatchReplacements(run.routine(), file, args.block_mode);
   if (args.numbering.on) {
@@ -127,11 +130,12 @@ RewriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, BlockKind ki
   return WriteReplaced(run.routine(), file, TextOf(args.replacement), args.block_mode, args.caret);
 }
 
-FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& args, BlockKind kind,
+FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& args, RunForm kind,
                   bool list_form) {
-  const bool numbered = kind == BlockKind::kReplace && args.numbering.on;
+  const bool numbered = kind == RunForm::kBlock && args.numbering.on;
   SendStatus(status::kLoading, entry.subject);
   const DriverRun::Load load = run.LoadFile(entry, true);
+  if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
   if (load != DriverRun::Load::kLoaded) {
     if (!list_form) {
       EnterFile(*engine().error_list, entry.path, -1);
@@ -143,11 +147,11 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   int32_t review_count = run.Search(entry);
   if (review_count < 0) return FileEnd::kFail;
   // A fill that fails would leave matches without their text: nothing is written.
-  if (kind == BlockKind::kReplace && !FillReplacements(run, args, review_count)) {
+  if (kind == RunForm::kBlock && !FillReplacements(run, args, review_count)) {
     return FileEnd::kFail;
   }
   if (run.ShouldReview(review_count)) {
-    const std::string_view separator = kind == BlockKind::kCaseChange ? "\r\n" : "";
+    const std::string_view separator = kind == RunForm::kCaseChange ? "\r\n" : "";
     const MatchDecision decision = run.Review(entry, kReplaceDisplayMode, separator);
     if (auto end = EndAfterReview(decision, FileEnd::kNext, FileEnd::kStop, FileEnd::kFail)) {
       return *end;
@@ -193,9 +197,9 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   return FileEnd::kNext;
 }
 
-int32_t RunBlockKind(const char* routine, const ReplaceArgs& args, BlockKind kind, bool list_form) {
+int32_t RunBlockKind(const char* routine, const ReplaceArgs& args, RunForm kind, bool list_form) {
   DriverRun run(routine, args.flags, true);
-  const RunStart start = StartReplaceRun(run, args, list_form, false);
+  const RunStart start = StartReplaceRun(run, args, list_form, kind);
   return RunReplace(run, list_form, start, [&](const FileToRun& entry) {
     return BlockFile(run, entry, args, kind, list_form);
   });
@@ -216,7 +220,9 @@ PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
     return PairEnd::kFail;
   }
   SendStatus(status::kLoading, entry.subject);
-  if (run.LoadFile(entry, true) != DriverRun::Load::kLoaded) {
+  const DriverRun::Load load = run.LoadFile(entry, true);
+  if (load == DriverRun::Load::kOutOfResources) return PairEnd::kFail;
+  if (load != DriverRun::Load::kLoaded) {
     // The list-file form tries the file again with the next pair.
     return list_form ? PairEnd::kNextPair : PairEnd::kEndFile;
   }
@@ -282,16 +288,16 @@ FileEnd StringFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& ar
 }  // namespace
 
 int32_t ReplaceBlock(const char* routine, const ReplaceArgs& args, bool list_form) {
-  return RunBlockKind(routine, args, BlockKind::kReplace, list_form);
+  return RunBlockKind(routine, args, RunForm::kBlock, list_form);
 }
 
 int32_t ChangeCase(const char* routine, const ReplaceArgs& args, bool list_form) {
-  return RunBlockKind(routine, args, BlockKind::kCaseChange, list_form);
+  return RunBlockKind(routine, args, RunForm::kCaseChange, list_form);
 }
 
 int32_t ReplaceString(const char* routine, const ReplaceArgs& args, bool list_form) {
   DriverRun run(routine, args.flags);
-  const RunStart start = StartReplaceRun(run, args, list_form, true);
+  const RunStart start = StartReplaceRun(run, args, list_form, RunForm::kString);
   return RunReplace(run, list_form, start, [&](const FileToRun& entry) {
     return StringFile(run, entry, args, list_form);
   });

@@ -3,6 +3,7 @@
 #include "state/engine.h"
 #include "undo/undo_store.h"
 #include "writers/match_writers.h"
+#include "writers/own_names.h"
 #include "writers/replacement_fill.h"
 
 // Safe copies, replacement fills and the writers of a replace run.
@@ -24,7 +25,13 @@ RewriteResult Rewrite(Write&& write) {
 
 }  // namespace
 
+void PutBackInterruptedRewrites(const char* routine) {
+  engine().undo_store->PutBackInterruptedRewrites(routine);
+}
+
 int32_t ClearUndoFolder(const char* routine) {
+  // A new run looks again in each folder it writes to for temporaries a crash left.
+  writers::ForgetSweptFolders();
   UndoStore& store = *engine().undo_store;
   const int32_t cleared = store.ClearUndoFolder(routine);
   // Without an undo folder there is nothing to empty; safe copies then fail file by file.

@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "drivers/engine_steps.h"
+#include "lists/string_pair.h"
 #include "state/engine.h"
 
 // The searches of a run, through the three pattern engines.
@@ -30,12 +33,41 @@ int32_t SearchReplacePattern(std::string_view text, SearchFlags flags) {
   return SearchWith(*engine().replace_engine, text, flags);
 }
 
-int32_t SetFindPatternFromPair(std::string_view find_text, bool expression, bool caret) {
+namespace {
+
+int32_t CompilePairPattern(PatternEngine& target, std::string_view find_text, bool expression,
+                           bool caret) {
   if (find_text.empty()) return -1;
   const std::string main(find_text);
-  return FindEngine().CompilePattern(PatternPart{"", false, false},
-                                     PatternPart{main.c_str(), expression, caret},
-                                     PatternPart{"", false, false});
+  return target.CompilePattern(PatternPart{"", false, false},
+                               PatternPart{main.c_str(), expression, caret},
+                               PatternPart{"", false, false});
 }
+
+}  // namespace
+
+int32_t SetFindPatternFromPair(std::string_view find_text, bool expression, bool caret) {
+  return CompilePairPattern(FindEngine(), find_text, expression, caret);
+}
+
+bool PairsAreSearchable(bool expression, bool caret) {
+  ItemList& pairs = *engine().string_pair_list;
+  // A scratch engine with the user's classes: the find engine keeps its pattern.
+  std::optional<PatternEngine> scratch;
+  for (size_t j = 0; j < pairs.Count(); ++j) {
+    const auto* pair = pairs.As<StringPair>(j);
+    if (pair == nullptr || pair->find_text.empty()) return false;
+    if (pair->state == 0) continue;
+    if (!scratch) {
+      scratch.emplace();
+      scratch->SetClassDefinitions(FindEngine().shared_class_definitions());
+    }
+    if (CompilePairPattern(*scratch, pair->find_text, expression, caret) <= 0) return false;
+  }
+  return true;
+}
+
+bool FindEngineHasPattern() { return FindEngine().HasPattern(); }
+bool ReplaceEngineHasPattern() { return engine().replace_engine->HasPattern(); }
 
 }  // namespace tenvik::drivers

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "files/absolute_path.h"
 #include "files/file_item.h"
 #include "files/folder_walk.h"
 #include "files/list_file.h"
@@ -11,19 +12,18 @@ namespace tenvik {
 
 namespace {
 
+// Collects the files found; the list takes them when the whole search is done.
 class ListSink : public FoundFileSink {
  public:
-  explicit ListSink(ItemList& list) : list_(list) {}
+  explicit ListSink(std::vector<std::unique_ptr<FileItem>>& found) : found_(found) {}
   bool Found(std::string_view folder, std::string_view name) override {
     JoinPath(path_, folder, name);
-    auto item = std::make_unique<FileItem>();
-    item->SetPath(path_);
-    list_.Append(std::move(item));
+    found_.push_back(std::make_unique<FileItem>(path_));
     return true;
   }
 
  private:
-  ItemList& list_;
+  std::vector<std::unique_ptr<FileItem>>& found_;
   std::string path_;
 };
 
@@ -53,15 +53,17 @@ class PathFileSink : public FoundFileSink {
 }  // namespace
 
 int32_t FileFinder::Search(std::string_view spec) {
-  Clear();
   unwritten_paths_.clear();
+  // The list keeps its items while the host is called during the walk, and
+  // takes the new ones in one go at the end.
+  std::vector<std::unique_ptr<FileItem>> found;
   // Every entry of one search adds to the same new file, which replaces the
   // previous one only when all were written; a failure leaves it whole.
   OutputFile output;
   for (const SearchSpecEntry& entry : ParseSearchSpec(spec)) {
     bool walked = false;
     if (output_file_.empty()) {
-      ListSink sink(*this);
+      ListSink sink(found);
       walked = WalkSearchEntry(entry, *this, sink);
     } else if (output.is_open() || output.Create(output_file_)) {
       PathFileSink sink(output, unwritten_paths_);
@@ -76,30 +78,50 @@ int32_t FileFinder::Search(std::string_view spec) {
     Clear();
     return -1;
   }
-  BuildIndex();
+  ReplaceItems(std::move(found));
   return static_cast<int32_t>(Count());
 }
 
 int32_t FileFinder::ReadListFile(const char* name) {
+  read_error_ = 0;
   FilePath file;
-  if (name == nullptr || file.SetPath(name) == 0) return kListFileUnreadable;
+  if (name == nullptr || file.SetPath(name) == 0) {
+    Clear();
+    return kListFileUnreadable;
+  }
   file.SetInterruptHook(interrupt_hook());
   file.SetProgressHook(progress_hook());
   const int64_t loaded = file.Load();
-  if (loaded < 0) return kListFileUnreadable;
-  if (loaded == 0) return 0;
+  if (loaded <= 0) {
+    Clear();
+    if (loaded == 0) return 0;
+    switch (file.load_failure()) {
+      case LoadFailure::kInterrupted: return kListFileInterrupted;
+      case LoadFailure::kTooLarge: return kListFileTooLarge;
+      default:
+        read_error_ = file.load_error();
+        return kListFileUnreadable;
+    }
+  }
   const std::string_view content = file.content();
-  if (content.find('\0') != std::string_view::npos) return kListFileBinary;
+  if (content.find('\0') != std::string_view::npos) {
+    Clear();
+    return kListFileBinary;
+  }
+  // The list keeps its items while the host is called, and takes the read
+  // ones in one go: also those read before an interruption.
+  std::vector<std::unique_ptr<FileItem>> read;
+  RelativeBase base;
   const bool complete = ForEachLine(content, [&](std::string_view line) {
     auto item = std::make_unique<FileItem>();
-    item->SetPath(line);  // an empty line leaves the item without a path
-    Append(std::move(item));
+    item->SetPath(base.Absolute(line));  // an empty line leaves the item without a path
+    read.push_back(std::move(item));
     if (Poll() != 0) return false;
     Pulse();
     return true;
   });
-  BuildIndex();
-  return complete ? static_cast<int32_t>(Count()) : kListFileUnreadable;
+  ReplaceItems(std::move(read));
+  return complete ? static_cast<int32_t>(Count()) : kListFileInterrupted;
 }
 
 }  // namespace tenvik

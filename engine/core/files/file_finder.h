@@ -14,11 +14,12 @@ class FileFinder : public ItemList {
  public:
   FileFinder() : ItemList(ItemKind::File) {}
 
-  // Empties the list, then walks every entry of `spec` in order. Answers the
-  // number of items (0 in output-file mode), or -1 when a walk was
-  // interrupted or the output file failed (the list is then emptied). In
-  // output-file mode all entries go into one new file, which replaces the
-  // previous one only when the whole search was written.
+  // Walks every entry of `spec` in order, then replaces the list's items by
+  // the files found (the list keeps its old items while the host is called
+  // during the walk). Answers the number of items (0 in output-file mode),
+  // or -1 when a walk was interrupted or the output file failed (the list
+  // is then emptied). In output-file mode all entries go into one new file,
+  // which replaces the previous one only when the whole search was written.
   int32_t Search(std::string_view spec);
 
   // An empty name keeps found files in the list.
@@ -28,16 +29,27 @@ class FileFinder : public ItemList {
   // holding CR or LF would break its line.
   const std::vector<std::string>& unwritten_paths() const { return unwritten_paths_; }
 
-  enum ListFileResult : int32_t { kListFileUnreadable = -1, kListFileBinary = -2 };
-  // Appends one item per line of a list file. Answers the number of items,
-  // 0 for an empty file, kListFileUnreadable when it cannot be loaded or the
-  // reading was interrupted, kListFileBinary when it holds a NUL byte (it is
-  // no list of paths; nothing is appended).
+  enum ListFileResult : int32_t {
+    kListFileUnreadable = -1,
+    kListFileBinary = -2,
+    kListFileInterrupted = -3,
+    kListFileTooLarge = -4,
+  };
+  // Replaces the list's items, in one go at the end, by one item per line
+  // of a list file, a relative line made absolute. Answers the number of
+  // items, 0 for an empty file, kListFileInterrupted when the host stopped
+  // the reading (the lines read before stay), kListFileTooLarge for a file
+  // of 2^32 - 1 bytes or more, kListFileBinary when it holds a NUL byte (it
+  // is no list of paths), kListFileUnreadable when it cannot be loaded
+  // otherwise (read_error() then holds the system's error number). A file
+  // that gives no items leaves the list empty.
   int32_t ReadListFile(const char* name);
+  int read_error() const { return read_error_; }
 
  private:
   std::string output_file_;
   std::vector<std::string> unwritten_paths_;
+  int read_error_ = 0;
 };
 
 }  // namespace tenvik

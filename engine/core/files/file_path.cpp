@@ -17,15 +17,18 @@ namespace tenvik {
 namespace {
 
 constexpr size_t kLoadBlock = 50'000;
+constexpr size_t kTextSniffBytes = 4096;  // what decides a file whose name says nothing
 constexpr size_t kBlocksPerRead = 4;
 constexpr size_t kBufferStep = size_t{1} << 16;
-constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;  // offsets into content are 32-bit
+// Offsets into the content, and the NUL after it, are 32-bit.
+constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;
 
 // Reads exactly `size` bytes; false on an error or an early end of file.
 bool ReadExactly(int fd, char* into, size_t size) {
   while (size > 0) {
     const ssize_t n = platform::Ops().Read(fd, into, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = 0;  // the file ended early: no system error
     if (n <= 0) return false;
     into += n;
     size -= static_cast<size_t>(n);
@@ -56,6 +59,12 @@ struct FilePath::LoadState : Reporter {
     has_content = false;
     stamp.reset();
   }
+  // Records why a load failed and gives the load's answer.
+  int64_t Fail(LoadFailure why, int error) {
+    failure = why;
+    failure_error = error;
+    return -1;
+  }
   void Release() {
     Forget();
     buffer.reset();
@@ -67,6 +76,8 @@ struct FilePath::LoadState : Reporter {
   size_t length = 0;  // the content's bytes; a NUL follows them
   bool has_content = false;
   std::optional<platform::FileStamp> stamp;  // of the loaded content
+  LoadFailure failure = LoadFailure::kNone;
+  int failure_error = 0;
 };
 
 ThrottleCounters& FilePath::throttle_counters() {
@@ -183,6 +194,26 @@ int32_t FilePath::IsText() const {
   return !path_.empty() && platform::TypeOfFileName(name()).is_text ? 1 : 0;
 }
 
+int32_t FilePath::IsTextByNameOrContent() const {
+  if (path_.empty()) return 0;
+  const platform::FileType& type = platform::TypeOfFileName(name());
+  if (type.is_text || type.named) return type.is_text ? 1 : 0;
+  // A FIFO or device is never opened: it could block or never end.
+  if (platform::KindOf(path_.c_str()) != platform::EntryKind::Regular) return 0;
+  const int fd = platform::Ops().Open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char block[kTextSniffBytes];
+  ssize_t n;
+  do {
+    n = platform::Ops().Read(fd, block, sizeof block);
+  } while (n < 0 && errno == EINTR);
+  platform::Ops().Close(fd);
+  if (n < 0) return 0;
+  return FirstControlByte(std::string_view(block, static_cast<size_t>(n))) == std::string_view::npos
+             ? 1
+             : 0;
+}
+
 int32_t FilePath::IsInRecycleBin() {
   trashed_ = !path_.empty() && platform::IsInTrash(path_);
   return trashed_ ? 1 : 0;
@@ -242,13 +273,27 @@ void FilePath::ForgetContent() {
   }
 }
 
+LoadFailure FilePath::load_failure() const { return load_ ? load_->failure : LoadFailure::kNone; }
+
+int FilePath::load_error() const { return load_ ? load_->failure_error : 0; }
+
+bool FilePath::LoadRanOutOfResources() const {
+  if (load_failure() == LoadFailure::kNoMemory) return true;
+  const int error = load_error();
+  return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 int64_t FilePath::Load() {
   platform::FileStat stat;
   const bool found = platform::StatFile(path_.c_str(), name(), stat);
+  const int stat_error = errno;
   ForgetContent();
+  LoadState& state = Loading();
+  state.failure = LoadFailure::kNone;
+  state.failure_error = 0;
   if (!found) {
     Info();
-    return -1;
+    return state.Fail(LoadFailure::kNotFound, stat_error);
   }
   attributes_ = stat.attributes;
   size_ = stat.size;
@@ -256,21 +301,20 @@ int64_t FilePath::Load() {
   access_time_ = stat.access_time;
   write_time_ = stat.write_time;
   // A FIFO, socket or device is never opened: reading it could block or never end.
-  if (stat.kind != platform::EntryKind::Regular) return -1;
+  if (stat.kind != platform::EntryKind::Regular) return state.Fail(LoadFailure::kNotRegular, 0);
   if (size_ == 0) return 0;
-  if (size_ >= kLargestLoad) return -1;
+  if (size_ > kLargestLoad) return state.Fail(LoadFailure::kTooLarge, 0);
 
   const int fd = platform::Ops().Open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  LoadState& state = Loading();
+  if (fd < 0) return state.Fail(LoadFailure::kNotOpened, errno);
   const size_t size = static_cast<size_t>(size_);
   char* const content = state.BufferOf(size + 1);
-  auto fail = [&] {
+  auto fail = [&](LoadFailure why, int error) {
     state.Release();
     platform::Ops().Close(fd);
-    return int64_t{-1};
+    return state.Fail(why, error);
   };
-  if (content == nullptr) return fail();
+  if (content == nullptr) return fail(LoadFailure::kNoMemory, ENOMEM);
   // The host sees a poll and a progress step after every full block, in
   // order, while several blocks come in one read: fewer calls, same reports.
   const size_t blocks = size / kLoadBlock;
@@ -282,9 +326,11 @@ int64_t FilePath::Load() {
     const size_t batch = std::min(kBlocksPerRead, blocks - block);
     const bool last_read = block + batch == blocks;
     const size_t bytes = batch * kLoadBlock + (last_read ? rest : 0);
-    if (!ReadExactly(fd, content + block * kLoadBlock, bytes)) return fail();
+    if (!ReadExactly(fd, content + block * kLoadBlock, bytes)) {
+      return fail(LoadFailure::kNotRead, errno);
+    }
     for (const size_t end = block + batch; block < end; ++block) {
-      if (state.PollWith(1) != 0) return fail();
+      if (state.PollWith(1) != 0) return fail(LoadFailure::kInterrupted, 0);
       state.ProgressLoading(static_cast<uint32_t>(block), total);
     }
   } while (block < blocks);

@@ -18,6 +18,18 @@ namespace platform {
 struct FileType;
 }
 
+// Why the last load gave no content.
+enum class LoadFailure : uint8_t {
+  kNone,
+  kNotFound,     // the file cannot be queried
+  kNotRegular,   // a folder, FIFO, socket or device: never opened
+  kTooLarge,     // 2^32 - 1 bytes or more
+  kNotOpened,
+  kNoMemory,     // no buffer for the content
+  kNotRead,
+  kInterrupted,  // the host asked to stop between blocks
+};
+
 class FilePath {
  public:
   FilePath();
@@ -62,8 +74,15 @@ class FilePath {
   int32_t Exists() const;
   int32_t IsFolder() const;
   int32_t IsFile() const;
-  // 1 when the file's type is plain text, judged by its name.
+  // 1 when the file's type is plain text, judged by its whole name.
   int32_t IsText() const;
+  // 1 when the file is plain text by its name, or, when its name says
+  // nothing (no glob of the MIME database matches it), when its first 4 KiB
+  // pass the runs' plain-text check. Only then is the file opened. A name
+  // that says what the file is wins over the content: a "README" holding
+  // NUL bytes is text here, as its type column shows, and a run's
+  // plain-text check still refuses it before anything is written.
+  int32_t IsTextByNameOrContent() const;
   // Sets and answers the trash flag.
   int32_t IsInRecycleBin();
   // Creates every missing folder of the path's folder; 1 when all exist afterwards.
@@ -71,8 +90,15 @@ class FilePath {
 
   // Loads the whole file in blocks of 50,000 bytes, polling for interruption
   // after every full block. Answers the bytes loaded, 0 for an empty file,
-  // -1 on failure or interruption (no content then).
+  // -1 on failure or interruption (no content then; load_failure() says why).
   int64_t Load();
+  // Why the last Load failed (kNone after one that did not), and the
+  // system's error number of the failed call, 0 when there was none.
+  LoadFailure load_failure() const;
+  int load_error() const;
+  // True when the last Load failed because the process ran out of file
+  // descriptors or memory: a failure of the run, not of this file.
+  bool LoadRanOutOfResources() const;
   bool HasContent() const;
   // The loaded bytes; a NUL always follows them.
   std::string_view content() const;

@@ -10,11 +10,8 @@ bool SameFolded(char a, char b) {
   return FoldAscii(static_cast<unsigned char>(a)) == FoldAscii(static_cast<unsigned char>(b));
 }
 
-}  // namespace
-
-bool MatchesNamePattern(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  // Iterative glob with one back-track point: linear for the usual patterns.
+// Iterative glob with one back-track point: linear for the usual patterns.
+bool MatchesGlob(std::string_view pattern, std::string_view name) {
   size_t p = 0, n = 0;
   size_t star = std::string_view::npos, resume = 0;
   while (n < name.size()) {
@@ -33,6 +30,18 @@ bool MatchesNamePattern(std::string_view pattern, std::string_view name) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+}  // namespace
+
+bool MatchesNamePattern(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  if (MatchesGlob(pattern, name)) return true;
+  // A name without a dot has an empty extension, which "README.*" and "*." name too.
+  if (name.find('.') != std::string_view::npos) return false;
+  if (pattern.ends_with(".*")) return MatchesGlob(pattern.substr(0, pattern.size() - 2), name);
+  if (pattern.ends_with('.')) return MatchesGlob(pattern.substr(0, pattern.size() - 1), name);
+  return false;
 }
 
 std::string_view PatternExtension(std::string_view pattern) {

@@ -1,6 +1,8 @@
 #pragma once
 // File name patterns ("*" any run, "?" one byte), matched without case;
-// "*.*" matches every name, with or without a dot.
+// "*.*" matches every name, with or without a dot. A name without a dot has
+// an empty extension: a pattern ending in ".*" names it too ("README.*"
+// lists "README"), and "*." lists only such names.
 #include <string_view>
 
 namespace tenvik {

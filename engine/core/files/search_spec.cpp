@@ -1,5 +1,6 @@
 #include "files/search_spec.h"
 
+#include "files/absolute_path.h"
 #include "platform/trash.h"
 
 namespace tenvik {
@@ -17,7 +18,11 @@ void ForEachPiece(std::string_view text, char separator, Each each) {
   }
 }
 
-void CleanFolder(std::string_view folder, std::string& clean) {
+void CleanFolder(std::string_view folder, RelativeBase& base, std::string& clean) {
+  if (!folder.empty() && folder.front() != '/') {
+    clean = base.Absolute(folder);
+    return;
+  }
   clean.clear();
   clean.reserve(folder.size() + 1);
   for (char c : folder) {
@@ -32,9 +37,10 @@ void CleanFolder(std::string_view folder, std::string& clean) {
 
 std::vector<SearchSpecEntry> ParseSearchSpec(std::string_view spec) {
   std::vector<SearchSpecEntry> entries;
+  RelativeBase base;
   ForEachPiece(spec, '|', [&](std::string_view entry) {
     const std::string_view path = entry.substr(1);
-    if (path.empty() || platform::IsInTrash(path)) return;
+    if (path.empty()) return;
     SearchSpecEntry parsed;
     parsed.with_subfolders = entry.front() == '1';
     bool first = true;
@@ -47,7 +53,11 @@ std::vector<SearchSpecEntry> ParseSearchSpec(std::string_view spec) {
           usable = false;
           return;
         }
-        CleanFolder(piece.substr(0, slash), parsed.folder);
+        CleanFolder(piece.substr(0, slash), base, parsed.folder);
+        if (platform::IsInTrash(parsed.folder)) {
+          usable = false;
+          return;
+        }
         piece = piece.substr(slash + 1);
         if (piece.empty()) return;
       }

@@ -14,9 +14,10 @@ struct SearchSpecEntry {
   std::vector<std::string> patterns;
 };
 
-// Splits such a text. Empty entries and pieces are skipped; so is an
-// entry whose folder lies in the Trash, and one whose first piece names no
-// folder (no "/").
+// Splits such a text. A relative folder is taken against the current
+// folder (its "." and ".." folded). Empty entries and pieces are skipped;
+// so is an entry whose folder lies in the Trash, and one whose first piece
+// names no folder (no "/").
 std::vector<SearchSpecEntry> ParseSearchSpec(std::string_view spec);
 
 }  // namespace tenvik

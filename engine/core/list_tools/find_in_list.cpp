@@ -1,6 +1,7 @@
 #include "list_tools/find_in_list.h"
 
 #include <string>
+#include <vector>
 
 #include "files/file_item.h"
 #include "list_tools/file_column_text.h"
@@ -46,11 +47,14 @@ bool ColumnTextMatches(std::string_view column_text, const FindInListRequest& re
 
 int32_t FindInFileList(ItemList& list, const FindInListRequest& request) {
   const uint32_t count = list.Count();
-  if (request.select) {
+  // Found while the host is asked; the selection changes after, in one go.
+  std::vector<bool> found_at(count);
+  const auto select_found = [&] {
+    if (!request.select) return;
     for (uint32_t i = 0; i < count; ++i) {
-      if (Item* item = list.GetAt(i)) item->state = 0;
+      if (Item* item = list.GetAt(i)) item->state = found_at[i] ? 1 : 0;
     }
-  }
+  };
   int32_t found = 0;
   for (uint32_t i = request.start; i < count; ++i) {
     const auto* item = static_cast<FileItem*>(list.GetAt(i));
@@ -58,13 +62,17 @@ int32_t FindInFileList(ItemList& list, const FindInListRequest& request) {
     const std::string text = ColumnText(*item, request.column);
     if (text.empty()) continue;
     if (ColumnTextMatches(text, request)) {
-      if (request.select) list.GetAt(i)->state = 1;
-      if (request.stop_at_first) return static_cast<int32_t>(i);
+      found_at[i] = true;
+      if (request.stop_at_first) {
+        select_found();
+        return static_cast<int32_t>(i);
+      }
       ++found;
     }
-    if (list.PollWith(100) != 0) return request.stop_at_first ? -1 : found;
+    if (list.PollWith(100) != 0) break;
     list.Progress(i, count);
   }
+  select_found();
   return request.stop_at_first ? -1 : found;
 }
 

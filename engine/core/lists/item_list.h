@@ -2,6 +2,11 @@
 // The container of every engine list. Items keep their order of insertion;
 // an index array gives access by position and carries the order of the last
 // sort until the next append, deletion or clear.
+//
+// A bulk change that calls the host on the way (a poll, a progress report,
+// a prompt) decides while it calls, with the list untouched, then changes
+// the list in one go without calling back: a host that reads the list
+// inside a callback sees it whole, as it was or as it is after.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,6 +44,9 @@ class ItemList : public Item, public Reporter {
   Item* First();
   Item* Next();
   Item* Current() const;
+  // The item at link position i (order of insertion, whatever the sort);
+  // none past the end. Leaves the cursor alone, which a host's reads move.
+  Item* AtLink(size_t i) const { return i < links_.size() ? links_[i] : nullptr; }
 
   // Takes ownership when the list owns its items.
   int32_t Append(Item* item);
@@ -46,22 +54,40 @@ class ItemList : public Item, public Reporter {
   int32_t Append(std::unique_ptr<T> item) {
     return Append(static_cast<Item*>(item.release()));
   }
+  // Appends every item in one go.
+  template <class T>
+  void AppendAll(std::vector<std::unique_ptr<T>> items);
+  // Clears the list and takes `items` in their place, with the index built.
+  template <class T>
+  void ReplaceItems(std::vector<std::unique_ptr<T>> items) {
+    Clear();
+    AppendAll(std::move(items));
+    BuildIndex();
+  }
   int32_t DeleteCurrent();
   int32_t DeleteAt(size_t i);
-  // Removes, in one pass, every item the predicate chooses; answers how many.
-  template <class Pred>
-  size_t RemoveIf(Pred pred);
+  // Removes, in one pass, the items at the link positions marked in `chosen`;
+  // answers how many.
+  size_t RemoveChosen(const std::vector<bool>& chosen);
   int32_t Clear();
   int32_t BuildIndex();
   bool HasIndex() const { return index_.has_value(); }
 
   int32_t Sort(int32_t direction, Comparator comparator);
+  // The link positions in the order a Sort would give, computed aside: the
+  // list is not changed. Empty when Sort would refuse (fewer than two items
+  // or no comparator).
+  std::vector<uint32_t> SortedOrder(int32_t direction, Comparator comparator) const;
+  // Makes `order` (from SortedOrder) the list's order; an empty one changes nothing.
+  void TakeOrder(std::vector<uint32_t> order, int32_t direction, Comparator comparator);
   Comparator last_comparator() const { return last_comparator_; }
   int32_t sort_direction() const { return direction_; }
 
   int32_t CountByState(int32_t state);
   int32_t SetStateRange(int64_t index, int32_t state);
-  int32_t MarkDuplicates(Comparator comparator, ItemAction action);
+  // Sorts ascending by `comparator` and applies `mark` to every item equal
+  // to the one before it, `unmarked` (when given) to every other item.
+  int32_t MarkDuplicates(Comparator comparator, ItemAction mark, ItemAction unmarked = nullptr);
 
   // Counters shared by every list of the engine.
   static ThrottleCounters& throttle_counters();
@@ -70,8 +96,7 @@ class ItemList : public Item, public Reporter {
   void DropIndex() { index_.reset(); }
   size_t LinkPosition(size_t i) const;
   void DestroyItem(Item* item) { delete item; }
-  void QuickSort(std::vector<uint32_t>& a, int64_t lo, int64_t hi);
-  int32_t Compare(uint32_t a, uint32_t b) const;
+  struct Ordering;
 
   ItemKind kind_;
   bool owns_items_;
@@ -83,22 +108,13 @@ class ItemList : public Item, public Reporter {
   Comparator last_comparator_ = nullptr;
 };
 
-template <class Pred>
-size_t ItemList::RemoveIf(Pred pred) {
-  size_t kept = 0;
-  const size_t before = links_.size();
-  for (size_t i = 0; i < before; ++i) {
-    Item* item = links_[i];
-    if (pred(item)) {
-      DestroyItem(item);
-    } else {
-      links_[kept++] = item;
-    }
-  }
-  links_.resize(kept);
+template <class T>
+void ItemList::AppendAll(std::vector<std::unique_ptr<T>> items) {
+  if (items.empty()) return;
   DropIndex();
-  cursor_ = kNoCursor;
-  return before - kept;
+  links_.reserve(links_.size() + items.size());
+  for (std::unique_ptr<T>& item : items) links_.push_back(item.release());
+  cursor_ = links_.size() - 1;
 }
 
 }  // namespace tenvik

@@ -1,6 +1,7 @@
 #include "lists/string_pair_file.h"
 
 #include <memory>
+#include <vector>
 
 #include "bridge/callbacks.h"
 #include "files/list_file.h"
@@ -21,6 +22,7 @@ bool FitsStringPairLine(std::string_view text) {
 
 int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
   int32_t answer = 1;
+  std::vector<std::unique_ptr<StringPair>> read;
   ForEachLine(content, [&](std::string_view record) {
     if (record.empty()) {
       answer = -1;
@@ -39,7 +41,7 @@ int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
       const std::string_view rest = record.substr(tab + 1);
       pair->replace_text = rest.substr(0, rest.find('\t'));  // a third field is ignored
     }
-    pairs.Append(std::move(pair));
+    read.push_back(std::move(pair));
     if (pairs.Poll() != 0) {
       answer = 0;
       return false;
@@ -47,7 +49,7 @@ int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
     pairs.Pulse();
     return true;
   });
-  pairs.BuildIndex();
+  pairs.ReplaceItems(std::move(read));
   return answer == 1 ? static_cast<int32_t>(pairs.Count()) : answer;
 }
 
@@ -82,6 +84,7 @@ int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only) 
 
 int32_t ReadReplaceValues(std::string_view content, ItemList& values) {
   int32_t answer = 1;
+  std::vector<std::unique_ptr<ReplaceValue>> read;
   ForEachLine(content, [&](std::string_view value) {
     if (HoldsNul(value)) {
       LogError("The replace-list file holds a NUL byte", "Reading replace values",
@@ -89,7 +92,7 @@ int32_t ReadReplaceValues(std::string_view content, ItemList& values) {
       answer = -1;
       return false;
     }
-    if (!value.empty()) values.Append(std::make_unique<ReplaceValue>(value));
+    if (!value.empty()) read.push_back(std::make_unique<ReplaceValue>(value));
     if (values.Poll() != 0) {
       answer = 0;
       return false;
@@ -97,7 +100,7 @@ int32_t ReadReplaceValues(std::string_view content, ItemList& values) {
     values.Pulse();
     return true;
   });
-  values.BuildIndex();
+  values.ReplaceItems(std::move(read));
   return answer == 1 ? static_cast<int32_t>(values.Count()) : answer;
 }
 

@@ -10,9 +10,10 @@
 
 namespace tenvik {
 
-// Appends the pairs of a string-pair file's content. Answers the number of
-// pairs in the list, 0 when interrupted, -1 at an empty line or a NUL byte;
-// the pairs read before stay in the list.
+// Replaces the list's pairs by those of a string-pair file's content, in
+// one go once read (the list stays as it was while the host is called).
+// Answers the number of pairs in the list, 0 when interrupted, -1 at an
+// empty line or a NUL byte; the pairs read before take the list.
 int32_t ReadStringPairs(std::string_view content, ItemList& pairs);
 
 // Writes the pairs (all, or those whose state is not 0) as a new file that
@@ -22,8 +23,8 @@ int32_t ReadStringPairs(std::string_view content, ItemList& pairs);
 // cannot stand in a line: it is skipped with a record.
 int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only);
 
-// Appends every non-empty line as a value. Answers the number of values, 0
-// when interrupted, -1 at a NUL byte.
+// Replaces the list's values by every non-empty line, in one go as the
+// pairs. Answers the number of values, 0 when interrupted, -1 at a NUL byte.
 int32_t ReadReplaceValues(std::string_view content, ItemList& values);
 
 // Writes every value and CR LF, as the pairs are written. Answers the number

@@ -226,7 +226,7 @@ class ExpressionParser {
 int32_t PatternEngine::ParseExpression(std::string_view stretch, ElementList& target) const {
   if (stretch.empty()) return 0;
   const std::string copy(stretch);
-  ExpressionParser(classes_, target).Parse(copy);
+  ExpressionParser(class_definitions(), target).Parse(copy);
   return 1;
 }
 

@@ -93,22 +93,52 @@ void ApplyLine(std::string_view line, std::vector<ClassDefinition>& classes) {
 
 }  // namespace
 
-std::vector<ClassDefinition> ParseOperatorDefinitions(std::string_view content) {
-  std::vector<ClassDefinition> classes;
+namespace {
+
+// Calls `each` with every line; stops, answering false, when it does.
+template <class Each>
+bool ForEachOperatorLine(std::string_view content, Each&& each) {
   size_t cursor = 0, start = 0, length = 0;
   while (NextToken(content, cursor, content.size(), "\n", start, length) == 1) {
     std::string_view line = content.substr(start, length);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ApplyLine(line, classes);
+    if (!each(line)) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<ClassDefinition> ParseOperatorDefinitions(std::string_view content) {
+  std::vector<ClassDefinition> classes;
+  ForEachOperatorLine(content, [&](std::string_view line) {
+    ApplyLine(line, classes);
+    return true;
+  });
   return classes;
 }
 
-int32_t LoadOperatorFile(const char* file_name, std::vector<ClassDefinition>& classes) {
+std::optional<std::vector<ClassDefinition>> ParseOperatorDefinitions(std::string_view content,
+                                                                     Reporter& poller) {
+  std::vector<ClassDefinition> classes;
+  const bool complete = ForEachOperatorLine(content, [&](std::string_view line) {
+    ApplyLine(line, classes);
+    if (poller.Poll() != 0) return false;
+    poller.Pulse();
+    return true;
+  });
+  if (!complete) return std::nullopt;
+  return classes;
+}
+
+int32_t LoadOperatorFile(const char* file_name, Reporter& poller,
+                         std::vector<ClassDefinition>& classes) {
   if (file_name == nullptr || file_name[0] == '\0') return -1;
   std::string content;
   if (!platform::ReadWholeFile(file_name, content) || content.empty()) return -1;
-  classes = ParseOperatorDefinitions(content);
+  std::optional<std::vector<ClassDefinition>> read = ParseOperatorDefinitions(content, poller);
+  if (!read) return 0;
+  classes = std::move(*read);
   return 1;
 }
 

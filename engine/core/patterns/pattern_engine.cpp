@@ -92,17 +92,29 @@ void PatternEngine::AddClassElement(const ClassDefinition& definition) {
   last_main_ = static_cast<int32_t>(elements_.size()) - 1;
 }
 
-void PatternEngine::AddClassDefinition(ClassDefinition definition) {
-  const size_t length = definition.name.size();
-  auto place = std::find_if(classes_.begin(), classes_.end(), [&](const ClassDefinition& c) {
-    return c.name.size() < length;
-  });
-  classes_.insert(place, std::move(definition));
+const PatternEngine::ClassList& PatternEngine::class_definitions() const {
+  static const ClassList kNone;
+  return classes_ ? *classes_ : kNone;
 }
 
-void PatternEngine::SetClassDefinitions(std::vector<ClassDefinition> classes) {
-  classes_.clear();
-  for (ClassDefinition& definition : classes) AddClassDefinition(std::move(definition));
+void PatternEngine::AddClassDefinition(ClassDefinition definition) {
+  // Another engine may share the list: this one changes its own copy.
+  auto classes = classes_ ? std::make_shared<ClassList>(*classes_) : std::make_shared<ClassList>();
+  const size_t length = definition.name.size();
+  auto place = std::find_if(classes->begin(), classes->end(), [&](const ClassDefinition& c) {
+    return c.name.size() < length;
+  });
+  classes->insert(place, std::move(definition));
+  classes_ = std::move(classes);
+}
+
+std::shared_ptr<const PatternEngine::ClassList> PatternEngine::OrderClasses(ClassList classes) {
+  // As added one by one: longer names first, names of one length in order.
+  std::stable_sort(classes.begin(), classes.end(),
+                   [](const ClassDefinition& a, const ClassDefinition& b) {
+                     return a.name.size() > b.name.size();
+                   });
+  return std::make_shared<const ClassList>(std::move(classes));
 }
 
 }  // namespace tenvik

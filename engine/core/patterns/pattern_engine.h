@@ -68,10 +68,18 @@ class PatternEngine : public Reporter {
 
   // The user's classes, longest name first (a new name goes after the names
   // of its length that were there before).
+  using ClassList = std::vector<ClassDefinition>;
   void AddClassDefinition(ClassDefinition definition);
-  void ClearClassDefinitions() { classes_.clear(); }
-  void SetClassDefinitions(std::vector<ClassDefinition> classes);
-  const std::vector<ClassDefinition>& class_definitions() const { return classes_; }
+  void ClearClassDefinitions() { classes_.reset(); }
+  // Classes in the order read, put longest name first; the three engines
+  // share one such list.
+  static std::shared_ptr<const ClassList> OrderClasses(ClassList classes);
+  void SetClassDefinitions(std::shared_ptr<const ClassList> classes) {
+    classes_ = std::move(classes);
+  }
+  const ClassList& class_definitions() const;
+  // The shared list itself, for another engine to use the same classes.
+  std::shared_ptr<const ClassList> shared_class_definitions() const { return classes_; }
 
   const ElementList& elements() const { return elements_; }
   int32_t first_main_index() const { return first_main_; }
@@ -127,7 +135,7 @@ class PatternEngine : public Reporter {
   ItemList match_list_{ItemKind::Match};
   std::string_view text_;
 
-  std::vector<ClassDefinition> classes_;
+  std::shared_ptr<const ClassList> classes_;  // none: no class
   ElementList elements_;
   std::vector<PatternElement*> prefix_part_;
   std::vector<PatternElement*> main_part_;

@@ -1,6 +1,7 @@
 #include "undo/undo_entry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "files/list_file.h"
@@ -62,6 +63,15 @@ bool PlainAbsolute(std::string_view path) {
   return true;
 }
 
+// The longest name a Linux file system takes.
+constexpr size_t kLongestName = 255;
+
+uint32_t NameHash(std::string_view name) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash;
+}
+
 }  // namespace
 
 Comparator UndoComparator(int32_t key) {
@@ -75,6 +85,16 @@ Comparator UndoComparator(int32_t key) {
 }
 
 namespace undo_file {
+
+std::string SafeCopyName(std::string_view file_name, uint32_t number) {
+  const std::string suffix = "_" + std::to_string(number);
+  if (file_name.size() + suffix.size() <= kLongestName) return std::string(file_name) + suffix;
+  char mark[16];
+  std::snprintf(mark, sizeof mark, "~%08x", NameHash(file_name));
+  size_t keep = kLongestName - suffix.size() - std::strlen(mark);
+  while (keep > 0 && (static_cast<uint8_t>(file_name[keep]) & 0xC0) == 0x80) --keep;
+  return std::string(file_name.substr(0, keep)) + mark + suffix;
+}
 
 bool IsSafeCopyName(std::string_view name) {
   const size_t underscore = name.rfind('_');
@@ -101,6 +121,17 @@ Parsed Parse(std::string_view content) {
     return true;
   });
   return parsed;
+}
+
+bool IsUndoList(const Parsed& parsed) {
+  if (!parsed.complete) return false;
+  for (const UndoEntry& entry : parsed.entries) {
+    if (!entry.original.starts_with('/') || !entry.safe_copy.starts_with('/') ||
+        !WellFormedTime(entry.time)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::optional<std::string> Unsound(const UndoEntry& entry, std::string_view folder) {

@@ -1,6 +1,7 @@
 #pragma once
 // One safe copy of the last replace run: the file it came from, the copy and
 // the time it was taken, as one line of the undo list file.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,10 @@ Comparator UndoComparator(int32_t key);
 
 namespace undo_file {
 
-// A safe copy's name: the file's name, "_" and the copy's number.
+// A safe copy's name: the file's name, "_" and the copy's number. A name
+// too long for that is cut (never inside a UTF-8 character) and marked
+// with "~" and a hash of the whole name, so long names stay apart.
+std::string SafeCopyName(std::string_view file_name, uint32_t number);
 bool IsSafeCopyName(std::string_view name);
 
 // original TAB safe copy TAB time CR LF
@@ -36,6 +40,10 @@ struct Parsed {
   bool complete = true;
 };
 Parsed Parse(std::string_view content);
+// True when the content read is one the store wrote: every line complete,
+// both paths absolute and the time in its fixed form. Anything else at the
+// undo list's path is not the store's to delete.
+bool IsUndoList(const Parsed& parsed);
 
 // Why an entry may not be restored, or nothing when its fields are sound:
 // both paths absolute, no "." or ".." parts, the copy directly in `folder`,

@@ -1,6 +1,7 @@
 // Reading the undo list file and restoring files from their safe copies.
 #include <cerrno>
 #include <memory>
+#include <unordered_set>
 
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
@@ -13,22 +14,29 @@ namespace tenvik {
 
 namespace {
 constexpr const char* kRoutine = "Undo";
+constexpr const char* kReadRoutine = "GetUndoList";
 constexpr const char* kCheckingEntry = "Checking undo list entry";
 }  // namespace
 
 int32_t UndoStore::ReadList() {
   if (!has_file()) return -1;
+  // Entries an Undo stopped half-way had already put back.
+  const std::unordered_set<std::string> restored = RestoredLines();
   writers::FileStatus status;
-  if (!writers::StatPath(list_file_, status) || status.size == 0) return 0;
+  if (!writers::StatPath(list_file_, status) || status.size == 0) {
+    if (!restored.empty()) FinishStoppedUndo(restored, false);
+    return 0;
+  }
   std::string content;
   if (!platform::ReadWholeFile(list_file_, content)) {
     LogError((list_file_ + " could not be read: " + writers::Reason(errno)).c_str(),
-             "Reading undo list", "GetUndoList");
+             "Reading undo list", kReadRoutine);
     return -1;
   }
   list_.Clear();
   undo_file::Parsed parsed = undo_file::Parse(content);
   for (UndoEntry& read : parsed.entries) {
+    if (restored.contains(undo_file::FormatLine(read))) continue;
     list_.Append(std::make_unique<UndoEntry>(std::move(read)));
     if (Poll() == 1) {
       list_.BuildIndex();
@@ -37,7 +45,9 @@ int32_t UndoStore::ReadList() {
     Pulse();
   }
   list_.BuildIndex();
-  return parsed.complete ? static_cast<int32_t>(list_.Count()) : -1;
+  if (!parsed.complete) return -1;
+  if (!restored.empty()) FinishStoppedUndo(restored, true);
+  return static_cast<int32_t>(list_.Count());
 }
 
 bool UndoStore::Restorable(const UndoEntry& entry) {
@@ -82,11 +92,52 @@ bool UndoStore::RestoreOne(const UndoEntry& entry) {
     return true;
   });
   if (result.outcome != writers::WriteOutcome::Written) return false;
-  platform::Ops().Unlink(entry.safe_copy.c_str());
-  for (auto it = copies_.begin(); it != copies_.end();) {
-    it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
-  }
   return true;
+}
+
+std::unordered_set<std::string> UndoStore::RestoredLines() const {
+  std::unordered_set<std::string> lines;
+  std::string content;
+  if (!platform::ReadWholeFile(restored_file(), content)) return lines;
+  for (const UndoEntry& entry : undo_file::Parse(content).entries) {
+    lines.insert(undo_file::FormatLine(entry));
+  }
+  return lines;
+}
+
+void UndoStore::FinishStoppedUndo(const std::unordered_set<std::string>& restored,
+                                  bool rewrite_list) {
+  for (const std::string& line : restored) {
+    const undo_file::Parsed parsed = undo_file::Parse(line);
+    if (parsed.entries.size() != 1) continue;
+    const UndoEntry& entry = parsed.entries.front();
+    writers::FileStatus copy;
+    // Only what could have been restored from: a safe copy in the undo folder.
+    if (undo_file::Unsound(entry, folder_) ||
+        !undo_file::IsSafeCopyName(writers::NameOf(entry.safe_copy)) ||
+        !writers::StatPathNoFollow(entry.safe_copy, copy) || !copy.IsRegular()) {
+      continue;
+    }
+    platform::Ops().Unlink(entry.safe_copy.c_str());
+  }
+  // The note goes once the list no longer names what it notes.
+  if (rewrite_list && !RewriteListFile(kReadRoutine)) return;
+  platform::Ops().Unlink(restored_file().c_str());
+}
+
+bool UndoStore::NoteRestored(const UndoEntry& entry, bool& noted_before) {
+  // The folder is flushed once, when the file is made.
+  const bool noted = writers::AppendToFile(
+      restored_file(), undo_file::FormatLine(entry),
+      noted_before ? writers::FolderFlush::kSkip : writers::FolderFlush::kAfterAppend);
+  if (!noted) {
+    LogError((restored_file() + " could not be written: " + writers::Reason(errno) + "; " +
+              entry.original + " was restored and its safe copy " + entry.safe_copy + " is kept")
+                 .c_str(),
+             "Noting restored file", kRoutine);
+  }
+  noted_before = noted_before || noted;
+  return noted;
 }
 
 void UndoStore::RecordFailure(const UndoEntry& entry) {
@@ -96,14 +147,14 @@ void UndoStore::RecordFailure(const UndoEntry& entry) {
   }
 }
 
-bool UndoStore::RewriteListFile() {
+bool UndoStore::RewriteListFile(const char* routine) {
   std::string content;
   for (Item* item = list_.First(); item != nullptr; item = list_.Next()) {
     content += undo_file::FormatLine(*static_cast<UndoEntry*>(item));
   }
   writers::SafeWriteRequest request;
   request.path = list_file_;
-  request.routine = kRoutine;
+  request.routine = routine;
   request.create_missing = true;
   request.create_mode = 0600;
   request.private_copy_folder = folder_;
@@ -115,6 +166,7 @@ bool UndoStore::RewriteListFile() {
 
 int32_t UndoStore::Restore() {
   if (!has_file()) return -1;
+  PutBackInterruptedRewrites(kRoutine);
   writers::FileStatus status;
   if (!writers::StatPath(list_file_, status) || list_.Count() == 0) return 0;
   const std::string failures = failure_file();
@@ -122,6 +174,8 @@ int32_t UndoStore::Restore() {
       platform::Ops().Unlink(failures.c_str()) != 0) {
     return -1;
   }
+  writers::ForgetSweptFolders();
+  bool noted_before = false;
   Item* item = list_.First();
   while (item != nullptr) {
     if (Poll() == 1) break;
@@ -129,16 +183,24 @@ int32_t UndoStore::Restore() {
     const auto& entry = *static_cast<UndoEntry*>(item);
     if (entry.state != 1) {
       item = list_.Next();
-    } else if (Restorable(entry) && RestoreOne(entry)) {
-      list_.DeleteCurrent();  // the cursor moves to the entry that followed
-      item = list_.Current();
-    } else {
+    } else if (!Restorable(entry) || !RestoreOne(entry)) {
       RecordFailure(entry);
       item = list_.Next();
+    } else if (!NoteRestored(entry, noted_before)) {
+      item = list_.Next();  // restored, but left listed with its copy
+    } else {
+      platform::Ops().Unlink(entry.safe_copy.c_str());
+      for (auto it = copies_.begin(); it != copies_.end();) {
+        it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
+      }
+      list_.DeleteCurrent();  // the cursor moves to the entry that followed
+      item = list_.Current();
     }
   }
   list_.BuildIndex();
-  if (!RewriteListFile()) return -1;
+  if (!RewriteListFile(kRoutine)) return -1;
+  // The list no longer names what was restored.
+  platform::Ops().Unlink(restored_file().c_str());
   return static_cast<int32_t>(list_.Count());
 }
 

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 #include "state/engine.h"
 #include "writers/file_copy.h"
+#include "writers/private_copy.h"
 #include "writers/safe_write.h"
 
 namespace tenvik {
@@ -16,8 +18,9 @@ namespace {
 constexpr const char* kStoring = "Storing file for undo";
 constexpr const char* kEmptying = "Emptying undo folder";
 constexpr uint32_t kClearPollThreshold = 100;
+constexpr int kNameAttempts = 1000;
 
-// Makes every missing folder of `folder` with mode 0700.
+// Makes every missing folder of `folder` with mode 0700; false with errno set.
 bool MakeFolders(const std::string& folder) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string prefix = folder.substr(0, slash);
@@ -26,6 +29,7 @@ bool MakeFolders(const std::string& folder) {
       if (errno != ENOENT || (platform::Ops().Mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST))
         return false;
     } else if (!status.IsFolder()) {
+      errno = ENOTDIR;
       return false;
     }
     if (slash == std::string::npos) return true;
@@ -49,6 +53,7 @@ int32_t UndoStore::SetUndoFile(const char* path) {
   }
   list_file_ = full;
   folder_ = writers::FolderOf(full);
+  PutBackInterruptedRewrites("SetUndoFile");
   return 1;
 }
 
@@ -72,10 +77,19 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
 
   UndoEntry entry;
   entry.original = original;
-  entry.safe_copy =
-      writers::JoinPath(folder_, writers::NameOf(original) + "_" + std::to_string(copy_counter_));
-  if (!writers::CopyFile(original, entry.safe_copy, (status.mode & 0777) | 0600)) {
-    return refuse(writers::Reason(errno) + " (copying it to " + entry.safe_copy + ")");
+  if (!FreeCopyName(writers::NameOf(original), entry.safe_copy)) {
+    return refuse(writers::Reason(errno) + " (naming its copy in " + folder_ + ")");
+  }
+  // Made under a temporary name and renamed once whole: a crash leaves no
+  // half copy under a copy's name, only a temporary the next run removes.
+  platform::FileOps& ops = platform::Ops();
+  const std::string temporary =
+      writers::JoinPath(folder_, writers::UniqueName(writers::kTemporaryPrefix));
+  if (!writers::CopyFile(original, temporary, (status.mode & 0777) | 0600) ||
+      ops.Rename(temporary.c_str(), entry.safe_copy.c_str()) != 0) {
+    const int error = errno;
+    ops.Unlink(temporary.c_str());
+    return refuse(writers::Reason(error) + " (copying it to " + entry.safe_copy + ")");
   }
   ++copy_counter_;
   entry.time = undo_file::TimeNow();
@@ -91,6 +105,22 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
   return 1;
 }
 
+bool UndoStore::FreeCopyName(const std::string& file_name, std::string& path) {
+  // Someone else's file under a copy's name is never replaced: the next
+  // number is taken.
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt, ++copy_counter_) {
+    path = writers::JoinPath(folder_, undo_file::SafeCopyName(file_name, copy_counter_));
+    writers::FileStatus taken;
+    if (!writers::StatPathNoFollow(path, taken)) return errno == ENOENT;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+void UndoStore::PutBackInterruptedRewrites(const char* routine) {
+  if (has_file()) writers::RecoverPrivateCopies(folder_, routine);
+}
+
 std::string UndoStore::SafeCopyOf(const writers::FileIdentity& id) const {
   const auto found = copies_.find(id);
   return found == copies_.end() ? std::string() : found->second;
@@ -104,30 +134,67 @@ void UndoStore::FileMoved(const writers::FileIdentity& before, const writers::Fi
   copies_[after] = std::move(copy);
 }
 
+bool UndoStore::ListedCopies(std::vector<std::string>& names, std::string& why) const {
+  writers::FileStatus status;
+  std::string content;
+  if (!writers::StatPathNoFollow(list_file_, status)) {
+    if (errno == ENOENT) return true;
+    why = list_file_ + " could not be read: " + writers::Reason(errno);
+    return false;
+  }
+  if (status.IsRegular() && !platform::ReadWholeFile(list_file_, content)) {
+    why = list_file_ + " could not be read: " + writers::Reason(errno);
+    return false;
+  }
+  const undo_file::Parsed parsed = undo_file::Parse(content);
+  if (!status.IsRegular() || !undo_file::IsUndoList(parsed)) {
+    why = list_file_ + " is not an undo list";
+    return false;
+  }
+  for (const UndoEntry& entry : parsed.entries) {
+    std::string name = writers::NameOf(entry.safe_copy);
+    if (writers::FolderOf(entry.safe_copy) == folder_ && undo_file::IsSafeCopyName(name)) {
+      names.push_back(std::move(name));
+    }
+  }
+  return true;
+}
+
 int32_t UndoStore::ClearUndoFolder(const char* routine) {
   list_.Clear();
   if (!has_file()) return -1;
   auto fail = [&](const std::string& what) {
-    LogError((what + ": " + writers::Reason(errno) + "; the undo folder could not be emptied").c_str(),
-             kEmptying, routine);
+    LogError((what + "; the undo folder could not be emptied").c_str(), kEmptying, routine);
     return -1;
   };
+  auto fail_with_reason = [&](const std::string& what) {
+    return fail(what + ": " + writers::Reason(errno));
+  };
+  // A file a crash left half rewritten is put back before anything goes.
+  if (!writers::RecoverPrivateCopies(folder_, routine)) {
+    return fail_with_reason(folder_ + " could not be listed");
+  }
+  // The undo list goes first, so that no line of it outlives its copy.
+  const std::string list_name = writers::NameOf(list_file_);
+  std::vector<std::string> own{list_name, list_name + ".error", list_name + ".restored"};
+  std::string why;
+  if (!ListedCopies(own, why)) return fail(why + "; it was left as it is");
   platform::FileOps& ops = platform::Ops();
   DIR* dir = ops.OpenDir(folder_.c_str());
-  if (dir == nullptr) return fail(folder_ + " could not be listed");
-  const std::string list_name = writers::NameOf(list_file_);
-  const std::string failure_name = list_name + ".error";
-  // The undo list goes first, so that no line of it outlives its copy.
-  std::vector<std::string> own{list_name, failure_name};
-  while (const struct dirent* entry = ops.ReadDir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == list_name || name == failure_name) continue;
-    if (undo_file::IsSafeCopyName(name) || name.starts_with(writers::kTemporaryPrefix) ||
-        name.starts_with(writers::kPrivateCopyPrefix)) {
-      own.emplace_back(name);
+  if (dir == nullptr) {
+    if (errno != ENOENT) return fail_with_reason(folder_ + " could not be listed");
+    // Removed since (a user cleaned the data folder): nothing to empty.
+    if (!MakeFolders(folder_)) return fail_with_reason(folder_ + " could not be made again");
+    own.clear();
+  } else {
+    while (const struct dirent* entry = ops.ReadDir(dir)) {
+      const auto temporary = writers::ParseOwnName(entry->d_name, writers::kTemporaryPrefix);
+      if (temporary && temporary->rest.empty() && writers::LeftBehind(temporary->maker)) {
+        own.emplace_back(entry->d_name);
+      }
     }
+    ops.CloseDir(dir);
   }
-  ops.CloseDir(dir);
 
   copy_counter_ = 0;
   copies_.clear();
@@ -140,7 +207,7 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
     // Lines left in the undo list would name the copies of this run, which
     // are numbered from 0 again, as copies of the files of the last one.
     if (ops.Unlink(path.c_str()) != 0 && name == list_name) {
-      return fail(path + " could not be deleted");
+      return fail_with_reason(path + " could not be deleted");
     }
   }
   return 1;

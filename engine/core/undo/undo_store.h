@@ -2,12 +2,16 @@
 // Safe copies of the files a replace run changes, and their restoring.
 //
 // The undo folder holds the undo list file, its ".error" file of failed
-// restores and one safe copy per file changed by the last run, named after
-// the file with "_" and a number. A file reached twice in one run (a
-// duplicate entry, a link, a second hard link) keeps its first copy only.
+// restores, its ".restored" file of entries an Undo has put back but not
+// yet dropped from the list, and one safe copy per file changed by the last
+// run, named after the file with "_" and a number. A file reached twice in
+// one run (a duplicate entry, a link, a second hard link) keeps its first
+// copy only. Nothing else in the folder is the store's to delete.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "lists/item_list.h"
 #include "undo/undo_entry.h"
@@ -25,12 +29,14 @@ class UndoStore : public Reporter {
   }
 
   // 1 set; 0 when the path names a folder or its folders cannot be made;
-  // -1 for an empty path. Missing folders are made with mode 0700.
+  // -1 for an empty path. Missing folders are made with mode 0700. A file
+  // a crash left half rewritten is put back from its private copy.
   int32_t SetUndoFile(const char* path);
   bool has_file() const { return !list_file_.empty(); }
   const std::string& list_file() const { return list_file_; }
   const std::string& folder() const { return folder_; }
   std::string failure_file() const { return list_file_ + ".error"; }
+  std::string restored_file() const { return list_file_ + ".restored"; }
   uint32_t copy_counter() const { return copy_counter_; }
 
   // Stores the file's safe copy and its line, once per file and run.
@@ -42,23 +48,46 @@ class UndoStore : public Reporter {
   // A rewrite gave the file a new identity: its copy follows it.
   void FileMoved(const writers::FileIdentity& before, const writers::FileIdentity& after);
 
-  // Deletes the store's own files from the undo folder and starts a new run.
-  // 1 done; 0 when interrupted (before further files are touched); -1 when
-  // there is no undo folder, or (with a record naming `routine`) it cannot
-  // be listed or its undo list cannot be deleted.
+  // Puts back, with a record naming `routine`, each file a crash left half
+  // rewritten in place, from the private copy in the undo folder.
+  void PutBackInterruptedRewrites(const char* routine);
+
+  // Puts back any file a crash left half rewritten, then deletes the store's
+  // own files from the undo folder (the undo list, its ".error" and
+  // ".restored" files, the safe copies the list names and the temporaries a
+  // crash left) and starts a new run. 1 done, also when the folder had
+  // vanished (it is made again); 0 when interrupted (before further files
+  // are touched); -1 when there is no undo folder, or (with a record naming
+  // `routine`) it cannot be listed or made again, the file at the undo
+  // list's path is not an undo list, or the undo list cannot be deleted.
   int32_t ClearUndoFolder(const char* routine = "ClearUndoFolder");
 
-  // The undo list file into the list: entries read; 0 for a missing or empty
-  // file; -1 without a file name, on a malformed line or when interrupted.
+  // The undo list file into the list: entries read; 0 for a missing or
+  // empty file; -1 without a file name, on a malformed line or when
+  // interrupted. The entries an Undo stopped half-way had restored are left
+  // out, and its work finished: their copies deleted, the list rewritten.
   int32_t ReadList();
-  // Restores the selected entries: entries left; -1 on failure.
+  // Restores the selected entries: entries left; -1 on failure. Each file
+  // is put back, its entry noted as restored (durably), then its copy
+  // deleted, so an Undo stopped half-way can be run again.
   int32_t Restore();
 
  private:
   bool Restorable(const UndoEntry& entry);
   bool RestoreOne(const UndoEntry& entry);
   void RecordFailure(const UndoEntry& entry);
-  bool RewriteListFile();
+  bool RewriteListFile(const char* routine);
+  // The next free safe copy path for a file of that name; false with errno.
+  bool FreeCopyName(const std::string& file_name, std::string& path);
+  // The names of the safe copies the undo list names; false (with `why`)
+  // when the file at its path cannot be read or is not an undo list.
+  bool ListedCopies(std::vector<std::string>& names, std::string& why) const;
+  // Lines of the entries restored by an Undo that did not finish.
+  std::unordered_set<std::string> RestoredLines() const;
+  // Deletes the copies of the entries a stopped Undo restored, then (after
+  // the list is rewritten without them, when asked) the note of them.
+  void FinishStoppedUndo(const std::unordered_set<std::string>& restored, bool rewrite_list);
+  bool NoteRestored(const UndoEntry& entry, bool& noted_before);
 
   ItemList list_{ItemKind::UndoEntry};
   std::string list_file_;

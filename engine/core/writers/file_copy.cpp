@@ -71,6 +71,19 @@ bool StreamFile(const std::string& path, OutputSink& sink) {
   return done;
 }
 
+bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill) {
+  platform::FileOps& ops = platform::Ops();
+  OutputSink sink(fd);
+  bool done = fill(sink) && sink.Flush();
+  if (!done && sink.failed()) errno = sink.error();
+  done = done && ops.Ftruncate(fd, static_cast<off_t>(sink.total())) == 0 && ops.Fsync(fd) == 0;
+  if (!done) {
+    CloseQuietly(fd);
+    return false;
+  }
+  return ops.Close(fd) == 0;
+}
+
 bool AppendToFile(const std::string& path, std::string_view bytes, FolderFlush folder) {
   platform::FileOps& ops = platform::Ops();
   const int fd = ops.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);

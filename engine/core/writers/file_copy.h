@@ -4,6 +4,7 @@
 // where that can be avoided (a failed copy removes its target).
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ bool CopyFile(const std::string& source, const std::string& target, mode_t mode)
 
 // Puts the whole content of `path` into the sink.
 bool StreamFile(const std::string& path, OutputSink& sink);
+
+// Replaces the whole content of the open file `fd` with what `fill` puts
+// into the sink (false from `fill`: it could not), cut to its new length and
+// flushed; `fd` is closed in every case.
+bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill);
 
 // Whether an append also flushes the folder holding the file.
 enum class FolderFlush { kSkip, kAfterAppend };

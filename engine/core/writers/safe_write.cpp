@@ -13,6 +13,7 @@
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/link_target.h"
+#include "writers/private_copy.h"
 
 namespace tenvik::writers {
 
@@ -24,12 +25,6 @@ constexpr const char* kChecking = "Checking file before writing";
 constexpr const char* kWriting = "Writing file";
 constexpr const char* kCopying = "Copying file before writing";
 constexpr const char* kWritingInPlace = "Writing file in place";
-
-unsigned g_name_counter = 0;
-
-std::string UniqueName(std::string_view prefix) {
-  return std::string(prefix) + std::to_string(::getpid()) + "_" + std::to_string(g_name_counter++);
-}
 
 // A new file under a fresh name in `folder`; the descriptor, or -1 with errno.
 int OpenTemporary(const std::string& folder, std::string_view prefix, std::string& path) {
@@ -73,6 +68,8 @@ class Rewrite {
   WriteResult InPlace();
   bool Produce(OutputSink& sink);
   bool PutBack(const std::string& copy);
+  // Gives up the private copy once the file is whole again.
+  void DropPrivateCopy();
   WriteResult Fail(const std::string& message, const char* context);
   WriteResult Done(WriteOutcome outcome) {
     result_.outcome = outcome;
@@ -86,6 +83,7 @@ class Rewrite {
   int check_fd_ = -1;
   FileStatus status_;
   WriteResult result_;
+  std::optional<PrivateCopy> private_copy_;
 };
 
 WriteResult Rewrite::Fail(const std::string& message, const char* context) {
@@ -134,8 +132,10 @@ WriteResult Rewrite::Run() {
 
 WriteResult Rewrite::ViaTemporary(bool creating) {
   platform::FileOps& ops = platform::Ops();
+  const std::string folder = FolderOf(target_);
+  SweepLeftTemporaries(folder);
   std::string temporary;
-  int fd = OpenTemporary(FolderOf(target_), kTemporaryPrefix, temporary);
+  int fd = OpenTemporary(folder, kTemporaryPrefix, temporary);
   if (fd < 0) {
     if (!creating && CannotMakeFilesThere(errno)) return InPlace();
     return Fail(Named() + " could not be written: " + Reason(errno) +
@@ -195,24 +195,25 @@ WriteResult Rewrite::InPlace() {
   platform::FileOps& ops = platform::Ops();
   result_.in_place = true;
   std::string copy = request_.existing_copy ? request_.existing_copy(status_.id) : "";
-  const bool private_copy = copy.empty();
-  if (private_copy) {
+  if (copy.empty()) {
     if (request_.private_copy_folder.empty()) {
       return Fail(Named() + " must be rewritten in place and there is no folder for its copy;" +
                       " it was left unchanged",
                   kCopying);
     }
-    copy = JoinPath(request_.private_copy_folder, UniqueName(kPrivateCopyPrefix));
-    // The copy's name must survive a crash in the middle of the rewrite.
-    const bool copied = CopyFile(target_, copy, 0600);
-    if (!copied || !SyncFolderOf(copy)) {
-      const int error = errno;
-      if (copied) ops.Unlink(copy.c_str());
+    // The copy and its record must survive a crash in the middle of the rewrite.
+    PrivateCopy made;
+    const PrivateCopyMade outcome =
+        MakePrivateCopy(request_.private_copy_folder, target_, status_.id, made);
+    if (outcome != PrivateCopyMade::kMade) {
+      const bool copied = outcome == PrivateCopyMade::kNotRecorded;
       return Fail(Named() + " could not be copied before it is rewritten in place: " +
-                      Reason(error) + (copied ? " (flushing the folder of its copy)" : "") +
+                      Reason(errno) + (copied ? " (recording its copy and flushing its folder)" : "") +
                       "; it was left unchanged",
                   kCopying);
     }
+    copy = made.copy;
+    private_copy_ = std::move(made);
   }
 
   OutputSink sink(check_fd_);
@@ -233,7 +234,7 @@ WriteResult Rewrite::InPlace() {
   check_fd_ = -1;
   if (step == nullptr && complete) {
     if (ops.Close(fd) == 0) {
-      if (private_copy) ops.Unlink(copy.c_str());
+      DropPrivateCopy();
       return Done(WriteOutcome::Written);
     }
     error = errno;
@@ -243,7 +244,7 @@ WriteResult Rewrite::InPlace() {
   }
 
   const bool restored = PutBack(copy);
-  if (restored && private_copy) ops.Unlink(copy.c_str());
+  if (restored) DropPrivateCopy();
   if (step == nullptr && restored) return Done(WriteOutcome::Cancelled);
   std::string message = Named() + " could not be written in place: " +
                         (step != nullptr ? Reason(error) + " (" + step + ")" : "cancelled");
@@ -267,20 +268,16 @@ bool Rewrite::Produce(OutputSink& sink) {
 }
 
 bool Rewrite::PutBack(const std::string& copy) {
-  platform::FileOps& ops = platform::Ops();
-  const int fd = ops.Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  const int fd = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
-  OutputSink sink(fd);
-  const bool refilled = request_.current_content ? sink.Put(*request_.current_content)
-                                                 : StreamFile(copy, sink);
-  const bool done = refilled && sink.Flush() &&
-                    ops.Ftruncate(fd, static_cast<off_t>(sink.total())) == 0 &&
-                    ops.Fsync(fd) == 0;
-  if (!done) {
-    CloseQuietly(fd);
-    return false;
-  }
-  return ops.Close(fd) == 0;
+  return RefillOpenFile(fd, [&](OutputSink& sink) {
+    return request_.current_content ? sink.Put(*request_.current_content) : StreamFile(copy, sink);
+  });
+}
+
+void Rewrite::DropPrivateCopy() {
+  if (private_copy_) RemovePrivateCopy(*private_copy_);
+  private_copy_.reset();
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // is (more than one hard link, an owner or group that cannot be given back,
 // an attribute that cannot be copied, a folder where no new file can be
 // made), the file is rewritten in place, but only after a copy of it
-// exists. Every write, flush, close and rename is checked; on any failure
+// exists (its safe copy, or a private copy the next run puts back after a
+// crash). Temporaries a crash left in the folder are removed first. Every write, flush, close and rename is checked; on any failure
 // the original stays whole, the temporary file is removed and a record names
 // the file and the system's reason.
 #include <sys/types.h>
@@ -23,6 +24,7 @@
 
 #include "writers/file_status.h"
 #include "writers/output_sink.h"
+#include "writers/own_names.h"
 
 namespace tenvik::writers {
 
@@ -62,10 +64,5 @@ struct WriteResult {
 };
 
 WriteResult SafeRewrite(const SafeWriteRequest& request, const ContentProducer& produce);
-
-// Names the store's temporary and private files start with, so that the
-// undo folder's cleaning recognises them.
-inline constexpr std::string_view kTemporaryPrefix = ".tenvik_tmp_";
-inline constexpr std::string_view kPrivateCopyPrefix = ".tenvik_copy_";
 
 }  // namespace tenvik::writers

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "services/errors/report_error.h"
+#include "services/windows/pending_events.h"
 
 namespace tenvik::program {
 
@@ -20,7 +21,7 @@ struct Guards {
   bool show_report = false;
 } g_guards;
 
-void ProcessPendingEvents() { QCoreApplication::processEvents(); }
+void ProcessPendingEvents() { LetPendingEventsRun(); }
 
 QString FromEngine(const char16_t* text) {
   return text != nullptr ? QString::fromUtf16(text) : QString();

@@ -1,27 +1,37 @@
 #pragma once
 // The error trap of a class's routine: a failure is reported on the class's
-// own error object (silent while its owner has not set one), with an empty
-// context, the class's module name and the routine's name, logged and
-// without a message box; the routine then answers `failure`.
+// own error object (silent while its owner has not set one) at the site
+// (the class's module name, the routine's name, a context, empty unless
+// given), logged and without a message box; the routine then answers
+// `failure`.
 #include <exception>
+#include <utility>
 
 #include "services/errors/report_error.h"
 
 namespace tenvik::program {
 
 template <class Result, class Body>
-Result TrappedOn(ErrorObject* errors, const char* module, const char* routine, Result failure,
-                 Body&& body) {
+Result TrappedOn(ErrorObject* errors, const ErrorSite& site, Result failure, Body&& body) {
+  auto report = [&](const QString& description) {
+    ReportErrorOn(errors, description, QString::fromUtf8(site.context),
+                  QString::fromLatin1(site.module), QString::fromLatin1(site.routine),
+                  site.display);
+  };
   try {
     return body();
   } catch (const std::exception& e) {
-    ReportErrorOn(errors, QString::fromUtf8(e.what()), QString(), QString::fromLatin1(module),
-                  QString::fromLatin1(routine), false);
+    report(QString::fromUtf8(e.what()));
   } catch (...) {
-    ReportErrorOn(errors, QStringLiteral("Unexpected failure"), QString(),
-                  QString::fromLatin1(module), QString::fromLatin1(routine), false);
+    report(QStringLiteral("Unexpected failure"));
   }
   return failure;
+}
+
+template <class Result, class Body>
+Result TrappedOn(ErrorObject* errors, const char* module, const char* routine, Result failure,
+                 Body&& body) {
+  return TrappedOn(errors, ErrorSite{module, routine}, failure, std::forward<Body>(body));
 }
 
 template <class Body>

@@ -39,9 +39,4 @@ void ReportUnknownFailure(const ErrorSite& site) {
               QString::fromUtf8(site.module), QString::fromUtf8(site.routine), site.display);
 }
 
-void ReportFailureOn(ErrorObject* error, const ErrorSite& site, const char* description) {
-  ReportErrorOn(error, QString::fromUtf8(description), QString::fromUtf8(site.context),
-                QString::fromUtf8(site.module), QString::fromUtf8(site.routine), site.display);
-}
-
 }  // namespace tenvik::program

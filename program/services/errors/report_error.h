@@ -48,21 +48,6 @@ Result Trapped(const ErrorSite& site, Result failure, Body&& body) {
   return failure;
 }
 
-// The same for a class that reports on its own error object: silent while
-// `error` is unset.
-void ReportFailureOn(ErrorObject* error, const ErrorSite& site, const char* description);
-template <class Result, class Body>
-Result TrappedOn(ErrorObject* error, const ErrorSite& site, Result failure, Body&& body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    ReportFailureOn(error, site, e.what());
-  } catch (...) {
-    ReportFailureOn(error, site, "Unexpected failure");
-  }
-  return failure;
-}
-
 // The same for a routine without an answer: true when `body` ran through.
 template <class Body>
 bool RunTrapped(const ErrorSite& site, Body&& body) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "services/errors/report_error.h"
+#include "services/errors/class_trap.h"
 
 namespace tenvik::program {
 

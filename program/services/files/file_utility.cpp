@@ -18,7 +18,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "services/errors/report_error.h"
+#include "services/errors/class_trap.h"
 #include "services/windows/twips.h"
 
 namespace tenvik::program {

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
-#include "services/errors/report_error.h"
+#include "services/errors/class_trap.h"
 
 namespace tenvik::program {
 

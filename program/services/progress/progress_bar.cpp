@@ -5,30 +5,46 @@
 
 namespace tenvik::program {
 
+namespace {
+constexpr int kRepaintMs = 40;
+}
+
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  pending_paint_.setSingleShot(true);
+  connect(&pending_paint_, &QTimer::timeout, this, [this] { update(); });
+}
+
+void ProgressBar::Repaint() {
+  if (!since_paint_.isValid() || since_paint_.elapsed() >= kRepaintMs) {
+    update();
+  } else if (!pending_paint_.isActive()) {
+    pending_paint_.start(kRepaintMs - static_cast<int>(since_paint_.elapsed()));
+  }
 }
 
 void ProgressBar::Clear() {
   text_.clear();
   fill_left_ = fill_right_ = 0;
-  update();
+  Repaint();
 }
 
 void ProgressBar::Print(const QString& text) {
   text_ = text;
-  update();
+  Repaint();
 }
 
 void ProgressBar::FillBox(int left, int right) {
   fill_left_ = std::clamp(left, 0, width());
   fill_right_ = std::clamp(right, fill_left_, width());
-  update();
+  Repaint();
 }
 
 QSize ProgressBar::sizeHint() const { return {200, fontMetrics().height() + 6}; }
 
 void ProgressBar::paintEvent(QPaintEvent*) {
+  since_paint_.start();
+  pending_paint_.stop();
   QPainter painter(this);
   const QPalette& p = palette();
   painter.fillRect(rect(), p.color(QPalette::Base));

@@ -4,7 +4,9 @@
 // shows in the inverse colour, so it stays readable at every percentage.
 // The progress monitor draws on the calling window's bar and on the bar of
 // its own window.
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 namespace tenvik::program {
@@ -32,6 +34,12 @@ class ProgressBar : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Asks for a repaint at most every kRepaintMs: a run reports every file,
+  // far more often than anyone can read; the last picture always shows.
+  void Repaint();
+
+  QElapsedTimer since_paint_;
+  QTimer pending_paint_;
   QString text_;
   int fill_left_ = 0;
   int fill_right_ = 0;

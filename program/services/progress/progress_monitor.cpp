@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/errors/report_error.h"
+#include "services/errors/class_trap.h"
+#include "services/windows/pending_events.h"
 #include "services/progress/chronometer.h"
 #include "services/progress/progress_bar.h"
 #include "services/progress/progress_window.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kAnimationStep = 1;
 constexpr int kAnimationHalf = 10;
 
-void ProcessPendingEvents() { QCoreApplication::processEvents(); }
+void ProcessPendingEvents() { LetPendingEventsRun(); }
 
 int ToPixels(int hundredths, int width) {
   return static_cast<int>(std::lround(static_cast<double>(width) * hundredths / 100.0));

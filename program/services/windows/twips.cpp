@@ -28,3 +28,18 @@ double PixelsToTwips(double pixels, const QScreen* screen) {
 }
 
 }  // namespace tenvik::program
+
+namespace tenvik::program {
+
+void SetGeometryTwips(QWidget* widget, double left, double top, double width, double height) {
+  const QScreen* screen = ScreenOf(widget);
+  widget->setGeometry(TwipsToPixels(left, screen), TwipsToPixels(top, screen),
+                      TwipsToPixels(width, screen), TwipsToPixels(height, screen));
+}
+
+void ResizeTwips(QWidget* window, double width, double height) {
+  const QScreen* screen = ScreenOf(window);
+  window->resize(TwipsToPixels(width, screen), TwipsToPixels(height, screen));
+}
+
+}  // namespace tenvik::program

@@ -22,3 +22,12 @@ double PixelsToTwips(double pixels, const QScreen* screen = nullptr);
 int RoundHalfEven(double value);
 
 }  // namespace tenvik::program
+
+namespace tenvik::program {
+
+// Places `widget` in its parent at a rectangle given in twips.
+void SetGeometryTwips(QWidget* widget, double left, double top, double width, double height);
+// Sizes a window's client area from twips.
+void ResizeTwips(QWidget* window, double width, double height);
+
+}  // namespace tenvik::program

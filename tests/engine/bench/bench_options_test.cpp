@@ -15,7 +15,7 @@ TEST(BenchOptions, EachOptionSetsItsField) {
        "--keyword", "@", "--start", "-2", "--increment", "3", "--reset", "--review", "7",
        "--ignore-case", "--whole-word", "--text-check", "--expression", "--caret", "--inside",
        "--undo", "--undo-file", "u.txt", "--tags", "<a>", "</a>", "--block-mode", "2",
-       "--case-mode", "0", "--status", "--per-file", "--no-recurse"});
+       "--case-mode", "0", "--status", "--per-file", "--no-recurse", "--time"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const BenchOptions& o = *parsed.options;
   EXPECT_EQ(o.driver, "ReplaceStringNbr_f");
@@ -36,7 +36,7 @@ TEST(BenchOptions, EachOptionSetsItsField) {
   EXPECT_EQ(o.end_tag, "</a>");
   EXPECT_EQ(o.block_mode, 2);
   EXPECT_EQ(o.case_mode, 0);
-  EXPECT_TRUE(o.status_to_stderr && o.per_file);
+  EXPECT_TRUE(o.status_to_stderr && o.per_file && o.time_driver);
   EXPECT_FALSE(o.recurse);
 }
 
@@ -52,6 +52,12 @@ TEST(BenchOptions, DefaultsOfAFolderRun) {
   EXPECT_EQ(o.keyword, "#");
   EXPECT_EQ(o.start, 1);
   EXPECT_EQ(o.increment, 1);
+}
+
+TEST(BenchOptions, UndoNeedsOnlyTheUndoFile) {
+  const ParsedCommandLine parsed = ParseCommandLine({"Undo", "--undo-file", "/u/undo_list.txt"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->undo_file, "/u/undo_list.txt");
 }
 
 TEST(BenchOptions, AGivenResultFileIsKept) {
@@ -96,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "bad value for --pair"},
         RefusedCase{"pair_without_find_text", {"ReplaceString", "--folder", "/", "--pair", "=b"},
                     "bad value for --pair"},
+        RefusedCase{"undo_without_undo_file", {"Undo", "--folder", "/"},
+                    "Undo needs --undo-file"},
         RefusedCase{"tags_with_one_value", {"FindBlock", "--folder", "/", "--tags", "<a>"},
                     "--tags needs START and END"}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -1,8 +1,13 @@
-// A replace run killed at any moment leaves every file either as it was or
-// fully replaced, no temporary file that looks like data, and, with undo on,
-// a safe copy listed for every changed file. The bench host runs the
-// replace in a child process, killed with SIGKILL at moments drawn from a
-// fixed seed.
+// Runs killed at any moment lose nothing and leave nothing behind. The bench
+// host runs a replace, or an Undo, in a child process killed with SIGKILL at
+// moments drawn from a fixed seed:
+// - a replace with undo on leaves every file old or fully replaced, and a
+//   safe copy listed for every changed file;
+// - a replace with undo off, over files rewritten in place (hard-linked)
+//   and by rename, is followed by a new run: every file ends old or new and
+//   neither a private copy nor a temporary is left;
+// - an Undo is run again: every file ends as it was before the replace and
+//   the undo folder holds nothing but the emptied undo list.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -23,64 +29,55 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TempDir;
+using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kSeed = 20261214;
-constexpr int kFiles = 200;
-constexpr int kKills = 6;
 
-std::string OldContent(int i) {
+std::string OldContent(int i, int lines) {
   std::string text;
-  for (int line = 0; line < 400; ++line) {
+  for (int line = 0; line < lines; ++line) {
     text += "line " + std::to_string(line) + " of file " + std::to_string(i);
     text += line % 7 == 0 ? " holds the needle here\r\n" : " is plain text\r\n";
   }
   return text;
 }
 
-std::string NewContent(const std::string& old) {
+std::string Replaced(const std::string& old, const std::string& word, const std::string& by) {
   std::string text;
   size_t from = 0;
-  for (size_t at; (at = old.find("needle", from)) != std::string::npos; from = at + 6) {
-    text.append(old, from, at - from).append("REPLACED");
+  for (size_t at; (at = old.find(word, from)) != std::string::npos; from = at + word.size()) {
+    text.append(old, from, at - from).append(by);
   }
   return text.append(old, from, std::string::npos);
 }
+std::string NewContent(const std::string& old) { return Replaced(old, "needle", "REPLACED"); }
 
 struct Fixture {
   fs::path data;
+  fs::path links;  // second hard links of every other file, when asked
   fs::path undo_list;
   std::map<std::string, std::string> old_content;
 };
 
-Fixture MakeFixture(const TempDir& dir, int round) {
+Fixture MakeFixture(const TempDir& dir, const std::string& round, int files, int lines,
+                    bool hard_links) {
   Fixture f;
-  f.data = dir.path() / ("data" + std::to_string(round));
-  f.undo_list = dir.path() / ("undo" + std::to_string(round)) / "undo_list.txt";
-  for (int i = 0; i < kFiles; ++i) {
+  f.data = dir.path() / ("data" + round);
+  f.links = dir.path() / ("links" + round);
+  f.undo_list = dir.path() / ("undo" + round) / "undo_list.txt";
+  fs::create_directories(f.links);
+  for (int i = 0; i < files; ++i) {
     const std::string name = "f" + std::to_string(i) + ".txt";
-    f.old_content[name] = OldContent(i);
-    dir.Write(("data" + std::to_string(round) + "/" + name), f.old_content[name]);
+    f.old_content[name] = OldContent(i, lines);
+    dir.Write("data" + round + "/" + name, f.old_content[name]);
+    if (hard_links && i % 2 == 0) fs::create_hard_link(f.data / name, f.links / name);
   }
   return f;
 }
 
-pid_t StartReplace(const Fixture& f, const TempDir& dir) {
+pid_t StartHost(std::vector<std::string> args) {
   const std::string host = TENVIK_LIBRARY_DIR "/tenvik-bench";
-  std::vector<std::string> args{host,
-                                "ReplaceBlock",
-                                "--folder",
-                                f.data.string(),
-                                "--pattern",
-                                "*.txt",
-                                "--find",
-                                "needle",
-                                "--replacement",
-                                "REPLACED",
-                                "--undo",
-                                "--undo-file",
-                                f.undo_list.string(),
-                                "--error-file",
-                                (dir.path() / "Error.log").string()};
+  args.insert(args.begin(), host);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -93,6 +90,59 @@ pid_t StartReplace(const Fixture& f, const TempDir& dir) {
     ::_exit(127);
   }
   return pid;
+}
+
+// A replace of `find` by `by` over the fixture's folder.
+std::vector<std::string> Replace(const Fixture& f, const TempDir& dir, bool undo,
+                                 const std::string& find = "needle",
+                                 const std::string& by = "REPLACED") {
+  std::vector<std::string> args{"ReplaceBlock", "--folder",      f.data.string(), "--pattern",
+                                "*.txt",        "--find",        find,            "--replacement",
+                                by,             "--undo-file",   f.undo_list.string(),
+                                "--error-file", (dir.path() / "Error.log").string()};
+  if (undo) args.push_back("--undo");
+  return args;
+}
+
+std::vector<std::string> Undo(const Fixture& f, const TempDir& dir) {
+  return {"Undo", "--undo-file", f.undo_list.string(), "--error-file",
+          (dir.path() / "Error.log").string()};
+}
+
+// Runs the host to its end; its duration.
+Clock::duration RunToEnd(const std::vector<std::string>& args) {
+  const auto begin = Clock::now();
+  const pid_t pid = StartHost(args);
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[0] << " status " << status;
+  return Clock::now() - begin;
+}
+
+void KillAfter(const std::vector<std::string>& args, long delay_us) {
+  const pid_t child = StartHost(args);
+  std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+// Runs `round` for each kill, at moments spread by the seed from `start`
+// (what a run spends before its first file) to `span` (a whole run).
+void ForEachKill(int kills, Clock::duration start, Clock::duration span,
+                 const std::function<void(int round, long delay)>& round) {
+  std::printf("crash-safety seed %u\n", kSeed);
+  std::mt19937 random(kSeed);
+  using std::chrono::duration_cast;
+  using std::chrono::microseconds;
+  const long span_us = duration_cast<microseconds>(span).count();
+  const long start_us = std::min(duration_cast<microseconds>(start).count(), span_us);
+  std::uniform_int_distribution<long> moment(start_us, span_us);
+  for (int k = 1; k <= kills; ++k) {
+    const long delay = moment(random);
+    std::printf("kill %d after %ld us of about %ld\n", k, delay, static_cast<long>(span_us));
+    round(k, delay);
+  }
 }
 
 // The undo list's safe copy for each original path.
@@ -108,7 +158,7 @@ std::map<std::string, std::string> SafeCopies(const fs::path& undo_list) {
   return copies;
 }
 
-// Checks the folder after a run ended or was killed; answers how many files changed.
+// Checks the folder after a replace ended or was killed; answers how many files changed.
 int CheckFolder(const Fixture& f) {
   const auto copies = SafeCopies(f.undo_list);
   int changed = 0;
@@ -135,33 +185,87 @@ int CheckFolder(const Fixture& f) {
   return changed;
 }
 
+// Every file is one of the contents `allowed` gives for its old content,
+// its second hard link (if any) holds the same, and the data and undo
+// folders hold nothing but the files and the undo list. Answers how many
+// files hold the first content allowed.
+int CheckNothingLeft(const Fixture& f,
+                     const std::function<std::vector<std::string>(const std::string&)>& allowed) {
+  int first = 0;
+  for (const auto& [name, old] : f.old_content) {
+    const std::string now = ReadFile((f.data / name).string());
+    const std::vector<std::string> contents = allowed(old);
+    const auto found = std::find(contents.begin(), contents.end(), now);
+    EXPECT_TRUE(found != contents.end()) << name << " is neither old nor new";
+    if (found == contents.begin()) ++first;
+    if (fs::exists(f.links / name)) {
+      EXPECT_TRUE(ReadFile((f.links / name).string()) == now) << name << " is no longer one file";
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(f.data)) {
+    EXPECT_TRUE(f.old_content.contains(entry.path().filename().string()))
+        << "left over: " << entry.path();
+  }
+  for (const auto& entry : fs::directory_iterator(f.undo_list.parent_path())) {
+    EXPECT_EQ(entry.path(), f.undo_list) << "left over: " << entry.path();
+  }
+  return first;
+}
+
 TEST(CrashSafety, AKilledReplaceLeavesEveryFileOldOrNew) {
-  std::printf("crash-safety seed %u\n", kSeed);
+  constexpr int kFiles = 200;
   TempDir dir;
   // A full run first: its length bounds the moments of the kills.
-  const Fixture full = MakeFixture(dir, 0);
-  const auto begin = std::chrono::steady_clock::now();
-  const pid_t pid = StartReplace(full, dir);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  const auto duration = std::chrono::steady_clock::now() - begin;
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const Fixture full = MakeFixture(dir, "0", kFiles, 400, false);
+  const Clock::duration span = RunToEnd(Replace(full, dir, true));
   EXPECT_EQ(CheckFolder(full), kFiles);
 
-  std::mt19937 random(kSeed);
-  const auto span_us = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
-  std::uniform_int_distribution<long> moment(0, span_us);
-  for (int round = 1; round <= kKills; ++round) {
-    const Fixture f = MakeFixture(dir, round);
-    const long delay = moment(random);
-    std::printf("kill %d after %ld us of about %ld\n", round, delay, static_cast<long>(span_us));
-    const pid_t child = StartReplace(f, dir);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay));
-    ::kill(child, SIGKILL);
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const int changed = CheckFolder(f);
-    std::printf("  %d of %d files replaced\n", changed, kFiles);
-  }
+  ForEachKill(6, {}, span, [&](int round, long delay) {
+    const Fixture f = MakeFixture(dir, std::to_string(round), kFiles, 400, false);
+    KillAfter(Replace(f, dir, true), delay);
+    std::printf("  %d of %d files replaced\n", CheckFolder(f), kFiles);
+  });
+}
+
+// Files of several write blocks, so that a kill can fall inside the write.
+constexpr int kLargeFiles = 24;
+constexpr int kLargeLines = 3000;
+constexpr int kLargeKills = 10;  // a kill in the write itself is rare: more of them
+
+TEST(CrashSafety, AKilledInPlaceRewriteWithUndoOffIsPutBackByTheNextRun) {
+  TempDir dir;
+  const Fixture full = MakeFixture(dir, "0", kLargeFiles, kLargeLines, true);
+  const Clock::duration start = RunToEnd(Replace(full, dir, false, "absent", "-"));
+  const Clock::duration span = RunToEnd(Replace(full, dir, false));
+
+  ForEachKill(kLargeKills, start, span, [&](int round, long delay) {
+    const Fixture f = MakeFixture(dir, std::to_string(round), kLargeFiles, kLargeLines, true);
+    KillAfter(Replace(f, dir, false), delay);
+    // The next run replaces another word in every file.
+    RunToEnd(Replace(f, dir, false, "plain", "PLAIN"));
+    const int old = CheckNothingLeft(f, [](const std::string& old) {
+      return std::vector<std::string>{Replaced(old, "plain", "PLAIN"),
+                                      Replaced(NewContent(old), "plain", "PLAIN")};
+    });
+    std::printf("  %d of %d files replaced before the kill\n", kLargeFiles - old, kLargeFiles);
+  });
+}
+
+TEST(CrashSafety, AKilledUndoRunAgainRestoresEveryFile) {
+  TempDir dir;
+  const Fixture full = MakeFixture(dir, "0", kLargeFiles, kLargeLines, true);
+  RunToEnd(Replace(full, dir, true));
+  const Clock::duration span = RunToEnd(Undo(full, dir));
+  const Clock::duration start = RunToEnd(Undo(full, dir));  // nothing left to restore
+
+  ForEachKill(6, start, span, [&](int round, long delay) {
+    const Fixture f = MakeFixture(dir, std::to_string(round), kLargeFiles, kLargeLines, true);
+    RunToEnd(Replace(f, dir, true));
+    KillAfter(Undo(f, dir), delay);
+    RunToEnd(Undo(f, dir));
+    CheckNothingLeft(f, [](const std::string& old) { return std::vector<std::string>{old}; });
+    EXPECT_EQ(ReadFile(f.undo_list.string()), "") << "every entry restored, none failed";
+  });
 }
 
 }  // namespace

@@ -241,16 +241,16 @@ TEST_F(FindDrivers, ListFormsRefuseMissingNamesAndFiles) {
   EXPECT_EQ(ReadFile(result), "");
 }
 
-TEST_F(FindDrivers, ResultOrReportFilesNamingTheListFileLeaveItWhole) {
+TEST_F(FindDrivers, ResultOrReportFilesNamingTheListFileAreRefused) {
   const std::string a = temp_.Write("a.txt", "needle");
   const std::string list = temp_.Write("files.sfl", a + "\r\n");
   SetFind("needle");
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), list.c_str(), 0), -1);
   EXPECT_EQ(ReadFile(list), a + "\r\n");
   const std::string result = list + ".rlt";
-  EXPECT_EQ(api::FindBlock_f(1, 0, 0, list.c_str(), 0, list.c_str(), result.c_str(), 0), 1);
+  EXPECT_EQ(api::FindBlock_f(1, 0, 0, list.c_str(), 0, list.c_str(), result.c_str(), 0), -1);
   EXPECT_EQ(ReadFile(list), a + "\r\n");
-  EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
+  EXPECT_FALSE(std::filesystem::exists(result));
 }
 
 TEST_F(FindDrivers, AReportThroughASymbolicLinkKeepsTheLink) {

@@ -391,7 +391,7 @@ TEST_F(ReplaceDrivers, AnUndoFolderThatCannotBeEmptiedFailsTheRunBeforeAnyFile) 
   {
     FailingFileOps ops;
     platform::ScopedFileOps scope(ops);
-    ops.FailNth(FailingFileOps::Call::OpenDir, 1, EIO);
+    ops.RefusePathsContaining("/undo");
     EXPECT_EQ(Block("needle", 0), -1);
   }
   EXPECT_EQ(ReadFile(a), "pin");

@@ -66,6 +66,7 @@ struct SizeCase {
   size_t bytes;
   const char* text;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
 
 class FileSizes : public FileAccessors, public ::testing::WithParamInterface<SizeCase> {};
 

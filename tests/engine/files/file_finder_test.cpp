@@ -64,6 +64,8 @@ struct WalkCase {
   const char* spec;
   std::vector<std::string> expected;
 };
+// "R" stands for the tree's root.
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << (*c.spec ? c.spec : "(empty)"); }
 
 class FinderWalk : public FinderTree, public ::testing::WithParamInterface<WalkCase> {};
 
@@ -90,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"0R/*", {"a.txt", "B.txt", "b.txt", "link_file.txt", "noext", "page.htm",
                           "page.html"}},
         WalkCase{"0R/x.y/*", {"x.y/readme"}},
+        // A pattern ending in ".*" names the name without a dot too; "*." only those.
+        WalkCase{"0R/noext.*", {"noext"}},
+        WalkCase{"0R/page.*", {"page.htm", "page.html"}},
+        WalkCase{"0R/*.", {"noext"}},
         WalkCase{"0R/*.txt;;*.htm", {"a.txt", "B.txt", "b.txt", "link_file.txt", "page.htm"}},
         WalkCase{"0R/b.TXT||0R/B.txt", {"B.txt", "b.txt", "B.txt", "b.txt"}},
         WalkCase{"0R/sub1/*.txt|1R/Sub2/*.txt", {"sub1/c.txt", "Sub2/e.txt"}},
@@ -150,6 +156,7 @@ struct ListFileCase {
   int32_t answer;
   std::vector<std::string> paths;
 };
+void PrintTo(const ListFileCase& c, std::ostream* os) { *os << c.name; }
 
 class ListFiles : public ::testing::TestWithParam<ListFileCase> {};
 

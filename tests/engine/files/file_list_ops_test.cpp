@@ -8,6 +8,8 @@
 
 #include "api/exports.h"
 #include "support/engine_fixture.h"
+#include "files/file_path.h"
+#include "lists/item_list.h"
 #include "support/failing_file_ops.h"
 
 namespace tenvik {
@@ -18,6 +20,7 @@ using testing::ToUtf8;
 
 constexpr uint8_t kEveryColumn[TV_COLUMN_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr uint8_t kNamesOnly[TV_COLUMN_COUNT] = {1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+constexpr std::string_view kBinary = "\x7F" "ELF\x02\x01";
 
 class FileListOps : public testing::EngineTest {
  protected:
@@ -109,12 +112,19 @@ struct DecisionCase {
   size_t prompts;
   std::vector<std::string> added;  // names
 };
+void PrintTo(const DecisionCase& c, std::ostream* os) {
+  *os << "answers";
+  for (int32_t answer : c.answers) *os << " " << answer;
+}
 
 class TextFileDecisions : public FileListOps,
                           public ::testing::WithParamInterface<DecisionCase> {};
 
 TEST_P(TextFileDecisions, FollowTheAnswer) {
-  for (const char* name : {"1.bin", "2.txt", "3.bin", "4.bin"}) temp_.Write(name, "x");
+  // The ".bin" files say nothing by name, and their bytes are no text.
+  for (const char* name : {"1.bin", "2.txt", "3.bin", "4.bin"}) {
+    temp_.Write(name, std::string_view(name).ends_with(".bin") ? kBinary : "x");
+  }
   ASSERT_EQ(Find("*.*"), 4);
   api::SetState(TV_FOLDER_LIST, -1, 1);
   host().prompt_answers.assign(GetParam().answers.begin(), GetParam().answers.end());
@@ -137,9 +147,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DecisionCase{{3}, 4, 1, {"1.bin", "2.txt", "3.bin", "4.bin"}},
                       DecisionCase{{1, 7}, -1, 2, {"1.bin", "2.txt"}}));
 
+// A name that says what the file is decides; a name that says nothing lets
+// the first block decide, by the plain-text check of the runs.
+TEST_F(FileListOps, AddFileToListAsksOnlyAboutFilesThatAreNoTextByNameOrContent) {
+  temp_.Write("t/Makefile", "all:\n\tcc x.c\n");
+  temp_.Write("t/README", std::string("binary\0\x01", 8));  // named text: the name wins
+  temp_.Write("t/LICENSE", "Permission is granted\r\n");
+  temp_.Write("t/empty", "");
+  temp_.Write("t/prog", std::string("\x7F" "ELF\x02\x01\x01\0", 8));
+  temp_.Write("t/pairs.rsl", "a\tb\r\n");
+  temp_.Write("t/photo.png", "text, but the name says picture");
+  ASSERT_EQ(Find("t/*"), 7);
+  api::SetState(TV_FOLDER_LIST, -1, 1);
+  host().prompt_answers = {0, 0, 0};
+  ASSERT_EQ(api::AddFileToList(TV_FOLDER_LIST, TV_SCAN_LIST, kNamesOnly), 5);
+  std::vector<std::string> asked;
+  for (const auto& prompt : host().prompts) asked.push_back(ToUtf8(prompt));
+  EXPECT_EQ(asked, (std::vector<std::string>{"photo.png", "prog"}));
+}
+
+TEST_F(FileListOps, ListingNeverOpensAFile) {
+  temp_.Write("d/LICENSE", "text");
+  temp_.Write("d/prog", "\x7F" "ELF");
+  temp_.Write("d/a.txt", "text");
+  FailingFileOps ops;
+  platform::ScopedFileOps scoped(ops);
+  ASSERT_EQ(Find("d/*"), 3);
+  EXPECT_EQ(ops.Calls(FailingFileOps::Call::Open), 0);
+}
+
 TEST_F(FileListOps, AddFileToListWithoutAPromptEndsWithInvalidOption) {
   temp_.Write("a.txt", "x");
-  temp_.Write("b.bin", "x");
+  temp_.Write("b.bin", kBinary);
   ASSERT_EQ(Find("*.*"), 2);
   api::SetState(TV_FOLDER_LIST, -1, 1);
   EngineCallbacks callbacks = testing::HostRecorder::Callbacks();
@@ -182,6 +221,47 @@ TEST_F(FileListOps, LoadFileListFlagsMissingAndUnsearchableEntries) {
   const std::string binary = temp_.Write("b.sfl", std::string("/a\0\x01", 4));
   EXPECT_EQ(api::LoadFileList(binary.c_str(), kEveryColumn), -1);
   EXPECT_NE(ErrorLogText().find("binary data"), std::string::npos);
+}
+
+struct ListCancelCase {
+  const char* label;
+  size_t lines;
+  ThrottleCounters& (*counters)();  // of the loop that asks the host at once
+  uint32_t ThrottleCounters::*counter;
+};
+void PrintTo(const ListCancelCase& c, std::ostream* os) { *os << c.label; }
+
+class ListFileCancels : public FileListOps, public ::testing::WithParamInterface<ListCancelCase> {};
+
+TEST_P(ListFileCancels, RecordAnInterruption) {
+  std::string lines;
+  for (size_t i = 0; i < GetParam().lines; ++i) lines += "/a/" + std::to_string(i) + "\r\n";
+  const std::string list = temp_.Write("l.sfl", lines);
+  GetParam().counters().*GetParam().counter = 100;
+  host().interrupt_answers = {1};
+  EXPECT_EQ(api::LoadFileList(list.c_str(), kNamesOnly), -1);
+  const std::string log = ErrorLogText();
+  EXPECT_NE(log.find("interrupted"), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be read"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListFileCancels,
+    ::testing::Values(
+        // The file is loaded in blocks of 50,000 bytes, asking after each one.
+        ListCancelCase{"WhileLoading", 20'000, &FilePath::throttle_counters,
+                       &ThrottleCounters::poll_given},
+        ListCancelCase{"WhileTakingTheLines", 150, &ItemList::throttle_counters,
+                       &ThrottleCounters::poll}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FileListOps, AListFileOfFourGibibytesLessOneIsRefusedAsTooLarge) {
+  const std::string list = temp_.File("huge.sfl");
+  const int fd = ::open(list.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::ftruncate(fd, 4'294'967'295ll), 0);  // sparse
+  ::close(fd);
+  EXPECT_EQ(api::LoadFileList(list.c_str(), kNamesOnly), -1);
+  EXPECT_NE(ErrorLogText().find("The list file is too large"), std::string::npos);
 }
 
 TEST_F(FileListOps, SavingSkipsPathsWithLineEndsAndReportsFailures) {
@@ -246,6 +326,7 @@ struct SizeSumCase {
   const char* short_text;
   const char* long_text;
 };
+void PrintTo(const SizeSumCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
 
 class SizeSums : public FileListOps, public ::testing::WithParamInterface<SizeSumCase> {};
 

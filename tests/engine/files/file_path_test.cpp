@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "files/file_item.h"
@@ -25,6 +26,7 @@ struct PathCase {
   const char* base;
   const char* extension;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.given; }
 
 class FilePathParts : public ::testing::TestWithParam<PathCase> {};
 
@@ -84,7 +86,9 @@ TEST(FilePath, TypeAndTextTestComeFromTheNameOnly) {
   ASSERT_NE(text.type_name(), nullptr);
   EXPECT_EQ(text.Icon(), 1);
   EXPECT_GT(text.icon_index(), 0);
-  EXPECT_EQ(FilePath("/nowhere/x.y/readme").IsText(), 0);
+  // The whole name counts: "readme" is a README document, whatever the folder.
+  EXPECT_EQ(FilePath("/nowhere/x.y/readme").IsText(), 1);
+  EXPECT_EQ(FilePath("/nowhere/x.y/data").IsText(), 0);
   EXPECT_EQ(FilePath("/nowhere/picture.png").IsText(), 0);
   EXPECT_EQ(FilePath("/nowhere/page.HTML").IsText(), 1);
 }
@@ -239,6 +243,70 @@ TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
   ASSERT_EQ(path.SetPath(file), 1);
   EXPECT_FALSE(path.load_stamp());
 }
+
+// Every file seems `size` bytes long, and reads claim those bytes without
+// writing them: a file of any size, loaded without its bytes ever being touched.
+class SizedFileOps : public platform::FileOps {
+ public:
+  explicit SizedFileOps(uint64_t size) : size_(size) {}
+  int Statx(int dirfd, const char* path, int flags, unsigned int mask,
+            struct statx* out) override {
+    const int result = FileOps::Statx(dirfd, path, flags, mask, out);
+    if (result == 0) out->stx_size = size_;
+    return result;
+  }
+  ssize_t Read(int, void*, size_t size) override { return static_cast<ssize_t>(size); }
+
+ private:
+  uint64_t size_;
+};
+
+TEST(FilePath, TheLargestLoadIsOneByteBelowFourGibibytes) {
+  TempDir dir;
+  const std::string file = dir.Write("large.bin", "x");
+  {
+    SizedFileOps ops(4'294'967'294ull);
+    platform::ScopedFileOps scoped(ops);
+    FilePath path(file);
+    ASSERT_EQ(path.Load(), 4'294'967'294ll);
+    EXPECT_EQ(path.content().size(), 4'294'967'294ull);
+    EXPECT_EQ(path.content().data()[4'294'967'294ull], '\0');
+  }
+  SizedFileOps ops(4'294'967'295ull);
+  platform::ScopedFileOps scoped(ops);
+  FilePath path(file);
+  EXPECT_EQ(path.Load(), -1);
+  EXPECT_EQ(path.load_failure(), LoadFailure::kTooLarge);
+}
+
+struct LoadFailureCase {
+  const char* label;
+  int error;  // of the refused open
+  bool out_of_resources;
+};
+void PrintTo(const LoadFailureCase& c, std::ostream* os) { *os << c.label; }
+
+class LoadFailures : public ::testing::TestWithParam<LoadFailureCase> {};
+
+TEST_P(LoadFailures, TellARunOutOfResourcesFromAFileThatCannotBeOpened) {
+  TempDir dir;
+  FilePath path(dir.Write("a.txt", "x"));
+  FailingFileOps ops;
+  ops.RefusePathsContaining("a.txt", GetParam().error);
+  platform::ScopedFileOps scoped(ops);
+  EXPECT_EQ(path.Load(), -1);
+  EXPECT_EQ(path.load_failure(), LoadFailure::kNotOpened);
+  EXPECT_EQ(path.load_error(), GetParam().error);
+  EXPECT_EQ(path.LoadRanOutOfResources(), GetParam().out_of_resources);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadFailures,
+                         ::testing::Values(LoadFailureCase{"EMFILE", EMFILE, true},
+                                           LoadFailureCase{"ENFILE", ENFILE, true},
+                                           LoadFailureCase{"ENOMEM", ENOMEM, true},
+                                           LoadFailureCase{"EACCES", EACCES, false},
+                                           LoadFailureCase{"EIO", EIO, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FilePath, TabsAndLineEndsAreNotControlCharacters) {
   TempDir dir;

@@ -57,7 +57,9 @@ TEST(ItemList, SortsAscendingAndDescendingThenKeepsInsertionOrderAfterAChange) {
 
   // Removing the selected items shows the rest in the order they were added.
   list.GetAt(0)->state = 1;  // "h"
-  list.RemoveIf([](const Item* item) { return item->state == 1; });
+  std::vector<bool> chosen(list.Count());
+  for (size_t link = 0; link < chosen.size(); ++link) chosen[link] = list.AtLink(link)->state == 1;
+  EXPECT_EQ(list.RemoveChosen(chosen), 1u);
   EXPECT_EQ(Texts(list), (std::vector<std::string>{"d", "b", "e", "a", "c", "g", "f"}));
 }
 

@@ -66,6 +66,7 @@ struct Saver {
   int32_t answer;         // when the save succeeds
   int32_t failed_answer;  // when it fails
 };
+void PrintTo(const Saver& saver, std::ostream* os) { *os << saver.name; }
 
 class SaverFailureTable : public SaverFailures, public ::testing::WithParamInterface<Saver> {};
 

@@ -125,6 +125,40 @@ TEST_F(SetOperators, AFifoOrDeviceIsRefusedWithoutReadingIt) {
   EXPECT_EQ(engine().find_engine->class_definitions()[0].name, "k");
 }
 
+// "name=c0", "inc_chars=48", "name=c1", ... for `count` classes.
+std::string ManyClasses(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "name=c" + std::to_string(i) + "\r\ninc_chars=48\r\n";
+  return text;
+}
+
+TEST_F(SetOperators, AHundredThousandClassesLoadAskingTheHostOnTheWay) {
+  const std::string file = temp_.Write("many.def", ManyClasses(100'000));
+  ASSERT_EQ(api::set_operators(file.c_str()), 1);
+  const auto& classes = engine().replace_engine->class_definitions();
+  ASSERT_EQ(classes.size(), 100'000u);
+  // Longest names first; names of one length in the order of the file.
+  EXPECT_EQ(classes.front().name, "c10000");
+  EXPECT_EQ(classes[89'999].name, "c99999");
+  EXPECT_EQ(classes.back().name, "c9");
+  EXPECT_GE(host().interrupt_polls, 1000);
+}
+
+TEST_F(SetOperators, ACancelKeepsTheClassesAsTheyWere) {
+  ASSERT_EQ(api::set_operators(temp_.Write("a.def", "name=k\r\ninc_chars=65").c_str()), 1);
+  host().interrupt_answers = {1};
+  EXPECT_EQ(api::set_operators(temp_.Write("many.def", ManyClasses(1000)).c_str()), 0);
+  ASSERT_EQ(engine().find_engine->class_definitions().size(), 1u);
+  EXPECT_EQ(engine().find_engine->class_definitions()[0].name, "k");
+}
+
+TEST_F(SetOperators, AnEngineNotInitialisedRefusesTheFile) {
+  const std::string file = temp_.Write("a.def", "name=k\r\ninc_chars=65");
+  api::Terminate();
+  EXPECT_EQ(api::set_operators(file.c_str()), -1);
+  ASSERT_EQ(api::Initialize(), 1);
+}
+
 TEST_F(SetOperators, BinaryFileIsReadAndDefinesNothing) {
   const std::string file = temp_.Write("bin.def", std::string("\0\x01\x02=\xFF\r\n\0\0", 8));
   EXPECT_EQ(api::set_operators(file.c_str()), 1);

@@ -1,10 +1,13 @@
 #include "support/failing_file_ops.h"
 
+#include <unistd.h>
+
 namespace tenvik::testing {
 
 bool FailingFileOps::Fails(Call call) {
   const int k = static_cast<int>(call);
   ++seen_[k];
+  if (k == die_call_ && seen_[k] == die_at_) ::_exit(0);
   if (fail_at_[k] != 0 && seen_[k] == fail_at_[k]) {
     errno = errors_[k];
     return true;
@@ -20,7 +23,7 @@ bool FailingFileOps::Refused(const char* path) const {
 int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
   if (Fails(Call::Open)) return -1;
   if (Refused(path)) {
-    errno = EACCES;
+    errno = refused_error_;
     return -1;
   }
   const int fd = FileOps::Open(path, flags, mode);
@@ -75,7 +78,7 @@ int FailingFileOps::Statx(int dirfd, const char* path, int flags, unsigned int m
 DIR* FailingFileOps::OpenDir(const char* path) {
   if (Fails(Call::OpenDir)) return nullptr;
   if (Refused(path)) {
-    errno = EACCES;
+    errno = refused_error_;
     return nullptr;
   }
   return FileOps::OpenDir(path);

@@ -26,8 +26,17 @@ class FailingFileOps : public platform::FileOps {
   // The `nth` write (1-based) writes only half of its bytes, as a write
   // that meets a full disk does.
   void ShortenNthWrite(int nth) { short_write_at_ = nth; }
-  // Opening or listing a path that contains `part` fails with EACCES.
-  void RefusePathsContaining(std::string part) { refused_part_ = std::move(part); }
+  // The process ends at once, as if killed, when the `nth` call of `call`
+  // is made (before it runs): for a step forked off in a child process.
+  void DieAtNth(Call call, int nth) {
+    die_call_ = static_cast<int>(call);
+    die_at_ = nth;
+  }
+  // Opening or listing a path that contains `part` fails with `error`.
+  void RefusePathsContaining(std::string part, int error = EACCES) {
+    refused_part_ = std::move(part);
+    refused_error_ = error;
+  }
   int Calls(Call call) const { return seen_[static_cast<int>(call)]; }
   // The first fsync of a descriptor opened on exactly `path` fails with `error`.
   void FailFsyncOf(std::string path, int error = EIO) {
@@ -65,7 +74,10 @@ class FailingFileOps : public platform::FileOps {
   int errors_[kKinds] = {};
   int seen_[kKinds] = {};
   int short_write_at_ = 0;
+  int die_call_ = -1;
+  int die_at_ = 0;
   std::string refused_part_;
+  int refused_error_ = EACCES;
   std::map<int, std::string> open_paths_;  // by descriptor
   std::string fsync_failing_path_;
   int fsync_failing_error_ = 0;

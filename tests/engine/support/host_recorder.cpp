@@ -13,25 +13,34 @@ int32_t Take(std::deque<int32_t>& queue, int32_t otherwise) {
   return answer;
 }
 
+void RunInside() {
+  if (g_recorder.inside_callback) g_recorder.inside_callback();
+}
+
 int32_t OnError() { return 0; }
 int32_t OnReport(const ProgressRecord* record) {
-  g_recorder.reports.push_back(*record);
+  g_recorder.reports.push_back(*record);  // before the host reuses the engine's record
+  RunInside();
   return 0;
 }
 int32_t OnInterrupt() {
+  RunInside();
   ++g_recorder.interrupt_polls;
   return Take(g_recorder.interrupt_answers, 0);
 }
 int32_t OnInfo(const char16_t* text) {
-  g_recorder.infos.emplace_back(text);
+  g_recorder.infos.emplace_back(text);  // before the host reuses the engine's buffer
+  RunInside();
   return 0;
 }
 int32_t OnPrompt(const char16_t* name) {
   g_recorder.prompts.emplace_back(name);
+  RunInside();
   return Take(g_recorder.prompt_answers, 0);
 }
 int32_t OnPrompt2(const char16_t* path, int32_t mode) {
   g_recorder.prompts2.emplace_back(path, mode);
+  RunInside();
   if (g_recorder.while_reviewing) g_recorder.while_reviewing(ToUtf8(path));
   return Take(g_recorder.prompt2_answers, 1);
 }

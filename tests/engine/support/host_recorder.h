@@ -22,6 +22,9 @@ struct HostRecorder {
   std::deque<int32_t> prompt2_answers;
   // Runs while the host "reviews" a file, before prompt2 answers.
   std::function<void(const std::string& path)> while_reviewing;
+  // Runs at the start of every callback but the error one, as a host that
+  // repaints its lists while the engine works.
+  std::function<void()> inside_callback;
 
   // The record of every callback, pointing at this recorder.
   static EngineCallbacks Callbacks();

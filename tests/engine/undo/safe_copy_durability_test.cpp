@@ -39,12 +39,14 @@ TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplace
   }
   EXPECT_EQ(ReadFile(a), "pin");
   const std::vector<std::string>& journal = ops.journal();
-  ASSERT_GE(journal.size(), 5u);
-  EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 3),
-            (std::vector<std::string>{"fsync " + undo_folder_ + "/a.txt_0",
+  ASSERT_GE(journal.size(), 6u);
+  // The copy is whole under a temporary name before it takes its own.
+  EXPECT_EQ(journal[0].rfind("fsync " + undo_folder_ + "/.tenvik_tmp_", 0), 0u) << journal[0];
+  EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 4),
+            (std::vector<std::string>{"rename " + undo_folder_ + "/a.txt_0",
                                       "fsync " + undo_list_, "fsync " + undo_folder_}));
-  EXPECT_EQ(journal[3].rfind("fsync " + temp_.File(".tenvik_tmp_"), 0), 0u) << journal[3];
-  EXPECT_EQ(journal[4], "rename " + a);
+  EXPECT_EQ(journal[4].rfind("fsync " + temp_.File(".tenvik_tmp_"), 0), 0u) << journal[4];
+  EXPECT_EQ(journal[5], "rename " + a);
 }
 
 TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheListAsTheyWere) {

@@ -9,6 +9,7 @@
 #include "api/exports.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "support/gone_process.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -125,7 +126,7 @@ TEST_F(UndoStoreTest, EmptyingTheFolderDeletesOnlyTheStoresOwnFiles) {
   const std::string path = temp_.Write("f.txt", "x");
   ASSERT_EQ(store().SafeStore(path.c_str(), "test"), 1);
   temp_.Write("undo/undo_list.txt.error", "x");
-  temp_.Write("undo/.tenvik_copy_1_2", "x");
+  temp_.Write("undo/.tenvik_tmp_" + std::to_string(testing::GoneProcessId()) + "_2", "x");
   temp_.Write("undo/notes.txt", "mine");
   temp_.Write("undo/report_v2", "mine");
   std::filesystem::create_directory(undo_folder_ + "/folder_3");

@@ -162,10 +162,12 @@ TEST_F(SafeWriteTest, APrivateCopyIsFlushedWithItsFolderBeforeAnInPlaceWrite) {
     FailingFileOps ops;
     platform::ScopedFileOps installed(ops);
     ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
-    ASSERT_EQ(ops.journal().size(), 3u);
-    EXPECT_EQ(ops.journal()[0].rfind("fsync " + undo_folder_ + "/.tenvik_copy_", 0), 0u);
-    EXPECT_EQ(ops.journal()[1], "fsync " + undo_folder_);
-    EXPECT_EQ(ops.journal()[2], "fsync " + path);
+    ASSERT_EQ(ops.journal().size(), 4u);
+    const std::string copy = ops.journal()[0].substr(6);
+    EXPECT_EQ(copy.rfind(undo_folder_ + "/.tenvik_copy_", 0), 0u) << copy;
+    EXPECT_EQ(ops.journal()[1], "fsync " + copy + ".original") << "the record of what it holds";
+    EXPECT_EQ(ops.journal()[2], "fsync " + undo_folder_);
+    EXPECT_EQ(ops.journal()[3], "fsync " + path);
   }
   std::filesystem::remove_all(Folder());
 
@@ -179,7 +181,7 @@ TEST_F(SafeWriteTest, APrivateCopyIsFlushedWithItsFolderBeforeAnInPlaceWrite) {
   EXPECT_EQ(ReadFile(path), text_);
   EXPECT_FALSE(TemporaryLeft(undo_folder_));
   EXPECT_NE(ErrorLogText().find(path + " could not be copied before it is rewritten in place:" +
-                                " Input/output error (flushing the folder of its copy)"),
+                                " Input/output error (recording its copy and flushing its folder)"),
             std::string::npos);
 }
 

@@ -164,8 +164,9 @@ class EngineCallbacksTest : public QObject {
   void thePlainTextQuestionIsAskedInTheMessageBox() {
     TestProgram program;
     FixtureFolder folder;
-    folder.Write("one.bin", "x");
-    folder.Write("two.bin", "y");
+    // Names that say nothing, and bytes that are no plain text.
+    folder.Write("one.bin", QByteArray("\x7F" "ELF\x01", 5));
+    folder.Write("two.bin", QByteArray("\0\x02", 2));
     Engine& engine = program.engine();
     QCOMPARE(engine.FindFiles(FolderList, "0" + folder.pathBytes() + "/*.bin", kNoColumns), 2);
     engine.SetState(FolderList, -1, 1);

@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <functional>
-#include <vector>
 
 #include "services/messages/display_message.h"
 #include "services/progress/chronometer.h"
@@ -20,6 +18,7 @@
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/scripted_host.h"
 #include "support/test_program.h"
 #include "support/window_capture.h"
 
@@ -27,6 +26,7 @@ using namespace tenvik::program;
 using tenvik::testing::CaptureWindow;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
+using tenvik::testing::ScriptedReviewer;
 using tenvik::testing::TestProgram;
 
 namespace {
@@ -46,26 +46,6 @@ struct CallingWindow {
     window.setGeometry(300, 200, 640, 480);
     window.show();
   }
-};
-
-// Answers each review from a list and notes what the monitor showed then.
-class NotingReviewer : public MatchReviewer {
- public:
-  explicit NotingReviewer(ProgressMonitor& monitor) : monitor_(monitor) {}
-  std::vector<int32_t> answers;
-  // One line per review: was the progress window open, the owner enabled.
-  QStringList seen;
-
-  int32_t Review(const QString&, int32_t) override {
-    seen << QStringLiteral("window %1, owner %2")
-                .arg(monitor_.MFrm() != nullptr ? "open" : "closed",
-                     OwnerGate::IsEnabled(monitor_.OFrm) ? "enabled" : "disabled");
-    const size_t at = static_cast<size_t>(seen.size() - 1);
-    return at < answers.size() ? answers[at] : kProcessFile;
-  }
-
- private:
-  ProgressMonitor& monitor_;
 };
 
 }  // namespace
@@ -285,8 +265,15 @@ class ProgressTest : public QObject {
     engine.SetState(StringPairList, -1, 1);
 
     ProgressMonitor& monitor = program.app().monitor();
-    NotingReviewer reviewer(monitor);
+    ScriptedReviewer reviewer;
     reviewer.answers.assign(answers.begin(), answers.end());
+    // What the monitor showed when each review was asked.
+    QStringList seen;
+    reviewer.while_reviewing = [&](const QString&) {
+      seen << QStringLiteral("window %1, owner %2")
+                  .arg(monitor.MFrm() != nullptr ? "open" : "closed",
+                       OwnerGate::IsEnabled(monitor.OFrm) ? "enabled" : "disabled");
+    };
     program.app().engineHost().SetMatchReviewer(&reviewer);
     CallingWindow caller;
     monitor.Startup("Find strings", "Looking for strings", &caller.window, {}, false, false);
@@ -295,7 +282,7 @@ class ProgressTest : public QObject {
     options.review = true;
     QCOMPARE(engine.FindString(options), 2);  // two matches kept
     // Before each review the window was closed and the owner given back.
-    QCOMPARE(reviewer.seen, (QStringList{"window closed, owner enabled", "window closed, owner enabled"}));
+    QCOMPARE(seen, (QStringList{"window closed, owner enabled", "window closed, owner enabled"}));
     QCOMPARE(monitor.MFrm() != nullptr, openAfterTheRun);
     QCOMPARE(monitor.IsArmed(), !openAfterTheRun);
     QVERIFY(!OwnerGate::IsEnabled(&caller.window));

@@ -1,0 +1,60 @@
+#include "drivers/run_files.h"
+
+#include <vector>
+
+#include "files/absolute_path.h"
+#include "writers/link_target.h"
+
+namespace tenvik::drivers {
+
+namespace {
+
+// What a name reaches: the file behind its links when it exists, else the
+// absolute path a new file would take.
+struct Reached {
+  std::string_view role;
+  std::string target;
+  std::optional<writers::FileIdentity> id;
+};
+
+Reached Reach(std::string_view role, const std::string& name, RelativeBase& base) {
+  Reached reached{role, name, std::nullopt};
+  std::optional<writers::FileStatus> existing;
+  if (writers::FollowLinks(name, reached.target, existing) && existing) {
+    reached.id = existing->id;
+  }
+  reached.target = base.Absolute(reached.target);
+  return reached;
+}
+
+bool SameFile(const Reached& a, const Reached& b) {
+  if (a.id || b.id) return a.id == b.id;
+  return a.target == b.target;
+}
+
+}  // namespace
+
+std::optional<FileClash> FindFileClash(const RunFiles& files) {
+  RelativeBase base;
+  std::vector<Reached> named;
+  const auto add = [&](std::string_view role, const char* name) {
+    if (name != nullptr && *name != '\0') named.push_back(Reach(role, name, base));
+  };
+  add("list file", files.list);
+  add("result file", files.result);
+  add("report file", files.report);
+  add("error file", files.error.c_str());
+  for (size_t i = 0; i < named.size(); ++i) {
+    for (size_t j = i + 1; j < named.size(); ++j) {
+      if (!SameFile(named[i], named[j])) continue;
+      FileClash clash;
+      clash.message = "The " + std::string(named[i].role) + " and the " +
+                      std::string(named[j].role) + " are the same file";
+      clash.error_file = named[j].role == "error file";
+      return clash;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tenvik::drivers

@@ -1,0 +1,30 @@
+#pragma once
+// The files a run names besides those it searches: its list, result and
+// report files and the engine's error file. Every two must be different
+// files: a result or report written over the list file would lose it, and
+// an error file that is the list file would feed the run its own records
+// as paths without end.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tenvik::drivers {
+
+struct RunFiles {
+  const char* list = nullptr;    // null or empty: not named
+  const char* result = nullptr;
+  const char* report = nullptr;
+  std::string error;             // the error file; empty when none is set
+};
+
+struct FileClash {
+  std::string message;  // "The list file and the result file are the same file"
+  bool error_file = false;  // the error file is one of the two
+};
+
+// The first two named files that are one file (the same file reached by
+// its name or through links; or, for files not made yet, the same absolute
+// path); none when all differ.
+std::optional<FileClash> FindFileClash(const RunFiles& files);
+
+}  // namespace tenvik::drivers

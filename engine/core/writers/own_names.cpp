@@ -1,0 +1,76 @@
+#include "writers/own_names.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/file_ops.h"
+#include "writers/file_status.h"
+
+namespace tenvik::writers {
+
+namespace {
+
+unsigned g_name_counter = 0;
+std::unordered_set<std::string> g_swept_folders;
+
+// The leading decimal digits of `text`, moved past; false when there are none.
+template <class Number>
+bool TakeNumber(std::string_view& text, Number& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc()) return false;
+  text.remove_prefix(static_cast<size_t>(end - text.data()));
+  return true;
+}
+
+}  // namespace
+
+std::string UniqueName(std::string_view prefix) {
+  return std::string(prefix) + std::to_string(::getpid()) + "_" + std::to_string(g_name_counter++);
+}
+
+std::optional<OwnName> ParseOwnName(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  OwnName parsed;
+  unsigned long counter = 0;
+  if (!TakeNumber(name, parsed.maker) || parsed.maker <= 0 || !name.starts_with('_')) {
+    return std::nullopt;
+  }
+  name.remove_prefix(1);
+  if (!TakeNumber(name, counter)) return std::nullopt;
+  parsed.rest = name;
+  return parsed;
+}
+
+bool LeftBehind(pid_t maker) {
+  if (maker == ::getpid()) return true;
+  // EPERM: it runs, under another user.
+  return ::kill(maker, 0) != 0 && errno == ESRCH;
+}
+
+void SweepLeftTemporaries(const std::string& folder) {
+  if (!g_swept_folders.insert(folder).second) return;
+  platform::FileOps& ops = platform::Ops();
+  DIR* dir = ops.OpenDir(folder.c_str());
+  if (dir == nullptr) return;  // the write that follows reports what is wrong
+  std::vector<std::string> left;
+  while (const struct dirent* entry = ops.ReadDir(dir)) {
+    const auto own = ParseOwnName(entry->d_name, kTemporaryPrefix);
+    if (own && own->rest.empty() && LeftBehind(own->maker)) left.emplace_back(entry->d_name);
+  }
+  ops.CloseDir(dir);
+  for (const std::string& name : left) {
+    const std::string path = JoinPath(folder, name);
+    FileStatus status;
+    if (StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
+  }
+}
+
+void ForgetSweptFolders() { g_swept_folders.clear(); }
+
+}  // namespace tenvik::writers

@@ -1,0 +1,37 @@
+#pragma once
+// The names of the writer's own files: a prefix, the id of the process that
+// made the file, "_" and a counter. A file whose maker no longer runs was
+// left behind by a crash; it is cleaned away where the writer next works.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tenvik::writers {
+
+// A temporary file that becomes the new content by a rename.
+inline constexpr std::string_view kTemporaryPrefix = ".tenvik_tmp_";
+// A private copy of a file rewritten in place with undo off.
+inline constexpr std::string_view kPrivateCopyPrefix = ".tenvik_copy_";
+
+// prefix + this process's id + "_" + a counter of this process.
+std::string UniqueName(std::string_view prefix);
+
+struct OwnName {
+  pid_t maker = 0;
+  std::string_view rest;  // whatever follows the counter
+};
+// The parts of a name made by UniqueName with `prefix`, or none.
+std::optional<OwnName> ParseOwnName(std::string_view name, std::string_view prefix);
+
+// True when the process that made a file no longer runs, or is this one:
+// this process never looks while it is writing, so the file is not in use.
+bool LeftBehind(pid_t maker);
+
+// Removes from `folder` the temporaries left behind by a crash; each folder
+// is looked at once until ForgetSweptFolders (a run calls it as it starts).
+void SweepLeftTemporaries(const std::string& folder);
+void ForgetSweptFolders();
+
+}  // namespace tenvik::writers

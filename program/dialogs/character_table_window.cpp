@@ -1,0 +1,250 @@
+#include "dialogs/character_table_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <vector>
+
+#include "services/general/control_characters.h"
+#include "services/errors/report_error.h"
+#include "services/messages/center_form.h"
+#include "services/windows/dialog_font.h"
+#include "services/windows/key_preview.h"
+#include "services/windows/twips.h"
+#include "services/windows/window_registry.h"
+
+namespace tenvik::program {
+
+namespace {
+
+constexpr const char* kModule = "FrmControl";
+constexpr int kWidthChange = 4520;  // twips between the narrow and the full width
+constexpr int kFullWidth = 8325;
+constexpr int kClientHeight = 8775;
+constexpr int kFrameTop = 60;
+constexpr int kFrameHeight = 8160;
+constexpr int kFirstRow = 360;
+constexpr int kRowPitch = 240;
+constexpr int kRowHeight = 255;
+constexpr int kBlockPitch = 1440;
+constexpr int kCodesPerBlock = 32;
+const QString kMore = QStringLiteral("More >>");
+const QString kLess = QStringLiteral("Less <<");
+
+// Columns of a row, from the left edge of its block.
+constexpr int kCodeLeft = 60, kCodeWidth = 360;
+constexpr int kHexLeft = 510, kHexWidth = 300;
+constexpr int kKeywordLeft = 870, kKeywordWidth = 360;
+constexpr int kDescriptionLeft = 1230, kDescriptionWidth = 2475;
+
+// A text box of the owner: a line edit (not the edit field of a combo box)
+// or a multi-line box.
+bool InsertIntoTextBox(QWidget* control, const QString& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    if (qobject_cast<QComboBox*>(line->parentWidget()) != nullptr) return false;
+    line->insert(text);
+    return true;
+  }
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+    plain->insertPlainText(text);
+    return true;
+  }
+  if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+    rich->insertPlainText(text);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmControl")) {
+  setWindowTitle(QStringLiteral("ASCII characters"));
+  setFont(DialogFont());
+  setMouseTracking(true);
+  ResizeTwips(this, kFullWidth, kClientHeight);
+  setFixedSize(size());
+
+  control_frame_ = new QGroupBox(QStringLiteral("Non printable characters"), this);
+  control_frame_->setObjectName(QStringLiteral("fraControl"));
+  control_frame_->setMouseTracking(true);
+  SetGeometryTwips(control_frame_, 40, kFrameTop, 3735, kFrameHeight);
+  printable_frame_ = new QGroupBox(QStringLiteral(" Printable characters "), this);
+  printable_frame_->setObjectName(QStringLiteral("fraPrintable"));
+  printable_frame_->setMouseTracking(true);
+  SetGeometryTwips(printable_frame_, 3840, kFrameTop, 4455, kFrameHeight);
+  for (int line = 1; line <= 2; ++line) {
+    auto* rule = new QFrame(printable_frame_);
+    rule->setObjectName(QStringLiteral("Line%1").arg(line));
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    SetGeometryTwips(rule, line * kBlockPitch + 15, 240, 30, kFrameHeight - 360);
+  }
+
+  more_ = new QPushButton(kLess, this);
+  more_->setObjectName(QStringLiteral("comMore"));
+  more_->setAutoDefault(false);
+  SetGeometryTwips(more_, (kFullWidth - kWidthChange - 1215) / 2, kFrameTop + kFrameHeight + 90,
+                   1215, 375);
+  connect(more_, &QPushButton::clicked, this, [this] { comMore_Click(); });
+
+  InstallUnloadKeys(this, kModule, true, &ToolWindow::Locked);
+
+  RunTrapped({kModule, "Form_Load"}, [&] {
+    std::vector<CharacterEntry> table(kCodes + 1);
+    get_control_characters(table);
+    for (int code = 0; code < kCodes; ++code) {
+      const bool control = code < kControlCodes;
+      QWidget* frame = control ? static_cast<QWidget*>(control_frame_) : printable_frame_;
+      const int block = control ? 0 : (code - kControlCodes) / kCodesPerBlock;
+      const int left = block * kBlockPitch;
+      const int top = kFirstRow + (code % kCodesPerBlock) * kRowPitch;
+      codes_[code] = NewCell(frame, "labCode", code, QString::number(code));
+      codes_[code]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      SetGeometryTwips(codes_[code], left + kCodeLeft, top, kCodeWidth, kRowHeight);
+      if (code < 10) codes_[code]->setToolTip(QStringLiteral("Click"));
+      hexes_[code] = NewCell(frame, "labHex", code,
+                             QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper());
+      SetGeometryTwips(hexes_[code], left + kHexLeft, top, kHexWidth, kRowHeight);
+      keywords_[code] = NewCell(frame, "labKeyword", code, table[code].Keyword);
+      keywords_[code]->setFont(FixedFont(9));
+      SetGeometryTwips(keywords_[code], left + kKeywordLeft, top, kKeywordWidth, kRowHeight);
+      if (control) {
+        descriptions_[code] = NewCell(frame, "labDescription", code, table[code].Description);
+        SetGeometryTwips(descriptions_[code], left + kDescriptionLeft, top, kDescriptionWidth,
+                         kRowHeight);
+      }
+    }
+    comMore_Click();
+  });
+}
+
+CharacterTableWindow::~CharacterTableWindow() { RunUnloadSteps(); }
+
+QLabel* CharacterTableWindow::NewCell(QWidget* frame, const char* name, int code,
+                                      const QString& text) {
+  auto* label = new QLabel(text, frame);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setProperty("Index", code);
+  label->setTextFormat(Qt::PlainText);
+  label->setMouseTracking(true);
+  label->installEventFilter(this);
+  return label;
+}
+
+void CharacterTableWindow::Initialize(QWidget* p_frm) {
+  RunTrapped({kModule, "Initialize"}, [&] { owner_ = p_frm; });
+}
+
+void CharacterTableWindow::Insert(const QString& text, int code) {
+  Q_UNUSED(code);
+  RunTrapped({kModule, "Insert"}, [&] {
+    if (owner_ == nullptr) return;
+    QWidget* active = owner_->focusWidget();
+    if (active == nullptr || !InsertIntoTextBox(active, text)) return;
+    owner_->activateWindow();
+    active->setFocus();
+  });
+}
+
+CharacterTableWindow* CharacterTableWindow::Display(QWidget* main_window) {
+  if (auto* loaded = qobject_cast<CharacterTableWindow*>(IsFormLoaded("frmControl"))) {
+    loaded->show();
+    loaded->raise();
+    loaded->activateWindow();
+    return loaded;
+  }
+  auto* table = new CharacterTableWindow;
+  Placement beside;
+  beside.right = true;
+  beside.outsideRight = true;
+  CenterForm(table, main_window, beside);
+  table->Initialize(main_window);
+  SetOwner(table, main_window);
+  table->show();
+  return table;
+}
+
+void CharacterTableWindow::UnloadSteps() {
+  RunTrapped({kModule, "Form_Unload"}, [&] { owner_ = nullptr; });
+}
+
+// "More >>" widens by 4520 twips, pulled left when it would leave the
+// screen; "Less <<" narrows and keeps the left edge.
+void CharacterTableWindow::comMore_Click() {
+  RunTrapped({kModule, "comMore_Click"}, [&] {
+    const QScreen* screen = ScreenOf(this);
+    const int change = TwipsToPixels(kWidthChange, screen);
+    if (more_->text() == kMore) {
+      more_->setText(kLess);
+      const QRect frame = frameGeometry();
+      const int outer_width = frame.width() + change;
+      const int screen_right = screen != nullptr ? screen->geometry().right() + 1 : 0;
+      if (screen != nullptr && frame.left() + outer_width > screen_right) {
+        move(screen_right - outer_width, frame.top());
+      }
+      setFixedWidth(width() + change);
+    } else if (more_->text() == kLess) {
+      more_->setText(kMore);
+      setFixedWidth(width() - change);
+    }
+  });
+}
+
+void CharacterTableWindow::Underline(QLabel* label, bool on) {
+  QFont font = label->font();
+  font.setUnderline(on);
+  label->setFont(font);
+}
+
+// The table takes the activity when the pointer passes over it, so that a
+// click reaches it; an insertion hands the activity back to the owner.
+void CharacterTableWindow::ActivateOnHover() {
+  if (QApplication::activeWindow() == this) return;
+  activateWindow();
+  setFocus();
+}
+
+void CharacterTableWindow::mouseMoveEvent(QMouseEvent* event) {
+  ActivateOnHover();
+  ToolWindow::mouseMoveEvent(event);
+}
+
+bool CharacterTableWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* label = qobject_cast<QLabel*>(watched);
+  if (label == nullptr || Locked() || !label->isEnabled()) {
+    return ToolWindow::eventFilter(watched, event);
+  }
+  switch (event->type()) {
+    case QEvent::MouseMove:
+      ActivateOnHover();
+      break;
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Underline(label, true);
+      break;
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) break;
+      Underline(label, false);
+      if (label->rect().contains(mouse->position().toPoint())) {
+        const int code = label->property("Index").toInt();
+        Insert(keywords_[code]->text(), code);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return ToolWindow::eventFilter(watched, event);
+}
+
+}  // namespace tenvik::program

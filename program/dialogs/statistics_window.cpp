@@ -1,0 +1,115 @@
+#include "dialogs/statistics_window.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+
+#include "services/errors/report_error.h"
+#include "services/messages/center_form.h"
+#include "services/windows/dialog_font.h"
+#include "services/windows/key_preview.h"
+#include "services/windows/twips.h"
+#include "services/windows/window_registry.h"
+
+namespace tenvik::program {
+
+namespace {
+
+constexpr const char* kModule = "frmStatistics";
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const char* tag,
+                 const QColor& colour = QColor()) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  if (tag != nullptr) label->setProperty("Tag", QString::fromLatin1(tag));
+  if (colour.isValid()) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+  }
+  return label;
+}
+
+}  // namespace
+
+StatisticsWindow::StatisticsWindow() : ToolWindow(QStringLiteral("frmStatistics")) {
+  setWindowTitle(QStringLiteral("File statistics"));
+  setFont(DialogFont());
+  ResizeTwips(this, 3810, 1605);
+
+  back_ = new QFrame(this);
+  back_->setObjectName(QStringLiteral("fraBack"));
+  back_->setFrameShape(QFrame::StyledPanel);
+  back_->setProperty("Tag", QStringLiteral("0,0,1,1"));
+  SetGeometryTwips(back_, 45, 15, 3720, 1545);
+
+  file_ = NewLabel(back_, "LabFile", QStringLiteral("Filename"), "0,0,1,0", QColor(0x80, 0, 0));
+  SetGeometryTwips(file_, 120, 180, 3480, 255);
+
+  const QColor blue(0, 0, 0xC0);
+  struct Row {
+    const char* caption_name;
+    const char* caption;
+    const char* value_name;
+    QLabel** value;
+  };
+  const Row rows[] = {{"labLines", "Number of lines", "labLinesCount", &lines_},
+                      {"labWords", "Number of words", "labWordsCount", &words_},
+                      {"labChars", "Number of characters", "labCharsCount", &chars_}};
+  int top = 600;
+  for (const Row& row : rows) {
+    QLabel* caption = NewLabel(back_, row.caption_name, QString::fromLatin1(row.caption), nullptr, blue);
+    SetGeometryTwips(caption, 120, top, 2040, 255);
+    *row.value = NewLabel(back_, row.value_name, QStringLiteral("0"), "0,0,0,0");
+    SetGeometryTwips(*row.value, 2280, top, 1320, 255);
+    top += 300;
+  }
+
+  m_resizing = true;
+  m_resizer = InitResizerObj(this, kModule);
+  m_resizing = false;
+
+  InstallUnloadKeys(this, kModule, true, &ToolWindow::Locked);
+}
+
+StatisticsWindow::~StatisticsWindow() { RunUnloadSteps(); }
+
+bool StatisticsWindow::Initialize(const QString& filename, int64_t chars, int64_t words,
+                                  int64_t lines) {
+  return Trapped({kModule, "Initialize"}, false, [&] {
+    file_->setText(filename);
+    lines_->setText(QString::number(lines));
+    words_->setText(QString::number(words));
+    chars_->setText(QString::number(chars));
+    return true;
+  });
+}
+
+StatisticsWindow* StatisticsWindow::Display(QWidget* main_window, const QString& filename,
+                                            int64_t chars, int64_t words, int64_t lines) {
+  auto* window = qobject_cast<StatisticsWindow*>(IsFormLoaded("frmStatistics"));
+  const bool created = window == nullptr;
+  if (created) {
+    window = new StatisticsWindow;
+    Placement beside;
+    beside.top = true;
+    beside.right = true;
+    beside.outsideRight = true;
+    CenterForm(window, main_window, beside);
+  }
+  if (window->Initialize(filename, chars, words, lines) && created) {
+    SetOwner(window, main_window);
+    window->show();
+  }
+  return window;
+}
+
+void StatisticsWindow::resizeEvent(QResizeEvent* event) {
+  ToolWindow::resizeEvent(event);
+  ApplyResize(m_resizer.get(), m_resizing, kModule);
+}
+
+void StatisticsWindow::UnloadSteps() { m_resizer.reset(); }
+
+}  // namespace tenvik::program

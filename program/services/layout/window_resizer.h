@@ -1,0 +1,26 @@
+#pragma once
+// A resizable window's use of its resizer: set up while the window loads
+// (InitResizerObj) and applied at each resize (Form_Resize), with the
+// window's busy flag keeping a resize from re-entering itself.
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "services/layout/resizer.h"
+
+namespace tenvik::program {
+
+// A resizer over `window` with all four follow flags, reporting to the
+// program's error object. The window never becomes smaller than it is now;
+// when the resizer cannot be set up, the window keeps its size for good
+// (a fixed border). Failures are reported as `module`'s InitResizerObj.
+std::unique_ptr<Resizer> InitResizerObj(QWidget* window, const char* module);
+
+// Moves the controls to the window's new size unless `resizing` is set,
+// then runs `after` and lets pending events through; `resizing` is set
+// meanwhile and clear afterwards. Failures are reported as `module`'s
+// Form_Resize.
+void ApplyResize(Resizer* resizer, bool& resizing, const char* module,
+                 const std::function<void()>& after = {});
+
+}  // namespace tenvik::program

@@ -1,0 +1,36 @@
+#include "support/gone_process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace tenvik::testing {
+
+namespace {
+constexpr int kRanToTheEnd = 3;
+}  // namespace
+
+pid_t GoneProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+bool KilledPartWay(FailingFileOps::Call call, int nth, const std::function<void()>& step) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    FailingFileOps ops;
+    ops.DieAtNth(call, nth);
+    platform::ScopedFileOps installed(ops);
+    step();
+    ::_exit(kRanToTheEnd);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace tenvik::testing

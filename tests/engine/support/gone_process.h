@@ -1,0 +1,19 @@
+#pragma once
+// Processes that end: the id of one that has ended, for names of files a
+// crash left, and a step run in a child process killed part-way.
+#include <sys/types.h>
+
+#include <functional>
+
+#include "support/failing_file_ops.h"
+
+namespace tenvik::testing {
+
+pid_t GoneProcessId();
+
+// Runs `step` in a child process that ends at once, as if killed, when it
+// makes the `nth` call of `call`; what the step did before stays on disk.
+// True when the child was stopped there, false when the step ran to its end.
+bool KilledPartWay(FailingFileOps::Call call, int nth, const std::function<void()>& step);
+
+}  // namespace tenvik::testing

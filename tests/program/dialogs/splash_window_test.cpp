@@ -1,0 +1,200 @@
+// frmSplash in its two roles: shown at start-up unless "Hide" is "1",
+// closing itself or at the user's request and storing its check box; the
+// About window without the check box; the version; the hidden click
+// sequence.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include "services/general/string_table.h"
+#include "dialogs/splash_window.h"
+#include "services/application.h"
+#include "services/settings/settings.h"
+#include "services/windows/window_registry.h"
+#include "support/modal_answerer.h"
+#include "support/program_test_main.h"
+#include "support/window_capture.h"
+
+using namespace tenvik::program;
+using tenvik::testing::CaptureWindow;
+using tenvik::testing::ModalAnswerer;
+
+namespace {
+
+QByteArray StoredHide() { return GetRegistryValue(setting::kHide, "(absent)"); }
+
+void ClickLabel(QWidget* window, const char* name) {
+  QTest::mouseClick(window->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
+}
+
+}  // namespace
+
+class SplashWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startUp_data() {
+    QTest::addColumn<QByteArray>("hide");  // "(absent)": no value stored
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("closeBy");  // "timer", "ComOk", "Enter", "Escape"
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("no setting: shown, closes itself, stores 0")
+        << QByteArray("(absent)") << false << "timer" << true << QByteArray("0");
+    QTest::newRow("\"0\": shown, ticked box stored as 1")
+        << QByteArray("0") << true << "timer" << true << QByteArray("1");
+    QTest::newRow("any text but 1 shows it") << QByteArray("yes") << false << "ComOk" << true
+                                             << QByteArray("0");
+    QTest::newRow("Enter closes at once, ticked") << QByteArray("0") << true << "Enter" << true
+                                                  << QByteArray("1");
+    QTest::newRow("Escape closes at once") << QByteArray("0") << false << "Escape" << true
+                                           << QByteArray("0");
+    QTest::newRow("\"1\": not shown at all") << QByteArray("1") << false << "" << false
+                                             << QByteArray("1");
+  }
+
+  void startUp() {
+    QFETCH(QByteArray, hide);
+    QFETCH(bool, tick);
+    QFETCH(QString, closeBy);
+    QFETCH(bool, shown);
+    QFETCH(QByteArray, stored);
+    if (hide != "(absent)") {
+      QVERIFY(SetRegistryValue(setting::kHide, hide));
+    } else {
+      QSettings(QSettings::NativeFormat, QSettings::UserScope, "Mervo Software", "Tenvik130")
+          .remove(setting::kHide);
+    }
+
+    QWidget main_window;
+    ModalAnswerer answers;
+    int interval = 0;
+    bool running = false;
+    if (shown) {
+      answers.Do("frmSplash", [&](QWidget* splash) {
+        auto* timer = splash->findChild<QTimer*>("TmrSplash");
+        interval = timer->interval();
+        running = timer->isActive();
+        if (tick) splash->findChild<QCheckBox*>("ChkHide")->setChecked(true);
+        if (closeBy == "timer") timer->setInterval(20);  // let it fire now
+        else if (closeBy == "ComOk") splash->findChild<QPushButton*>("ComOk")->click();
+        else QTest::keyClick(splash->findChild<QWidget*>("ComOk"),
+                             closeBy == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+      });
+    }
+    QCOMPARE(SplashWindow::ShowAtStartup(&main_window), shown);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    if (shown) {
+      QCOMPARE(interval, 5000);
+      QVERIFY(running);
+    }
+    QCOMPARE(StoredHide(), stored);
+    QTRY_VERIFY(IsFormLoaded("frmSplash") == nullptr);
+  }
+
+  void theAboutWindowHasACaptionNoCheckBoxStaysAndStoresZero() {
+    QVERIFY(SetRegistryValue(setting::kHide, "1"));
+    QWidget main_window;
+    ModalAnswerer answers;
+    QString title;
+    bool box_visible = true;
+    bool timer_running = true;
+    QString version;
+    answers.Do("frmSplash", [&](QWidget* about) {
+      title = about->windowTitle();
+      box_visible = about->findChild<QCheckBox*>("ChkHide")->isVisible();
+      timer_running = about->findChild<QTimer*>("TmrSplash")->isActive();
+      version = about->findChild<QLabel*>("lblVersion")->text();
+      CaptureWindow(about, "about");
+    });
+    answers.Press("frmSplash", "ComOk");
+    SplashWindow::ShowAbout(&main_window);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(title, QStringLiteral("About Mervo Find and Replace"));
+    QVERIFY(!box_visible);
+    QVERIFY(!timer_running);
+    QCOMPARE(version, GetVersion());
+    QCOMPARE(StoredHide(), QByteArray("0"));
+  }
+
+  void theLoadStepFillsTheTexts() {
+    SplashWindow splash;
+    QCOMPARE(splash.findChild<QLabel*>("lblVersion")->text(), QStringLiteral("1.3.0"));
+    QCOMPARE(splash.findChild<QLabel*>("lblTitle")->text(), RES(147));
+    QCOMPARE(splash.findChild<QLabel*>("lblPlatform")->text(), RES(148));
+    QCOMPARE(splash.findChild<QLabel*>("lblDescription")->text(), RES(149));
+    QVERIFY(!splash.findChild<QTimer*>("TmrSplash")->isActive());
+    splash.show();
+    CaptureWindow(&splash, "splash");
+  }
+
+  void versionsAreWrittenWithoutPadding_data() {
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1.3.0") << QList<int>{1, 3, 0} << "1.3.0";
+    QTest::newRow("10.2.15") << QList<int>{10, 2, 15} << "10.2.15";
+  }
+
+  void versionsAreWrittenWithoutPadding() {
+    QFETCH(QList<int>, numbers);
+    QFETCH(QString, text);
+    QCOMPARE(FormatVersion(numbers[0], numbers[1], numbers[2]), text);
+  }
+
+  void hiddenClickSequence_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<bool>("message");
+    const QStringList in_order{"ImgLogo", "lblPlatform", "lblVersion", "lblTitle"};
+    QTest::newRow("logo, platform, version, title, double click") << in_order << true;
+    QTest::newRow("platform before the logo") << QStringList{"lblPlatform", "ImgLogo", "lblVersion",
+                                                             "lblTitle"}
+                                              << false;
+    QTest::newRow("version skipped") << QStringList{"ImgLogo", "lblPlatform", "lblTitle"} << false;
+    QTest::newRow("title twice, out of order")
+        << QStringList{"ImgLogo", "lblTitle", "lblPlatform", "lblVersion", "lblTitle"} << false;
+    QTest::newRow("more than four seconds after the logo") << (QStringList(in_order) << "wait") << false;
+  }
+
+  void hiddenClickSequence() {
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, message);
+    SplashWindow splash;
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    for (const QString& name : clicks) {
+      if (name == "wait") {
+        // TmrAuthor's four seconds pass.
+        auto* author = splash.findChild<QTimer*>("TmrAuthor");
+        QVERIFY(author->isActive());
+        QCOMPARE(author->interval(), 4000);
+        author->setInterval(1);
+        QTRY_VERIFY(!author->isActive());
+        continue;
+      }
+      ClickLabel(&splash, qPrintable(name));
+    }
+    // The note is modal: without it the double click returns at once.
+    ModalAnswerer answers;
+    QString text;
+    QString title;
+    if (message) {
+      answers.Do("frmMsgBox", [&](QWidget* box) {
+        text = box->findChild<QLabel*>("LabMessage")->text();
+        title = box->windowTitle();
+      });
+      answers.Press("frmMsgBox", "ComOK");
+    }
+    QTest::mouseDClick(splash.findChild<QWidget*>("FraMain"), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(text, message ? RES(128) : QString());
+    QCOMPARE(title, message ? RES(127) : QString());
+    QVERIFY(!splash.findChild<QTimer*>("TmrAuthor")->isActive());
+    splash.Unload();
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(SplashWindowTest)
+#include "splash_window_test.moc"
