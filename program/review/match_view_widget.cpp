@@ -29,14 +29,6 @@ void Quietly(Body&& body) {
 constexpr int kWheelNotch = 120;
 constexpr int kLinesPerNotch = 5;
 
-int ButtonBits(Qt::MouseButtons buttons) {
-  int bits = 0;
-  if (buttons & Qt::LeftButton) bits |= kButtonLeft;
-  if (buttons & Qt::RightButton) bits |= kButtonRight;
-  if (buttons & Qt::MiddleButton) bits |= kButtonMiddle;
-  return bits;
-}
-
 // The scroll code of a scroll bar's action.
 int ScrollCodeOf(int action) {
   switch (action) {

@@ -18,27 +18,9 @@
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
-using tenvik::testing::CaptureWindow;
-using tenvik::testing::ModalAnswerer;
-using tenvik::testing::ReviewFixture;
+using namespace tenvik::testing;
 
 namespace {
-
-const QString kViewer = QStringLiteral("frmMatch");
-
-MatchWindow* Viewer(QWidget* window) { return qobject_cast<MatchWindow*>(window); }
-
-// Whether the engine painted match `match` anywhere on the view's page.
-bool MatchPainted(Engine& engine, MatchViewWidget* view, int match) {
-  view->viewport()->repaint();
-  const QRect client = view->viewport()->rect();
-  for (int y = 1; y < client.height(); y += 2) {
-    for (int x = 1; x < client.width(); x += 2) {
-      if (engine.hit_test_view(x, y) == match) return true;
-    }
-  }
-  return false;
-}
 
 // A text to show in the pictures: several lines, a long one, UTF-8,
 // bytes that are not UTF-8, a TAB, and matches on the first page.
@@ -92,6 +74,7 @@ class MatchViewerInputTest : public QObject {
     bool painted = false;
     answers.Do(kViewer, [&](QWidget* window) {
       MatchWindow* viewer = Viewer(window);
+      PaintNow(viewer);  // what the user sees before a click
       label = viewer->controls().labLine->text();
       // Shown: the match made current, painted where the list says.
       viewer->controls().comNext->click();
@@ -190,6 +173,7 @@ class MatchViewerInputTest : public QObject {
     QSize view_growth, list_growth;
     answers.Do(kViewer, [&](QWidget* window) {
       MatchWindow* viewer = Viewer(window);
+      PaintNow(viewer);
       viewer->matchList()->SetActiveItem(1);
       QTest::keyClick(viewer->matchList()->hWnd(), Qt::Key_Space);  // match 2 dropped
       viewer->controls().comNext->click();                          // match 2 current

@@ -23,17 +23,9 @@
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
-using tenvik::testing::CaptureWindow;
-using tenvik::testing::ModalAnswerer;
-using tenvik::testing::ReviewFixture;
+using namespace tenvik::testing;
 
 namespace {
-
-const QString kViewer = QStringLiteral("frmMatch");
-
-MatchWindow* Viewer(QWidget* window) { return qobject_cast<MatchWindow*>(window); }
-
-void PaintNow(MatchWindow* viewer) { viewer->view()->viewport()->repaint(); }
 
 void TypeHexNumber(MatchWindow* viewer, const QString& keys) {
   QLineEdit* box = viewer->controls().txtHexNbr;
@@ -249,6 +241,8 @@ class MatchViewerOptionsTest : public QObject {
     SetRegistryValue(setting::kWorkDir, "/");
     review.Find();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    // Skipped by its button, not closed.
+    QVERIFY(MatchViewerReviewer::LoadedViewer() != nullptr);
     const QStringList extracts = QDir(review.folder.path()).entryList({"*.occ"}, QDir::Files);
     if (bytes.isEmpty()) {
       QVERIFY2(extracts.isEmpty(), qPrintable(extracts.join(", ")));

@@ -27,29 +27,9 @@
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
-using tenvik::testing::ModalAnswerer;
-using tenvik::testing::ReviewFixture;
+using namespace tenvik::testing;
 
 namespace {
-
-const QString kViewer = QStringLiteral("frmMatch");
-
-MatchWindow* Viewer(QWidget* window) { return qobject_cast<MatchWindow*>(window); }
-
-// Lets the view paint now: what the engine painted is what the test reads.
-void PaintNow(MatchWindow* viewer) { viewer->view()->viewport()->repaint(); }
-
-// A point of the view's client area where the engine painted match
-// `match`; (-1, -1) when none is on the page.
-QPoint PointOnMatch(Engine& engine, MatchViewWidget* view, int match) {
-  const QRect client = view->viewport()->rect();
-  for (int y = 2; y < client.height(); y += 3) {
-    for (int x = 2; x < client.width(); x += 2) {
-      if (engine.hit_test_view(x, y) == match) return {x, y};
-    }
-  }
-  return {-1, -1};
-}
 
 // Clicks the state image of a row of the match list.
 void ClickStateImage(MatchWindow* viewer, int row) {

@@ -1,7 +1,9 @@
 #include "review/review_fixture.h"
 
 #include <QPushButton>
+#include <QTest>
 
+#include "review/match_view_widget.h"
 #include "review/match_window.h"
 #include "services/views/virtual_list_view.h"
 #include "services/windows/owner_gate.h"
@@ -9,6 +11,26 @@
 namespace tenvik::testing {
 
 using namespace tenvik::program;
+
+MatchWindow* Viewer(QWidget* window) { return qobject_cast<MatchWindow*>(window); }
+
+void PaintNow(MatchWindow* viewer) {
+  // A window shown but not exposed yet (a busy machine) paints nothing.
+  QTest::qWaitForWindowExposed(viewer);
+  viewer->view()->viewport()->repaint();
+}
+
+QPoint PointOnMatch(Engine& engine, MatchViewWidget* view, int match) {
+  QTest::qWaitForWindowExposed(view->window());
+  view->viewport()->repaint();
+  const QRect client = view->viewport()->rect();
+  for (int y = 1; y < client.height(); y += 2) {
+    for (int x = 1; x < client.width(); x += 2) {
+      if (engine.hit_test_view(x, y) == match) return {x, y};
+    }
+  }
+  return {-1, -1};
+}
 
 ReviewFixture::ReviewFixture() : reviewer(program.app(), &owner) {
   owner.setObjectName(QStringLiteral("frmMain"));

@@ -6,13 +6,32 @@
 // monitor over the owner the way the run commands do.
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 
 #include "review/match_reviewer.h"
 #include "support/fixture_folder.h"
 #include "support/test_program.h"
 
+namespace tenvik::program {
+class MatchViewWidget;
+class MatchWindow;
+}  // namespace tenvik::program
+
 namespace tenvik::testing {
+
+// The viewer's name, for the modal answerer's steps.
+inline const QString kViewer = QStringLiteral("frmMatch");
+// The window an answerer step hands over, as the viewer.
+program::MatchWindow* Viewer(QWidget* window);
+// Lets the view paint now, so what the engine painted is what a test reads.
+void PaintNow(program::MatchWindow* viewer);
+// A point of the view's client area where the engine painted match
+// `match` (painted now); (-1, -1) when it is not on the page.
+QPoint PointOnMatch(program::Engine& engine, program::MatchViewWidget* view, int match);
+inline bool MatchPainted(program::Engine& engine, program::MatchViewWidget* view, int match) {
+  return PointOnMatch(engine, view, match).x() >= 0;
+}
 
 class ReviewFixture {
  public:
