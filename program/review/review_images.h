@@ -1,0 +1,18 @@
+#pragma once
+// The row images of the review windows' lists, 16 x 16, drawn in code.
+#include "services/views/image_list.h"
+
+namespace tenvik::program {
+
+// The first column of the results lists, by the entry's flag: no match, a
+// match (a count above 0), a failure.
+enum ResultImage : int { kImageNoMatch = 0, kImageMatched = 1, kImageFailed = 2 };
+// A blue cross, a green tick, a red cross.
+ImageList ResultItemImages();
+
+// The undo list's state column: an empty box, a ticked box (kImageUnchecked,
+// kImageChecked) and a blank image.
+enum UndoImage : int { kImageBlank = 2 };
+ImageList UndoStateImages();
+
+}  // namespace tenvik::program
