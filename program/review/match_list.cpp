@@ -5,8 +5,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "review/match_images.h"
+#include "review/review_images.h"
 #include "review/match_view_widget.h"
+#include "review/long_command.h"
 #include "review/match_window.h"
 #include "review/viewer_busy.h"
 #include "services/application.h"
@@ -14,7 +15,6 @@
 #include "services/views/hit_flags.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
-#include "services/windows/owner_gate.h"
 #include "services/windows/system_colours.h"
 
 namespace tenvik::program {
@@ -55,8 +55,6 @@ constexpr BulkVariant kBulkVariants[] = {
     {0, "ComDeselectAll_Click", "Deselect matches", "Now deselecting matches"},
     {-1, "ComInvert_Click", "Invert matches selection", "Now inverting the matches selection"},
 };
-
-constexpr int kProgressDelayMs = 2000;
 
 }  // namespace
 
@@ -250,21 +248,14 @@ void MatchWindow::BulkSelection(int state) {
   const BulkVariant& variant =
       *std::find_if(std::begin(kBulkVariants), std::end(kBulkVariants),
                     [state](const BulkVariant& v) { return v.state == state; });
-  ProgressMonitor& monitor = app_.monitor();
-  MonitorLoan loan(monitor);
+  // The run's own progress texts and window come back afterwards.
+  MonitorLoan loan(app_.monitor());
   RunTrapped({kModule, variant.routine, "", true}, [&] {
     if (VL_Match == nullptr) return;
-    SetViewerHourglass(true);
-    app_.chronometer().Startup(QStringLiteral("hh:mm:ss"), true);
-    monitor.Delay(kProgressDelayMs, QString::fromLatin1(variant.caption),
-                  QString::fromLatin1(variant.text), this, true, false);
-    QCoreApplication::processEvents();
+    LongCommand command(app_, this, app_.monitor().m_bar, QString::fromLatin1(variant.caption),
+                        QString::fromLatin1(variant.text));
     ChangeAllStates(state);
   });
-  app_.chronometer().Shutdown();
-  monitor.Shutdown();
-  SetViewerHourglass(false);
-  OwnerGate::SetEnabled(this, true);
 }
 
 void MatchWindow::MoveToMatch(int step, const char* routine) {

@@ -18,8 +18,8 @@ MatchWindow* MatchViewerReviewer::LoadedViewer() {
 
 int32_t MatchViewerReviewer::Review(const QString& full_path, int32_t mode) {
   MatchWindow* viewer = LoadedViewer();
-  if (viewer != nullptr && viewer->unloaded()) {
-    // Closed while no review waited for it (all windows closed at once).
+  if (viewer != nullptr && viewer->IsUnloaded()) {
+    // Unloaded, not yet deleted (closed while no review waited for it).
     delete viewer;
     viewer = nullptr;
   }
@@ -32,8 +32,9 @@ int32_t MatchViewerReviewer::Review(const QString& full_path, int32_t mode) {
   QPointer<MatchWindow> shown = viewer;
   viewer->exec();
   if (!shown) return kStopRun;
-  if (shown->unloaded()) {
-    delete shown.data();  // closed by its window box
+  if (shown->IsUnloaded()) {
+    // Closed by its window box: gone now, not at the next turn of the loop.
+    delete shown.data();
     return kStopRun;
   }
   // Hidden without a decision (never by the window itself): the engine

@@ -1,5 +1,6 @@
 #include "review/match_view_widget.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include "services/application.h"
 #include "services/engine/engine.h"
 #include "services/views/hit_flags.h"
+#include "services/windows/dialog_font.h"
 #include "services/windows/system_colours.h"
 
 namespace tenvik::program {
@@ -83,15 +85,14 @@ bool MatchViewWidget::Initialize() {
 }
 
 void MatchViewWidget::UpdateFonts() {
-  QFont fixed(QStringLiteral("Courier New"));
-  fixed.setStyleHint(QFont::TypeWriter);
-  fixed.setFixedPitch(true);
-  if (font().pointSizeF() > 0) fixed.setPointSizeF(font().pointSizeF());
-  surface_.SetFonts(font(), fixed);
+  // The desktop's font, whatever the window's controls use, and the fixed
+  // font at its size: a file is read in the size the user reads text in.
+  const QFont desktop = QApplication::font();
+  surface_.SetFonts(desktop, FixedFont(desktop.pointSizeF() > 0 ? desktop.pointSizeF() : 10));
 }
 
 void MatchViewWidget::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) UpdateFonts();
+  if (event->type() == QEvent::ApplicationFontChange) UpdateFonts();
   QAbstractScrollArea::changeEvent(event);
 }
 

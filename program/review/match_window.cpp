@@ -1,7 +1,6 @@
 #include "review/match_window.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,12 +10,13 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "review/match_images.h"
+#include "review/review_images.h"
 #include "review/match_view_widget.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
-#include "services/layout/resizer.h"
+#include "review/form_controls.h"
 #include "services/layout/splitter_bar.h"
+#include "services/layout/window_resizer.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/owner_gate.h"
@@ -39,24 +39,24 @@ QString LineCountText(int count) {
 }  // namespace
 
 MatchWindow::MatchWindow(Application& app, QWidget* owner)
-    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      app_(app),
-      engine_(app.engine()) {
-  MakeProgramWindow(this, QStringLiteral("frmMatch"), owner);
+    : ProgramDialog(QStringLiteral("frmMatch")), app_(app), engine_(app.engine()) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  SetOwner(this, owner);
+  setFont(ReviewFont());
   CreateControls();
   LayOutControls();
   ConnectHandlers();
   Form_Load();
 }
 
-MatchWindow::~MatchWindow() { Form_Unload(); }
+MatchWindow::~MatchWindow() { RunUnloadSteps(); }
 
 void MatchWindow::Form_Load() {
   m_loading = true;
   m_status = -1;
   RunTrapped({kModule, "Form_Load"}, [&] {
-    InitResizerObj();
+    m_resizer = InitResizerObj(this, kModule);
     InitSplitterObj();
     InitMatchVirtualList();
     // The row width lives in the engine for as long as the program runs.
@@ -69,19 +69,6 @@ void MatchWindow::Form_Load() {
     VL_Match->SetAll();
   });
   m_loading = false;
-}
-
-bool MatchWindow::InitResizerObj() {
-  return Trapped({kModule, "InitResizerObj", "Error Initializing Resizer Object"}, false, [&] {
-    m_resizer = std::make_unique<Resizer>();
-    m_resizer->MyError = &ProgramErrors();
-    m_resizer->Frm = this;
-    if (!m_resizer->Initialize(true, true, true, true)) {
-      // A window that cannot follow its size keeps the size it has.
-      setFixedSize(size());
-    }
-    return true;
-  });
 }
 
 bool MatchWindow::InitSplitterObj() {
@@ -107,7 +94,7 @@ bool MatchWindow::Initialize(const QString& p_filename, int /*p_mode*/, QWidget*
   m_initializing = true;
   const bool ready = Trapped({kModule, "Initialize"}, false, [&] {
     m_status = -1;
-    if (unloaded_) return false;
+    if (IsUnloaded()) return false;
     m_owner = p_frm;
     if (m_owner) OwnerGate::SetEnabled(m_owner, false);
     VL_Match->SetCount(VL_Match->GetCnt());
@@ -174,31 +161,23 @@ void MatchWindow::Decide(int status, const char* routine) {
 }
 
 void MatchWindow::Form_Resize() {
-  if (!m_resizing) {
-    m_resizing = true;
-    RunTrapped({kModule, "Form_Resize", "Error Resizing Form"}, [&] {
-      if (m_resizer == nullptr) return;
-      m_resizer->Resize();
-      if (!isMinimized() && !isMaximized() && m_splitter != nullptr) {
-        m_splitter->adjust_splitter();
-        m_splitter->Resize();
-        m_splitter->set_stop();
-      }
+  ApplyResize(m_resizer.get(), m_resizing, kModule, [this] {
+    if (!isMinimized() && !isMaximized() && m_splitter != nullptr) {
+      m_splitter->adjust_splitter();
+      m_splitter->Resize();
+      m_splitter->set_stop();
       m_resizer->resize_controls();
-    });
-  }
-  m_resizing = false;
+    }
+  });
 }
 
 void MatchWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  PlaceStatusBar();
+  PlaceStatusBar(c_.StatusBar, this);
   if (!m_loading) Form_Resize();
 }
 
-void MatchWindow::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+void MatchWindow::UnloadSteps() {
   const bool done = RunTrapped({kModule, "Form_Unload"}, [&] {
     state_images_ = ImageList();
     header_images_ = ImageList();
@@ -215,13 +194,6 @@ void MatchWindow::Form_Unload() {
     OwnerGate::SetEnabled(m_owner, true);
     m_owner = nullptr;
   }
-}
-
-void MatchWindow::closeEvent(QCloseEvent* event) {
-  // The window box: the window unloads and the review answers "stop".
-  Form_Unload();
-  event->accept();
-  hide();
 }
 
 void MatchWindow::keyPressEvent(QKeyEvent* event) {

@@ -5,18 +5,19 @@
 // it (txtView) with the display options, and the bottom row the match
 // extract and the four decisions, which set m_status and hide the window:
 // it stays loaded and is reused for the next file. Closing it by its
-// window box unloads it.
+// window box unloads it (ProgramDialog: deleted once its modal display
+// has returned).
 //
 // The window is split by concern: match_window.cpp (controls, load,
 // Initialize, decisions, resizing, unload), match_list.cpp (the list, the
 // keep states and navigation), match_display_options.cpp (the layout
 // options and the match extract).
-#include <QDialog>
 #include <QPointer>
 #include <array>
 #include <memory>
 
 #include "services/views/image_list.h"
+#include "services/windows/program_dialog.h"
 
 class QCheckBox;
 class QFrame;
@@ -36,7 +37,7 @@ class Resizer;
 class SplitterBar;
 class VirtualListView;
 
-class MatchWindow : public QDialog {
+class MatchWindow : public ProgramDialog {
   Q_OBJECT
   Q_PROPERTY(int m_status MEMBER m_status)
 
@@ -54,10 +55,6 @@ class MatchWindow : public QDialog {
   Q_INVOKABLE bool Initialize(const QString& p_filename, int p_mode, QWidget* p_frm);
   // Enables Previous and Next for the current match `index` (-1: none).
   void set_navigation(int index);
-  // The unload steps (also run by the destructor, once).
-  void Form_Unload();
-  // Closed by its window box: unloaded, waiting to be destroyed.
-  bool unloaded() const { return unloaded_; }
 
   // The controls, by their names in the window.
   struct Controls {
@@ -100,8 +97,9 @@ class MatchWindow : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Form_Unload: run once, by the window box, an Unload or the destructor.
+  void UnloadSteps() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  public slots:
@@ -116,11 +114,9 @@ class MatchWindow : public QDialog {
 
   // The load step and its set-ups.
   void Form_Load();
-  bool InitResizerObj();
   bool InitSplitterObj();
   void Form_Resize();
   void Decide(int status, const char* routine);
-  void PlaceStatusBar();
 
   // The match list (match_list.cpp).
   bool InitMatchVirtualList();
@@ -179,7 +175,6 @@ class MatchWindow : public QDialog {
   bool m_loading = false;
   bool m_initializing = false;
   bool m_resizing = false;
-  bool unloaded_ = false;
 };
 
 }  // namespace tenvik::program

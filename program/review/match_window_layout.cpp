@@ -1,6 +1,6 @@
 // frmMatch's controls: their names, captions, tool tips and resize factors,
-// and their places. Sizes are the design's in twips, widened where the
-// desktop's font needs more room for a caption, so nothing is cut off.
+// and their places, in the review windows' font. Sizes are the design's in
+// twips, widened where a caption needs more room, so nothing is cut off.
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "review/match_images.h"
+#include "review/form_controls.h"
 #include "review/match_view_widget.h"
 #include "review/match_window.h"
-#include "services/application.h"
+#include "review/review_images.h"
 #include "services/windows/twips.h"
 
 namespace tenvik::program {
@@ -34,24 +34,14 @@ class OptionButton : public QRadioButton {
   }
 };
 
+// A check box, an option button or a text box, placed later.
 template <class Widget>
-Widget* Make(QWidget* parent, const char* name, const char* tag, const QString& caption = {},
-             const char* tip = nullptr) {
+Widget* MakeInput(QWidget* parent, const char* name, const char* tag, const char* caption,
+                  const char* tip) {
   auto* widget = new Widget(parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setProperty("Tag", QString::fromLatin1(tag));
-  if (tip != nullptr) widget->setToolTip(QString::fromUtf8(tip));
-  if constexpr (std::is_base_of_v<QGroupBox, Widget>) {
-    widget->setTitle(caption);
-  } else if constexpr (std::is_base_of_v<QAbstractButton, Widget> ||
-                       std::is_base_of_v<QLabel, Widget> || std::is_base_of_v<QLineEdit, Widget>) {
-    widget->setText(caption);
-  }
-  if constexpr (std::is_base_of_v<QPushButton, Widget>) {
-    // No button answers Enter by itself: the window has no default button.
-    widget->setAutoDefault(false);
-    widget->setDefault(false);
-  }
+  widget->setText(QString::fromLatin1(caption));
+  widget->setToolTip(QString::fromLatin1(tip));
+  PlaceControl(widget, name, {}, tag);
   return widget;
 }
 
@@ -74,67 +64,62 @@ constexpr int kLeastViewHeight = 3000;
 
 void MatchWindow::CreateControls() {
   Controls& c = c_;
-  c.fraBack = Make<QWidget>(this, "fraBack", "0,0,1,1");
-  c.fraMatch = Make<QGroupBox>(c.fraBack, "fraMatch", "0,0,1/4,1", QStringLiteral(" Matches "));
-  c.labMatchCnt = Make<QLabel>(c.fraMatch, "labMatchCnt", "0,0,0,0", QStringLiteral("0 object(s)"));
-  c.labMatchSel = Make<QLabel>(c.fraMatch, "labMatchSel", "1,0,0,0", QStringLiteral("0 selected"));
-  c.labMatchSel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  c.picMatch = Make<QWidget>(c.fraMatch, "picMatch", "0,0,1,1");
-  c.ComSelectAll = Make<QPushButton>(c.fraMatch, "ComSelectAll", "0,1,0,0",
-                                     QStringLiteral("Select All"), "Select all matches");
-  c.ComDeselectAll = Make<QPushButton>(c.fraMatch, "ComDeselectAll", "0,1,0,0",
-                                       QStringLiteral("Deselect All"), "Deselect all matches");
-  c.ComInvert = Make<QPushButton>(c.fraMatch, "ComInvert", "1,1,0,0", QStringLiteral("Invert"),
-                                  "Invert the current selection");
-  c.picSplitVS1 = Make<QFrame>(c.fraBack, "picSplitVS1", "1/4,0,0,1", {}, "Resize panels");
+  c.fraBack = MakePicture(this, "fraBack", {}, "0,0,1,1");
+  c.fraMatch = MakeFrame(c.fraBack, "fraMatch", " Matches ", {}, "0,0,1/4,1");
+  c.labMatchCnt = MakeLabel(c.fraMatch, "labMatchCnt", "0 object(s)", {}, "0,0,0,0");
+  c.labMatchSel = MakeLabel(c.fraMatch, "labMatchSel", "0 selected", {}, "1,0,0,0",
+                            Qt::AlignRight | Qt::AlignVCenter);
+  c.picMatch = MakePicture(c.fraMatch, "picMatch", {}, "0,0,1,1");
+  c.ComSelectAll =
+      MakeButton(c.fraMatch, "ComSelectAll", "Select All", "Select all matches", {}, "0,1,0,0");
+  c.ComDeselectAll = MakeButton(c.fraMatch, "ComDeselectAll", "Deselect All",
+                                "Deselect all matches", {}, "0,1,0,0");
+  c.ComInvert =
+      MakeButton(c.fraMatch, "ComInvert", "Invert", "Invert the current selection", {}, "1,1,0,0");
+  c.picSplitVS1 = new QFrame(c.fraBack);
+  PlaceControl(c.picSplitVS1, "picSplitVS1", {}, "1/4,0,0,1");
   c.picSplitVS1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   c.picSplitVS1->setAutoFillBackground(true);
   c.picSplitVS1->setBackgroundRole(QPalette::Dark);
-  c.picSplitV1 = Make<QFrame>(c.fraBack, "picSplitV1", "1/4,1/2,0,0", {}, "Resize panels");
+  c.picSplitV1 = new QFrame(c.fraBack);
+  PlaceControl(c.picSplitV1, "picSplitV1", {}, "1/4,1/2,0,0");
   c.picSplitV1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   c.picSplitV1->setCursor(Qt::SplitHCursor);  // a bar with arrows to the left and right
-  c.fraView = Make<QGroupBox>(c.fraBack, "fraView", "1/4,0,3/4,1", QStringLiteral(" File content "));
-  c.labLine = Make<QLabel>(c.fraView, "labLine", "0,0,0,0", QStringLiteral("0 line(s)"));
+  for (QFrame* part : {c.picSplitVS1, c.picSplitV1}) part->setToolTip(QStringLiteral("Resize panels"));
+  c.fraView = MakeFrame(c.fraBack, "fraView", " File content ", {}, "1/4,0,3/4,1");
+  c.labLine = MakeLabel(c.fraView, "labLine", "0 line(s)", {}, "0,0,0,0");
   m_obj = new MatchViewWidget(engine_, c.fraView);
   m_obj->setObjectName(QStringLiteral("txtView"));
   m_obj->setProperty("Tag", QStringLiteral("0,0,1,1"));
-  c.chkLines = Make<QCheckBox>(c.fraView, "chkLines", "1/2,1,0,0",
-                               QStringLiteral("show line numbers"), "Display the lines number");
-  c.chkFont = Make<QCheckBox>(c.fraView, "chkFont", "1/2,1,0,0", QStringLiteral("fixed width font"),
-                              "Use a fixed width font");
-  c.optLf = Make<OptionButton>(c.fraView, "optLf", "1/2,1,0,0", QStringLiteral("Lf line separator"),
-                               "Use line feeds as line separators");
-  c.optCrLf = Make<OptionButton>(c.fraView, "optCrLf", "1/2,1,0,0",
-                                 QStringLiteral("CrLf line separator"),
-                                 "Use carriage return + line feed as lines separator");
-  c.chkHexa = Make<QCheckBox>(c.fraView, "chkHexa", "1/2,1,0,0", QStringLiteral("View hexadecimal"),
-                              "Display an hexadecimal dump of the file");
-  c.txtHexNbr = Make<QLineEdit>(c.fraView, "txtHexNbr", "1/2,1,0,0", QStringLiteral("16"),
-                                "The number of hexadecimal characters to be displayed per line");
-  c.labHexCol = Make<QLabel>(c.fraView, "labHexCol", "1/2,1,0,0",
-                             QStringLiteral("Characters per row"));
-  c.comHexNbr = Make<QPushButton>(c.fraView, "comHexNbr", "1/2,1,0,0", QStringLiteral("Apply"),
-                                  "Apply the current settings");
-  c.comPrevious = Make<QPushButton>(c.fraView, "comPrevious", "1/2,1,0,0", QStringLiteral("<<"),
-                                    "Move to previous match");
-  c.comNext = Make<QPushButton>(c.fraView, "comNext", "1/2,1,0,0", QStringLiteral(">>"),
-                                "Move to next match");
-  c.comSave = Make<QPushButton>(c.fraBack, "comSave", "1/2,1,0,0", QStringLiteral("Save matches"),
-                                "Save the selected matches to file");
-  c.comSkipAll = Make<QPushButton>(c.fraBack, "comSkipAll", "1/2,1,0,0",
-                                   QStringLiteral("Cancel All"),
-                                   "Skip all current and remaining matches");
-  c.comDoAll = Make<QPushButton>(c.fraBack, "comDoAll", "1/2,1,0,0", QStringLiteral("Accept All"),
-                                 "Keep currently selected and all remaining matches ");
-  c.comSkipFile = Make<QPushButton>(c.fraBack, "comSkipFile", "1/2,1,0,0", QStringLiteral("Skip"),
-                                    "Skip all current matches");
-  c.comDoFile = Make<QPushButton>(c.fraBack, "comDoFile", "1/2,1,0,0", QStringLiteral("Continue"),
-                                  "Keep all currently selected matches");
-  c.StatusBar = new QStatusBar(this);
-  c.StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  c.panText = new QLabel(c.StatusBar);
-  c.panText->setObjectName(QStringLiteral("TEXT"));
-  c.StatusBar->addWidget(c.panText, 1);
+  c.chkLines = MakeInput<QCheckBox>(c.fraView, "chkLines", "1/2,1,0,0", "show line numbers",
+                                    "Display the lines number");
+  c.chkFont = MakeInput<QCheckBox>(c.fraView, "chkFont", "1/2,1,0,0", "fixed width font",
+                                   "Use a fixed width font");
+  c.optLf = MakeInput<OptionButton>(c.fraView, "optLf", "1/2,1,0,0", "Lf line separator",
+                                    "Use line feeds as line separators");
+  c.optCrLf = MakeInput<OptionButton>(c.fraView, "optCrLf", "1/2,1,0,0", "CrLf line separator",
+                                      "Use carriage return + line feed as lines separator");
+  c.chkHexa = MakeInput<QCheckBox>(c.fraView, "chkHexa", "1/2,1,0,0", "View hexadecimal",
+                                   "Display an hexadecimal dump of the file");
+  c.txtHexNbr = MakeInput<QLineEdit>(c.fraView, "txtHexNbr", "1/2,1,0,0", "16",
+                                     "The number of hexadecimal characters to be displayed per line");
+  c.labHexCol = MakeLabel(c.fraView, "labHexCol", "Characters per row", {}, "1/2,1,0,0");
+  c.comHexNbr =
+      MakeButton(c.fraView, "comHexNbr", "Apply", "Apply the current settings", {}, "1/2,1,0,0");
+  c.comPrevious =
+      MakeButton(c.fraView, "comPrevious", "<<", "Move to previous match", {}, "1/2,1,0,0");
+  c.comNext = MakeButton(c.fraView, "comNext", ">>", "Move to next match", {}, "1/2,1,0,0");
+  c.comSave = MakeButton(c.fraBack, "comSave", "Save matches", "Save the selected matches to file",
+                         {}, "1/2,1,0,0");
+  c.comSkipAll = MakeButton(c.fraBack, "comSkipAll", "Cancel All",
+                            "Skip all current and remaining matches", {}, "1/2,1,0,0");
+  c.comDoAll = MakeButton(c.fraBack, "comDoAll", "Accept All",
+                          "Keep currently selected and all remaining matches ", {}, "1/2,1,0,0");
+  c.comSkipFile =
+      MakeButton(c.fraBack, "comSkipFile", "Skip", "Skip all current matches", {}, "1/2,1,0,0");
+  c.comDoFile = MakeButton(c.fraBack, "comDoFile", "Continue", "Keep all currently selected matches",
+                           {}, "1/2,1,0,0");
+  c.StatusBar = MakeStatusBar(this, &c.panText);
 
   c.chkLines->setChecked(true);
   c.chkFont->setChecked(true);
@@ -144,7 +129,6 @@ void MatchWindow::CreateControls() {
   c.txtHexNbr->setAlignment(Qt::AlignRight);
   setWindowTitle(QStringLiteral("Matches"));
   setWindowIcon(MatchViewerIcon());
-  setSizeGripEnabled(false);
 }
 
 void MatchWindow::LayOutControls() {
@@ -189,7 +173,7 @@ void MatchWindow::LayOutControls() {
   const int bar_width = px(kBarWidth);
   const int width = std::max(px(kDesignWidth), 2 * margin + match_width + bar_width + view_width);
 
-  const int status_height = c.StatusBar->sizeHint().height();
+  const int status_height = c.StatusBar->height();
   const int rows_height = 2 * button_height + gap + margin;
   const int panel_height =
       std::max(px(kDesignHeight) - status_height - button_height - 3 * margin,
@@ -255,12 +239,7 @@ void MatchWindow::LayOutControls() {
 
   design_size_ = QSize(width, height);
   resize(design_size_);
-  PlaceStatusBar();
-}
-
-void MatchWindow::PlaceStatusBar() {
-  const int status_height = c_.StatusBar->sizeHint().height();
-  c_.StatusBar->setGeometry(0, height() - status_height, width(), status_height);
+  PlaceStatusBar(c.StatusBar, this);
 }
 
 }  // namespace tenvik::program

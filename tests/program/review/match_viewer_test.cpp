@@ -255,7 +255,7 @@ class MatchViewerTest : public QObject {
 
   // The grip between the panels moves the border by the distance dragged,
   // the pointer held within its margins (4250 twips from the left of
-  // fraBack); only the left button drags.
+  // fraBack, 6900 from its right); only the left button drags.
   void theSplitterMovesThePanels() {
     ReviewFixture review;
     review.folder.Write("a.txt", "alpha");
@@ -278,6 +278,9 @@ class MatchViewerTest : public QObject {
                      .arg(c.fraView->x() - view_before.x())
                      .arg(c.fraView->width() - view_before.width());
       };
+      // At its design size the margins leave the bar no room: wider first.
+      window->resize(window->size() + QSize(200, 0));
+      QCoreApplication::processEvents();
       drag(40, Qt::LeftButton);
       drag(40, Qt::RightButton);
       drag(-200, Qt::LeftButton);
