@@ -161,14 +161,7 @@ void MatchWindow::Decide(int status, const char* routine) {
 }
 
 void MatchWindow::Form_Resize() {
-  ApplyResize(m_resizer.get(), m_resizing, kModule, [this] {
-    if (!isMinimized() && !isMaximized() && m_splitter != nullptr) {
-      m_splitter->adjust_splitter();
-      m_splitter->Resize();
-      m_splitter->set_stop();
-      m_resizer->resize_controls();
-    }
-  });
+  ApplyResize(m_resizer.get(), m_resizing, kModule, m_splitter);
 }
 
 void MatchWindow::resizeEvent(QResizeEvent* event) {
