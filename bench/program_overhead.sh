@@ -39,23 +39,22 @@ build_corpus "$corpus" "$work" "$corpus_mb" "$file_kb"
 files=$(find "$corpus" -type f | wc -l)
 cat "$corpus"/* >/dev/null  # warm the page cache
 
-# Mean and fastest wall time of a command over a number of runs (after one
-# warm-up run), in seconds: "mean min".
-time_runs() {
-  local count=$1
-  shift
-  "$@" >/dev/null 2>&1
-  local times=()
-  for ((i = 0; i < count; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')")
-  done
-  printf '%s\n' "${times[@]}" | awk '{ sum += $1; if (NR == 1 || $1 < min) min = $1 } END { printf "%.4f %.4f\n", sum / NR, min }'
-}
+# The runs of the two commands alternate, so a busy machine slows both
+# alike; the figures are medians.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+fastest() { sort -g | head -1; }
+call_times() { awk '{ for (i = 2; i < NF; i++) if ($i == "FindString") print $(i + 1) }' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v t="$1" 'BEGIN { printf "%.1f", t * 1000 }'; }
+now() { date +%s.%N; }
+
+# Runs "$@" once; prints its wall time and what it printed on stderr.
+run_timed() {
+  local start err
+  start=$(now)
+  err=$("$@" 2>&1 >/dev/null)
+  echo "$(awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }') $err"
+}
 
 find_args=(FindString --folder "$corpus" --pattern '*.txt' --pair "$needle=")
 engine_answer=$("$bin/tenvik-bench" "${find_args[@]}" | head -1)
@@ -63,43 +62,46 @@ program_answer=$("$bin/tenvik-program-bench" "${find_args[@]}" 2>/dev/null | hea
 [[ $engine_answer == "$program_answer" ]] ||
   { echo "the two runs differ: $engine_answer / $program_answer" >&2; exit 1; }
 
-# The mean time of the engine call alone (--time), over a number of runs.
-driver_time() {
-  local count=$1 total=0
-  shift
-  for ((i = 0; i < count; i++)); do
-    "$@" --time 2>&1 >/dev/null | awk '$1 == "FindString" { print $2 }'
-  done | awk '{ sum += $1 } END { printf "%.4f\n", sum / NR }'
-}
-
 echo "timing FindString ($runs runs each)" >&2
-read -r engine_mean engine_min < <(time_runs "$runs" "$bin/tenvik-bench" "${find_args[@]}")
-read -r program_mean program_min < <(time_runs "$runs" "$bin/tenvik-program-bench" "${find_args[@]}")
-call_engine=$(driver_time "$runs" "$bin/tenvik-bench" "${find_args[@]}")
-call_program=$(driver_time "$runs" "$bin/tenvik-program-bench" "${find_args[@]}")
+"$bin/tenvik-bench" "${find_args[@]}" >/dev/null 2>&1  # warm-up
+"$bin/tenvik-program-bench" "${find_args[@]}" >/dev/null 2>&1
+for ((i = 0; i < runs; i++)); do
+  run_timed "$bin/tenvik-bench" "${find_args[@]}" --time >>"$work/engine.times"
+  run_timed "$bin/tenvik-program-bench" "${find_args[@]}" --time >>"$work/program.times"
+  run_timed "$bin/tenvik-program-bench" "${find_args[@]}" --time --bare-callbacks >>"$work/bare.calls"
+done
+engine_whole=$(awk '{ print $1 }' "$work/engine.times" | median)
+program_whole=$(awk '{ print $1 }' "$work/program.times" | median)
+engine_call=$(call_times "$work/engine.times" | median)
+program_call=$(call_times "$work/program.times" | median)
+bare_call=$(call_times "$work/bare.calls" | median)
+engine_fastest=$(call_times "$work/engine.times" | fastest)
+program_fastest=$(call_times "$work/program.times" | fastest)
+bare_fastest=$(call_times "$work/bare.calls" | fastest)
+
 echo "timing the start-up ($startup_runs runs each)" >&2
-read -r start_mean start_min < <(time_runs "$startup_runs" "$bin/tenvik-startup-bench" program)
-read -r bare_mean bare_min < <(time_runs "$startup_runs" "$bin/tenvik-startup-bench" bare)
-# The mean of the times the start-up host measures inside main.
-inside_mean() {
-  local count=$1
-  shift
-  for ((i = 0; i < count; i++)); do "$@" 2>/dev/null; done |
-    awk '{ sum += $2 } END { printf "%.1f\n", sum / NR }'
-}
-inside_program=$(inside_mean "$startup_runs" "$bin/tenvik-startup-bench" program)
-inside_bare=$(inside_mean "$startup_runs" "$bin/tenvik-startup-bench" bare)
+for ((i = 0; i < startup_runs; i++)); do
+  run_timed "$bin/tenvik-startup-bench" program >>"$work/start.times"
+  run_timed "$bin/tenvik-startup-bench" bare >>"$work/bare.times"
+  "$bin/tenvik-startup-bench" program 2>/dev/null >>"$work/start.inside"
+  "$bin/tenvik-startup-bench" bare 2>/dev/null >>"$work/bare.inside"
+done
+start_whole=$(awk '{ print $1 }' "$work/start.times" | median)
+bare_whole=$(awk '{ print $1 }' "$work/bare.times" | median)
+start_inside=$(awk '{ print $2 }' "$work/start.inside" | median)
+bare_inside=$(awk '{ print $2 }' "$work/bare.inside" | median)
 
 echo
 echo "corpus                        $files files, $(du -sm "$corpus" | cut -f1) MB, needle \"$needle\", $engine_answer"
-printf 'FindString  tenvik-bench     mean %.3f s  min %.3f s   (callbacks do nothing)\n' "$engine_mean" "$engine_min"
-printf 'FindString  program          mean %.3f s  min %.3f s   (callbacks, monitor, chronometer)\n' "$program_mean" "$program_min"
-echo "FindString  program / bench  $(ratio "$program_mean" "$engine_mean") (min $(ratio "$program_min" "$engine_min"))   whole processes"
-printf 'FindString  the call alone   tenvik-bench %.3f s  program %.3f s\n' "$call_engine" "$call_program"
-echo "FindString  program / bench  $(ratio "$call_program" "$call_engine")   the call alone (goal <= 1.1)"
-printf 'start-up    program          mean %.1f ms  min %.1f ms   (%s ms inside main)\n' \
-  "$(awk -v t="$start_mean" 'BEGIN { print t * 1000 }')" "$(awk -v t="$start_min" 'BEGIN { print t * 1000 }')" "$inside_program"
-printf 'start-up    bare Qt          mean %.1f ms  min %.1f ms   (%s ms inside main)\n' \
-  "$(awk -v t="$bare_mean" 'BEGIN { print t * 1000 }')" "$(awk -v t="$bare_min" 'BEGIN { print t * 1000 }')" "$inside_bare"
-echo "start-up    program / bare   $(ratio "$start_mean" "$bare_mean") (min $(ratio "$start_min" "$bare_min"))   whole processes"
-echo "start-up    program / bare   $(ratio "$inside_program" "$inside_bare")   inside main"
+printf 'FindString  whole process    tenvik-bench %.3f s   program %.3f s   ratio %s\n' \
+  "$engine_whole" "$program_whole" "$(ratio "$program_whole" "$engine_whole")"
+printf 'FindString  the call alone   tenvik-bench %.3f s   program %.3f s   ratio %s   (goal <= 1.1)\n' \
+  "$engine_call" "$program_call" "$(ratio "$program_call" "$engine_call")"
+printf 'FindString  the call alone   program with callbacks that do nothing %.3f s   full / nothing %s\n' \
+  "$bare_call" "$(ratio "$program_call" "$bare_call")"
+printf 'FindString  fastest calls    tenvik-bench %.3f s   program %.3f s   nothing %.3f s   ratios %s, %s\n' \
+  "$engine_fastest" "$program_fastest" "$bare_fastest" \
+  "$(ratio "$program_fastest" "$engine_fastest")" "$(ratio "$program_fastest" "$bare_fastest")"
+echo "start-up    whole process    program $(ms "$start_whole") ms   bare Qt $(ms "$bare_whole") ms   ratio $(ratio "$start_whole" "$bare_whole")"
+echo "start-up    inside main      program $start_inside ms   bare Qt $bare_inside ms   ratio $(ratio "$start_inside" "$bare_inside")"
+echo "(medians; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"
