@@ -2,8 +2,9 @@
 # The program's start-up to its main window shown and idle, offscreen, with
 # the splash window off, beside a bare QApplication with an empty
 # QMainWindow (tenvik-startup-bench). Whole processes are timed, so loading
-# Qt and the engine counts; the time inside main is printed too. Goal: the
-# program under 3 times the bare start.
+# Qt and the engine counts; the time inside main is printed too. The runs
+# of the two alternate, so a busy machine slows both alike; the figures are
+# medians. Goal: the program under 3 times the bare start.
 #
 #   bench/startup.sh [BUILD_DIR]        (default: build; run `make bench` first)
 #
@@ -24,15 +25,19 @@ export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 TZ=UTC
 source "$(dirname "$0")/timing.sh"
 
 echo "timing the start-up ($runs runs each)" >&2
-read -r start_mean start_min < <(time_runs "$runs" "$bin/tenvik-startup-bench" program)
-read -r bare_mean bare_min < <(time_runs "$runs" "$bin/tenvik-startup-bench" bare)
-inside_program=$(inside_mean "$runs" "$bin/tenvik-startup-bench" program)
-inside_bare=$(inside_mean "$runs" "$bin/tenvik-startup-bench" bare)
+"$bin/tenvik-startup-bench" program >/dev/null 2>&1  # warm-up
+"$bin/tenvik-startup-bench" bare >/dev/null 2>&1
+for ((i = 0; i < runs; i++)); do
+  run_timed "$bin/tenvik-startup-bench" program >>"$work/start.times"
+  run_timed "$bin/tenvik-startup-bench" bare >>"$work/bare.times"
+  "$bin/tenvik-startup-bench" program 2>/dev/null >>"$work/start.inside"
+  "$bin/tenvik-startup-bench" bare 2>/dev/null >>"$work/bare.inside"
+done
+start_whole=$(awk '{ print $1 }' "$work/start.times" | median)
+bare_whole=$(awk '{ print $1 }' "$work/bare.times" | median)
+start_inside=$(awk '{ print $2 }' "$work/start.inside" | median)
+bare_inside=$(awk '{ print $2 }' "$work/bare.inside" | median)
 
-ms() { awk -v t="$1" 'BEGIN { printf "%.1f", t * 1000 }'; }
-printf 'start-up    program          mean %s ms  min %s ms   (%s ms inside main)\n' \
-  "$(ms "$start_mean")" "$(ms "$start_min")" "$inside_program"
-printf 'start-up    bare Qt          mean %s ms  min %s ms   (%s ms inside main)\n' \
-  "$(ms "$bare_mean")" "$(ms "$bare_min")" "$inside_bare"
-echo "start-up    program / bare   $(ratio "$start_mean" "$bare_mean") (min $(ratio "$start_min" "$bare_min"))   whole processes (goal < 3)"
-echo "start-up    program / bare   $(ratio "$inside_program" "$inside_bare")   inside main"
+echo "start-up    whole process    program $(ms "$start_whole") ms   bare Qt $(ms "$bare_whole") ms   ratio $(ratio "$start_whole" "$bare_whole")   (goal < 3)"
+echo "start-up    inside main      program $start_inside ms   bare Qt $bare_inside ms   ratio $(ratio "$start_inside" "$bare_inside")"
+echo "(medians; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"

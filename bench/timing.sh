@@ -1,29 +1,19 @@
 # Sourced by the benchmark scripts: timing whole processes.
 #
-#   time_runs COUNT COMMAND...   "mean min" wall time in seconds over COUNT
-#                                runs, after one warm-up run
-#   ratio A B                    A / B with two decimals
-time_runs() {
-  local count=$1
-  shift
-  "$@" >/dev/null 2>&1
-  local times=()
-  for ((i = 0; i < count; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')")
-  done
-  printf '%s\n' "${times[@]}" | awk '{ sum += $1; if (NR == 1 || $1 < min) min = $1 } END { printf "%.4f %.4f\n", sum / NR, min }'
-}
-
+#   run_timed COMMAND...   runs it once; prints its wall time in seconds and
+#                          what it printed on stderr
+#   median, fastest        of the numbers on standard input
+#   ratio A B              A / B with two decimals
+#   ms SECONDS             as milliseconds with one decimal
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+fastest() { sort -g | head -1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v t="$1" 'BEGIN { printf "%.1f", t * 1000 }'; }
+now() { date +%s.%N; }
 
-# The mean of the milliseconds a start-up host prints (its second field).
-inside_mean() {
-  local count=$1
-  shift
-  for ((i = 0; i < count; i++)); do "$@" 2>/dev/null; done |
-    awk '{ sum += $2 } END { printf "%.1f\n", sum / NR }'
+run_timed() {
+  local start err
+  start=$(now)
+  err=$("$@" 2>&1 >/dev/null)
+  echo "$(awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }') $err"
 }

@@ -212,14 +212,7 @@ void ResultsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ResultsWindow::Form_Resize() {
-  ApplyResize(resizer_.get(), busy_, kModule, [this] {
-    if (!isMinimized() && !isMaximized() && splitter_ != nullptr) {
-      splitter_->adjust_splitter();
-      splitter_->Resize();
-      splitter_->set_stop();
-      resizer_->resize_controls();
-    }
-  });
+  ApplyResize(resizer_.get(), busy_, kModule, splitter_.get());
   if (StatusBar_ != nullptr) PlaceStatusBar(StatusBar_, this);
 }
 

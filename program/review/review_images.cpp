@@ -38,11 +38,29 @@ QPixmap Tick(const QColor& colour) {
   return pixmap;
 }
 
+const QColor kBlue(0x20, 0x50, 0xd0);
+
+// A page of text with one line marked, the way the viewer shows a file.
+QPixmap Page(int side) {
+  QPixmap pixmap(side, side);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.scale(side / 32.0, side / 32.0);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.5));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(5, 2, 22, 28));
+  p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
+  for (int y = 8; y <= 24; y += 4) p.drawLine(QPointF(9, y), QPointF(23, y));
+  p.fillRect(QRectF(12, 14.5, 8, 3), QColor(0xff, 0x00, 0x00));
+  return pixmap;
+}
+
 }  // namespace
 
 ImageList ResultItemImages() {
   ImageList images;
-  images.Add(Cross(QColor(0x20, 0x50, 0xd0)));
+  images.Add(Cross(kBlue));
   images.Add(Tick(QColor(0x10, 0x90, 0x30)));
   images.Add(Cross(QColor(0xd0, 0x20, 0x20)));
   return images;
@@ -52,6 +70,18 @@ ImageList UndoStateImages() {
   ImageList images = CheckBoxImages();
   images.Add(Blank());
   return images;
+}
+
+ImageList MatchStateImages() {
+  ImageList images = CheckBoxImages();
+  images.Add(Cross(kBlue));
+  return images;
+}
+
+QIcon MatchViewerIcon() {
+  QIcon icon;
+  for (const int side : {16, 32}) icon.addPixmap(Page(side));
+  return icon;
 }
 
 }  // namespace tenvik::program

@@ -1,5 +1,7 @@
 #pragma once
 // The row images of the review windows' lists, 16 x 16, drawn in code.
+#include <QIcon>
+
 #include "services/views/image_list.h"
 
 namespace tenvik::program {
@@ -14,5 +16,13 @@ ImageList ResultItemImages();
 // kImageChecked) and a blank image.
 enum UndoImage : int { kImageBlank = 2 };
 ImageList UndoStateImages();
+
+// The match list's state column: an empty box (a dropped match), a ticked
+// box (a kept one) and a blue cross (a match that cannot be replaced).
+enum MatchStateImage : int { kMatchDropped = 0, kMatchKept = 1, kMatchNotReplaceable = 2 };
+ImageList MatchStateImages();
+
+// The match viewer's icon: a page of text with one line marked.
+QIcon MatchViewerIcon();
 
 }  // namespace tenvik::program
