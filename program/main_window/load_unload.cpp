@@ -19,6 +19,7 @@
 #include "main_window/main_window.h"
 #include "main_window/status_panels.h"
 #include "main_window/tab_control.h"
+#include "review/match_reviewer.h"
 #include "services/application.h"
 #include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
@@ -41,7 +42,8 @@ void MainWindow::Load() {
   QString columns_problem;
   RunTrapped({"frmMain", "Form_Load", "", true}, [&] {
     app_.engineHost().SetQuestionOwner(this);
-    app_.engineHost().SetMatchReviewer(this);
+    reviewer_ = std::make_unique<MatchViewerReviewer>(app_, this);
+    app_.engineHost().SetMatchReviewer(reviewer_.get());
     app_.StartEngine();
 
     InitErrorObj();
@@ -192,6 +194,7 @@ void MainWindow::Unload() {
     app_.monitor().OFrm = nullptr;
     app_.monitor().m_bar = nullptr;
     app_.engineHost().SetMatchReviewer(nullptr);
+    reviewer_.reset();
     app_.engineHost().SetQuestionOwner(nullptr);
     FindStrings().clear();
     m_patterns.clear();

@@ -9,6 +9,7 @@
 #include "main_window/menu_layout.h"
 #include "main_window/status_panels.h"
 #include "main_window/tab_control.h"
+#include "review/match_reviewer.h"
 #include "services/application.h"
 #include "services/progress/progress_bar.h"
 #include "services/windows/twips.h"

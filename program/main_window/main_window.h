@@ -19,7 +19,7 @@
 //   list_files.cpp          the input and output list files
 //   folder_fields.cpp       path and pattern fields, option boxes
 //   folder_listing.cpp      DisplayFile (the folder listing)
-//   match_review.cpp        the review of one file's matches (MatchReviewer)
+//   review_owner.cpp        what the results and undo windows ask of it
 //
 // A new concern adds its file, declares its handlers in a section of this
 // header, and wires them in a Connect... member that the constructor calls
@@ -51,6 +51,7 @@ class QPlainTextEdit;
 namespace tenvik::program {
 
 class Application;
+class MatchViewerReviewer;
 class MenuLayout;
 class SplitterBar;
 class StatusPanels;
@@ -64,7 +65,7 @@ struct ColumnMapEntry {
 using FileColumnMap = std::array<ColumnMapEntry, TV_COLUMN_COUNT>;
 using StringColumnMap = std::array<ColumnMapEntry, 4>;
 
-class MainWindow : public QMainWindow, public MatchReviewer, public ReviewOwner {
+class MainWindow : public QMainWindow, public ReviewOwner {
   Q_OBJECT
 
  public:
@@ -202,9 +203,6 @@ class MainWindow : public QMainWindow, public MatchReviewer, public ReviewOwner 
   // folder list, or into `output_file` when one is given.
   void DisplayFile(const QString& spec, bool recurse, const QString& output_file);
 
-  // ---- Match review (match_review.cpp) ----
-  int32_t Review(const QString& full_path, int32_t mode) override;
-
   // ---- What the review windows ask of this window (review_owner.cpp) ----
   QWidget* OwnerWindow() override { return this; }
   ProgressBar* Bar() override { return ui.Bar; }
@@ -309,6 +307,8 @@ class MainWindow : public QMainWindow, public MatchReviewer, public ReviewOwner 
                      const char* routine_prefix);
 
   Application& app_;
+  // The match viewer that answers the engine's reviews during a run.
+  std::unique_ptr<MatchViewerReviewer> reviewer_;
   std::unique_ptr<MenuLayout> menus_;
   StatusPanels* panels_ = nullptr;
   bool m_loading = false;

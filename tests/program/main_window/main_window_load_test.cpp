@@ -17,6 +17,7 @@
 #include "services/general/program_values.h"
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
+#include "services/windows/owner_gate.h"
 #include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
@@ -268,6 +269,29 @@ class MainWindowLoadTest : public QObject {
     w->M_ToolsDisplayLog_Click();
     QCOMPARE(scope.launcher.started, QStringList{"xdg-open|" + QFile::decodeName(ErrorLogPath())});
     QVERIFY(!w->ui.txtError->isVisible());
+  }
+
+  // A review during a run shows the match viewer over the main window, and
+  // its decision goes back to the engine.
+  void aReviewShowsTheMatchViewer() {
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Engine& engine = w.app().engine();
+    engine.LoadFileList(folder.Write("scan.sfl", folder.Write("a.txt", "one needle here") + "\r\n"),
+                        ProgramColumnFlags());
+    engine.SetState(ScanList, -1, 1);
+    engine.AddStringPair("needle", "pin");
+    engine.SetState(StringPairList, -1, 1);
+    bool main_window_shut = false;
+    ModalAnswerer answers;
+    answers.Do("frmMatch", [&](QWidget*) { main_window_shut = !OwnerGate::IsEnabled(&w.window()); });
+    answers.Press("frmMatch", "comDoFile");
+    FindOptions options;
+    options.review = true;
+    QCOMPARE(engine.FindString(options), 1);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY(main_window_shut);
+    QCOMPARE(engine.GetCount(ResultList), 1);
   }
 
   // While a command runs the window cannot be closed.
