@@ -20,6 +20,7 @@
 //   folder_fields.cpp       path and pattern fields, option boxes
 //   folder_listing.cpp      DisplayFile (the folder listing)
 //   review_owner.cpp        what the results and undo windows ask of it
+//   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
 //
 // A new concern adds its file, declares its handlers in a section of this
 // header, and wires them in a Connect... member that the constructor calls
@@ -203,11 +204,19 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   // folder list, or into `output_file` when one is given.
   void DisplayFile(const QString& spec, bool recurse, const QString& output_file);
 
+  // ---- File popup menus (popup_menus.cpp) ----
+  // Makes the items of M_PopupFile fit the entry `item` of m_list (the row
+  // under the mouse; -1 none); false when no menu is to be shown.
+  bool SetPopupAccess(int item);
+  // Shows M_PopupFile at `global` over `window`.
+  void ShowPopupFile(QWidget* window, const QPoint& global);
+  // The same for M_PopupFile2, the menu the results window borrows.
+  bool SetPopup2Access(int item) override;
+  void ShowPopupFile2(QWidget* window, const QPoint& global) override;
+
   // ---- What the review windows ask of this window (review_owner.cpp) ----
   QWidget* OwnerWindow() override { return this; }
   ProgressBar* Bar() override { return ui.Bar; }
-  bool SetPopup2Access(int item) override;
-  void ShowPopupFile2(QWidget* window, const QPoint& global) override;
   // Tools, "View error Log": the error log in the external editor.
   void M_ToolsDisplayLog_Click() override;
 

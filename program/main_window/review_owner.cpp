@@ -1,6 +1,6 @@
 // What the results window and the undo window ask of the main window: its
-// bar, the borrowed popup menu M_PopupFile2 of their lists, and the error
-// log shown in the editor ("View error log", also the Tools menu's).
+// bar and the error log shown in the editor ("View error log", also the
+// Tools menu's); the borrowed popup menu is in popup_menus.cpp.
 #include <QFile>
 
 #include "main_window/main_window.h"
@@ -9,12 +9,6 @@
 #include "services/messages/display_message.h"
 
 namespace tenvik::program {
-
-// The popup menu M_PopupFile2 comes with the popup commands; until then a
-// right press in a results list shows no menu.
-bool MainWindow::SetPopup2Access(int) { return false; }
-
-void MainWindow::ShowPopupFile2(QWidget*, const QPoint&) {}
 
 void MainWindow::M_ToolsDisplayLog_Click() {
   RunTrapped({"frmMain", "M_ToolsDisplayLog_Click", "", true}, [&] {
