@@ -21,7 +21,8 @@ MainWindowFixture::MainWindowFixture(const Settings& settings, bool show) {
   window_->Load();
   if (show) {
     window_->show();
-    QTest::qWaitForWindowExposed(window_.get());
+    // Offscreen windows are exposed at once; a test that needs it checks.
+    (void)QTest::qWaitForWindowExposed(window_.get());
   }
 }
 
