@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
-#include "dialogs/engine_call_scope.h"
+#include "services/long_command.h"
 #include "dialogs/selection_size_owner.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
@@ -266,7 +266,7 @@ void FindWindow::RunCommand(Command command, const char* routine) {
       bool first_pass = false;
       int32_t row = -1;
       {
-        EngineCallScope inside(list_->Frm.data());
+        LongCommand inside(list_->Frm.data(), false);
         if (position_ > list_->GetCnt() || position_ < 0) position_ = 0;
         first_pass = position_ == 0;
         row = SearchList(bytes, column, whole_word, match_case, position_, true, false);
@@ -287,12 +287,12 @@ void FindWindow::RunCommand(Command command, const char* routine) {
     const bool select = command == Command::Select;
     int32_t found = -1;
     {
-      EngineCallScope inside(list_->Frm.data());
+      LongCommand inside(list_->Frm.data(), false);
       found = SearchList(bytes, column, whole_word, match_case, 0, false, select);
     }
     frame.Stop();
     if (select && list_) {
-      EngineCallScope inside(list_->Frm.data());
+      LongCommand inside(list_->Frm.data(), false);
       list_->Refresh();
       list_->SetAll();
       if (auto* owner = dynamic_cast<SelectionSizeOwner*>(list_->Frm.data())) {

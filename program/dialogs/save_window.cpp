@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <stdexcept>
 
-#include "dialogs/engine_call_scope.h"
+#include "services/long_command.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
@@ -243,7 +243,7 @@ void SaveWindow::comSave_Click() {
     int32_t selected = -1;
     {
       // A second "Save" pressed while the engine writes must not reach it.
-      EngineCallScope inside(this);
+      LongCommand inside(this, false);
       saved = engine.SaveSelection(list, QFile::encodeName(file_->text()), Separator(), columns);
       selected = engine.GetCount(list, 1);
     }

@@ -87,7 +87,8 @@ bool MainWindow::InitListVirtualList(const ColumnFlags& flags) {
 bool MainWindow::InitFileVirtualList(const ColumnFlags& flags) {
   return InitFileView(VL_File, ScanList,
                       {ui.picFile, ui.labFileCnt, ui.labFileSel, {ui.comFileSelAll},
-                       {ui.comFileDesAll, ui.comFileRemSel}, {ui.comFileInvAll}},
+                       {ui.comFileDesAll, ui.comFileRemSel, MenuItem("M_File_Export_File")},
+                       {ui.comFileInvAll}},
                       flags, "InitFileVirtualList");
 }
 
@@ -100,8 +101,10 @@ bool MainWindow::InitStringVirtualList() {
     VL_String->ColOffSel = {ui.comStringSelAll};
     VL_String->ColOnCnt = {ui.comStringInvAll};
     VL_String->ColOnSel = {ui.comStringDesAll, ui.comStringReplace, ui.comStringFind,
-                           ui.comStringRemSel, ui.comStringReport};
+                           ui.comStringRemSel, ui.comStringReport,
+                           MenuItem("M_File_Export_String")};
     VL_String->name = QStringLiteral("String list");
+    ConnectStringPairView();
     SetStringCols();
     VL_String->SetCount(std::max(0, app_.engine().GetCount(StringPairList, -1)));
     VL_String->SetAll();

@@ -100,6 +100,10 @@ void MainWindow::ConnectConcerns() {
   ConnectBlockInputs();
   ConnectListFiles();
   ConnectFolderFields();
+  ConnectStringPairPanel();
+  ConnectRunCommands();
+  ConnectImportExport();
+  ConnectProjectReset();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

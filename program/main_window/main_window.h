@@ -21,6 +21,12 @@
 //   folder_listing.cpp      DisplayFile (the folder listing)
 //   review_owner.cpp        what the results and undo windows ask of it
 //   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
+//   string_pair_panel.cpp   the string pairs: VL_String's events, Add, Update, ...
+//   run_commands.cpp        the one frame of the six run commands
+//   block_commands.cpp      block Find, Report and Replace
+//   string_commands.cpp     string Find, Report and Replace
+//   list_import_export.cpp  File, Import and Export of the two lists
+//   project_reset.cpp       Tools, "Reset all parameters"
 //
 // A new concern adds its file, declares its handlers in a section of this
 // header, and wires them in a Connect... member that the constructor calls
@@ -214,6 +220,45 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   bool SetPopup2Access(int item) override;
   void ShowPopupFile2(QWidget* window, const QPoint& global) override;
 
+  // ---- String-pair panel (string_pair_panel.cpp) ----
+  void comStringAdd_Click();
+  void comStringUpdate_Click();
+  void comStringRemSel_Click();
+  void comStringSelAll_Click();
+  void comStringDesAll_Click();
+  void comStringInvAll_Click();
+  void VL_String_ColumnClick(int nColumn);
+  void VL_String_ItemTextCallback(int iItem, int iSubItem, QString& sText);
+  void VL_String_ItemImageCallback(int iItem, int iSubItem, int& Image);
+  void VL_String_ItemDrawCallback(int iItem, int iSubItem, QColor& BackColor, QColor& ForeColor,
+                                  QPainter* Hdc, bool& Flag);
+  void VL_String_KeyDown(int KeyCode, bool has_ctrl, bool has_shift, bool has_alt);
+  void VL_String_KeyUp(int KeyCode, bool has_ctrl, bool has_shift, bool has_alt);
+  void VL_String_MouseDown(int Button, int iItem, int iSubItem, int HitFlags);
+  // The string column type shown at a list column; -1 for none.
+  static int GetStringColType(const StringColumnMap& map, int column);
+  // A pair's texts as the boxes take them; empty for a row below 0.
+  QString GetFindStringByItem(int item);
+  QString GetReplaceStringByItem(int item);
+
+  // ---- Run commands (run_commands.cpp, block_commands.cpp, string_commands.cpp) ----
+  void comBlockFind_Click();
+  void comBlockReport_Click();
+  void comBlockReplace_Click();
+  void comStringFind_Click();
+  void comStringReport_Click();
+  void comStringReplace_Click();
+
+  // ---- Import and export (list_import_export.cpp) ----
+  void M_File_Export_File_Click();
+  void M_File_Export_String_Click();
+  void M_File_Import_File_Click();
+  void M_File_Import_String_Click();
+
+  // ---- Project reset (project_reset.cpp) ----
+  void M_ToolsProjectClear_Click();
+  void clear_current_project();
+
   // ---- What the review windows ask of this window (review_owner.cpp) ----
   QWidget* OwnerWindow() override { return this; }
   ProgressBar* Bar() override { return ui.Bar; }
@@ -239,6 +284,11 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void ConnectBlockInputs();
   void ConnectListFiles();
   void ConnectFolderFields();
+  void ConnectStringPairPanel();
+  void ConnectStringPairView();
+  void ConnectRunCommands();
+  void ConnectImportExport();
+  void ConnectProjectReset();
 
   // The load step's parts (load_unload.cpp).
   bool InitErrorObj();
@@ -310,6 +360,35 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   // List files (list_files.cpp).
   void ChooseListFile(QLineEdit* box, const QString& folder_setting, const QString& title,
                       const char* routine);
+
+  // String-pair panel (string_pair_panel.cpp): the sort state of VL_String
+  // (the list column last clicked, the next sort descending), the bulk
+  // commands under the progress display, and the pair that the boxes show.
+  int m_string_sort_column = 0;
+  bool m_string_sort_descending = false;
+  static constexpr int kRemovePairs = 2;
+  void ChangeAllPairs(const char* routine, int state, const char* title, const char* action);
+  void TogglePair(int item);
+  void LoadPairIntoBoxes(int item);
+
+  // Run commands (run_commands.cpp).
+  struct RunCommand;
+  void RunLongCommand(const RunCommand& command);
+  // A warning with Yes and No (the focus on No); true for Yes.
+  bool AskYesNo(const QString& text, const QString& title);
+  // The source checks: selected scan-list entries, or a list file named.
+  bool HasFilesToScan(bool from_list_file);
+  bool HasNumberingValues();
+  // The report file chosen (its folder stored as "WorkDir"); empty for
+  // Cancel or for one of the files to scan.
+  QByteArray ChooseReportFile(bool from_list_file);
+  // Block runs (block_commands.cpp): the find pattern from the panel; false
+  // when the user declines replacing the tags.
+  bool SetBlockPattern(bool replace);
+
+  // Import and export (list_import_export.cpp).
+  struct ListTransfer;
+  void TransferList(const ListTransfer& transfer);
 
   // Folder fields (folder_fields.cpp).
   void HookPathField(QComboBox* combo, const QString& placeholder, QPushButton* on_enter,

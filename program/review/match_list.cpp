@@ -7,7 +7,7 @@
 
 #include "review/review_images.h"
 #include "review/match_view_widget.h"
-#include "review/long_command.h"
+#include "services/long_command.h"
 #include "review/match_window.h"
 #include "review/viewer_busy.h"
 #include "services/application.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "review/cell_text.h"
-#include "review/long_command.h"
+#include "services/long_command.h"
 #include "review/review_images.h"
 #include "review/review_owner.h"
 #include "services/errors/report_error.h"
@@ -131,7 +131,7 @@ void ResultListPanel::Fill() {
 }
 
 void ResultListPanel::ColumnClick(int nColumn) {
-  ShortCommand hourglass;
+  LongCommand hourglass(nullptr);
   RunTrapped(ErrorSite{kModule, RoutineName(kColumnClick), "", true}, [&] {
     const int type = ColumnType(nColumn);
     for (int column = 1; column < view_->GetColumnCount(); ++column) {

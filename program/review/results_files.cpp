@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "review/long_command.h"
+#include "services/long_command.h"
 #include "review/result_list_panel.h"
 #include "review/results_window.h"
 #include "review/review_owner.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "review/cell_text.h"
-#include "review/long_command.h"
+#include "services/long_command.h"
 #include "review/restore_outcome.h"
 #include "review/review_owner.h"
 #include "review/undo_window.h"
@@ -78,7 +78,7 @@ void UndoWindow::ComOk_Click() {
 }
 
 void UndoWindow::VL_Undo_ColumnClick(int nColumn) {
-  ShortCommand hourglass;
+  LongCommand hourglass(nullptr);
   RunTrapped(Shown("VL_Undo_ColumnClick"), [&] {
     const int type = GetUndoColType(nColumn);
     for (int column = 1; column < VL_Undo_->GetColumnCount(); ++column) {

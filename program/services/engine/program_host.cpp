@@ -22,6 +22,7 @@ void ProgramEngineHost::ShowProgress(const ProgressRecord& record) {
 bool ProgramEngineHost::TakeInterrupt() {
   if (!interrupt_.Active()) return false;
   interrupt_.IReset();  // one Cancel stops one operation
+  ++interrupts_taken_;
   return true;
 }
 

@@ -31,6 +31,10 @@ class ProgramEngineHost : public EngineHost {
   int32_t AskNotPlainText(const QString& file_name) override;
   int32_t ReviewMatches(const QString& full_path, int32_t mode) override;
 
+  // How many operations a Cancel has stopped so far: a command that compares
+  // it before and after an engine call knows whether the call was cut short.
+  int InterruptsTaken() const { return interrupts_taken_; }
+
   // The delay before the progress window comes back after a question.
   static constexpr int kRearmDelayMs = 2000;
 
@@ -39,6 +43,7 @@ class ProgramEngineHost : public EngineHost {
   ProgressDisplay* progress_ = nullptr;
   MatchReviewer* reviewer_ = nullptr;
   QPointer<QWidget> owner_;
+  int interrupts_taken_ = 0;
 };
 
 }  // namespace tenvik::program

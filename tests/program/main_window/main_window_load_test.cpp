@@ -177,9 +177,13 @@ class MainWindowLoadTest : public QObject {
     for (const QAction* menu : w->menuBar()->actions()) bar << menu->text();
     QCOMPARE(bar, (QStringList{"File", "Help", "Tools"}));  // the products menu has no item yet
     QCOMPARE(MenuLines(w->menus().Menu("M_FileMenu")),
-             (QStringList{"Panel 1 Ctrl+F1", "Panel 2 Ctrl+F2", "-", "Exit"}));
+             (QStringList{"Import >", "Export >", "-", "Panel 1 Ctrl+F1", "Panel 2 Ctrl+F2", "-",
+                          "Exit"}));
+    QCOMPARE(MenuLines(w->menus().Menu("M_File_Import")),
+             (QStringList{"Scan File list Ctrl+B", "Strings list Ctrl+E"}));
     QCOMPARE(MenuLines(w->menus().Menu("M_Help")), QStringList{"About"});
-    QCOMPARE(MenuLines(w->menus().Menu("M_Tools")), QStringList{"Use input/output files Ctrl+M"});
+    QCOMPARE(MenuLines(w->menus().Menu("M_Tools")),
+             (QStringList{"Reset all parameters", "-", "Use input/output files Ctrl+M"}));
     QVERIFY(w->MenuItem("M_ToolsIOFiles")->isCheckable());
     QVERIFY(!w->MenuItem("M_ToolsIOFiles")->isChecked());
   }
@@ -190,12 +194,12 @@ class MainWindowLoadTest : public QObject {
     MainWindowFixture w;
     int ran = 0;
     w->AddMenuCommand("M_File_Undo", [&] { ++ran; });
-    w->AddMenuCommand("M_File_Export_String", [] {});
     w->AddMenuCommand("M_Mervo_Nothing", [] {});  // not in the table: no item
     QCOMPARE(MenuLines(w->menus().Menu("M_FileMenu")),
-             (QStringList{"Export >", "-", "Undo last changes Ctrl+H", "-", "Panel 1 Ctrl+F1",
-                          "Panel 2 Ctrl+F2", "-", "Exit"}));
-    QCOMPARE(MenuLines(w->menus().Menu("M_File_Export")), QStringList{"Strings list Ctrl+G"});
+             (QStringList{"Import >", "Export >", "-", "Undo last changes Ctrl+H", "-",
+                          "Panel 1 Ctrl+F1", "Panel 2 Ctrl+F2", "-", "Exit"}));
+    QCOMPARE(MenuLines(w->menus().Menu("M_File_Export")),
+             (QStringList{"Scan File list Ctrl+F", "Strings list Ctrl+G"}));
     QVERIFY(w->MenuItem("M_Mervo_Nothing") == nullptr);
     QTest::keySequence(&w.window(), QKeySequence("Ctrl+H"));
     QCOMPARE(ran, 1);

@@ -1,0 +1,197 @@
+// The one frame of the six run commands (block and string Find, Report and
+// Replace): the checks and questions before anything runs, the report file,
+// the long-command frame (hourglass unless the user reviews, chronometer,
+// delayed progress display, the window shut), the patterns, the driver
+// over the selected scan-list files or the input list file, and the
+// outcome: the results window, a message naming the result file, or the
+// error message. Every way out, a failure included, gives the window, the
+// pointer, the chronometer and the progress display back.
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <sys/stat.h>
+
+#include "main_window/numbering_value.h"
+#include "main_window/run_command.h"
+#include "review/results_window.h"
+#include "services/application.h"
+#include "services/errors/report_error.h"
+#include "services/long_command.h"
+#include "services/messages/display_message.h"
+#include "services/views/virtual_list_view.h"
+
+namespace tenvik::program {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> IdOf(const QByteArray& path) {
+  struct stat info {};
+  if (path.isEmpty() || stat(path.constData(), &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+// The paths a list file names, one a line (LF or CR LF); none when it
+// cannot be read.
+QList<QByteArray> ListedPaths(const QByteArray& list_file) {
+  QFile file(QFile::decodeName(list_file));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QList<QByteArray> paths;
+  for (QByteArray line : file.readAll().split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    if (!line.isEmpty()) paths.append(line);
+  }
+  return paths;
+}
+
+}  // namespace
+
+void MainWindow::ConnectRunCommands() {
+  connect(ui.comBlockFind, &QPushButton::clicked, this, &MainWindow::comBlockFind_Click);
+  connect(ui.comBlockReport, &QPushButton::clicked, this, &MainWindow::comBlockReport_Click);
+  connect(ui.comBlockReplace, &QPushButton::clicked, this, &MainWindow::comBlockReplace_Click);
+  connect(ui.comStringFind, &QPushButton::clicked, this, &MainWindow::comStringFind_Click);
+  connect(ui.comStringReport, &QPushButton::clicked, this, &MainWindow::comStringReport_Click);
+  connect(ui.comStringReplace, &QPushButton::clicked, this, &MainWindow::comStringReplace_Click);
+}
+
+bool MainWindow::AskYesNo(const QString& text, const QString& title) {
+  MessageRequest request;
+  request.message = text;
+  request.title = title;
+  request.icon = kIconWarning;
+  request.buttons = kAnswerYes | kAnswerNo;
+  request.focus = kAnswerNo;
+  request.referenceForm = this;
+  request.owner = this;
+  return (DisplayMessage(request) & kAnswerNo) == 0;
+}
+
+bool MainWindow::HasFilesToScan(bool from_list_file) {
+  const QString title = QStringLiteral("No files to scan");
+  if (!from_list_file) {
+    if (VL_File != nullptr && VL_File->GetSel() > 0) return true;
+    ShowMessage(this, QStringLiteral("No files to scan are currently selected"), title, kIconError);
+    return false;
+  }
+  if (!ui.txtFileInput->text().isEmpty()) return true;
+  ShowMessage(this, QStringLiteral("A file containing the list of files to scan must be provided"),
+              title, kIconError);
+  ui.txtFileInput->setFocus();
+  return false;
+}
+
+// A numbered replace needs a number in both fields: one that is empty (as
+// after a reset) or holds no number would number from 0 or by 0.
+bool MainWindow::HasNumberingValues() {
+  if (LeadingNumber(ui.TxtSeqNb->text()) && LeadingNumber(ui.TxtIncrement->text())) return true;
+  ShowMessage(this,
+              QStringLiteral("Numbering needs a start value and an increment." ) + kCrLf +
+                  QStringLiteral("Please type a number in the 'Start value' and 'Increment' fields."),
+              QStringLiteral("Numbering values missing"), kIconError);
+  return false;
+}
+
+QByteArray MainWindow::ChooseReportFile(bool from_list_file) {
+  const QString file = ChooseBoxFile({QStringLiteral("Select a target report filename"),
+                                      QStringLiteral("rep"),
+                                      QStringLiteral("List files (*.rep)|*.rep|")},
+                                     QStringLiteral("Select"));
+  if (file.isEmpty()) return {};
+  const QByteArray report = QFile::encodeName(file);
+  // The engine makes the report file anew: one of the files to scan would be lost.
+  if (const std::optional<FileId> id = IdOf(report)) {
+    QList<QByteArray> scanned;
+    if (from_list_file) {
+      scanned = ListedPaths(ui.txtFileInput->text().toUtf8());
+    } else {
+      Engine& engine = app_.engine();
+      const int32_t count = engine.GetCount(ScanList, -1);
+      for (int32_t i = 0; i < count; ++i) {
+        if (engine.GetState(ScanList, i) == 1) scanned.append(engine.GetFullName(ScanList, i));
+      }
+    }
+    for (const QByteArray& path : scanned) {
+      if (IdOf(path) != id) continue;
+      ShowMessage(this,
+                  QStringLiteral("The report file cannot be one of the files to scan:") + kCrLf +
+                      kCrLf + file,
+                  QStringLiteral("Report file"), kIconError);
+      return {};
+    }
+  }
+  return report;
+}
+
+void MainWindow::RunLongCommand(const RunCommand& command) {
+  RunTrapped({"frmMain", command.routine, "", true}, [&] {
+    const bool replace = command.kind == RunKind::kReplace;
+    RunInputs inputs;
+    ReplaceOptions& options = inputs.options;
+    if (replace) {
+      const QAction* undo = MenuItem(QStringLiteral("M_File_UndoEnable"));
+      options.undo = undo != nullptr && undo->isChecked();
+      if (!options.undo &&
+          !AskYesNo(QStringLiteral("The UNDO feature allowing to restore modified files is currently disabled.") + kCrLf +
+                        QStringLiteral("If you proceed with %1 replacements, you will not be able to restore").arg(command.what) + kCrLf +
+                        QStringLiteral("the modified files !") + kCrLf + kCrLf +
+                        QStringLiteral("Are you sure youy want to proceed with %1 replacements ?").arg(command.what),
+                    QStringLiteral("Undo feature is disabled"))) {
+        return;
+      }
+    }
+    const bool from_list_file = ui.chkFileInput->isChecked();
+    if (!HasFilesToScan(from_list_file)) return;
+    const bool numbered = replace && ui.chkNumber->isChecked();
+    if (numbered && !HasNumberingValues()) return;
+    if (command.kind == RunKind::kReport) {
+      inputs.reportFile = ChooseReportFile(from_list_file);
+      if (inputs.reportFile.isEmpty()) return;
+    }
+
+    options.review = ui.chkPrompt->isChecked();
+    options.matchCase = ui.chkCase->isChecked();
+    options.wholeWord = ui.chkWord->isChecked();
+    options.textCheck = ui.chkCheckBinary->isChecked();
+    options.caret = ui.chkControl->isChecked();
+    LongCommand frame(CommandProgress{app_, ui.Bar, command.progressTitle, command.progressAction},
+                      this, !options.review);
+    if (command.prepare && !command.prepare()) return;
+    if (numbered) {
+      options.numbering = Numbering{ui.TxtSeqKeyword->text().toUtf8(),
+                                    NumberingValue(ui.TxtSeqNb->text()),
+                                    NumberingValue(ui.TxtIncrement->text()),
+                                    ui.ChkReset->isChecked()};
+    }
+    ListFileRun list_file;
+    if (from_list_file) {
+      list_file.listFile = QFile::encodeName(ui.txtFileInput->text());
+      list_file.resultFile = list_file.listFile + ".rlt";
+      inputs.listFile = &list_file;
+    }
+    const int32_t result = command.drive(inputs);
+    frame.EngineReturned();
+    VL_File->Refresh();
+
+    if (result == -1) {
+      frame.OpenWindow();
+      ShowMessage(this, command.errorText, command.errorTitle, kIconError);
+    } else if (!from_list_file) {
+      ShowResultsWindow(app_, this, result, inputs.reportFile);
+    } else {
+      frame.OpenWindow();
+      ShowMessage(this, command.doneSentence + kCrLf + kCrLf + ui.txtFileInput->text() + ".rlt",
+                  command.doneTitle, kIconInformation);
+    }
+  });
+}
+
+}  // namespace tenvik::program
