@@ -138,7 +138,8 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
     ReplaceOptions& options = inputs.options;
     if (replace) {
       const QAction* undo = MenuItem(QStringLiteral("M_File_UndoEnable"));
-      options.undo = undo != nullptr && undo->isChecked();
+      // Undo is on unless its switch says otherwise.
+      options.undo = undo == nullptr || undo->isChecked();
       if (!options.undo &&
           !AskYesNo(QStringLiteral("The UNDO feature allowing to restore modified files is currently disabled.") + kCrLf +
                         QStringLiteral("If you proceed with %1 replacements, you will not be able to restore").arg(command.what) + kCrLf +
