@@ -126,20 +126,21 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
     const bool import = transfer.what == Transfer::kImportFiles ||
                         transfer.what == Transfer::kImportPairs;
     const QString crlf = QStringLiteral("\r\n");
-    if (result == -1) {
-      ShowMessage(this,
-                  (import ? QStringLiteral("The list could not be read from the file:")
-                          : QStringLiteral("The list could not be written to the file:")) +
-                      crlf + crlf + file,
-                  import ? QStringLiteral("Import error") : QStringLiteral("Export error"),
-                  kIconError);
-    } else if (app_.engineHost().InterruptsTaken() != interrupts_before) {
+    // The engine answers an interruption with 0 or -1: a Cancel taken counts first.
+    if (app_.engineHost().InterruptsTaken() != interrupts_before) {
       ShowMessage(this,
                   (import ? QStringLiteral("The import was interrupted: the list holds the entries read until then from")
                           : QStringLiteral("The export was interrupted: this file may hold only part of the list:")) +
                       crlf + crlf + file,
                   import ? QStringLiteral("Import interrupted") : QStringLiteral("Export interrupted"),
                   kIconWarning);
+    } else if (result == -1) {
+      ShowMessage(this,
+                  (import ? QStringLiteral("The list could not be read from the file:")
+                          : QStringLiteral("The list could not be written to the file:")) +
+                      crlf + crlf + file,
+                  import ? QStringLiteral("Import error") : QStringLiteral("Export error"),
+                  kIconError);
     }
   });
 }

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "main_window/main_window.h"
 #include "main_window/numbering_value.h"
@@ -474,6 +475,47 @@ class RunCommandsTest : public QObject {
     QCOMPARE(s.Read("a.txt"), a_after);
     QCOMPARE(s.Read("b.txt"), b_after);
     QCOMPARE(results.matched, matched);
+  }
+
+  // A Cancel pressed while the run is inside the engine (the progress
+  // window's Cancel raises the same flag) is seen at the next interruption
+  // poll, which comes every hundred steps: over many files the run stops
+  // part way, every file whole, old or new; the window comes back whole.
+  void aCancelDuringTheRun() {
+    Session s;
+    const QByteArray old_text = "alpha\n", new_text = "omega\n";
+    for (int i = 0; i < 400; ++i) s.folder.Write(QString("many/f%1.txt").arg(i, 3, 10, QChar('0')), old_text);
+    const int count = s.engine().FindFiles(ScanList, "0" + s.folder.pathBytes() + "/many/*.txt",
+                                           ProgramColumnFlags(), QByteArray());
+    s.w->VL_File->SetCount(count);
+    s.w->VL_File->SelectAll();
+    s.Pair("alpha", "omega");
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+      if (OwnerGate::IsEnabled(&s.w.window())) return;
+      s.w.app().interrupt().ISet();
+      cancel.stop();
+    });
+    cancel.start(1);
+    // The run ends in the results window (stopped between files) or the
+    // error message (stopped inside one): either is closed.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (!s.answers.Done()) return;
+      if (QWidget* box = ModalAnswerer::VisibleWindow(kBox)) box->close();
+      if (QWidget* results = ModalAnswerer::VisibleWindow("frmResult")) {
+        static_cast<QDialog*>(results)->reject();
+      }
+    });
+    closer.start(20);
+    s.Run("comStringReplace");
+    int changed = 0;
+    for (int i = 0; i < 400; ++i) {
+      const QByteArray text = s.Read(qPrintable(QString("many/f%1.txt").arg(i, 3, 10, QChar('0'))));
+      QVERIFY2(text == old_text || text == new_text, text.constData());
+      if (text == new_text) ++changed;
+    }
+    QVERIFY2(changed < 400, qPrintable(QString::number(changed)));
   }
 
   // A report file that is one of the files to scan is refused before the
