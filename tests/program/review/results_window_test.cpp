@@ -24,11 +24,15 @@
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/view_points.h"
 #include "support/review_test_owner.h"
 #include "support/test_program.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
+using tenvik::testing::Cell;
+using tenvik::testing::ClickHeader;
+using tenvik::testing::HeaderIcons;
 using tenvik::testing::CaptureWindow;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
@@ -103,24 +107,6 @@ QStringList FileNames(ResultsWindow& window, int which) {
   VirtualListView* view = View(window, which);
   for (int row = 0; row < view->RowCount(); ++row) names << view->AskText(row, kResultFilename);
   return names;
-}
-
-QList<int> HeaderIcons(VirtualListView* view) {
-  QList<int> icons;
-  for (int column = 0; column < view->GetColumnCount(); ++column) icons << view->HeaderIcon(column);
-  return icons;
-}
-
-void ClickHeader(VirtualListView* view, int column) {
-  QHeaderView* header = view->hWnd()->header();
-  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                  header->height() / 2);
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-}
-
-// The centre of a cell of the list window.
-QPoint Cell(VirtualListView* view, int row, int column) {
-  return view->hWnd()->visualRect(view->model()->index(row, column)).center();
 }
 
 QColor RowColour(VirtualListView* view, int row) {

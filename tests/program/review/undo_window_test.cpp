@@ -22,11 +22,14 @@
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/view_points.h"
 #include "support/review_test_owner.h"
 #include "support/test_program.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
+using tenvik::testing::Cell;
+using tenvik::testing::CheckBox;
 using tenvik::testing::CaptureWindow;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
@@ -86,16 +89,6 @@ int RowOf(VirtualListView* view, const QByteArray& path) {
     if (view->AskText(row, kUndoOriginal) == QFile::decodeName(path)) return row;
   }
   return -1;
-}
-
-QPoint Cell(VirtualListView* view, int row, int column) {
-  return view->hWnd()->visualRect(view->model()->index(row, column)).center();
-}
-
-// The middle of the state column's check box image of `row`.
-QPoint CheckBox(VirtualListView* view, int row) {
-  const QRect cell = view->hWnd()->visualRect(view->model()->index(row, kUndoState));
-  return QPoint(cell.left() + 9, cell.center().y());
 }
 
 struct Shown {

@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "services/long_command.h"
+#include "services/views/virtual_list_view.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/system_colours.h"
 #include "services/windows/twips.h"
@@ -110,6 +112,43 @@ class WindowSupportTest : public QObject {
     QVERIFY(find->isEnabled());
     QVERIFY(later_button->isEnabled());
     QVERIFY(CloseAccepted(&tool));
+  }
+
+  // The frame of an engine command shuts the window, locks the tool windows
+  // and suspends the lists' painting; a frame inside it gives back nothing
+  // it did not take; a failure that leaves the scope gives everything back.
+  void theLongCommandFrame() {
+    MainShell shell;
+    const auto standing = [&] {
+      return !OwnerGate::IsEnabled(&shell.window) && OwnerGate::ToolWindowsLocked() &&
+             VirtualListView::EnginePaintingSuspended();
+    };
+    {
+      LongCommand outer(&shell.window);
+      QVERIFY(standing());
+      QVERIFY(QApplication::overrideCursor() != nullptr);
+      {
+        LongCommand inner(&shell.window, false);
+        inner.End();
+      }
+      QVERIFY(standing());
+    }
+    QVERIFY(OwnerGate::IsEnabled(&shell.window));
+    QVERIFY(!OwnerGate::ToolWindowsLocked());
+    QVERIFY(!VirtualListView::EnginePaintingSuspended());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    try {
+      LongCommand failing(&shell.window);
+      throw std::runtime_error("engine number not bound");
+    } catch (const std::runtime_error&) {
+    }
+    QVERIFY(OwnerGate::IsEnabled(&shell.window));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    // A window someone else shut stays shut.
+    OwnerGate::SetEnabled(&shell.window, false);
+    { LongCommand command(&shell.window); }
+    QVERIFY(!OwnerGate::IsEnabled(&shell.window));
+    OwnerGate::SetEnabled(&shell.window, true);
   }
 
   void twipsAreFifteenToThePixelAt96Dpi() {
