@@ -9,7 +9,8 @@
 #   bench/main_window_runs.sh [BUILD_DIR]        (default: build; run `make bench` first)
 #
 # Environment: NEEDLE (default "unsigned long"), REPLACEMENT (default
-# "unsigned_long_R"), CORPUS_MB (default 1100), RUNS (default 5), KEEP=1.
+# "unsigned_long_R"), CORPUS_MB (default 1100), RUNS (default 5), KEEP=1,
+# FIND_ONLY=1 skips the replace runs.
 set -euo pipefail
 
 build_dir=${1:-build}
@@ -64,6 +65,7 @@ for ((i = 0; i < runs; i++)); do
   echo "round $((i + 1)) of $runs" >&2
   times[find_engine]+="$(time_run tenvik-bench "$corpus" FindString --pair "$needle=") "
   times[find_window]+="$(time_run tenvik-main-window-bench "$corpus" FindString --pair "$needle=") "
+  [[ ${FIND_ONLY:-0} == 1 ]] && continue
   for undo in off on; do
     engine_undo=() window_undo=()
     [[ $undo == on ]] && engine_undo=(--undo --undo-file "$undo_file") window_undo=(--undo)
@@ -77,7 +79,9 @@ done
 median_of() { tr ' ' '\n' <<<"${times[$1]}" | grep -v '^$' | median; }
 echo
 echo "corpus                  $files files, $(du -sm "$corpus" | cut -f1) MB, needle \"$needle\""
-for run in find replace_off replace_on; do
+measured=(find)
+[[ ${FIND_ONLY:-0} == 1 ]] || measured+=(replace_off replace_on)
+for run in "${measured[@]}"; do
   engine=$(median_of "${run}_engine")
   window=$(median_of "${run}_window")
   printf '%-22s  tenvik-bench %.3f s   main window %.3f s   ratio %s   (goal <= 1.1)\n' \
