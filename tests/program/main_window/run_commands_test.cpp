@@ -518,6 +518,24 @@ class RunCommandsTest : public QObject {
     QVERIFY2(changed < 400, qPrintable(QString::number(changed)));
   }
 
+  // A file that changes while its matches are up in the viewer is not
+  // rewritten over the change: its new content stays and the results
+  // window lists it among the failed files; the other files go on.
+  void aFileThatChangesDuringItsReview() {
+    Session s;
+    s.Pair("alpha", "omega");
+    s.w->ui.chkPrompt->setChecked(true);
+    s.answers.Do(kViewer, [&](QWidget*) { s.folder.Write("a.txt", "changed alpha\n"); });
+    s.answers.Press(kViewer, "comDoFile");
+    s.answers.Press(kViewer, "comDoFile");
+    Results results;
+    s.ReadResults(results);
+    s.Run("comStringReplace");
+    QCOMPARE(s.Read("a.txt"), QByteArray("changed alpha\n"));
+    QCOMPARE(s.Read("b.txt"), QByteArray("omega beta\n"));
+    QCOMPARE(results.failed, 1);
+  }
+
   // A report file that is one of the files to scan is refused before the
   // engine could make it anew; the file stays whole.
   void aReportFileThatIsAScannedFile() {
