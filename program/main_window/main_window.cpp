@@ -100,6 +100,9 @@ void MainWindow::ConnectConcerns() {
   ConnectBlockInputs();
   ConnectListFiles();
   ConnectFolderFields();
+  ConnectUndoMenu();
+  ConnectToolsMenu();
+  ConnectHelpMenu();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
