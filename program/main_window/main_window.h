@@ -23,7 +23,8 @@
 //   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
 //   undo_menu.cpp           "Enable Undo" and "Undo last changes"
 //   tools_menu.cpp          the Tools menu: options, preferences, error log,
-//                           character table
+//                           character table; copying a selection
+//   record_fields.h         GetLevel, GetRecord, GetNextRecord
 //   help_menu.cpp           the Help and products menus' web pages
 //
 // A new concern adds its file, declares its handlers in a section of this
@@ -231,6 +232,9 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void M_ToolsClearLog_Click();
   void M_ToolsSpecialChars_Click();
   void comControlHelp_Click();
+  // Puts the full paths of the selected entries of `list`, in list order,
+  // on the clipboard as a file list; nothing for no list.
+  void CopyToClipboard(VirtualListView* list);
 
   // ---- Help and products menus (help_menu.cpp) ----
   void M_HelpDoc_Click();

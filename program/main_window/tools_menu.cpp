@@ -1,8 +1,9 @@
 // The Tools menu: the options window, the display preferences (the column
 // flags taken back into "Columns", both file lists rebuilt and re-read),
-// clearing the error log, and the character table ("?" beside the
-// control-character option opens it too). "View error Log" is in
-// review_owner.cpp, since the results window's button runs it as well.
+// clearing the error log, the character table ("?" beside the
+// control-character option opens it too), and copying a list's selection
+// to the clipboard. "View error Log" is in review_owner.cpp, since the
+// results window's button runs it as well.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,11 +17,14 @@
 #include "services/application.h"
 #include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
+#include "services/general/clipboard.h"
 #include "services/general/column_setting.h"
+#include "services/general/engine_items.h"
 #include "services/general/program_values.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
+#include "services/windows/pending_events.h"
 
 namespace tenvik::program {
 
@@ -91,6 +95,22 @@ void MainWindow::M_ToolsSpecialChars_Click() {
 
 void MainWindow::comControlHelp_Click() {
   RunTrapped({"frmMain", "comControlHelp_Click", "", true}, [&] { M_ToolsSpecialChars_Click(); });
+}
+
+void MainWindow::CopyToClipboard(VirtualListView* list) {
+  RunTrapped({"frmMain", "CopyToClipboard", "", true}, [&] {
+    if (list == nullptr) return;
+    Engine& engine = app_.engine();
+    const ListId id = static_cast<ListId>(list->m_list_nbr);
+    const int32_t selected = engine.GetCount(id, 1);
+    const int32_t count = engine.GetCount(id);
+    QList<QByteArray> paths;
+    for (int32_t item = 0; item < count && paths.size() < selected; ++item) {
+      if (engine.GetState(id, item) == 1) paths << GetFullNameByItem(engine, id, item);
+      LetPendingEventsRun();
+    }
+    CopyFilesToClipboard(paths);
+  });
 }
 
 }  // namespace tenvik::program

@@ -5,6 +5,8 @@
 // and the error log through the launch seam.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include "dialogs/character_table_window.h"
 #include "main_window/main_window.h"
 #include "main_window/menu_layout.h"
+#include "main_window/record_fields.h"
 #include "services/errors/data_folder.h"
 #include "services/general/program_values.h"
 #include "services/settings/settings.h"
@@ -113,6 +116,13 @@ class MainWindowMenusTest : public QObject {
     QVERIFY(undo == 0 || file.at(undo - 1) == "-");
     QCOMPARE(file.mid(undo, 4),
              (QStringList{"M_File_UndoEnable", "M_File_Undo", "-", "M_File_Panel1"}));
+    for (const char* menu : {"M_FileMenu", "M_Help", "M_Tools", "M_Mervo"}) {
+      QMenu* shown = w->menus().Menu(menu);
+      shown->popup(w->mapToGlobal(QPoint(20, 20)));
+      QVERIFY(QTest::qWaitForWindowExposed(shown));
+      CaptureWindow(shown, qPrintable(QStringLiteral("menu_") + menu));
+      shown->hide();
+    }
   }
 
   void theItemsCaptionsAndShortcuts_data() {
@@ -409,6 +419,79 @@ class MainWindowMenusTest : public QObject {
     QTest::mouseClick(undo->findChild<QPushButton*>("comDone"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY(OwnerGate::IsEnabled(&w.window()));
+  }
+
+  void levelsAndRecords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("empty") << "" << 0 << "";
+    QTest::newRow("no dot") << "name" << 0 << "name";
+    QTest::newRow("two dots") << "..name.ext" << 2 << "name.ext";
+    QTest::newRow("dots only") << "..." << 3 << "";
+  }
+
+  void levelsAndRecords() {
+    QFETCH(QString, text);
+    QFETCH(int, level);
+    QFETCH(QString, record);
+    QCOMPARE(GetLevel(text), level);
+    QCOMPARE(GetRecord(text), record);
+  }
+
+  // Every field in turn, then false; each step as "field@next start".
+  void nextRecords_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("a, b") << "a,b" << "," << QStringList{"a@3", "b@6"};
+    QTest::newRow("two-character separator") << "ab::cd::" << "::" << QStringList{"ab@5", "cd@9"};
+    QTest::newRow("empty fields") << ",x" << "," << QStringList{"@2", "x@4"};
+    QTest::newRow("case counts") << "aXbxc" << "x" << QStringList{"aXb@5", "c@10"};
+    QTest::newRow("empty separator: one field") << "abc" << "" << QStringList{"abc@4"};
+    QTest::newRow("empty source") << "" << "," << QStringList{};
+  }
+
+  void nextRecords() {
+    QFETCH(QString, source);
+    QFETCH(QString, separator);
+    QFETCH(QStringList, steps);
+    QStringList seen;
+    QString record = "stale";
+    qsizetype start = 1;
+    while (GetNextRecord(source, record, separator, start) && seen.size() < 10) {
+      seen << record + "@" + QString::number(start);
+    }
+    QCOMPARE(seen, steps);
+    QCOMPARE(record, QString());
+  }
+
+  void aStartBelowOneIsLogged() {
+    TestProgram program;
+    QString record = "stale";
+    qsizetype start = 0;
+    QVERIFY(!GetNextRecord("a,b", record, ",", start));
+    QCOMPARE(record, QString());
+    QVERIFY(TestProgram::ErrorLogText().contains("Invalid Start Index : 0"));
+  }
+
+  void theSelectionGoesToTheClipboardAsFiles() {
+    FixtureFolder folder;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) folder.Write(name, "x");
+    MainWindowFixture w;
+    Engine& engine = w.app().engine();
+    QCOMPARE(engine.FindFiles(FolderList, "0" + folder.pathBytes() + "/*.txt", ProgramColumnFlags()), 3);
+    engine.Sort(FolderList, TV_COL_FILENAME, 0);
+    for (int item = 0; item < 3; ++item) engine.SetState(FolderList, item, item != 1 ? 1 : 0);
+    QApplication::clipboard()->setText("before");
+    w->CopyToClipboard(nullptr);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    w->CopyToClipboard(w->VL_List);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr);
+    const QList<QUrl> urls = copied->urls();
+    QCOMPARE(urls, (QList<QUrl>{QUrl::fromLocalFile(folder.path() + "/a.txt"),
+                                QUrl::fromLocalFile(folder.path() + "/c.txt")}));
   }
 };
 
