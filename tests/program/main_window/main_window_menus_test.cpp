@@ -330,6 +330,10 @@ class MainWindowMenusTest : public QObject {
     QTest::addColumn<bool>("logStays");
     QTest::newRow("view: no log") << "M_ToolsDisplayLog" << "none" << true << "No Errors"
                                   << "There is currently no error log available" << false << false;
+    QTest::newRow("view: a folder in its place") << "M_ToolsDisplayLog" << "folder" << true
+                                                 << "No Errors"
+                                                 << "There is currently no error log available"
+                                                 << false << true;
     QTest::newRow("view: in the editor") << "M_ToolsDisplayLog" << "file" << true << "" << ""
                                          << true << true;
     QTest::newRow("view: the editor cannot start")
