@@ -5,7 +5,6 @@
 
 #include "main_window/main_window.h"
 #include "review/undo_window.h"
-#include "services/errors/report_error.h"
 
 namespace tenvik::program {
 
@@ -16,8 +15,7 @@ void MainWindow::ConnectUndoMenu() {
 
 void MainWindow::M_File_UndoEnable_Click() {
   // The item's check mark has been turned over as it was chosen; nothing
-  // else happens until the next replace run reads it.
-  RunTrapped({"frmMain", "M_File_UndoEnable_Click"}, [] {});
+  // else happens until the next replace run reads it (UndoFlag).
 }
 
 void MainWindow::M_File_Undo_Click() {
