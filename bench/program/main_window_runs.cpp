@@ -55,11 +55,7 @@ int Run(const tenvik::bench::BenchOptions& o) {
   window.ui.chkWord->setChecked(o.whole_word);
   window.ui.chkCheckBinary->setChecked(o.text_check);
   window.ui.chkControl->setChecked(o.caret);
-  if (QAction* undo = window.MenuItem(QStringLiteral("M_File_UndoEnable"))) {
-    undo->setChecked(o.safe_copy);
-  } else if (!o.safe_copy) {
-    window.AddMenuCommand(QStringLiteral("M_File_UndoEnable"), [] {})->setChecked(false);
-  }
+  window.MenuItem(QStringLiteral("M_File_UndoEnable"))->setChecked(o.safe_copy);
   QCoreApplication::processEvents();
 
   const bool replace = o.driver == "ReplaceString";

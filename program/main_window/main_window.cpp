@@ -104,6 +104,9 @@ void MainWindow::ConnectConcerns() {
   ConnectRunCommands();
   ConnectImportExport();
   ConnectProjectReset();
+  ConnectUndoMenu();
+  ConnectToolsMenu();
+  ConnectHelpMenu();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,11 @@
 //   string_commands.cpp     string Find, Report and Replace
 //   list_import_export.cpp  File, Import and Export of the two lists
 //   project_reset.cpp       Tools, "Reset all parameters"
+//   undo_menu.cpp           "Enable Undo" and "Undo last changes"
+//   tools_menu.cpp          the Tools menu: options, preferences, error log,
+//                           character table; copying a selection
+//   record_fields.h         GetLevel, GetRecord, GetNextRecord
+//   help_menu.cpp           the Help and products menus' web pages
 //
 // A new concern adds its file, declares its handlers in a section of this
 // header, and wires them in a Connect... member that the constructor calls
@@ -258,6 +263,28 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   // ---- Project reset (project_reset.cpp) ----
   void M_ToolsProjectClear_Click();
   void clear_current_project();
+  // ---- Undo commands (undo_menu.cpp) ----
+  void M_File_UndoEnable_Click();
+  void M_File_Undo_Click();
+  // The safe-store flag the replace commands hand the engine: 1 while
+  // "Enable Undo" is checked, 0 otherwise.
+  int32_t UndoFlag() const;
+
+  // ---- Tools menu (tools_menu.cpp) ----
+  void M_ToolsOptions_Click();
+  void M_ToolsDisplayOptions_Click();
+  void M_ToolsClearLog_Click();
+  void M_ToolsSpecialChars_Click();
+  void comControlHelp_Click();
+  // Puts the full paths of the selected entries of `list`, in list order,
+  // on the clipboard as a file list; nothing for no list.
+  void CopyToClipboard(VirtualListView* list);
+
+  // ---- Help and products menus (help_menu.cpp) ----
+  void M_HelpDoc_Click();
+  void M_HelpWeb_Click();
+  // The products menu's item `product` (0 or 1).
+  void M_Mervo_Click(int product);
 
   // ---- What the review windows ask of this window (review_owner.cpp) ----
   QWidget* OwnerWindow() override { return this; }
@@ -289,6 +316,9 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void ConnectRunCommands();
   void ConnectImportExport();
   void ConnectProjectReset();
+  void ConnectUndoMenu();
+  void ConnectToolsMenu();
+  void ConnectHelpMenu();
 
   // The load step's parts (load_unload.cpp).
   bool InitErrorObj();

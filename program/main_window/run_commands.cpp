@@ -6,7 +6,6 @@
 // outcome: the results window, a message naming the result file, or the
 // error message. Every way out, a failure included, gives the window, the
 // pointer, the chronometer and the progress display back.
-#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -137,9 +136,7 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
     RunInputs inputs;
     ReplaceOptions& options = inputs.options;
     if (replace) {
-      const QAction* undo = MenuItem(QStringLiteral("M_File_UndoEnable"));
-      // Undo is on unless its switch says otherwise.
-      options.undo = undo == nullptr || undo->isChecked();
+      options.undo = UndoFlag() == 1;
       if (!options.undo &&
           !AskYesNo(QStringLiteral("The UNDO feature allowing to restore modified files is currently disabled.") + kCrLf +
                         QStringLiteral("If you proceed with %1 replacements, you will not be able to restore").arg(command.what) + kCrLf +

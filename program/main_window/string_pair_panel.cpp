@@ -3,6 +3,7 @@
 // and the buttons that add, update, remove, select, deselect and invert
 // pairs. The engine owns the pairs; the panel holds row numbers and the
 // texts of its boxes.
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -41,11 +42,23 @@ QString BoxText(const QByteArray& bytes) {
   return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
 }
 
-// Selects a box's whole text once the click that focused it has placed
-// the caret.
+// Selects a box's whole text when the user moves into it (once the click
+// that focused it has placed the caret). Focus that comes back to the box
+// (its window activated again, a tool window such as the character table
+// handing it back) keeps the caret where it was.
 void SelectAllOnFocus(QLineEdit* box) {
   HookEvents(box, [box](QEvent* event) {
-    if (event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    if (event->type() != QEvent::FocusIn) return false;
+    switch (static_cast<QFocusEvent*>(event)->reason()) {
+      case Qt::MouseFocusReason:
+      case Qt::TabFocusReason:
+      case Qt::BacktabFocusReason:
+      case Qt::ShortcutFocusReason:
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        break;
+      default:
+        break;
+    }
     return false;
   });
 }

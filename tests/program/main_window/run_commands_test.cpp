@@ -83,10 +83,7 @@ struct Session {
     w->ui.txtBlockFind->setPlainText(find);
     w->ui.txtBlockReplace->setPlainText(replace);
   }
-  void UndoOff() {
-    w->AddMenuCommand("M_File_UndoEnable", [] {});  // the switch, when it is not there yet
-    w->MenuItem("M_File_UndoEnable")->setChecked(false);
-  }
+  void UndoOff() { w->MenuItem("M_File_UndoEnable")->setChecked(false); }
   QPushButton* Button(const QString& name) { return w->findChild<QPushButton*>(name); }
 
   // Queues reading the results window, then closing it.

@@ -188,6 +188,24 @@ class StringPairPanelTest : public QObject {
     QCOMPARE(HeaderIcons(p.view()), marks);
   }
 
+  // Moving into a box selects its whole text; focus handed back to it (by
+  // the character table) keeps the caret.
+  void movingIntoABoxSelectsItsText() {
+    PairPanel p;
+    p.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.w.window()));
+    QLineEdit* replace = p.w->ui.txtStringReplace;
+    replace->setText("omega");
+    replace->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    QCOMPARE(replace->selectedText(), QString("omega"));
+    replace->setCursorPosition(2);
+    p.w->ui.txtStringFind->setFocus(Qt::TabFocusReason);
+    replace->setFocus(Qt::OtherFocusReason);
+    QTest::qWait(20);
+    QCOMPARE(replace->selectedText(), QString());
+  }
+
   // Update with no active pair says so; cells show a pair without its
   // outer blanks, the boxes with them; a pair longer than 1023 characters
   // comes back whole and Update keeps it whole.
