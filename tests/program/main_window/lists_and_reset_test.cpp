@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include "main_window/main_window.h"
@@ -215,8 +216,13 @@ class ListsAndResetTest : public QObject {
     }
     for (QCheckBox* option : {ui.chkFileOutput, ui.chkCheckBinary, ui.chkBlockUseTags, ui.chkCase,
                               ui.chkWord, ui.chkPrompt, ui.chkNumber, ui.ChkReset, ui.chkFileInput,
-                              ui.chkControl, ui.chkRecurse}) {
+                              ui.chkControl}) {
       option->setChecked(true);
+    }
+    {
+      // Ticked without the listing its click starts: only its state counts here.
+      const QSignalBlocker quiet(ui.chkRecurse);
+      ui.chkRecurse->setChecked(true);
     }
     ui.chkBlockKeepTag->setChecked(false);
     l.answers.Do(kBox, [](QWidget* box) {
