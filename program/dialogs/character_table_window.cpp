@@ -34,7 +34,7 @@ constexpr int kFrameTop = 60;
 constexpr int kFrameHeight = 8160;
 constexpr int kFirstRow = 360;
 constexpr int kRowPitch = 240;
-constexpr int kRowHeight = 255;
+constexpr int kRowHeight = kRowPitch;
 constexpr int kBlockPitch = 1440;
 constexpr int kCodesPerBlock = 32;
 const QString kMore = QStringLiteral("More >>");
@@ -193,9 +193,12 @@ void CharacterTableWindow::comMore_Click() {
         move(screen_right - outer_width, frame.top());
       }
       setFixedWidth(width() + change);
+      printable_frame_->show();
     } else if (more_->text() == kLess) {
       more_->setText(kMore);
       setFixedWidth(width() - change);
+      // Beyond the window's edge: hidden, as nothing of it shows.
+      printable_frame_->hide();
     }
   });
 }

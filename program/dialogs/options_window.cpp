@@ -84,7 +84,7 @@ OptionsWindow::OptionsWindow() : ProgramDialog(QStringLiteral("frmOptions")) {
 
   editor_frame_ = new QGroupBox(this);
   editor_frame_->setObjectName(QStringLiteral("FraEditor"));
-  SetGeometryTwips(editor_frame_, 60, 0, 5175, 1215);
+  SetGeometryTwips(editor_frame_, 60, 0, 5175, 1200);
   editor_ = new QLineEdit(editor_frame_);
   editor_->setObjectName(QStringLiteral("txtEditor"));
   SetGeometryTwips(editor_, 120, 210, 4155, 330);
@@ -147,9 +147,12 @@ void OptionsWindow::comMore_Click() {
     if (more_->text() == kMore) {
       more_->setText(kLess);
       setFixedHeight(height() + change);
+      usage_->show();
     } else if (more_->text() == kLess) {
       more_->setText(kMore);
       setFixedHeight(height() - change);
+      // Below the window's foot: hidden, as nothing of it shows.
+      usage_->hide();
     }
   });
 }

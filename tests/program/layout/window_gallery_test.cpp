@@ -56,7 +56,10 @@ class Looker {
     QVERIFY2(window != nullptr, qPrintable(picture));
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCoreApplication::processEvents();
-    for (const QString& problem : LayoutProblems(window)) problems << picture + ": " + problem;
+    for (const QString& problem : LayoutProblems(window)) {
+      problems << picture + ": " + problem;
+      qInfo().noquote() << problems.last();  // every line, where a failure message is cut short
+    }
     CaptureWindow(window, qPrintable(picture));
   }
   QStringList problems;
@@ -333,7 +336,7 @@ class WindowGalleryTest : public QObject {
     QFETCH(int, window);
     Looker look;
     kWindows[window].open(look);
-    QVERIFY2(look.problems.isEmpty(), qPrintable(look.problems.join("\n")));
+    QVERIFY2(look.problems.isEmpty(), qPrintable(QString::number(look.problems.size()) + " problems"));
   }
 };
 
