@@ -84,7 +84,7 @@ OptionsWindow::OptionsWindow() : ProgramDialog(QStringLiteral("frmOptions")) {
 
   editor_frame_ = new QGroupBox(this);
   editor_frame_->setObjectName(QStringLiteral("FraEditor"));
-  SetGeometryTwips(editor_frame_, 60, 0, 5175, 1200);
+  SetGeometryTwips(editor_frame_, 60, 0, 5175, 1215);
   editor_ = new QLineEdit(editor_frame_);
   editor_->setObjectName(QStringLiteral("txtEditor"));
   SetGeometryTwips(editor_, 120, 210, 4155, 330);

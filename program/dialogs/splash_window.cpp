@@ -55,7 +55,7 @@ SplashWindow::SplashWindow() : ProgramDialog(QStringLiteral("frmSplash")) {
 
   version_ = NewLabel(frame_, "lblVersion");
   version_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  SetGeometryTwips(version_, 4560, 120, 2400, 240);
+  SetGeometryTwips(version_, 4560, 120, 2400, 255);
 
   title_ = NewLabel(frame_, "lblTitle");
   title_->setFont(DialogFont(16, true));

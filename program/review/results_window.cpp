@@ -88,9 +88,9 @@ void ResultsWindow::BuildControls() {
   FraResults_ = MakeFrame(fraContent_, "FraResults", " Files that matched", {40, 0, 7095, 2775},
                           "0,0,1,1/2");
   count_labels_[kMatched] =
-      MakeLabel(FraResults_, "labCnt", "0 object(s)", {120, 240, 2880, 240}, "0,0,0,0");
+      MakeLabel(FraResults_, "labCnt", "0 object(s)", {120, 240, 2880, 255}, "0,0,0,0");
   selection_labels_[kMatched] =
-      MakeLabel(FraResults_, "labSel", "0 selected", {5400, 240, 1575, 240}, "1,0,0,0",
+      MakeLabel(FraResults_, "labSel", "0 selected", {5400, 240, 1575, 255}, "1,0,0,0",
                 Qt::AlignRight | Qt::AlignVCenter);
   hosts_[kMatched] = MakePicture(FraResults_, "picResult", {120, 480, 6855, 1815}, "0,0,1,1");
   comViewExtract_ = MakeButton(FraResults_, "comViewExtract", "View report file",
@@ -106,11 +106,11 @@ void ResultsWindow::BuildControls() {
 
   fraResult2_ = MakePicture(fraContent_, "fraResult2", {40, 2920, 7095, 3855}, "0,1/2,1,1/2");
   QGroupBox* fraNomatch = MakeFrame(fraResult2_, "fraNomatch", " Files that did not match",
-                                    {0, 0, 7095, 2040}, "0,0,1,1/2");
+                                    {0, 0, 7095, 2055}, "0,0,1,1/2");
   count_labels_[kNoMatch] =
-      MakeLabel(fraNomatch, "labNomatchCnt", "0 object(s)", {120, 240, 2880, 240}, "0,0,0,0");
+      MakeLabel(fraNomatch, "labNomatchCnt", "0 object(s)", {120, 240, 2880, 255}, "0,0,0,0");
   selection_labels_[kNoMatch] =
-      MakeLabel(fraNomatch, "labNomatchSel", "0 selected", {5400, 240, 1575, 240}, "1,0,0,0",
+      MakeLabel(fraNomatch, "labNomatchSel", "0 selected", {5400, 240, 1575, 255}, "1,0,0,0",
                 Qt::AlignRight | Qt::AlignVCenter);
   hosts_[kNoMatch] = MakePicture(fraNomatch, "picNomatch", {120, 480, 6855, 1095}, "0,0,1,1");
   save_buttons_[kNoMatch] = MakeButton(fraNomatch, "comNomatch", "Save",
@@ -120,9 +120,9 @@ void ResultsWindow::BuildControls() {
   QGroupBox* fraError =
       MakeFrame(fraResult2_, "fraError", " Files in error", {0, 2040, 7095, 1815}, "0,1/2,1,1/2");
   count_labels_[kFailed] =
-      MakeLabel(fraError, "labErrorCnt", "0 object(s)", {120, 240, 2880, 240}, "0,0,0,0");
+      MakeLabel(fraError, "labErrorCnt", "0 object(s)", {120, 240, 2880, 255}, "0,0,0,0");
   selection_labels_[kFailed] =
-      MakeLabel(fraError, "labErrorSel", "0 selected", {5400, 240, 1575, 240}, "1,0,0,0",
+      MakeLabel(fraError, "labErrorSel", "0 selected", {5400, 240, 1575, 255}, "1,0,0,0",
                 Qt::AlignRight | Qt::AlignVCenter);
   hosts_[kFailed] = MakePicture(fraError, "picError", {120, 480, 6855, 855}, "0,0,1,1");
   comViewLog_ = MakeButton(fraError, "comViewLog", "View error log", nullptr,

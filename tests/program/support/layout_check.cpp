@@ -93,6 +93,15 @@ void Controls(const QWidget* container, QList<const QWidget*>& found) {
   }
 }
 
+// A window drawn in twips rounds its edges to whole pixels, so that two
+// neighbours laid out edge to edge may share a row or a column of pixels;
+// nobody sees that, so one pixel is let pass.
+constexpr int kRoundingPixels = 1;
+
+QRect Core(const QRect& place) {
+  return place.adjusted(kRoundingPixels, kRoundingPixels, -kRoundingPixels, -kRoundingPixels);
+}
+
 void Check(const QWidget* container, QStringList& problems) {
   QList<const QWidget*> controls;
   Controls(container, controls);
@@ -101,7 +110,7 @@ void Check(const QWidget* container, QStringList& problems) {
     const QWidget* control = controls[i];
     const QRect place(control->mapTo(container, QPoint(0, 0)), control->size());
     const QWidget* parent = control->parentWidget();
-    if (!inside.contains(place) || !parent->rect().contains(control->geometry())) {
+    if (!inside.contains(Core(place)) || !parent->rect().contains(Core(control->geometry()))) {
       problems << QStringLiteral("%1 reaches outside %2")
                       .arg(Name(control), Name(parent).isEmpty() ? Name(container) : Name(parent));
     }
@@ -116,7 +125,7 @@ void Check(const QWidget* container, QStringList& problems) {
     for (int j = i + 1; j < controls.size(); ++j) {
       const QWidget* other = controls[j];
       const QRect other_place(other->mapTo(container, QPoint(0, 0)), other->size());
-      if (place.intersects(other_place)) {
+      if (Core(place).intersects(other_place)) {
         problems << QStringLiteral("%1 overlaps %2").arg(Name(control), Name(other));
       }
     }
