@@ -27,6 +27,7 @@
 #include "review/review_fixture.h"
 #include "review/undo_window.h"
 #include "services/errors/data_folder.h"
+#include "services/file_dialog/show_dialog.h"
 #include "services/messages/display_message.h"
 #include "services/progress/chronometer.h"
 #include "services/progress/progress_bar.h"
@@ -206,6 +207,22 @@ void FindString(Looker& look) {
               [&] { FindStringWindow::Ask(&owner.window); });
 }
 
+// The program's file dialog, as the block commands open it over a folder.
+void FileDialog(Looker& look) {
+  Owner owner;
+  FixtureFolder folder;
+  folder.Write("first block.txt", "alpha");
+  folder.Write("second block.txt", "beta");
+  FileDialogRequest request;
+  request.owner = &owner.window;
+  request.title = QStringLiteral("Select a block file");
+  request.filter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*|");
+  request.startFolder = folder.path();
+  QString file, chosen_folder;
+  LookAtModal(look, "dlgFile", "dlgFile", "CancelButton",
+              [&] { ShowDialog(request, file, chosen_folder); });
+}
+
 // "More >>" folded and "Less <<" unfolded.
 void Options(Looker& look) {
   OptionsWindow window;
@@ -312,6 +329,7 @@ const Window kWindows[] = {
     {"find in file list", FindInList},
     {"save selection", SaveSelection},
     {"find string in files", FindString},
+    {"file dialog", FileDialog},
     {"options", Options},
     {"display preferences", DisplayPreferences},
     {"character table", CharacterTable},
