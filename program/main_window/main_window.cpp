@@ -100,6 +100,7 @@ void MainWindow::ConnectConcerns() {
   ConnectBlockInputs();
   ConnectListFiles();
   ConnectFolderFields();
+  ConnectPopupCommands();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
