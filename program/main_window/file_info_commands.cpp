@@ -115,6 +115,14 @@ void MainWindow::FollowCurrentRow(VirtualListView* list, int row) {
   });
 }
 
+void MainWindow::FollowRowsOf(VirtualListView* list) {
+  connect(list, &VirtualListView::KeyUp, this,
+          [this, list](int code, bool, bool, bool) { FollowKeyUp(list, code); });
+  connect(list, &VirtualListView::MouseDown, this, [this, list](int button, int row, int column, int hit) {
+    FollowMouseDown(list, button, row, column, hit);
+  });
+}
+
 void MainWindow::FollowKeyUp(VirtualListView* list, int KeyCode) {
   if (list != nullptr && MovesTheRow(KeyCode)) FollowCurrentRow(list, list->GetItem());
 }

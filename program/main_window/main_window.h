@@ -247,11 +247,13 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void get_file_properties(VirtualListView* list, int row);
   // The tool windows follow the file lists: an open frmProperties or
   // frmStatistics is refilled with the file of `row` of `list`; windows
-  // that are not open stay closed. The two file views call the next two
-  // from their KeyUp and MouseDown handlers: after a key that moves the
+  // that are not open stay closed. The two file views run the next two
+  // on their KeyUp and MouseDown: after a key that moves the
   // current row (Page Up/Down, End, Home, Up, Down), and after a left
-  // press on the text of a cell other than the state cell.
+  // press on the text of a cell other than the state cell; FollowRowsOf
+  // connects them to a file view when it is made.
   void FollowCurrentRow(VirtualListView* list, int row);
+  void FollowRowsOf(VirtualListView* list);
   void FollowKeyUp(VirtualListView* list, int KeyCode);
   void FollowMouseDown(VirtualListView* list, int Button, int iItem, int iSubItem, int HitFlags);
 
