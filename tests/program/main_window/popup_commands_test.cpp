@@ -296,43 +296,48 @@ class PopupCommandsTest : public QObject {
     QVERIFY(IsFormLoaded("frmStatistics") == nullptr && IsFormLoaded("frmProperties") == nullptr);
   }
 
-  // A file removed after it was listed, or a start that fails.
+  // A file removed after it was listed, one too large to count, or a
+  // start that fails.
   void filesGoneAndStartsThatFail_data() {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
     const QString gone = "\nNo such file or directory";
-    QTest::newRow("open, gone") << "M_PopupFile_Open" << true
+    const QString no_stats = "File stats error: An error occurred while getting file statistics\n<dir>/x.txt: ";
+    QTest::newRow("open, gone") << "M_PopupFile_Open" << "remove"
                                 << "Error opening file: The file x.txt could not be opened !" + gone;
-    QTest::newRow("edit, gone") << "M_PopupFile_Edit" << true
+    QTest::newRow("edit, gone") << "M_PopupFile_Edit" << "remove"
                                 << "Error editing file: The file x.txt could not be edited !" + gone;
-    QTest::newRow("statistics, gone")
-        << "M_PopupFile_Stats" << true
-        << "File stats error: An error occurred while getting file statistics\n<dir>/x.txt: "
-           "No such file or directory";
+    QTest::newRow("statistics, gone") << "M_PopupFile_Stats" << "remove" << no_stats + "No such file or directory";
+    QTest::newRow("statistics, 3 GiB")
+        << "M_PopupFile_Stats" << "grow"
+        << no_stats + "The file is larger than 2147483647 bytes, too large to be counted.";
     QTest::newRow("open, cannot start")
-        << "M_PopupFile_Open" << false << "Error opening file: The file x.txt could not be opened !";
+        << "M_PopupFile_Open" << "" << "Error opening file: The file x.txt could not be opened !";
     QTest::newRow("edit, cannot start")
-        << "M_PopupFile_Edit" << false << "Error editing file: The file x.txt could not be edited !";
+        << "M_PopupFile_Edit" << "" << "Error editing file: The file x.txt could not be edited !";
     QTest::newRow("locate, cannot start")
-        << "M_PopupFile_Locate" << false << "Error opening folder: Could not display folder <dir> content !";
+        << "M_PopupFile_Locate" << "" << "Error opening folder: Could not display folder <dir> content !";
   }
 
   void filesGoneAndStartsThatFail() {
     QFETCH(QString, item);
-    QFETCH(bool, removed);
+    QFETCH(QString, change);
     QFETCH(QString, message);
     LauncherScope scope;
-    scope.launcher.answer = removed;
+    scope.launcher.answer = !change.isEmpty();
     scope.launcher.file_manager = false;
     MainWindowFixture w;
     FixtureFolder folder;
     QCOMPARE(ListFolder(w, folder, {{"x.txt", "x"}}), 1);
     w->VL_List->SetActiveItem(0);
-    if (removed) QVERIFY(QFile::remove(folder.path() + "/x.txt"));
+    const QString file = folder.path() + "/x.txt";
+    if (change == "remove") QVERIFY(QFile::remove(file));
+    if (change == "grow") QVERIFY(QFile::resize(file, qint64(3) << 30));  // sparse
     QCOMPARE(MessageOf([&] { w->MenuItem(item)->trigger(); }),
              QString(message).replace("<dir>", folder.path()));
-    if (removed) QVERIFY(scope.launcher.started.isEmpty() && scope.launcher.opened.isEmpty());
+    if (!change.isEmpty()) QVERIFY(scope.launcher.started.isEmpty() && scope.launcher.opened.isEmpty());
+    QVERIFY(IsFormLoaded("frmStatistics") == nullptr);
   }
 
   // A file that is gone: Locate opens its folder, Properties says why.
@@ -370,6 +375,12 @@ class PopupCommandsTest : public QObject {
     QTRY_VERIFY(menu->isVisible());
     CaptureWindow(menu, "M_PopupFile");
     menu->hide();
+    QVERIFY(w->SetPopup2Access(1));
+    w->ShowPopupFile2(&w.window(), w->mapToGlobal(QPoint(200, 200)));
+    QMenu* menu2 = w->PopupMenu("M_PopupFile2");
+    QTRY_VERIFY(menu2->isVisible());
+    CaptureWindow(menu2, "M_PopupFile2");
+    menu2->hide();
 
     w->MenuItem("M_PopupFile_Stats")->trigger();
     QWidget* statistics = IsFormLoaded("frmStatistics");
