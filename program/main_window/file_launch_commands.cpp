@@ -3,7 +3,8 @@
 // external editor (the file one argument, whatever its name holds), or
 // shown selected in its folder by the file manager (the folder opened when
 // no file manager answers). A file that is gone is refused with the
-// system's reason; a start that fails names the file.
+// system's reason; a start that fails names the file. Open and Locate hand
+// the desktop a file URL, which keeps every byte of a name.
 #include <QFile>
 
 #include "main_window/main_window.h"
@@ -41,6 +42,14 @@ void MainWindow::EditEntry(const char* routine) {
     if (!CurrentEntry(list, row)) return;
     const QByteArray path = GetFullNameByItem(app_.engine(), list, row);
     const QString name = QString::fromUtf8(GetFilenameByItem(app_.engine(), list, row));
+    // A program's arguments are text: a name that is not UTF-8 would reach
+    // the editor as another name.
+    if (QFile::encodeName(QFile::decodeName(path)) != path) {
+      ShowFailure(this, QStringLiteral("The file ") + name + QStringLiteral(" could not be edited !"),
+                  QStringLiteral("Error editing file"),
+                  QStringLiteral("Its name is not valid UTF-8 and cannot be handed to the editor."));
+      return;
+    }
     OpenInEditor(path, name, true);
   });
 }

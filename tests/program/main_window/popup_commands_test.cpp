@@ -17,7 +17,9 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "main_window/main_window.h"
 #include "services/engine/engine.h"
@@ -117,6 +119,12 @@ QString Label(const char* window, const char* name) {
 
 QString Field(const char* window, const char* name) {
   return IsFormLoaded(window)->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+}
+
+// Makes an empty file of the name's very bytes (QFile would read them as UTF-8).
+bool Touch(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  return fd >= 0 && ::close(fd) == 0;
 }
 
 QPoint CellCentre(VirtualListView* view, int row, int column) {
@@ -229,9 +237,7 @@ class PopupCommandsTest : public QObject {
     QFETCH(QString, caption);
     MainWindowFixture w;
     FixtureFolder folder;
-    QFile file(QFile::decodeName(folder.pathBytes() + "/" + name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(Touch(folder.pathBytes() + "/" + name));
     QCOMPARE(ListFolder(w, folder, {}), 1);
     QVERIFY(w->SetPopupAccess(0));
     QCOMPARE(w->MenuItem("M_PopupFile_Edit")->text(), caption);
@@ -279,6 +285,28 @@ class PopupCommandsTest : public QObject {
     QCOMPARE(seen.join('\n'), QString(launched).replace("<dir>", folder.path()));
     // The URL keeps the name's bytes: "file:///...-a%20%22b%22%20c.txt".
     if (!scope.launcher.shown.isEmpty()) QVERIFY(scope.launcher.shown[0].endsWith("/-a%20%22b%22%20c.txt"));
+  }
+
+  // The file handed to the desktop keeps its bytes, whatever they are;
+  // the editor, which takes text, refuses a name that is not UTF-8.
+  void aNameThatIsNotUtf8KeepsItsBytes() {
+    LauncherScope scope;
+    MainWindowFixture w;
+    FixtureFolder folder;
+    QVERIFY(Touch(folder.pathBytes() + "/caf\xE9 x.txt"));
+    QCOMPARE(ListFolder(w, folder, {}), 1);
+    w->VL_List->SetActiveItem(0);
+    w->MenuItem("M_PopupFile_Open")->trigger();
+    w->MenuItem("M_PopupFile_Locate")->trigger();
+    QCOMPARE(scope.launcher.opened_urls.size(), 1);
+    QVERIFY(scope.launcher.opened_urls[0].toEncoded().endsWith("/caf%E9%20x.txt"));
+    QCOMPARE(scope.launcher.shown.size(), 1);
+    QVERIFY(scope.launcher.shown[0].endsWith("/caf%E9%20x.txt"));
+    // The editor takes its file as text: such a name is refused.
+    QCOMPARE(MessageOf([&] { w->MenuItem("M_PopupFile_Edit")->trigger(); }),
+             QStringLiteral("Error editing file: The file caf\uFFFD x.txt could not be edited !\n"
+                            "Its name is not valid UTF-8 and cannot be handed to the editor."));
+    QVERIFY(scope.launcher.started.isEmpty());
   }
 
   // Nothing is done without a current row.
@@ -415,6 +443,8 @@ class PopupCommandsTest : public QObject {
     QCOMPARE(Label("frmStatistics", "LabFile"), folder.path() + "/a.txt");
     QCOMPARE(Field("frmProperties", "txtFilename"), QStringLiteral("a.txt"));
     QCOMPARE(w.app().engine().GetState(FolderList, 0), 0);
+    QTest::mouseClick(view->hWnd()->viewport(), Qt::LeftButton, {}, CellCentre(view, 1, 0));
+    QCOMPARE(Label("frmStatistics", "LabFile"), folder.path() + "/a.txt");
 
     // Closed windows are not opened again by moving.
     statistics->close();

@@ -13,6 +13,8 @@ class RecordingLauncher : public program::ProgramLauncher {
   // Each start as "program|argument|argument...".
   QStringList started;
   QStringList opened;
+  // The same as URLs, which keep every byte of a file name.
+  QList<QUrl> opened_urls;
   // Files handed to the file manager, as encoded URLs.
   QStringList shown;
   // What the starts answer: false stands for a program that cannot start.
@@ -26,6 +28,7 @@ class RecordingLauncher : public program::ProgramLauncher {
   }
   bool OpenUrl(const QUrl& url) override {
     opened << url.toString();
+    opened_urls << url;
     return answer;
   }
   bool ShowItems(const QUrl& file) override {
