@@ -191,6 +191,30 @@ class PopupCommandsTest : public QObject {
     QCOMPARE(Popup2Item(w, "M_PopupFile2_Locate")->isEnabled(), on_row);
   }
 
+  // Each item stands in its place in the menu, a separator between the
+  // groups; M_PopupFile2 holds Open, Edit and Locate.
+  void theItemsStandInTheirPlaces() {
+    MainWindowFixture w;
+    const QStringList order = {"Edit", "Open", "Locate", "|", "Properties", "Stats", "|", "Find", "FindIn",
+                               "|", "SelectAll", "DeselectAll", "InvertAll", "Duplicates",
+                               "RealDuplicates", "|", "SaveSel"};
+    QStringList expected;
+    for (const QString& item : order) {
+      // The submenu stands once its keys are there.
+      const QString name = item == "Duplicates" ? QStringLiteral("DupFilename") : item;
+      const bool present = item == "|" || w->MenuItem("M_PopupFile_" + name) != nullptr;
+      if (present && !(item == "|" && !expected.isEmpty() && expected.last() == "|")) expected << item;
+    }
+    QStringList shown;
+    for (QAction* action : w->PopupMenu("M_PopupFile")->actions()) {
+      shown << (action->isSeparator() ? QStringLiteral("|") : action->objectName().mid(12));
+    }
+    QCOMPARE(shown.join(" "), expected.join(" "));
+    shown.clear();
+    for (QAction* action : w->PopupMenu("M_PopupFile2")->actions()) shown << action->objectName();
+    QCOMPARE(shown, (QStringList{"M_PopupFile2_Open", "M_PopupFile2_Edit", "M_PopupFile2_Locate"}));
+  }
+
   void noMenuWithoutAList() {
     MainWindowFixture w;
     w->m_list = nullptr;
