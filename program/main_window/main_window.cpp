@@ -101,6 +101,9 @@ void MainWindow::ConnectConcerns() {
   ConnectListFiles();
   ConnectFolderFields();
   ConnectPopupCommands();
+  ConnectUndoMenu();
+  ConnectToolsMenu();
+  ConnectHelpMenu();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

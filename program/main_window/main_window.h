@@ -24,6 +24,11 @@
 //   file_launch_commands.cpp  their Open, Edit and Locate
 //   file_info_commands.cpp  Statistics and Properties, following the rows
 //   list_commands.cpp       Save selection, Find, Find string in files
+//   undo_menu.cpp           "Enable Undo" and "Undo last changes"
+//   tools_menu.cpp          the Tools menu: options, preferences, error log,
+//                           character table; copying a selection
+//   record_fields.h         GetLevel, GetRecord, GetNextRecord
+//   help_menu.cpp           the Help and products menus' web pages
 //
 // A new concern adds its file, declares its handlers in a section of this
 // header, and wires them in a Connect... member that the constructor calls
@@ -262,6 +267,29 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void M_PopupFile_Find_Click();
   void M_PopupFile_FindIn_Click();
 
+  // ---- Undo commands (undo_menu.cpp) ----
+  void M_File_UndoEnable_Click();
+  void M_File_Undo_Click();
+  // The safe-store flag the replace commands hand the engine: 1 while
+  // "Enable Undo" is checked, 0 otherwise.
+  int32_t UndoFlag() const;
+
+  // ---- Tools menu (tools_menu.cpp) ----
+  void M_ToolsOptions_Click();
+  void M_ToolsDisplayOptions_Click();
+  void M_ToolsClearLog_Click();
+  void M_ToolsSpecialChars_Click();
+  void comControlHelp_Click();
+  // Puts the full paths of the selected entries of `list`, in list order,
+  // on the clipboard as a file list; nothing for no list.
+  void CopyToClipboard(VirtualListView* list);
+
+  // ---- Help and products menus (help_menu.cpp) ----
+  void M_HelpDoc_Click();
+  void M_HelpWeb_Click();
+  // The products menu's item `product` (0 or 1).
+  void M_Mervo_Click(int product);
+
   // ---- What the review windows ask of this window (review_owner.cpp) ----
   QWidget* OwnerWindow() override { return this; }
   ProgressBar* Bar() override { return ui.Bar; }
@@ -288,6 +316,9 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void ConnectListFiles();
   void ConnectFolderFields();
   void ConnectPopupCommands();
+  void ConnectUndoMenu();
+  void ConnectToolsMenu();
+  void ConnectHelpMenu();
 
   // The load step's parts (load_unload.cpp).
   bool InitErrorObj();
