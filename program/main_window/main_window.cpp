@@ -100,6 +100,10 @@ void MainWindow::ConnectConcerns() {
   ConnectBlockInputs();
   ConnectListFiles();
   ConnectFolderFields();
+  ConnectPopupCommands();
+  ConnectUndoMenu();
+  ConnectToolsMenu();
+  ConnectHelpMenu();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
