@@ -22,6 +22,7 @@
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/test_program.h"
+#include "support/window_capture.h"
 
 using namespace tenvik::program;
 using tenvik::testing::FixtureFolder;
@@ -494,6 +495,33 @@ class FilesTabTest : public QObject {
     QCOMPARE(w->m_list.data(), w->VL_File);
     w->ui.comFileInvAll->click();
     QCOMPARE(engine.GetCount(ScanList, 1), 0);
+  }
+
+  // A picture of the tab with a folder listed, part of it in the scan
+  // list (scripts/capture_windows.sh files_tab_test theFilesTabLooksRight).
+  void theFilesTabLooksRight() {
+    FixtureFolder folder;
+    MakeTree(folder);
+    folder.Write("page.html", "<html></html>\n");
+    folder.Write("image.png", "not really");
+    folder.Write("script.py", "print(1)\n");
+    folder.Write("notes.md", "# notes\n");
+    MainWindowFixture w(kAllColumns);
+    w->ui.chkRecurse->setChecked(true);
+    Search(w, folder.path());
+    emit w->VL_List->ColumnClick(w->m_list_map[TV_COL_FILENAME].position);
+    for (int row : {0, 2, 3}) w.app().engine().SetState(FolderList, row, 1);
+    w->VL_List->SetAll();
+    w->ui.comListAdd->click();
+    QCOMPARE(w->VL_File->RowCount(), 3);
+    w.app().engine().SetState(ScanList, 1, 0);
+    w->VL_File->SetAll();
+    w.app().engine().SetState(FolderList, 1, 1);
+    w->VL_List->SetAll();
+    w->VL_List->Refresh();
+    QTest::qWait(50);
+    tenvik::testing::CaptureWindow(&w.window(), "frmMain-files-tab");
+    QCOMPARE(w->VL_List->RowCount(), 8);
   }
 };
 
