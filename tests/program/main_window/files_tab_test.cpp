@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "main_window/folder_tree.h"
 #include "main_window/main_window.h"
@@ -16,6 +19,7 @@
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "services/windows/owner_gate.h"
 #include "services/windows/system_colours.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
@@ -168,6 +172,96 @@ class FilesTabTest : public QObject {
     // is let go.
     QVERIFY(!w->m_shift_recurse);
     PressShift(w, false);
+  }
+
+  // What a user may type: the home folder, a path relative to the folder
+  // shown, a file, patterns with empty items.
+  void typedPathsAndPatterns_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("relative to the folder shown") << "sub" << "" << QStringList{"a.txt", "c.txt"};
+    QTest::newRow("a path to a file") << "a.txt" << "" << QStringList{};
+    QTest::newRow("a pattern list with empty items") << "." << ";*.txt;;*.log;" << QStringList{"a.txt", "b.log"};
+    QTest::newRow("a pattern that matches nothing") << "." << "*.none" << QStringList{};
+  }
+  void typedPathsAndPatterns() {
+    QFETCH(QString, path);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, listed);
+    FixtureFolder folder;
+    MakeTree(folder);
+    MainWindowFixture w(kAllColumns);
+    Search(w, folder.path());
+    if (!pattern.isEmpty()) w->ui.cboFolderFile->setEditText(pattern);
+    Search(w, path);
+    QCOMPARE(Sorted(Names(w.window(), w->VL_List)), listed);
+  }
+
+  void theHomeFolderByItsTilde() {
+    MainWindowFixture w(kAllColumns);
+    w->ui.cboFolderFile->setEditText("*.none-such");
+    Search(w, "~");
+    QCOMPARE(w->m_current_folder, QDir::homePath());
+    QCOMPARE(w->m_paths, QStringList{"~"});
+  }
+
+  // A name holding a newline or bytes that are not UTF-8 shows with U+FFFD
+  // and goes on by its bytes: into the scan list, with its file found.
+  void oddNamesKeepTheirBytes() {
+    FixtureFolder folder;
+    const QByteArray odd = folder.pathBytes() + "/bad\xff\xfename.txt";
+    const QByteArray newline = folder.pathBytes() + "/two\nlines.txt";
+    for (const QByteArray& name : {odd, newline}) {
+      const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+      QVERIFY(fd >= 0);
+      QCOMPARE(::write(fd, "text\n", 5), 5);
+      ::close(fd);
+    }
+    MainWindowFixture w(kAllColumns);
+    Search(w, folder.path());
+    QCOMPARE(w->VL_List->RowCount(), 2);
+    const QStringList names = Sorted(Names(w.window(), w->VL_List));
+    QCOMPARE(names[0], QString::fromUtf8("bad\xff\xfename.txt"));
+    QVERIFY(names[0].contains(QChar(0xFFFD)));
+    QCOMPARE(names[1], QStringLiteral("two\nlines.txt"));
+    w->ui.comListSelAll->click();
+    w->ui.comListAdd->click();
+    QCOMPARE(w->VL_File->RowCount(), 2);
+    QList<QByteArray> paths;
+    for (int row = 0; row < 2; ++row) paths << w.app().engine().GetFullName(ScanList, row);
+    QVERIFY(paths.contains(odd));
+    QVERIFY(paths.contains(newline));
+    QCOMPARE(w.app().engine().GetFlag(ScanList, 0), 0);
+    QCOMPARE(w.app().engine().GetFlag(ScanList, 1), 0);
+  }
+
+  // A tree 60 folders deep is listed whole.
+  void aDeepTreeIsListedWhole() {
+    FixtureFolder folder;
+    QString deep;
+    for (int level = 0; level < 60; ++level) deep += QStringLiteral("level%1/").arg(level);
+    folder.Write(deep + "bottom.txt", "x");
+    MainWindowFixture w(kAllColumns);
+    w->ui.chkRecurse->setChecked(true);
+    Search(w, folder.path());
+    QCOMPARE(Names(w.window(), w->VL_List), QStringList{"bottom.txt"});
+  }
+
+  // Cancel during a listing (the flag the progress window's Cancel sets)
+  // leaves the folder list empty, without a message.
+  void aCancelledListingShowsNothing() {
+    FixtureFolder folder;
+    for (int k = 0; k < 3000; ++k) folder.Write(QStringLiteral("many/f%1.txt").arg(k), "x");
+    MainWindowFixture w(kAllColumns);
+    QTimer::singleShot(0, [&] { w.app().interrupt().ISet(); });
+    Search(w, folder.path() + "/many");
+    QCOMPARE(w->VL_List->RowCount(), 0);
+    QCOMPARE(w->ui.labListCnt->text(), QStringLiteral("0 object(s)"));
+    QVERIFY(OwnerGate::IsEnabled(&w.window()));
+    w.app().interrupt().IReset();
+    Search(w, folder.path() + "/many");
+    QCOMPARE(w->VL_List->RowCount(), 3000);
   }
 
   void theSearchHistoryKeepsEachPathOnce() {
