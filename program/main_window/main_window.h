@@ -19,6 +19,11 @@
 //   list_files.cpp          the input and output list files
 //   folder_fields.cpp       path and pattern fields, option boxes
 //   folder_listing.cpp      DisplayFile (the folder listing)
+//   folder_browsing.cpp     Search, Apply, the tree's clicks, Shift
+//   file_list_views.cpp     VL_List and VL_File: cells, sorting, keys, mouse
+//   file_icons.*            the icon column's pictures from the icon theme
+//   selection_commands.cpp  select all/none/inverse, duplicates
+//   scan_list_panel.cpp     add to and remove from the scan list
 //   review_owner.cpp        what the results and undo windows ask of it
 //   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
 //

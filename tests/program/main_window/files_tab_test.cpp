@@ -555,6 +555,41 @@ class FilesTabTest : public QObject {
     QCOMPARE(titles, (QStringList{"Error", "No duplicates"}));
   }
 
+  // Files the engine does not take for plain text are asked about once
+  // each, unless "No to All" or "Yes to All" answers for the rest.
+  void theAddAsksAboutFilesThatAreNoText_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("added");
+    QTest::newRow("No to all") << "ComNoAll" << 1 << 1;
+    QTest::newRow("Yes to all") << "ComYesAll" << 1 << 3;
+    QTest::newRow("Yes, then No") << "ComYes" << 2 << 2;
+  }
+  void theAddAsksAboutFilesThatAreNoText() {
+    QFETCH(QString, answer);
+    QFETCH(int, questions);
+    QFETCH(int, added);
+    FixtureFolder folder;
+    folder.Write("a.txt", "text\n");
+    folder.Write("b.png", "not text");
+    folder.Write("c.png", "not text");
+    MainWindowFixture w(kAllColumns);
+    Search(w, folder.path());
+    w->ui.comListSelAll->click();
+    ModalAnswerer answers;
+    int asked = 0;
+    auto count = [&](QWidget* box) {
+      if (box->windowTitle() == "Not plain text file suspected") ++asked;
+    };
+    answers.Do("frmMsgBox", count).Press("frmMsgBox", answer);
+    if (questions == 2) answers.Do("frmMsgBox", count).Press("frmMsgBox", "ComNo");
+    w->ui.comListAdd->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(asked, questions);
+    QCOMPARE(w->VL_File->RowCount(), added);
+    QVERIFY(OwnerGate::IsEnabled(&w.window()));
+  }
+
   // From the listing to the removal: every added entry selected, the same
   // files added twice listed twice, the counts and size panels following.
   void theScanListFromAddingToRemoving() {
