@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -79,6 +80,11 @@ class ShiftWatch : public QObject {
 void MainWindow::ConnectFolderBrowsing() {
   connect(ui.comGo, &QPushButton::clicked, this, &MainWindow::comGo_Click);
   connect(ui.comFilter, &QPushButton::clicked, this, &MainWindow::comFilter_Click);
+  // An editable combo box "activates" the item equal to its text when its
+  // field loses the focus, as if it were picked: leaving the pattern field
+  // for "Apply" would list the folder twice. Only a pick lists.
+  QObject::disconnect(ui.cboFolderFile->lineEdit(), &QLineEdit::editingFinished, ui.cboFolderFile,
+                      nullptr);
   HookEvents(ui.comFilter, [this](QEvent* event) {
     if (event->type() == QEvent::FocusOut) comFilter_LostFocus();
     return false;

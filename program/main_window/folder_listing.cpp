@@ -20,6 +20,10 @@
 namespace tenvik::program {
 
 void MainWindow::DisplayFile(const QString& spec, bool recurse, const QString& output_file) {
+  // Events queued before the window shut run while a listing starts; none
+  // of them starts another inside it.
+  if (m_listing) return;
+  m_listing = true;
   std::optional<LongCommand> command;
   RunTrapped({"frmMain", "DisplayFile", "", true}, [&] {
     Engine& engine = app_.engine();
@@ -74,6 +78,7 @@ void MainWindow::DisplayFile(const QString& spec, bool recurse, const QString& o
   });
   command.reset();  // also after a failure: the window enabled again
   m_shift_recurse = false;
+  m_listing = false;
 }
 
 }  // namespace tenvik::program

@@ -211,6 +211,8 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   // Lists `spec` (a folder, "/" and patterns separated by ";") into the
   // folder list, or into `output_file` when one is given.
   void DisplayFile(const QString& spec, bool recurse, const QString& output_file);
+  // A listing is running (DisplayFile refuses to start another).
+  bool m_listing = false;
 
   // ---- Folder browsing (folder_browsing.cpp) ----
   // Search, Apply, the folder tree's click and hover, and Shift held for
