@@ -104,6 +104,9 @@ void MainWindow::ConnectConcerns() {
   ConnectFolderBrowsing();
   ConnectSelectionCommands();
   ConnectScanListPanel();
+  ConnectUndoMenu();
+  ConnectToolsMenu();
+  ConnectHelpMenu();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

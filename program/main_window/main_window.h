@@ -26,6 +26,11 @@
 //   scan_list_panel.cpp     add to and remove from the scan list
 //   review_owner.cpp        what the results and undo windows ask of it
 //   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
+//   undo_menu.cpp           "Enable Undo" and "Undo last changes"
+//   tools_menu.cpp          the Tools menu: options, preferences, error log,
+//                           character table; copying a selection
+//   record_fields.h         GetLevel, GetRecord, GetNextRecord
+//   help_menu.cpp           the Help and products menus' web pages
 //
 // A new concern adds its file, declares its handlers in a section of this
 // header, and wires them in a Connect... member that the constructor calls
@@ -280,6 +285,29 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   bool SetPopup2Access(int item) override;
   void ShowPopupFile2(QWidget* window, const QPoint& global) override;
 
+  // ---- Undo commands (undo_menu.cpp) ----
+  void M_File_UndoEnable_Click();
+  void M_File_Undo_Click();
+  // The safe-store flag the replace commands hand the engine: 1 while
+  // "Enable Undo" is checked, 0 otherwise.
+  int32_t UndoFlag() const;
+
+  // ---- Tools menu (tools_menu.cpp) ----
+  void M_ToolsOptions_Click();
+  void M_ToolsDisplayOptions_Click();
+  void M_ToolsClearLog_Click();
+  void M_ToolsSpecialChars_Click();
+  void comControlHelp_Click();
+  // Puts the full paths of the selected entries of `list`, in list order,
+  // on the clipboard as a file list; nothing for no list.
+  void CopyToClipboard(VirtualListView* list);
+
+  // ---- Help and products menus (help_menu.cpp) ----
+  void M_HelpDoc_Click();
+  void M_HelpWeb_Click();
+  // The products menu's item `product` (0 or 1).
+  void M_Mervo_Click(int product);
+
   // ---- What the review windows ask of this window (review_owner.cpp) ----
   QWidget* OwnerWindow() override { return this; }
   ProgressBar* Bar() override { return ui.Bar; }
@@ -310,6 +338,9 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void ConnectFileListViews(FileViewState& state);
   void ConnectSelectionCommands();
   void ConnectScanListPanel();
+  void ConnectUndoMenu();
+  void ConnectToolsMenu();
+  void ConnectHelpMenu();
 
   // The load step's parts (load_unload.cpp).
   bool InitErrorObj();

@@ -7,6 +7,7 @@
 #include "dialogs/splash_window.h"
 #include "main_window/main_window.h"
 #include "main_window/menu_layout.h"
+#include "main_window/web_pages.h"
 #include "services/errors/report_error.h"
 #include "services/windows/owner_gate.h"
 
@@ -52,8 +53,9 @@ std::vector<MenuEntry> MainMenuTable() {
       {K::kSeparator, "M_ToolsSep2", "M_Tools"},
       {K::kItem, "M_ToolsSpecialChars", "M_Tools", QStringLiteral("ASCII characters"), QStringLiteral("Ctrl+P")},
 
-      // The products menu: its two items come with their commands.
       {K::kMenu, "M_Mervo", "", QStringLiteral("MERVO products")},
+      {K::kItem, "M_Mervo1", "M_Mervo", QString::fromUtf8(kWebPages.products[0].caption)},
+      {K::kItem, "M_Mervo2", "M_Mervo", QString::fromUtf8(kWebPages.products[1].caption)},
   };
 }
 

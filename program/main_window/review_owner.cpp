@@ -6,6 +6,7 @@
 #include "main_window/main_window.h"
 #include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
+#include "services/general/file_presence.h"
 #include "services/messages/display_message.h"
 
 namespace tenvik::program {
@@ -13,7 +14,7 @@ namespace tenvik::program {
 void MainWindow::M_ToolsDisplayLog_Click() {
   RunTrapped({"frmMain", "M_ToolsDisplayLog_Click", "", true}, [&] {
     const QString log = QFile::decodeName(ErrorLogPath());
-    if (!QFile::exists(log)) {
+    if (!IsFilePresent(log)) {
       ShowMessage(this, QStringLiteral("There is currently no error log available"),
                   QStringLiteral("No Errors"), kIconInformation);
       return;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -170,34 +171,50 @@ class MainWindowLoadTest : public QObject {
     }
   }
 
-  // The menu bar's menus and items: captions, order and shortcuts.
+  // The menu bar's menus and the items of the load step's own concerns:
+  // captions, order and shortcuts (the Tools, Help and undo items have
+  // their own tests).
   void theMenus() {
     MainWindowFixture w;
     QStringList bar;
     for (const QAction* menu : w->menuBar()->actions()) bar << menu->text();
-    QCOMPARE(bar, (QStringList{"File", "Help", "Tools"}));  // the products menu has no item yet
-    QCOMPARE(MenuLines(w->menus().Menu("M_FileMenu")),
-             (QStringList{"Panel 1 Ctrl+F1", "Panel 2 Ctrl+F2", "-", "Exit"}));
-    QCOMPARE(MenuLines(w->menus().Menu("M_Help")), QStringList{"About"});
-    QCOMPARE(MenuLines(w->menus().Menu("M_Tools")), QStringList{"Use input/output files Ctrl+M"});
+    QCOMPARE(bar, (QStringList{"File", "Help", "Tools", "MERVO products"}));
+    const QStringList file = MenuLines(w->menus().Menu("M_FileMenu"));
+    QCOMPARE(file.mid(file.indexOf("Panel 1 Ctrl+F1") - 1),
+             (QStringList{"-", "Panel 1 Ctrl+F1", "Panel 2 Ctrl+F2", "-", "Exit"}));
+    QCOMPARE(MenuLines(w->menus().Menu("M_Help")).value(0), QStringLiteral("About"));
+    QVERIFY(MenuLines(w->menus().Menu("M_Tools")).contains("Use input/output files Ctrl+M"));
     QVERIFY(w->MenuItem("M_ToolsIOFiles")->isCheckable());
     QVERIFY(!w->MenuItem("M_ToolsIOFiles")->isChecked());
   }
 
-  // A later command lands in its place in the table, whatever the order of
-  // adding, with its separators.
+  // A command lands in its place in the table, whatever the order of
+  // adding, with its separators; a menu shows only while it holds an item.
   void aCommandAddedLaterTakesItsPlace() {
-    MainWindowFixture w;
+    using K = MenuEntry::Kind;
+    QMainWindow window;
+    MenuLayout menus(window.menuBar(),
+                     {{K::kMenu, "M_FileMenu", "", "File"},
+                      {K::kMenu, "M_File_Export", "M_FileMenu", "Export"},
+                      {K::kItem, "M_File_Export_String", "M_File_Export", "Strings list", "Ctrl+G"},
+                      {K::kSeparator, "M_File_Sep0", "M_FileMenu"},
+                      {K::kItem, "M_File_Undo", "M_FileMenu", "Undo last changes", "Ctrl+H"},
+                      {K::kSeparator, "M_File_Sep1", "M_FileMenu"},
+                      {K::kItem, "M_File_Exit", "M_FileMenu", "Exit"},
+                      {K::kMenu, "M_Mervo", "", "Products"}});
     int ran = 0;
-    w->AddMenuCommand("M_File_Undo", [&] { ++ran; });
-    w->AddMenuCommand("M_File_Export_String", [] {});
-    w->AddMenuCommand("M_Mervo_Nothing", [] {});  // not in the table: no item
-    QCOMPARE(MenuLines(w->menus().Menu("M_FileMenu")),
-             (QStringList{"Export >", "-", "Undo last changes Ctrl+H", "-", "Panel 1 Ctrl+F1",
-                          "Panel 2 Ctrl+F2", "-", "Exit"}));
-    QCOMPARE(MenuLines(w->menus().Menu("M_File_Export")), QStringList{"Strings list Ctrl+G"});
-    QVERIFY(w->MenuItem("M_Mervo_Nothing") == nullptr);
-    QTest::keySequence(&w.window(), QKeySequence("Ctrl+H"));
+    menus.AddCommand("M_File_Exit", [] {});
+    menus.AddCommand("M_File_Undo", [&] { ++ran; });
+    menus.AddCommand("M_File_Export_String", [] {});
+    QVERIFY(menus.AddCommand("M_Mervo_Nothing", [] {}) == nullptr);  // not in the table
+    QVERIFY(menus.AddCommand("M_File_Undo", [] {}) == nullptr);      // already there
+    QCOMPARE(MenuLines(menus.Menu("M_FileMenu")),
+             (QStringList{"Export >", "-", "Undo last changes Ctrl+H", "-", "Exit"}));
+    QCOMPARE(MenuLines(menus.Menu("M_File_Export")), QStringList{"Strings list Ctrl+G"});
+    QCOMPARE(window.menuBar()->actions().size(), 1);  // the empty products menu is not shown
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keySequence(&window, QKeySequence("Ctrl+H"));
     QCOMPARE(ran, 1);
   }
 
