@@ -26,6 +26,7 @@ void MainWindow::DisplayFile(const QString& spec, bool recurse, const QString& o
   m_listing = true;
   std::optional<LongCommand> command;
   RunTrapped({"frmMain", "DisplayFile", "", true}, [&] {
+    if (VL_List == nullptr) return;  // the window never loaded
     Engine& engine = app_.engine();
     m_list = nullptr;
     if (QWidget* find = IsFormLoaded(QStringLiteral("frmFind"))) UnloadForm(find);

@@ -36,6 +36,7 @@ void MainWindow::comListAdd_Click() {
   std::optional<LongCommand> command;
   bool added = false;
   RunTrapped({"frmMain", "comListAdd_Click", "", true}, [&] {
+    if (VL_List == nullptr || VL_File == nullptr) return;
     command.emplace(app_, this, ui.Bar, QStringLiteral("Add files to scan list"),
                     QStringLiteral("Now adding the selected files to the scan list"));
     Engine& engine = app_.engine();
@@ -63,6 +64,7 @@ void MainWindow::comListAdd_Click() {
 void MainWindow::comFileRemSel_Click() {
   std::optional<LongCommand> command;
   RunTrapped({"frmMain", "comFileRemSel_Click", "", true}, [&] {
+    if (VL_File == nullptr) return;
     command.emplace(app_, this, ui.Bar, QStringLiteral("Remove files from scan list"),
                     QStringLiteral("Now removing the selected files from the scan list"));
     const int32_t count = app_.engine().RemoveSelection(static_cast<ListId>(VL_File->m_list_nbr));
