@@ -104,6 +104,7 @@ void MainWindow::ConnectConcerns() {
   ConnectFolderBrowsing();
   ConnectSelectionCommands();
   ConnectScanListPanel();
+  ConnectPopupCommands();
   ConnectUndoMenu();
   ConnectToolsMenu();
   ConnectHelpMenu();

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -458,6 +459,39 @@ class FilesTabTest : public QObject {
     // Below the rows: nothing happens.
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(8, viewport->height() - 4));
     QCOMPARE(engine.GetCount(FolderList, 1), 1);
+  }
+
+  // A right press on a row shows the file popup over that entry; its
+  // selection and duplicate items act on the list it was opened over.
+  void theFilePopupOverAList() {
+    FixtureFolder folder;
+    MakeTree(folder);
+    MainWindowFixture w(kAllColumns);
+    Activate(w);
+    Search(w, folder.path());
+    VirtualListView* view = w->VL_List;
+    QTest::mousePress(view->hWnd()->viewport(), Qt::RightButton, Qt::NoModifier, CellRect(view, 1, 2).center());
+    QMenu* popup = w->PopupMenu("M_PopupFile");
+    QVERIFY(popup != nullptr);
+    QTRY_VERIFY(popup->isVisible());
+    popup->hide();
+    QTest::mouseRelease(view->hWnd()->viewport(), Qt::RightButton, Qt::NoModifier, CellRect(view, 1, 2).center());
+    QCOMPARE(w->m_list.data(), view);
+    QCOMPARE(w->m_form.data(), &w.window());
+    QCOMPARE(w->MenuItem("M_PopupFile_Open")->text(), QStringLiteral("Open  '%1'").arg(view->AskText(1, 2)));
+    QVERIFY(w->MenuItem("M_PopupFile_SelectAll")->isEnabled());
+    QVERIFY(!w->MenuItem("M_PopupFile_DeselectAll")->isEnabled());
+
+    w->MenuItem("M_PopupFile_SelectAll")->trigger();
+    QCOMPARE(w.app().engine().GetCount(FolderList, 1), 2);
+    QCOMPARE(w->Panel("TOTSEL")->text(), QStringLiteral("18 B"));
+    w->MenuItem("M_PopupFile_InvertAll")->trigger();
+    QCOMPARE(w.app().engine().GetCount(FolderList, 1), 0);
+    ModalAnswerer answers;
+    answers.Press("frmMsgBox", "ComOK");
+    w->MenuItem("M_PopupFile_DupType")->trigger();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(w.app().engine().GetCount(FolderList, 1), 0);
   }
 
   // The scan list's Shift: a key with Shift held raises the request, a key
