@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
@@ -33,18 +34,19 @@ int32_t UndoStore::ReadList() {
              "Reading undo list", kReadRoutine);
     return -1;
   }
-  list_.Clear();
+  // Read while the host is asked, taken by the list in one go after.
   undo_file::Parsed parsed = undo_file::Parse(content);
-  for (UndoEntry& read : parsed.entries) {
-    if (restored.contains(undo_file::FormatLine(read))) continue;
-    list_.Append(std::make_unique<UndoEntry>(std::move(read)));
+  std::vector<std::unique_ptr<UndoEntry>> read;
+  for (UndoEntry& entry : parsed.entries) {
+    if (restored.contains(undo_file::FormatLine(entry))) continue;
+    read.push_back(std::make_unique<UndoEntry>(std::move(entry)));
     if (Poll() == 1) {
-      list_.BuildIndex();
+      list_.ReplaceItems(std::move(read));
       return -1;
     }
     Pulse();
   }
-  list_.BuildIndex();
+  list_.ReplaceItems(std::move(read));
   if (!parsed.complete) return -1;
   if (!restored.empty()) FinishStoppedUndo(restored, true);
   return static_cast<int32_t>(list_.Count());
@@ -149,8 +151,8 @@ void UndoStore::RecordFailure(const UndoEntry& entry) {
 
 bool UndoStore::RewriteListFile(const char* routine) {
   std::string content;
-  for (Item* item = list_.First(); item != nullptr; item = list_.Next()) {
-    content += undo_file::FormatLine(*static_cast<UndoEntry*>(item));
+  for (uint32_t link = 0; link < list_.Count(); ++link) {
+    content += undo_file::FormatLine(*static_cast<const UndoEntry*>(list_.AtLink(link)));
   }
   writers::SafeWriteRequest request;
   request.path = list_file_;
@@ -176,27 +178,29 @@ int32_t UndoStore::Restore() {
   }
   writers::ForgetSweptFolders();
   bool noted_before = false;
-  Item* item = list_.First();
-  while (item != nullptr) {
+  // Walked by link position, not with the list's cursor, which a host that
+  // reads the list inside a callback moves. The restored entries leave the
+  // list after the walk, in one go: while the host is asked it sees the
+  // list whole, as it was.
+  const uint32_t count = list_.Count();
+  std::vector<bool> restored(count);
+  for (uint32_t link = 0; link < count; ++link) {
     if (Poll() == 1) break;
     Pulse();
-    const auto& entry = *static_cast<UndoEntry*>(item);
-    if (entry.state != 1) {
-      item = list_.Next();
-    } else if (!Restorable(entry) || !RestoreOne(entry)) {
+    const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
+    if (entry.state != 1) continue;
+    if (!Restorable(entry) || !RestoreOne(entry)) {
       RecordFailure(entry);
-      item = list_.Next();
-    } else if (!NoteRestored(entry, noted_before)) {
-      item = list_.Next();  // restored, but left listed with its copy
-    } else {
-      platform::Ops().Unlink(entry.safe_copy.c_str());
-      for (auto it = copies_.begin(); it != copies_.end();) {
-        it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
-      }
-      list_.DeleteCurrent();  // the cursor moves to the entry that followed
-      item = list_.Current();
+      continue;
     }
+    if (!NoteRestored(entry, noted_before)) continue;  // restored, but left listed with its copy
+    platform::Ops().Unlink(entry.safe_copy.c_str());
+    for (auto it = copies_.begin(); it != copies_.end();) {
+      it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
+    }
+    restored[link] = true;
   }
+  list_.RemoveChosen(restored);
   list_.BuildIndex();
   if (!RewriteListFile(kRoutine)) return -1;
   // The list no longer names what was restored.

@@ -66,10 +66,13 @@ class UndoStore : public Reporter {
   // empty file; -1 without a file name, on a malformed line or when
   // interrupted. The entries an Undo stopped half-way had restored are left
   // out, and its work finished: their copies deleted, the list rewritten.
+  // The list takes the entries read in one go, once the host is no longer asked.
   int32_t ReadList();
   // Restores the selected entries: entries left; -1 on failure. Each file
   // is put back, its entry noted as restored (durably), then its copy
-  // deleted, so an Undo stopped half-way can be run again.
+  // deleted, so an Undo stopped half-way can be run again. The restored
+  // entries leave the list in one go at the end: a host that reads the list
+  // while it is asked sees it as it was.
   int32_t Restore();
 
  private:
