@@ -12,7 +12,7 @@
 #include "files/file_finder.h"
 #include "files/file_item.h"
 #include "files/file_texts.h"
-#include "files/list_file.h"
+#include "text/records.h"
 #include "output/output_file.h"
 #include "writers/file_status.h"
 

@@ -5,7 +5,7 @@
 #include "files/absolute_path.h"
 #include "files/file_item.h"
 #include "files/folder_walk.h"
-#include "files/list_file.h"
+#include "text/records.h"
 #include "output/output_file.h"
 
 namespace tenvik {

@@ -33,8 +33,4 @@ int32_t CompareFileAttributes(const Item& a, const Item& b);
 int32_t CompareFileFullPath(const Item& a, const Item& b);
 int32_t CompareFileFlag(const Item& a, const Item& b);
 
-// Texts where a missing text goes first and two missing texts are equal.
-int32_t CompareOptionalText(const char* a, size_t a_size, bool a_present, const char* b,
-                            size_t b_size, bool b_present);
-
 }  // namespace tenvik

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/name_pattern.h"
-#include "files/text_order.h"
+#include "text/ascii.h"
 #include "platform/file_ops.h"
 #include "platform/file_stat.h"
 #include "platform/trash.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bridge/callbacks.h"
-#include "files/list_file.h"
+#include "text/records.h"
 #include "output/output_file.h"
 #include "state/engine.h"
 

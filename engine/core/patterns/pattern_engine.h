@@ -99,11 +99,6 @@ class PatternEngine : public Reporter {
   // One attempt from s up to e (positions in the text of the current search).
   MatchOutcome MatchAt(size_t s, size_t e);
 
-  static bool WholeWordTest(std::string_view text, size_t match_start, size_t match_end);
-  // The first occurrence of `needle` in [start, end) of `text`, or kNone.
-  static size_t SearchText(std::string_view text, size_t start, size_t end,
-                           std::string_view needle, bool case_sensitive);
-
   // Tests only: the general attempt loop for every pattern, to hold the fast
   // literal loop against it.
   void set_literal_fast_path(bool enabled) { literal_fast_path_ = enabled; }

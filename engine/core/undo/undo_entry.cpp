@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "files/list_file.h"
-#include "files/text_order.h"
+#include "text/records.h"
+#include "text/ascii.h"
 #include "text/time_stamp.h"
 #include "writers/file_status.h"
 

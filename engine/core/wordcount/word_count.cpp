@@ -20,7 +20,9 @@ namespace {
 
 constexpr const char* kCounting = "Counting words";
 
-bool IsWordByte(unsigned char c) { return c >= 33 && c != 127; }
+// Not the word bytes of searches: here any byte that is not blank, a
+// control code or DEL.
+bool CountsAsWordByte(unsigned char c) { return c >= 33 && c != 127; }
 
 }  // namespace
 
@@ -28,7 +30,7 @@ void WordCounter::Feed(std::string_view bytes) {
   for (const char byte : bytes) {
     const auto c = static_cast<unsigned char>(byte);
     if (c == '\n') ++lines_;
-    const bool word = IsWordByte(c);
+    const bool word = CountsAsWordByte(c);
     if (word && !in_word_) ++words_;
     in_word_ = word;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "state/engine.h"
+#include "text/ascii.h"
 #include "writers/carets.h"
 #include "writers/numbering.h"
 #include "writers/safe_write.h"
@@ -161,11 +162,9 @@ int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_m
                         [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
                           changed.assign(bytes);
                           for (char& c : changed) {
-                            if (case_mode == kLowerCase) {
-                              if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-                            } else if (c >= 'a' && c <= 'z') {
-                              c = static_cast<char>(c - ('a' - 'A'));
-                            }
+                            const auto byte = static_cast<unsigned char>(c);
+                            c = static_cast<char>(case_mode == kLowerCase ? FoldAscii(byte)
+                                                                          : UpperAscii(byte));
                           }
                           return sink.Put(changed);
                         });
