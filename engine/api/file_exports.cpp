@@ -12,9 +12,10 @@
 #include "files/file_finder.h"
 #include "files/file_item.h"
 #include "files/file_texts.h"
-#include "text/records.h"
 #include "output/output_file.h"
-#include "writers/file_status.h"
+#include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "text/records.h"
 
 namespace tenvik::api {
 
@@ -111,7 +112,7 @@ std::string ListFileFailure(int32_t read, int error) {
     case FileFinder::kListFileTooLarge:
       return "The list file is too large: 4294967295 bytes or more";
     default:
-      return error != 0 ? "The list file could not be read: " + writers::Reason(error)
+      return error != 0 ? "The list file could not be read: " + platform::Reason(error)
                         : std::string("The list file could not be read");
   }
 }

@@ -6,8 +6,9 @@
 #include "drivers/run_files.h"
 #include "drivers/status_texts.h"
 #include "files/file_item.h"
+#include "platform/file_ops.h"
+#include "platform/file_status.h"
 #include "state/engine.h"
-#include "writers/file_status.h"
 
 namespace tenvik::drivers {
 
@@ -61,7 +62,7 @@ bool DriverRun::OpenListFiles(const char* list_file, const char* result_file,
   const int error = errno;
   list_.Close();
   if (error == EMFILE || error == ENFILE || error == ENOMEM) {
-    Record("The list file or the result file could not be opened: " + writers::Reason(error),
+    Record("The list file or the result file could not be opened: " + platform::Reason(error),
            "Opening list files");
   }
   return false;
@@ -83,7 +84,7 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   }
   if (loaded < 0 && file_.LoadRanOutOfResources()) {
     // The error file may not open either until the run's own files are closed.
-    held_record_ = CouldNotBeOpened(entry.path) + ": " + writers::Reason(file_.load_error()) +
+    held_record_ = CouldNotBeOpened(entry.path) + ": " + platform::Reason(file_.load_error()) +
                    "; the run was stopped";
     return Load::kOutOfResources;
   }

@@ -3,7 +3,7 @@
 // or the lines of a list file.
 #include <string>
 
-#include "files/absolute_path.h"
+#include "platform/paths.h"
 #include "lists/item_list.h"
 
 namespace tenvik {
@@ -36,7 +36,7 @@ class FileSource {
   size_t next_ = 0;
   ListFileReader* reader_ = nullptr;
   FilePath* poller_ = nullptr;
-  RelativeBase base_;
+  platform::RelativeBase base_;
   std::string line_;
 };
 

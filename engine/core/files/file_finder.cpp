@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include "files/absolute_path.h"
+#include "platform/paths.h"
 #include "files/file_item.h"
 #include "files/folder_walk.h"
 #include "text/records.h"
 #include "output/output_file.h"
+#include "platform/paths.h"
 
 namespace tenvik {
 
@@ -17,7 +18,7 @@ class ListSink : public FoundFileSink {
  public:
   explicit ListSink(std::vector<std::unique_ptr<FileItem>>& found) : found_(found) {}
   bool Found(std::string_view folder, std::string_view name) override {
-    JoinPath(path_, folder, name);
+    platform::JoinPath(path_, folder, name);
     found_.push_back(std::make_unique<FileItem>(path_));
     return true;
   }
@@ -34,7 +35,7 @@ class PathFileSink : public FoundFileSink {
   PathFileSink(OutputFile& file, std::vector<std::string>& unwritten)
       : file_(file), unwritten_(unwritten) {}
   bool Found(std::string_view folder, std::string_view name) override {
-    JoinPath(path_, folder, name);
+    platform::JoinPath(path_, folder, name);
     if (!FitsOnOneLine(path_)) {
       unwritten_.push_back(path_);
       return true;
@@ -111,7 +112,7 @@ int32_t FileFinder::ReadListFile(const char* name) {
   // The list keeps its items while the host is called, and takes the read
   // ones in one go: also those read before an interruption.
   std::vector<std::unique_ptr<FileItem>> read;
-  RelativeBase base;
+  platform::RelativeBase base;
   const bool complete = ForEachLine(content, [&](std::string_view line) {
     auto item = std::make_unique<FileItem>();
     item->SetPath(base.Absolute(line));  // an empty line leaves the item without a path

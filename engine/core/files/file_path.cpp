@@ -9,6 +9,7 @@
 
 #include "files/control_bytes.h"
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
 #include "platform/file_types.h"
 #include "platform/trash.h"
 
@@ -144,8 +145,8 @@ std::string_view FilePath::extension() const {
 int32_t FilePath::Info() {
   attributes_ = 0;
   size_ = creation_time_ = access_time_ = write_time_ = 0;
-  platform::FileStat stat;
-  if (!platform::StatFile(path_.c_str(), name(), stat)) return 0;
+  platform::FileStatus stat;
+  if (!platform::StatListed(path_.c_str(), name(), stat)) return 0;
   attributes_ = stat.attributes;
   size_ = stat.size;
   creation_time_ = stat.creation_time;
@@ -284,8 +285,8 @@ bool FilePath::LoadRanOutOfResources() const {
 }
 
 int64_t FilePath::Load() {
-  platform::FileStat stat;
-  const bool found = platform::StatFile(path_.c_str(), name(), stat);
+  platform::FileStatus stat;
+  const bool found = platform::StatListed(path_.c_str(), name(), stat);
   const int stat_error = errno;
   ForgetContent();
   LoadState& state = Loading();
@@ -301,7 +302,7 @@ int64_t FilePath::Load() {
   access_time_ = stat.access_time;
   write_time_ = stat.write_time;
   // A FIFO, socket or device is never opened: reading it could block or never end.
-  if (stat.kind != platform::EntryKind::Regular) return state.Fail(LoadFailure::kNotRegular, 0);
+  if (!stat.IsRegular()) return state.Fail(LoadFailure::kNotRegular, 0);
   if (size_ == 0) return 0;
   if (size_ > kLargestLoad) return state.Fail(LoadFailure::kTooLarge, 0);
 
@@ -341,7 +342,7 @@ int64_t FilePath::Load() {
   state.has_content = true;
   // Taken before the file was opened, so a change made while it was read
   // shows as a changed stamp instead of going unnoticed.
-  state.stamp = stat.stamp;
+  state.stamp = stat.stamp();
   return static_cast<int64_t>(size);
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bridge/reporter.h"
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 
 namespace tenvik {
 

@@ -9,6 +9,8 @@
 #include <climits>
 
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 #include "writers/file_attributes.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
@@ -25,8 +27,8 @@ constexpr size_t kTemporaryNameRoom = NAME_MAX - 40;
 // ".name.tenvik-PID-N" beside the target: hidden, and plainly not data.
 std::string TemporaryPathFor(const std::string& target) {
   static std::atomic<unsigned> sequence{0};
-  const std::string name = writers::NameOf(target).substr(0, kTemporaryNameRoom);
-  return writers::JoinPath(writers::FolderOf(target),
+  const std::string name(platform::NameOf(target).substr(0, kTemporaryNameRoom));
+  return platform::JoinPath(platform::FolderOf(target),
                            "." + name + ".tenvik-" + std::to_string(::getpid()) + "-" +
                                std::to_string(sequence++));
 }
@@ -42,7 +44,7 @@ bool OutputFile::Create(std::string path) {
     return false;
   }
   std::string target;
-  std::optional<writers::FileStatus> existing;
+  std::optional<platform::FileStatus> existing;
   if (!writers::FollowLinks(path, target, existing)) return false;
   if (existing && existing->IsFolder()) {
     errno = EISDIR;
@@ -61,7 +63,7 @@ bool OutputFile::Create(std::string path) {
   return true;
 }
 
-bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing) {
+bool OutputFile::CreateBeside(const std::optional<platform::FileStatus>& existing) {
   // A rename would ignore the file's own mode: a file the process may not
   // write is refused, as writing it in place would be. The descriptor stays
   // open to read the attributes the new file takes over.
@@ -75,7 +77,7 @@ bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing
   return made;
 }
 
-bool OutputFile::MakeTemporary(const std::optional<writers::FileStatus>& existing,
+bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existing,
                                int original) {
   // An existing file's content may be private: the new one is readable by
   // others only once it has the old one's bits.
@@ -132,8 +134,8 @@ void OutputFile::AppendNumber(int64_t value) {
 }
 
 bool OutputFile::Targets(const std::string& path) const {
-  writers::FileStatus status;
-  return fd_ >= 0 && target_id_ && writers::StatPath(path, status) && status.id == *target_id_;
+  platform::FileStatus status;
+  return fd_ >= 0 && target_id_ && platform::StatPath(path, status) && status.id == *target_id_;
 }
 
 void OutputFile::NoteSearched(const std::string& path) {
@@ -147,18 +149,18 @@ std::string OutputFile::Close() {
   if (target_searched_) {
     failure = "it is one of the files searched";
   } else if (!sink_->Flush()) {
-    failure = writers::Reason(sink_->error());
+    failure = platform::Reason(sink_->error());
   } else if (!direct && platform::Ops().Fsync(fd_) != 0) {
-    failure = writers::Reason(errno);
+    failure = platform::Reason(errno);
   }
   const int closed = platform::Ops().Close(fd_);
-  if (failure.empty() && closed != 0) failure = writers::Reason(errno);
+  if (failure.empty() && closed != 0) failure = platform::Reason(errno);
   fd_ = -1;
   if (!direct && failure.empty()) {
     if (platform::Ops().Rename(temp_.c_str(), target_.c_str()) == 0) {
       writers::SyncFolderAfterRename(target_, path_, "");
     } else {
-      failure = writers::Reason(errno);
+      failure = platform::Reason(errno);
     }
   }
   if (!direct && !failure.empty()) platform::Ops().Unlink(temp_.c_str());

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 #include "writers/output_sink.h"
 
 namespace tenvik {
@@ -57,9 +57,9 @@ class OutputFile {
   void Abandon();
 
  private:
-  bool CreateBeside(const std::optional<writers::FileStatus>& existing);
+  bool CreateBeside(const std::optional<platform::FileStatus>& existing);
   // `original`: the existing target open, or -1 when there is none.
-  bool MakeTemporary(const std::optional<writers::FileStatus>& existing, int original);
+  bool MakeTemporary(const std::optional<platform::FileStatus>& existing, int original);
   bool OpenDirect();
   void Reset();
 
@@ -68,7 +68,7 @@ class OutputFile {
   std::string temp_;    // the hidden file, empty when writing directly
   int fd_ = -1;
   std::optional<writers::OutputSink> sink_;
-  std::optional<writers::FileIdentity> target_id_;
+  std::optional<platform::FileIdentity> target_id_;
   bool target_searched_ = false;
 };
 

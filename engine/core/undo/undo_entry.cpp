@@ -4,10 +4,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "text/records.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 #include "text/ascii.h"
+#include "text/records.h"
 #include "text/time_stamp.h"
-#include "writers/file_status.h"
 
 namespace tenvik {
 
@@ -137,7 +138,7 @@ bool IsUndoList(const Parsed& parsed) {
 std::optional<std::string> Unsound(const UndoEntry& entry, std::string_view folder) {
   if (!PlainAbsolute(entry.original)) return "the original path is not a plain absolute path";
   if (!PlainAbsolute(entry.safe_copy)) return "the safe copy path is not a plain absolute path";
-  if (writers::FolderOf(entry.safe_copy) != folder) return "the safe copy is not in the undo folder";
+  if (platform::FolderOf(entry.safe_copy) != folder) return "the safe copy is not in the undo folder";
   if (!WellFormedTime(entry.time)) return "the time is not well formed";
   return std::nullopt;
 }

@@ -9,13 +9,14 @@
 // copy only. Nothing else in the folder is the store's to delete.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "lists/item_list.h"
 #include "undo/undo_entry.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 
 namespace tenvik {
 
@@ -44,9 +45,9 @@ class UndoStore : public Reporter {
   // the reason otherwise. `routine` names the records.
   int32_t SafeStore(const char* path, const char* routine);
   // The safe copy taken of a file in this run, or "".
-  std::string SafeCopyOf(const writers::FileIdentity& id) const;
+  std::string SafeCopyOf(const platform::FileIdentity& id) const;
   // A rewrite gave the file a new identity: its copy follows it.
-  void FileMoved(const writers::FileIdentity& before, const writers::FileIdentity& after);
+  void FileMoved(const platform::FileIdentity& before, const platform::FileIdentity& after);
 
   // Puts back, with a record naming `routine`, each file a crash left half
   // rewritten in place, from the private copy in the undo folder.
@@ -81,7 +82,7 @@ class UndoStore : public Reporter {
   void RecordFailure(const UndoEntry& entry);
   bool RewriteListFile(const char* routine);
   // The next free safe copy path for a file of that name; false with errno.
-  bool FreeCopyName(const std::string& file_name, std::string& path);
+  bool FreeCopyName(std::string_view file_name, std::string& path);
   // The names of the safe copies the undo list names; false (with `why`)
   // when the file at its path cannot be read or is not an undo list.
   bool ListedCopies(std::vector<std::string>& names, std::string& why) const;
@@ -96,7 +97,7 @@ class UndoStore : public Reporter {
   std::string list_file_;
   std::string folder_;
   uint32_t copy_counter_ = 0;
-  std::unordered_map<writers::FileIdentity, std::string, writers::FileIdentityHash> copies_;
+  std::unordered_map<platform::FileIdentity, std::string, platform::FileIdentityHash> copies_;
 };
 
 }  // namespace tenvik

@@ -12,7 +12,7 @@
 #include "platform/whole_file.h"
 #include "state/engine.h"
 #include "writers/file_copy.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 
 namespace tenvik {
 
@@ -43,15 +43,15 @@ int32_t CountFile(const char* path, WordCounts& counts, const char* routine) {
     return -1;
   };
   counts = WordCounts{};
-  writers::FileStatus status;
-  if (!writers::StatPath(name, status)) return refuse(writers::Reason(errno));
+  platform::FileStatus status;
+  if (!platform::StatPath(name, status)) return refuse(platform::Reason(errno));
   if (!status.IsRegular()) return refuse("it is not a regular file");
   if (status.size == 0) return 1;
   if (status.size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
     return refuse("it is larger than the counts can hold");
   }
   const int fd = platform::Ops().Open(name.c_str(), O_RDONLY);
-  if (fd < 0) return refuse(writers::Reason(errno));
+  if (fd < 0) return refuse(platform::Reason(errno));
 
   // A counting engine of its own, reporting like every search does.
   PatternEngine reporter;
@@ -81,7 +81,7 @@ int32_t CountFile(const char* path, WordCounts& counts, const char* routine) {
   const int read_error = errno;
   writers::CloseQuietly(fd);
   if (stop == Stop::kTooLarge) return refuse("it is larger than the counts can hold");
-  if (!read_all && stop == Stop::kNone) return refuse(writers::Reason(read_error));
+  if (!read_all && stop == Stop::kNone) return refuse(platform::Reason(read_error));
   const bool interrupted = stop == Stop::kInterrupted;
   bridge::ShowInfo("Now counting lines in " + name);
   counts.size = static_cast<int32_t>(read_total);

@@ -72,7 +72,7 @@ int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* rout
   request.expected_stamp = loaded;
   request.current_content = text;
   if (store != nullptr) {
-    request.existing_copy = [store](const FileIdentity& id) { return store->SafeCopyOf(id); };
+    request.existing_copy = [store](const platform::FileIdentity& id) { return store->SafeCopyOf(id); };
     request.private_copy_folder = store->folder();
   }
   int32_t written = 0;

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "patterns/pattern_engine.h"
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 
 namespace tenvik::writers {
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/file_ops.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 
 namespace tenvik::writers {
 
@@ -65,9 +66,9 @@ void SweepLeftTemporaries(const std::string& folder) {
   }
   ops.CloseDir(dir);
   for (const std::string& name : left) {
-    const std::string path = JoinPath(folder, name);
-    FileStatus status;
-    if (StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
+    const std::string path = platform::JoinPath(folder, name);
+    platform::FileStatus status;
+    if (platform::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
   }
 }
 

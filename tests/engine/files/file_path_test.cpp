@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/file_item.h"
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 #include "support/failing_file_ops.h"
 #include "support/temp_dir.h"
 
@@ -225,7 +225,7 @@ TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   const std::optional<platform::FileStamp> stamp = path.load_stamp();
   ASSERT_TRUE(stamp);
-  EXPECT_EQ(stamp->inode, st.st_ino);
+  EXPECT_EQ(stamp->id.inode, st.st_ino);
   EXPECT_EQ(stamp->modified.seconds, st.st_mtim.tv_sec);
   EXPECT_EQ(stamp->modified.nanoseconds, static_cast<uint32_t>(st.st_mtim.tv_nsec));
   EXPECT_EQ(stamp->changed.seconds, st.st_ctim.tv_sec);
@@ -236,7 +236,7 @@ TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
   ASSERT_EQ(::rename(other.c_str(), file.c_str()), 0);
   ASSERT_EQ(path.Load(), 7);
   ASSERT_TRUE(path.load_stamp());
-  EXPECT_NE(path.load_stamp()->inode, stamp->inode);
+  EXPECT_NE(path.load_stamp()->id.inode, stamp->id.inode);
   path.DropContent();
   EXPECT_FALSE(path.load_stamp()) << "no content, no stamp";
   ASSERT_EQ(path.Load(), 7);

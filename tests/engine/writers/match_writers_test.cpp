@@ -76,7 +76,7 @@ TEST_F(MatchWritersTest, AFileWithNoKeptMatchIsNotTouched) {
   const std::string path = Load("one.txt", "one two one");
   MatchEvery("one");
   find().match_list().SetStateRange(-1, 0);
-  const writers::FileIdentity before = Status(path).id;
+  const platform::FileIdentity before = Status(path).id;
   EXPECT_EQ(WriteReplaced(find(), path.c_str(), "1", 0, 0), 0);
   EXPECT_EQ(ReadFile(path), "one two one");
   EXPECT_EQ(Status(path).id, before) << "not even rewritten with the same content";

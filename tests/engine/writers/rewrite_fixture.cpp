@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "api/exports.h"
+#include "platform/file_status.h"
 #include "state/engine.h"
 #include "writers/safe_write.h"
 
@@ -56,9 +57,9 @@ bool RewriteTest::TemporaryLeft(const std::string& folder) {
   return false;
 }
 
-writers::FileStatus RewriteTest::Status(const std::string& path) {
-  writers::FileStatus status;
-  writers::StatPathNoFollow(path, status);
+platform::FileStatus RewriteTest::Status(const std::string& path) {
+  platform::FileStatus status;
+  platform::StatPathNoFollow(path, status);
   return status;
 }
 

@@ -7,7 +7,7 @@
 
 #include "patterns/pattern_engine.h"
 #include "support/engine_fixture.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 
 namespace tenvik::testing {
 
@@ -26,7 +26,7 @@ class RewriteTest : public EngineTest {
   static std::vector<std::string> Names(const std::string& folder);
   // True when a temporary file of the safe writer is left in `folder`.
   static bool TemporaryLeft(const std::string& folder);
-  static writers::FileStatus Status(const std::string& path);
+  static platform::FileStatus Status(const std::string& path);
 
   std::string undo_folder_;
   std::string undo_file_;

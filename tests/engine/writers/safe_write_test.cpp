@@ -8,10 +8,11 @@
 
 #include <filesystem>
 
+#include "platform/file_ops.h"
+#include "platform/file_status.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/file_attributes_support.h"
-#include "writers/file_status.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -90,7 +91,7 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
     EXPECT_EQ(ErrorRecordCount(), records + 1) << c.name;
     const std::string log = ErrorLogText();
     EXPECT_NE(log.rfind(path), std::string::npos) << c.name;
-    EXPECT_NE(log.rfind(writers::Reason(c.error)), std::string::npos) << c.name;
+    EXPECT_NE(log.rfind(platform::Reason(c.error)), std::string::npos) << c.name;
     EXPECT_NE(log.rfind(c.record), std::string::npos) << c.name;
     std::filesystem::remove_all(Folder());
     ASSERT_EQ(engine().undo_store->ClearUndoFolder(), 1);
@@ -129,7 +130,7 @@ TEST_F(SafeWriteTest, FoldersWithoutNewFilesAndForeignOwnersAreWrittenInPlace) {
   };
   for (const FallbackCase& c : cases) {
     const std::string path = Prepare(false, false, c.undo_on);
-    const writers::FileIdentity before = Status(path).id;
+    const platform::FileIdentity before = Status(path).id;
     {
       FailingFileOps ops;
       ops.FailNth(c.call, c.nth, c.error);
@@ -189,9 +190,9 @@ TEST_F(SafeWriteTest, ARenameKeepsOwnerGroupAndPermissionBits) {
   const std::string path = Prepare(false, false, false);
   ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  const writers::FileIdentity before = Status(path).id;
+  const platform::FileIdentity before = Status(path).id;
   ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
-  const writers::FileStatus after = Status(path);
+  const platform::FileStatus after = Status(path);
   EXPECT_NE(after.id, before) << "a new file took the old one's place";
   EXPECT_EQ(after.owner, 1234u);
   EXPECT_EQ(after.group, 5678u);
@@ -210,7 +211,7 @@ TEST_F(SafeWriteTest, ASymbolicLinkStaysAndItsTargetIsRewritten) {
 
 TEST_F(SafeWriteTest, AFileWithTwoHardLinksStaysOneFile) {
   const std::string path = Prepare(false, true, true);
-  const writers::FileIdentity before = Status(path).id;
+  const platform::FileIdentity before = Status(path).id;
   ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
   EXPECT_EQ(Status(path).id, before);
   EXPECT_EQ(Status(path).links, 2u);
@@ -252,7 +253,7 @@ TEST_F(SafeWriteTest, ARenameKeepsExtendedAttributesAndTheAccessList) {
   if (!testing::SetAttribute(path, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
   const bool lists = testing::SetAttribute(path, kAccessList, testing::AccessListGranting(1234));
   const std::optional<std::string> list = testing::Attribute(path, kAccessList);
-  const writers::FileStatus before = Status(path);
+  const platform::FileStatus before = Status(path);
   ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
   EXPECT_NE(Status(path).id, before.id) << "a new file took the old one's place";
   EXPECT_EQ(testing::Attribute(path, kNote), "kept");
@@ -292,7 +293,7 @@ TEST_F(SafeWriteTest, AttributesThatCannotBeCopiedMakeTheRewriteInPlace) {
   for (const AttributeFailure& c : cases) {
     const std::string path = Prepare(false, false, false);
     if (!testing::SetAttribute(path, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
-    const writers::FileIdentity before = Status(path).id;
+    const platform::FileIdentity before = Status(path).id;
     {
       FailingFileOps ops;
       ops.FailNth(c.call, 1, c.error);
@@ -344,7 +345,7 @@ TEST_F(SafeWriteTest, AFolderThatCannotBeFlushedIsRecordedAndTheRewriteStands) {
     EXPECT_EQ(ErrorRecordCount(), records + 1) << c.name;
     const std::string log = ErrorLogText();
     EXPECT_NE(log.rfind(path + " was written, but " + c.record), std::string::npos) << c.name;
-    EXPECT_NE(log.rfind(writers::Reason(c.error)), std::string::npos) << c.name;
+    EXPECT_NE(log.rfind(platform::Reason(c.error)), std::string::npos) << c.name;
     std::filesystem::remove_all(Folder());
   }
 }
