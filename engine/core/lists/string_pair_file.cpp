@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "bridge/callbacks.h"
-#include "text/records.h"
+#include "bridge/error_log.h"
 #include "output/output_file.h"
-#include "state/engine.h"
+#include "text/records.h"
 
 namespace tenvik {
 

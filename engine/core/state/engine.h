@@ -44,8 +44,4 @@ ItemList* FindList(int32_t list_id);
 // get_list, refused also when the list holds another item kind.
 ItemList* get_list_of(int32_t list_id, ItemKind kind);
 
-// Appends a record with the module "Main"; -1 when no record could be written.
-int32_t LogError(const char* message, const char* context, const char* routine);
-int32_t LogErrorNoThrow(const char* message, const char* context, const char* routine) noexcept;
-
 }  // namespace tenvik

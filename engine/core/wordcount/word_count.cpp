@@ -7,12 +7,12 @@
 #include <string>
 
 #include "bridge/callbacks.h"
+#include "bridge/error_log.h"
 #include "patterns/pattern_engine.h"
 #include "platform/file_ops.h"
-#include "platform/whole_file.h"
-#include "state/engine.h"
-#include "writers/file_copy.h"
 #include "platform/file_status.h"
+#include "platform/whole_file.h"
+#include "writers/file_copy.h"
 
 namespace tenvik {
 

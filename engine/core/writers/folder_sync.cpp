@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
-#include "state/engine.h"
 
 namespace tenvik::writers {
 

@@ -8,11 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
-#include "state/engine.h"
 #include "writers/file_copy.h"
 #include "writers/own_names.h"
 

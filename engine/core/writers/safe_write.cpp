@@ -7,10 +7,10 @@
 #include <new>
 #include <optional>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
-#include "state/engine.h"
 #include "writers/file_attributes.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
