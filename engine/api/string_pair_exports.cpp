@@ -7,9 +7,9 @@
 #include "api/string_pair_text.h"
 #include "files/file_path.h"
 #include "list_tools/list_sort.h"
-#include "lists/string_pair.h"
-#include "lists/string_pair_file.h"
-#include "lists/string_pair_keys.h"
+#include "string_pairs/string_pair.h"
+#include "string_pairs/string_pair_file.h"
+#include "string_pairs/string_pair_keys.h"
 
 namespace tenvik::api {
 

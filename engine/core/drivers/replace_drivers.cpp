@@ -3,7 +3,7 @@
 #include "drivers/run_loop.h"
 #include "drivers/status_texts.h"
 #include "files/file_item.h"
-#include "lists/string_pair.h"
+#include "string_pairs/string_pair.h"
 #include "state/engine.h"
 
 namespace tenvik::drivers {

@@ -1,7 +1,7 @@
 #include <optional>
 
 #include "drivers/engine_steps.h"
-#include "lists/string_pair.h"
+#include "string_pairs/string_pair.h"
 #include "state/engine.h"
 
 // The searches of a run, through the three pattern engines.

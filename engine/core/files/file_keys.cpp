@@ -19,9 +19,6 @@ int32_t Order(T a, T b) {
 
 }  // namespace
 
-int32_t CompareFileState(const Item& a, const Item& b) {
-  return Order(static_cast<uint32_t>(a.state), static_cast<uint32_t>(b.state));
-}
 int32_t CompareFileIcon(const Item& a, const Item& b) {
   return Order(AsFile(a).icon_index(), AsFile(b).icon_index());
 }
@@ -70,7 +67,7 @@ int32_t CompareRealDuplicates(const Item& a, const Item& b) {
 
 Comparator FileComparator(int32_t key) {
   static constexpr Comparator kByKey[] = {
-      &CompareFileState,        &CompareFileIcon,       &CompareFileName,
+      &CompareState,        &CompareFileIcon,       &CompareFileName,
       &CompareFileFolder,       &CompareFileType,       &CompareFileCreationTime,
       &CompareFileAccessTime,   &CompareFileWriteTime,  &CompareFileSize,
       &CompareFileAttributes,   &CompareFileFullPath,   &CompareRealDuplicates,

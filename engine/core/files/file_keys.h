@@ -20,7 +20,6 @@ Comparator FileComparator(int32_t key);
 int32_t CompareRealDuplicates(const Item& a, const Item& b);
 
 // The single keys, for callers that name them.
-int32_t CompareFileState(const Item& a, const Item& b);
 int32_t CompareFileIcon(const Item& a, const Item& b);
 int32_t CompareFileName(const Item& a, const Item& b);
 int32_t CompareFileFolder(const Item& a, const Item& b);

@@ -23,10 +23,6 @@ int32_t TextOrder(const std::string& a, const std::string& b) {
 
 const UndoEntry& AsEntry(const Item& item) { return static_cast<const UndoEntry&>(item); }
 
-int32_t ByState(const Item& a, const Item& b) {
-  const auto sa = static_cast<uint32_t>(a.state), sb = static_cast<uint32_t>(b.state);
-  return sa < sb ? -1 : (sa > sb ? 1 : 0);
-}
 int32_t ByOriginal(const Item& a, const Item& b) {
   return TextOrder(AsEntry(a).original, AsEntry(b).original);
 }
@@ -77,7 +73,7 @@ uint32_t NameHash(std::string_view name) {
 
 Comparator UndoComparator(int32_t key) {
   switch (key) {
-    case 0: return &ByState;
+    case 0: return &CompareState;
     case 1: return &ByOriginal;
     case 2: return &BySafeCopy;
     case 3: return &ByTime;

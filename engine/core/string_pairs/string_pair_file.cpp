@@ -1,4 +1,4 @@
-#include "lists/string_pair_file.h"
+#include "string_pairs/string_pair_file.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,7 @@
-#include "lists/string_pair_keys.h"
+#include "string_pairs/string_pair_keys.h"
 
-#include "files/file_keys.h"
+#include "string_pairs/string_pair.h"
 #include "text/ascii.h"
-#include "lists/string_pair.h"
 
 namespace tenvik {
 
@@ -25,10 +24,9 @@ int32_t ByValue(const Item& a, const Item& b) {
 
 }  // namespace
 
-// The state key is the file lists' own: it reads only the item root's state.
 Comparator StringPairKey(int32_t key) {
   switch (key) {
-    case 0: return &CompareFileState;
+    case 0: return &CompareState;
     case 1: return &ByFindText;
     case 2: return &ByReplaceText;
     default: return nullptr;
@@ -37,7 +35,7 @@ Comparator StringPairKey(int32_t key) {
 
 Comparator ReplaceValueKey(int32_t key) {
   switch (key) {
-    case 0: return &CompareFileState;
+    case 0: return &CompareState;
     case 1: return &ByValue;
     default: return nullptr;
   }
