@@ -12,7 +12,7 @@
 #include "files/file_finder.h"
 #include "files/file_item.h"
 #include "files/file_texts.h"
-#include "output/output_file.h"
+#include "writers/output_file.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "text/records.h"
@@ -48,7 +48,7 @@ void LogUnsavedPath(std::string_view path, const char* routine) {
 // end cannot stand on one line: it is skipped with a record. Answers the
 // lines written, or nothing when interrupted.
 template <class Chosen>
-std::optional<int32_t> WritePathList(ItemList& list, OutputFile& file, const char* routine,
+std::optional<int32_t> WritePathList(ItemList& list, writers::OutputFile& file, const char* routine,
                                      Chosen chosen) {
   int32_t lines = 0;
   const uint32_t count = list.Count();
@@ -74,7 +74,7 @@ std::optional<int32_t> WritePathList(ItemList& list, OutputFile& file, const cha
 template <class Chosen>
 int32_t SavePathList(ItemList& list, const char* file_name, const char* open_failure,
                      const char* routine, Chosen chosen) {
-  OutputFile file;
+  writers::OutputFile file;
   if (!file.Create(file_name)) {
     LogError(open_failure, "Opening target file", routine);
     return -1;

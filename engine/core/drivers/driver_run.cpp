@@ -14,7 +14,7 @@ namespace tenvik::drivers {
 
 namespace {
 
-void CloseOutput(const DriverRun& run, OutputFile& file, const char* context, bool& failed) {
+void CloseOutput(const DriverRun& run, writers::OutputFile& file, const char* context, bool& failed) {
   if (!file.is_open()) return;
   const std::string path = file.path();
   const std::string reason = file.Close();

@@ -13,12 +13,19 @@ namespace {
 
 PatternEngine& FindEngine() { return *engine().find_engine; }
 
-// Runs a writer, telling a Cancel (the run ends) from a failure (a record
-// says why and the run goes on).
+// Runs a writer on the loaded file, the undo store's hooks handed down,
+// telling a Cancel (the run ends) from a failure (a record says why and the
+// run goes on).
 template <class Write>
-RewriteResult Rewrite(Write&& write) {
+RewriteResult Rewrite(const char* routine, FilePath& file, Write&& write) {
   RewriteResult result;
-  result.written = write(FindEngine(), &result.interrupted);
+  writers::RewriteTarget target;
+  target.path = file.c_path();
+  target.routine = routine;
+  target.loaded = file.load_stamp();
+  target.undo = engine().undo_store->Hooks();
+  target.interrupted = &result.interrupted;
+  result.written = write(FindEngine(), target);
   if (result.written >= 0) result.interrupted = false;
   return result;
 }
@@ -54,16 +61,14 @@ int32_t FillFromReplaceMatches(int32_t match_number, bool caret) {
 RewriteResult WriteReplaced(const char* routine, FilePath& file, std::string_view replacement,
                             int32_t block_mode, bool caret) {
   const std::string text(replacement);
-  return Rewrite([&](PatternEngine& find, bool* interrupted) {
-    return writers::WriteReplaced(find, file.c_path(), text.c_str(), block_mode, caret, routine,
-                                  file.load_stamp(), interrupted);
+  return Rewrite(routine, file, [&](PatternEngine& find, const writers::RewriteTarget& target) {
+    return writers::WriteReplaced(find, target, text.c_str(), block_mode, caret);
   });
 }
 
 RewriteResult WriteMatchReplacements(const char* routine, FilePath& file, int32_t block_mode) {
-  return Rewrite([&](PatternEngine& find, bool* interrupted) {
-    return writers::WriteMatchReplacements(find, file.c_path(), block_mode, routine,
-                                           file.load_stamp(), interrupted);
+  return Rewrite(routine, file, [&](PatternEngine& find, const writers::RewriteTarget& target) {
+    return writers::WriteMatchReplacements(find, target, block_mode);
   });
 }
 
@@ -72,17 +77,15 @@ RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_vie
                             int32_t block_mode, bool caret) {
   const std::string text(replacement);
   const std::string key(keyword);
-  return Rewrite([&](PatternEngine& find, bool* interrupted) {
-    return writers::WriteNumbered(find, file.c_path(), text.c_str(), key.c_str(), first_value,
-                                  increment, block_mode, caret, routine, file.load_stamp(),
-                                  interrupted);
+  return Rewrite(routine, file, [&](PatternEngine& find, const writers::RewriteTarget& target) {
+    return writers::WriteNumbered(find, target, text.c_str(), key.c_str(), first_value, increment,
+                                  block_mode, caret);
   });
 }
 
 RewriteResult WriteCaseChanged(const char* routine, FilePath& file, int32_t case_mode) {
-  return Rewrite([&](PatternEngine& find, bool* interrupted) {
-    return writers::WriteCaseChanged(find, file.c_path(), case_mode, routine, file.load_stamp(),
-                                     interrupted);
+  return Rewrite(routine, file, [&](PatternEngine& find, const writers::RewriteTarget& target) {
+    return writers::WriteCaseChanged(find, target, case_mode);
   });
 }
 

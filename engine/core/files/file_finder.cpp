@@ -6,7 +6,7 @@
 #include "files/file_item.h"
 #include "files/folder_walk.h"
 #include "text/records.h"
-#include "output/output_file.h"
+#include "writers/output_file.h"
 #include "platform/paths.h"
 
 namespace tenvik {
@@ -32,7 +32,7 @@ class ListSink : public FoundFileSink {
 // that cannot stand on one line is set aside instead.
 class PathFileSink : public FoundFileSink {
  public:
-  PathFileSink(OutputFile& file, std::vector<std::string>& unwritten)
+  PathFileSink(writers::OutputFile& file, std::vector<std::string>& unwritten)
       : file_(file), unwritten_(unwritten) {}
   bool Found(std::string_view folder, std::string_view name) override {
     platform::JoinPath(path_, folder, name);
@@ -46,7 +46,7 @@ class PathFileSink : public FoundFileSink {
   }
 
  private:
-  OutputFile& file_;
+  writers::OutputFile& file_;
   std::vector<std::string>& unwritten_;
   std::string path_;
 };
@@ -60,7 +60,7 @@ int32_t FileFinder::Search(std::string_view spec) {
   std::vector<std::unique_ptr<FileItem>> found;
   // Every entry of one search adds to the same new file, which replaces the
   // previous one only when all were written; a failure leaves it whole.
-  OutputFile output;
+  writers::OutputFile output;
   for (const SearchSpecEntry& entry : ParseSearchSpec(spec)) {
     bool walked = false;
     if (output_file_.empty()) {

@@ -136,6 +136,15 @@ void UndoStore::FileMoved(const platform::FileIdentity& before, const platform::
   copies_[after] = std::move(copy);
 }
 
+writers::UndoHooks UndoStore::Hooks() {
+  writers::UndoHooks hooks;
+  hooks.existing_copy = [this](const platform::FileIdentity& id) { return SafeCopyOf(id); };
+  hooks.private_copy_folder = folder_;
+  hooks.file_moved = [this](const platform::FileIdentity& before,
+                            const platform::FileIdentity& after) { FileMoved(before, after); };
+  return hooks;
+}
+
 bool UndoStore::ListedCopies(std::vector<std::string>& names, std::string& why) const {
   platform::FileStatus status;
   std::string content;

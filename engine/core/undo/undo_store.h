@@ -17,6 +17,7 @@
 #include "lists/item_list.h"
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
+#include "writers/match_writers.h"
 
 namespace tenvik {
 
@@ -48,6 +49,8 @@ class UndoStore : public Reporter {
   std::string SafeCopyOf(const platform::FileIdentity& id) const;
   // A rewrite gave the file a new identity: its copy follows it.
   void FileMoved(const platform::FileIdentity& before, const platform::FileIdentity& after);
+  // The three above, as the match writers take them.
+  writers::UndoHooks Hooks();
 
   // Puts back, with a record naming `routine`, each file a crash left half
   // rewritten in place, from the private copy in the undo folder.

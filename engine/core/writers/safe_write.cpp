@@ -21,23 +21,11 @@ namespace tenvik::writers {
 
 namespace {
 
-constexpr int kTemporaryAttempts = 100;
 constexpr const char* kOpening = "Opening file for writing";
 constexpr const char* kChecking = "Checking file before writing";
 constexpr const char* kWriting = "Writing file";
 constexpr const char* kCopying = "Copying file before writing";
 constexpr const char* kWritingInPlace = "Writing file in place";
-
-// A new file under a fresh name in `folder`; the descriptor, or -1 with errno.
-int OpenTemporary(const std::string& folder, std::string_view prefix, std::string& path) {
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    path = platform::JoinPath(folder, UniqueName(prefix));
-    const int fd =
-        platform::Ops().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
 
 // How the file differs from when it was read; null when it does not.
 const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now) {
@@ -137,7 +125,7 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   const std::string folder = platform::FolderToOpen(target_);
   SweepLeftTemporaries(folder);
   std::string temporary;
-  int fd = OpenTemporary(folder, kTemporaryPrefix, temporary);
+  int fd = OpenTemporary(folder, kTemporaryPrefix, 0600, temporary);
   if (fd < 0) {
     if (!creating && CannotMakeFilesThere(errno)) return InPlace();
     return Fail(Named() + " could not be written: " + platform::Reason(errno) +

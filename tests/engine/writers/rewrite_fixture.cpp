@@ -6,6 +6,7 @@
 #include "api/exports.h"
 #include "platform/file_status.h"
 #include "state/engine.h"
+#include "undo/undo_store.h"
 #include "writers/safe_write.h"
 
 namespace tenvik::testing {
@@ -38,6 +39,14 @@ void RewriteTest::MatchEvery(std::string_view word) {
   for (size_t at = text_.find(word); at != std::string::npos; at = text_.find(word, at + 1)) {
     AddMatch(at, word.size());
   }
+}
+
+writers::RewriteTarget RewriteTest::Target(const char* path, const char* routine) {
+  writers::RewriteTarget target;
+  target.path = path;
+  target.routine = routine;
+  target.undo = engine().undo_store->Hooks();
+  return target;
 }
 
 std::vector<std::string> RewriteTest::Names(const std::string& folder) {

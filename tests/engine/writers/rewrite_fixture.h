@@ -8,6 +8,7 @@
 #include "patterns/pattern_engine.h"
 #include "support/engine_fixture.h"
 #include "platform/file_status.h"
+#include "writers/match_writers.h"
 
 namespace tenvik::testing {
 
@@ -21,6 +22,9 @@ class RewriteTest : public EngineTest {
   void AddMatch(size_t offset, size_t length, int32_t state = 1, std::string replacement = "");
   // A kept match at every occurrence of `word` in the searched text.
   void MatchEvery(std::string_view word);
+  // `path` as a writer's target, with the undo store's hooks handed down as
+  // a run hands them.
+  writers::RewriteTarget Target(const char* path, const char* routine = "test");
 
   // The names in a folder, sorted.
   static std::vector<std::string> Names(const std::string& folder);

@@ -1,12 +1,10 @@
-#include "output/output_file.h"
+#include "writers/output_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
@@ -15,25 +13,9 @@
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/link_target.h"
+#include "writers/own_names.h"
 
-namespace tenvik {
-
-namespace {
-
-constexpr int kTemporaryAttempts = 100;
-// Room left in a file name for the dot and the ".tenvik-PID-N" ending.
-constexpr size_t kTemporaryNameRoom = NAME_MAX - 40;
-
-// ".name.tenvik-PID-N" beside the target: hidden, and plainly not data.
-std::string TemporaryPathFor(const std::string& target) {
-  static std::atomic<unsigned> sequence{0};
-  const std::string name(platform::NameOf(target).substr(0, kTemporaryNameRoom));
-  return platform::JoinPath(platform::FolderOf(target),
-                           "." + name + ".tenvik-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(sequence++));
-}
-
-}  // namespace
+namespace tenvik::writers {
 
 OutputFile::~OutputFile() { Abandon(); }
 
@@ -45,7 +27,7 @@ bool OutputFile::Create(std::string path) {
   }
   std::string target;
   std::optional<platform::FileStatus> existing;
-  if (!writers::FollowLinks(path, target, existing)) return false;
+  if (!FollowLinks(path, target, existing)) return false;
   if (existing && existing->IsFolder()) {
     errno = EISDIR;
     return false;
@@ -73,7 +55,7 @@ bool OutputFile::CreateBeside(const std::optional<platform::FileStatus>& existin
     if (original < 0) return false;
   }
   const bool made = MakeTemporary(existing, original);
-  if (original >= 0) writers::CloseQuietly(original);
+  if (original >= 0) CloseQuietly(original);
   return made;
 }
 
@@ -82,11 +64,7 @@ bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existi
   // An existing file's content may be private: the new one is readable by
   // others only once it has the old one's bits.
   const mode_t mode = existing ? 0600 : 0666;
-  for (int attempt = 0; attempt < kTemporaryAttempts && fd_ < 0; ++attempt) {
-    temp_ = TemporaryPathFor(target_);
-    fd_ = platform::Ops().Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
+  fd_ = OpenTemporary(platform::FolderToOpen(target_), kOutputPrefix, mode, temp_);
   if (fd_ < 0) {
     temp_.clear();
     return false;
@@ -103,7 +81,7 @@ bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existi
   // it in place instead would keep them, but a failure halfway would then
   // lose the previous content, which no copy backs here. The access list
   // goes before the mode, which then gives back the exact group bits.
-  if (!writers::CopyExtendedAttributes(original, fd_) ||
+  if (!CopyExtendedAttributes(original, fd_) ||
       platform::Ops().Fchmod(fd_, existing->mode & 07777) != 0) {
     const int error = errno;
     Abandon();
@@ -158,7 +136,7 @@ std::string OutputFile::Close() {
   fd_ = -1;
   if (!direct && failure.empty()) {
     if (platform::Ops().Rename(temp_.c_str(), target_.c_str()) == 0) {
-      writers::SyncFolderAfterRename(target_, path_, "");
+      SyncFolderAfterRename(target_, path_, "");
     } else {
       failure = platform::Reason(errno);
     }
@@ -183,4 +161,4 @@ void OutputFile::Reset() {
   target_searched_ = false;
 }
 
-}  // namespace tenvik
+}  // namespace tenvik::writers
