@@ -15,8 +15,8 @@ namespace tenvik::api {
 
 namespace {
 
-ItemList* Pairs() { return FixedList(TV_STRING_PAIR_LIST, ItemKind::StringPair); }
-ItemList* Values() { return FixedList(TV_REPLACE_LIST, ItemKind::ReplaceValue); }
+ItemList* Pairs() { return FindListOf(TV_STRING_PAIR_LIST, ItemKind::StringPair); }
+ItemList* Values() { return FindListOf(TV_REPLACE_LIST, ItemKind::ReplaceValue); }
 
 bool HasName(const char* name) { return name != nullptr && name[0] != '\0'; }
 

@@ -29,7 +29,6 @@ class FileSource {
   // kFailed: no entry at a scan-list position, or a list file that could not be read.
   enum class Step { kFile, kEnd, kInterrupted, kFailed };
   Step Next(FileToRun& file);
-  bool from_list_file() const { return reader_ != nullptr; }
 
  private:
   ItemList* scan_ = nullptr;

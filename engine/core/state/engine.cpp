@@ -82,6 +82,11 @@ ItemList* FindList(int32_t list_id) {
   }
 }
 
+ItemList* FindListOf(int32_t list_id, ItemKind kind) {
+  ItemList* list = FindList(list_id);
+  return list != nullptr && list->kind() == kind ? list : nullptr;
+}
+
 ItemList* get_list(int32_t list_id) {
   try {
     ItemList* list = FindList(list_id);

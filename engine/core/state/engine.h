@@ -41,6 +41,8 @@ bool EngineExists();
 ItemList* get_list(int32_t list_id);
 // The same without a record.
 ItemList* FindList(int32_t list_id);
+// FindList, none also when the list holds another item kind.
+ItemList* FindListOf(int32_t list_id, ItemKind kind);
 // get_list, refused also when the list holds another item kind.
 ItemList* get_list_of(int32_t list_id, ItemKind kind);
 
