@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/control_bytes.h"
+#include "platform/content_buffer.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/file_types.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr size_t kLoadBlock = 50'000;
 constexpr size_t kTextSniffBytes = 4096;  // what decides a file whose name says nothing
 constexpr size_t kBlocksPerRead = 4;
-constexpr size_t kBufferStep = size_t{1} << 16;
 // Offsets into the content, and the NUL after it, are 32-bit.
 constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;
 
@@ -43,17 +43,12 @@ struct FilePath::LoadState : Reporter {
   LoadState() : Reporter(FilePath::throttle_counters()) {}
 
   // A buffer of at least `bytes`, left as it was (never zero-filled: the
-  // load overwrites it); null when memory runs out.
+  // load overwrites it); null when memory runs out. One much larger than
+  // needed is given back first.
   char* BufferOf(size_t bytes) {
-    if (capacity < bytes) {
-      Release();
-      // Rounded up, so files of about one size share a buffer.
-      const size_t rounded = bytes + (kBufferStep - bytes % kBufferStep) % kBufferStep;
-      buffer.reset(new (std::nothrow) char[rounded]);
-      if (!buffer) return nullptr;
-      capacity = rounded;
-    }
-    return buffer.get();
+    if (buffer.capacity() > kKeptBuffer && buffer.capacity() / 4 > bytes) Release();
+    Forget();
+    return buffer.Reserve(bytes);
   }
   void Forget() {
     length = 0;
@@ -68,12 +63,10 @@ struct FilePath::LoadState : Reporter {
   }
   void Release() {
     Forget();
-    buffer.reset();
-    capacity = 0;
+    buffer.Release();
   }
 
-  std::unique_ptr<char[]> buffer;
-  size_t capacity = 0;
+  platform::ContentBuffer buffer;
   size_t length = 0;  // the content's bytes; a NUL follows them
   bool has_content = false;
   std::optional<platform::FileStamp> stamp;  // of the loaded content
@@ -252,7 +245,7 @@ int32_t FilePath::PollWith(uint32_t threshold) {
 bool FilePath::HasContent() const { return load_ && load_->has_content; }
 
 std::string_view FilePath::content() const {
-  return HasContent() ? std::string_view(load_->buffer.get(), load_->length) : std::string_view{};
+  return HasContent() ? std::string_view(load_->buffer.data(), load_->length) : std::string_view{};
 }
 
 std::optional<platform::FileStamp> FilePath::load_stamp() const {
@@ -264,14 +257,9 @@ void FilePath::DropContent() {
 }
 
 void FilePath::ForgetContent() {
-  if (!load_) return;
-  // A path that loads file after file reuses one buffer; a large one is not
-  // kept for a file that may never come.
-  if (load_->capacity > kKeptBuffer) {
-    load_->Release();
-  } else {
-    load_->Forget();
-  }
+  // A path that loads file after file reuses one buffer, of any size: the
+  // next load gives back one far larger than it needs.
+  if (load_) load_->Forget();
 }
 
 LoadFailure FilePath::load_failure() const { return load_ ? load_->failure : LoadFailure::kNone; }

@@ -131,9 +131,10 @@ class FilePath {
   struct LoadState;
   LoadState& Loading();
   void ForgetInformation();
-  // Forgets the content, keeping a buffer of up to kKeptBuffer for the next load.
+  // Forgets the content, keeping its buffer for the next load.
   void ForgetContent();
 
+  // A buffer larger than this goes back before a load that needs a quarter of it.
   static constexpr size_t kKeptBuffer = size_t{1} << 20;
   static constexpr uint32_t kNoSlash = UINT32_MAX;
   std::string path_;
