@@ -124,7 +124,7 @@ int32_t DriverRun::Search(const FileToRun& entry) {
   SendStatus(status::kParsing, entry.subject);
   const std::string_view text = file_.content();
   exclusion_active_ = SearchExclusion(parts_, text, flags_.search) >= 0;
-  return SearchFind(parts_, text, flags_.search, exclusion_active_, flags_.inside);
+  return SearchFind(parts_, text, flags_.search, exclusion_active_, flags_.inside, !count_only_);
 }
 
 MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,

@@ -92,6 +92,12 @@ class DriverRun {
 
   // Kept matches of the find engine.
   int32_t CountKept() const { return drivers::CountKept(parts_); }
+  // Kept matches of the last search, which found `found`: all of them when
+  // they were only counted.
+  int32_t KeptOf(int32_t found) const { return count_only_ ? found : CountKept(); }
+  // A find run that neither reviews nor reports its matches only counts
+  // them: every match is kept, and no list of millions is made to be counted.
+  void CountMatchesOnly() { count_only_ = !flags_.review && !report_.is_open(); }
 
   // The kept matches of `matches` as report entries, numbered from `base`;
   // false when the host interrupted.
@@ -120,6 +126,7 @@ class DriverRun {
   bool with_replace_matches_;
   bool accept_all_ = false;
   bool exclusion_active_ = false;
+  bool count_only_ = false;
 };
 
 // True for a file name that is given and not empty.

@@ -44,9 +44,10 @@ struct SearchFlags {
 // the number found, below 0 when it does not take part (no pattern, failure).
 int32_t SearchExclusion(const EngineParts& parts, std::string_view text, SearchFlags flags);
 // Searches with the find engine, restricted by the exclusion engine's
-// matches when `with_exclusion`; the number found, -1 on failure or interruption.
+// matches when `with_exclusion`; the number found, -1 on failure or
+// interruption. Unless `listed`, the matches are only counted.
 int32_t SearchFind(const EngineParts& parts, std::string_view text, SearchFlags flags,
-                   bool with_exclusion, bool inside);
+                   bool with_exclusion, bool inside, bool listed = true);
 // Searches with the replace engine, recording its matches.
 int32_t SearchReplacePattern(const EngineParts& parts, std::string_view text, SearchFlags flags);
 // Sets the find pattern from one string pair's find text; below 0 when refused.

@@ -41,7 +41,7 @@ FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry) {
       return *end;
     }
   }
-  const int32_t kept = run.CountKept();
+  const int32_t kept = run.KeptOf(found);
   if (run.report().is_open()) {
     run.report().WritePath(entry.path);
     if (kept > 0) {
@@ -81,7 +81,7 @@ FileEnd FindStringFile(DriverRun& run, const FileToRun& entry, const FindArgs& a
         continue;
       }
     }
-    const int32_t kept = run.CountKept();
+    const int32_t kept = run.KeptOf(found);
     file_kept += kept;
     if (report.is_open() && kept > 0) {
       if (!heading_written) report.WriteHeading();
@@ -121,6 +121,7 @@ bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool nee
   }
   run.CreateReport(args.report_file);
   run.ChooseForm(list_form, LineForm::kFind);
+  run.CountMatchesOnly();
   return true;
 }
 

@@ -31,9 +31,9 @@ int32_t SearchExclusion(const EngineParts& parts, std::string_view text, SearchF
 }
 
 int32_t SearchFind(const EngineParts& parts, std::string_view text, SearchFlags flags,
-                   bool with_exclusion, bool inside) {
+                   bool with_exclusion, bool inside, bool listed) {
   return parts.find->FindAllExcluding(text.data(), text.size(), flags.case_sensitive,
-                                      flags.whole_word, true, 0,
+                                      flags.whole_word, listed, 0,
                                       with_exclusion ? parts.exclusion : nullptr, inside);
 }
 
