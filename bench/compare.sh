@@ -33,7 +33,8 @@ runs=${RUNS:-5}
 only=${ONLY:-large tree threads replace dense}
 file_kb=105
 
-[[ -x $host ]] || { echo "tenvik-bench not found in $build_dir/bin: build first" >&2; exit 2; }
+reader=$(realpath "$build_dir/bin/tenvik-read-floor")
+[[ -x $host && -x $reader ]] || { echo "tenvik-bench or tenvik-read-floor not found in $build_dir/bin: make bench first" >&2; exit 2; }
 
 # --- tools ------------------------------------------------------------------
 missing=()
@@ -99,8 +100,8 @@ rg_find() {  # FOLDER NEEDLE THREADS [rg flags]
   shift 3
   echo "rg -c -F $threads $* -- $(q "$find") $(q "$folder")"
 }
-# The read-every-file floor: every file opened and read, nothing searched.
-floor() { echo "find $(q "$1") -type f -exec cat -- {} + >/dev/null"; }
+# The read-every-file floor: every file opened, checked and read, nothing searched.
+floor() { echo "$(q "$reader") $(q "$1")"; }
 
 # --- large files ---------------------------------------------------------------
 if wants large; then
