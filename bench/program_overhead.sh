@@ -4,8 +4,8 @@
 #    progress monitor and chronometer in place (tenvik-program-bench)
 #    against the same run through tenvik-bench, whose callbacks do nothing
 #    (goal: at most 1.1 times);
-#  - the start-up to the first event loop turn (tenvik-startup-bench
-#    program) beside a bare QApplication with an empty QMainWindow.
+#  - the start-up to the main window shown and idle beside a bare
+#    QApplication with an empty QMainWindow (bench/startup.sh).
 # Whole processes are timed, so loading Qt and the engine counts too.
 #
 #   bench/program_overhead.sh [BUILD_DIR]        (default: build; run `make bench` first)
@@ -34,28 +34,15 @@ export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 TZ=UTC
 
 source "$(dirname "$0")/corpus.sh"
+source "$(dirname "$0")/timing.sh"
 corpus=$work/corpus
 build_corpus "$corpus" "$work" "$corpus_mb" "$file_kb"
 files=$(find "$corpus" -type f | wc -l)
 cat "$corpus"/* >/dev/null  # warm the page cache
 
-# Mean and fastest wall time of a command over a number of runs (after one
-# warm-up run), in seconds: "mean min".
-time_runs() {
-  local count=$1
-  shift
-  "$@" >/dev/null 2>&1
-  local times=()
-  for ((i = 0; i < count; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')")
-  done
-  printf '%s\n' "${times[@]}" | awk '{ sum += $1; if (NR == 1 || $1 < min) min = $1 } END { printf "%.4f %.4f\n", sum / NR, min }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The runs of the two commands alternate, so a busy machine slows both
+# alike; the figures are medians.
+call_times() { awk '{ for (i = 2; i < NF; i++) if ($i == "FindString") print $(i + 1) }' "$1"; }
 
 find_args=(FindString --folder "$corpus" --pattern '*.txt' --pair "$needle=")
 engine_answer=$("$bin/tenvik-bench" "${find_args[@]}" | head -1)
@@ -63,43 +50,36 @@ program_answer=$("$bin/tenvik-program-bench" "${find_args[@]}" 2>/dev/null | hea
 [[ $engine_answer == "$program_answer" ]] ||
   { echo "the two runs differ: $engine_answer / $program_answer" >&2; exit 1; }
 
-# The mean time of the engine call alone (--time), over a number of runs.
-driver_time() {
-  local count=$1 total=0
-  shift
-  for ((i = 0; i < count; i++)); do
-    "$@" --time 2>&1 >/dev/null | awk '$1 == "FindString" { print $2 }'
-  done | awk '{ sum += $1 } END { printf "%.4f\n", sum / NR }'
-}
-
 echo "timing FindString ($runs runs each)" >&2
-read -r engine_mean engine_min < <(time_runs "$runs" "$bin/tenvik-bench" "${find_args[@]}")
-read -r program_mean program_min < <(time_runs "$runs" "$bin/tenvik-program-bench" "${find_args[@]}")
-call_engine=$(driver_time "$runs" "$bin/tenvik-bench" "${find_args[@]}")
-call_program=$(driver_time "$runs" "$bin/tenvik-program-bench" "${find_args[@]}")
-echo "timing the start-up ($startup_runs runs each)" >&2
-read -r start_mean start_min < <(time_runs "$startup_runs" "$bin/tenvik-startup-bench" program)
-read -r bare_mean bare_min < <(time_runs "$startup_runs" "$bin/tenvik-startup-bench" bare)
-# The mean of the times the start-up host measures inside main.
-inside_mean() {
-  local count=$1
-  shift
-  for ((i = 0; i < count; i++)); do "$@" 2>/dev/null; done |
-    awk '{ sum += $2 } END { printf "%.1f\n", sum / NR }'
-}
-inside_program=$(inside_mean "$startup_runs" "$bin/tenvik-startup-bench" program)
-inside_bare=$(inside_mean "$startup_runs" "$bin/tenvik-startup-bench" bare)
+"$bin/tenvik-bench" "${find_args[@]}" >/dev/null 2>&1  # warm-up
+"$bin/tenvik-program-bench" "${find_args[@]}" >/dev/null 2>&1
+for ((i = 0; i < runs; i++)); do
+  run_timed "$bin/tenvik-bench" "${find_args[@]}" --time >>"$work/engine.times"
+  run_timed "$bin/tenvik-program-bench" "${find_args[@]}" --time >>"$work/program.times"
+  run_timed "$bin/tenvik-program-bench" "${find_args[@]}" --time --bare-callbacks >>"$work/bare.calls"
+done
+engine_whole=$(awk '{ print $1 }' "$work/engine.times" | median)
+program_whole=$(awk '{ print $1 }' "$work/program.times" | median)
+engine_call=$(call_times "$work/engine.times" | median)
+program_call=$(call_times "$work/program.times" | median)
+bare_call=$(call_times "$work/bare.calls" | median)
+engine_fastest=$(call_times "$work/engine.times" | fastest)
+program_fastest=$(call_times "$work/program.times" | fastest)
+bare_fastest=$(call_times "$work/bare.calls" | fastest)
+
 
 echo
 echo "corpus                        $files files, $(du -sm "$corpus" | cut -f1) MB, needle \"$needle\", $engine_answer"
-printf 'FindString  tenvik-bench     mean %.3f s  min %.3f s   (callbacks do nothing)\n' "$engine_mean" "$engine_min"
-printf 'FindString  program          mean %.3f s  min %.3f s   (callbacks, monitor, chronometer)\n' "$program_mean" "$program_min"
-echo "FindString  program / bench  $(ratio "$program_mean" "$engine_mean") (min $(ratio "$program_min" "$engine_min"))   whole processes"
-printf 'FindString  the call alone   tenvik-bench %.3f s  program %.3f s\n' "$call_engine" "$call_program"
-echo "FindString  program / bench  $(ratio "$call_program" "$call_engine")   the call alone (goal <= 1.1)"
-printf 'start-up    program          mean %.1f ms  min %.1f ms   (%s ms inside main)\n' \
-  "$(awk -v t="$start_mean" 'BEGIN { print t * 1000 }')" "$(awk -v t="$start_min" 'BEGIN { print t * 1000 }')" "$inside_program"
-printf 'start-up    bare Qt          mean %.1f ms  min %.1f ms   (%s ms inside main)\n' \
-  "$(awk -v t="$bare_mean" 'BEGIN { print t * 1000 }')" "$(awk -v t="$bare_min" 'BEGIN { print t * 1000 }')" "$inside_bare"
-echo "start-up    program / bare   $(ratio "$start_mean" "$bare_mean") (min $(ratio "$start_min" "$bare_min"))   whole processes"
-echo "start-up    program / bare   $(ratio "$inside_program" "$inside_bare")   inside main"
+printf 'FindString  whole process    tenvik-bench %.3f s   program %.3f s   ratio %s\n' \
+  "$engine_whole" "$program_whole" "$(ratio "$program_whole" "$engine_whole")"
+printf 'FindString  the call alone   tenvik-bench %.3f s   program %.3f s   ratio %s   (goal <= 1.1)\n' \
+  "$engine_call" "$program_call" "$(ratio "$program_call" "$engine_call")"
+printf 'FindString  the call alone   program with callbacks that do nothing %.3f s   full / nothing %s\n' \
+  "$bare_call" "$(ratio "$program_call" "$bare_call")"
+printf 'FindString  fastest calls    tenvik-bench %.3f s   program %.3f s   nothing %.3f s   ratios %s, %s\n' \
+  "$engine_fastest" "$program_fastest" "$bare_fastest" \
+  "$(ratio "$program_fastest" "$engine_fastest")" "$(ratio "$program_fastest" "$bare_fastest")"
+echo "(medians; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"
+
+# The start-up beside a bare Qt start.
+RUNS=$startup_runs "$(dirname "$0")/startup.sh" "$build_dir"

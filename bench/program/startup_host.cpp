@@ -1,12 +1,14 @@
-// tenvik-startup-bench: the time from the start of main to the first turn
-// of the event loop, offscreen, for the program (one instance claimed,
-// fonts checked, engine bound and started, main window shown) or for a
-// bare QApplication with an empty QMainWindow:
+// tenvik-startup-bench: the time from the start of main until the main
+// window is shown and idle, offscreen, with the splash window off ("Hide"
+// set to "1" first), for the program (one instance claimed, fonts checked,
+// engine bound, main window loaded and shown) or for a bare QApplication
+// with an empty QMainWindow:
 //
 //   tenvik-startup-bench program|bare
 //
-// Prints the milliseconds on the standard output; time whole processes
-// with hyperfine to include loading the libraries.
+// Prints the milliseconds on the standard output; bench/startup.sh times
+// whole processes as well, so loading the libraries counts too. Run it with
+// XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR in a folder of its own.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -15,20 +17,28 @@
 #include <iostream>
 
 #include "app/startup.h"
+#include "services/application.h"
+#include "services/settings/settings.h"
 
 int main(int argc, char** argv) {
   QElapsedTimer timer;
   timer.start();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
-  auto first_turn = [&] {
+  auto idle = [&] {
+    // What the first show posted (layouts, paints) runs before the time is taken.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     std::cout << (bare ? "bare" : "program") << ' ' << timer.nsecsElapsed() / 1e6 << " ms\n";
     QCoreApplication::quit();
   };
-  if (!bare) return tenvik::program::RunProgram(argc, argv, first_turn);
+  if (!bare) {
+    tenvik::program::SetProgramIdentity();
+    tenvik::program::SetRegistryValue(tenvik::program::setting::kHide, "1");
+    return tenvik::program::RunProgram(argc, argv, idle);
+  }
   QApplication qt(argc, argv);
   QMainWindow window;
   window.show();
-  QTimer::singleShot(0, &qt, first_turn);
+  QTimer::singleShot(0, &qt, idle);
   return qt.exec();
 }

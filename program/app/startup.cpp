@@ -44,15 +44,16 @@ int RunProgram(int argc, char** argv, const std::function<void()>& on_event_loop
   Application application;
   if (!EngineBound(application.engine())) return kExitNoEngine;
 
-  MainWindow window;
+  MainWindow window(application);
+  window.Load();
+  // A second start brings the window forward once it is loaded (not in
+  // the middle of its splash).
   instance.SetWindow(&window);
-  application.StartEngine();
-  application.SetUpErrorLog(&window, window.findChild<QWidget*>(QStringLiteral("txtError")));
-  application.engineHost().SetQuestionOwner(&window);
   window.show();
   if (on_event_loop) QTimer::singleShot(0, &qt, on_event_loop);
   const int code = qt.exec();
-  application.StopEngine();
+  // Closing the window unloaded it; a quit from elsewhere unloads it here.
+  window.Unload();
   return code;
 }
 

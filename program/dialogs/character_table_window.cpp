@@ -171,6 +171,9 @@ CharacterTableWindow* CharacterTableWindow::Display(QWidget* main_window) {
   table->Initialize(main_window);
   SetOwner(table, main_window);
   table->show();
+  // Placed again once shown: only then does its frame count in its width,
+  // so that at the screen's edge the whole window ends there.
+  CenterForm(table, main_window, beside);
   return table;
 }
 

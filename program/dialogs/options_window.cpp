@@ -10,6 +10,7 @@
 
 #include "services/general/program_values.h"
 #include "services/errors/report_error.h"
+#include "services/file_dialog/dialog_folders.h"
 #include "services/file_dialog/show_dialog.h"
 #include "services/messages/center_form.h"
 #include "services/settings/settings.h"
@@ -155,14 +156,12 @@ void OptionsWindow::comMore_Click() {
 
 void OptionsWindow::comEditor_Click() {
   RunTrapped({kModule, "comEditor_Click"}, [&] {
-    QByteArray start = GetRegistryValue(setting::kWorkDir, DefaultSetting(setting::kWorkDir));
-    if (start.size() > 1 && start.endsWith('/')) start.chop(1);
     FileDialogRequest request;
     request.flags = kDialogHideReadOnly;
     request.filterIndex = 1;
     request.bufferSize = 4096;
     request.filter = QStringLiteral("All files (*.*)|*.*|");
-    request.startFolder = QFile::decodeName(start);
+    request.startFolder = DialogStartFolder(setting::kWorkDir);
     request.title = QStringLiteral("Select a File Editor Application");
     request.okCaption = QStringLiteral("Select");
     request.cancelCaption = QStringLiteral("Cancel");

@@ -1,19 +1,360 @@
 #pragma once
-// frmMain as it stands before the main window is built: a bare shell with
-// the program's name and version, so that the program starts and shows
-// what exists. The main window replaces it.
+// frmMain, the main window: two tabs ("Select Files" and " Find and
+// Replace") of panels split by four splitter bars, the menus, the status
+// bar with its panels by key, and the load and unload steps that set up and
+// release the program's services.
+//
+// One class, split by concern into small files:
+//   main_window.cpp         construction: the window, its tabs, status bar
+//                           and the wiring of every concern
+//   layout_select_files.cpp the controls of the "Select Files" tab
+//   layout_find_replace.cpp the controls of the " Find and Replace" tab
+//   load_unload.cpp         Form_Load, Form_Unload, the Init*Obj steps
+//   list_views.cpp          VL_List, VL_File, VL_String and their columns
+//   menus.cpp               the menu table and the commands of this file
+//   tabs_panels.cpp         tabs, splitter bars, resizing, list-file frames
+//   enabling.cpp            the enabling rules of the inputs
+//   size_panels.cpp         the status panels "TOT" and "TOTSEL"
+//   block_inputs.cpp        block, tag and numbering inputs
+//   list_files.cpp          the input and output list files
+//   folder_fields.cpp       path and pattern fields, option boxes
+//   folder_listing.cpp      DisplayFile (the folder listing)
+//   review_owner.cpp        what the results and undo windows ask of it
+//   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
+//   undo_menu.cpp           "Enable Undo" and "Undo last changes"
+//   tools_menu.cpp          the Tools menu: options, preferences, error log,
+//                           character table; copying a selection
+//   record_fields.h         GetLevel, GetRecord, GetNextRecord
+//   help_menu.cpp           the Help and products menus' web pages
+//
+// A new concern adds its file, declares its handlers in a section of this
+// header, and wires them in a Connect... member that the constructor calls
+// (see ConnectConcerns in main_window.cpp). Menu items come from the one
+// table in menus.cpp: a concern adds the item's command with AddMenuCommand
+// and the item appears in its place. Controls whose use depends on a list's
+// counts join that view's groups (ColOnSel, ...); the rest follow the
+// enabling routines of enabling.cpp.
+#include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "main_window/main_controls.h"
+#include "review/review_owner.h"
+#include "services/engine/engine.h"
+#include "services/engine/engine_host.h"
+#include "services/layout/resizer.h"
+#include "services/views/image_list.h"
+#include "services/views/list_dependents.h"
+
+class QAction;
+class QComboBox;
+class QPlainTextEdit;
 
 namespace tenvik::program {
 
-class MainWindow : public QMainWindow {
+class Application;
+class MatchViewerReviewer;
+class MenuLayout;
+class SplitterBar;
+class StatusPanels;
+class VirtualListView;
+
+// Where each column type shows in a list view: a list column, when shown.
+struct ColumnMapEntry {
+  bool shown = false;
+  int16_t position = 0;
+};
+using FileColumnMap = std::array<ColumnMapEntry, TV_COLUMN_COUNT>;
+using StringColumnMap = std::array<ColumnMapEntry, 4>;
+
+class MainWindow : public QMainWindow, public ReviewOwner {
   Q_OBJECT
 
  public:
-  MainWindow();
+  // Builds the window as designed; the load step (Load) sets it to work.
+  explicit MainWindow(Application& app);
+  ~MainWindow() override;
 
   // The window's caption: the program's name and version.
   static QString Caption();
+
+  Application& app() { return app_; }
+  // Every control by its name.
+  MainControls ui;
+  StatusPanels& panels() { return *panels_; }
+  QLabel* Panel(const QString& key) const;
+
+  // ---- Load and unload (load_unload.cpp) ----
+  // Form_Load: the services, the settings, the splash, the list views, the
+  // folder tree, the tabs and the enabling; once.
+  void Load();
+  // Form_Unload: "WorkDir" stored, everything released, the engine ended,
+  // every other window unloaded; once, however often it is asked.
+  void Unload();
+  bool IsLoading() const { return m_loading; }
+  bool IsUnloaded() const { return unloaded_; }
+
+  // The popup commands' targets: the list (m_list, of ReviewOwner), the
+  // window and the status panel they act on; each may be unset.
+  QPointer<QWidget> m_form;
+  QPointer<QLabel> m_panel;
+
+  // ---- List views (list_views.cpp) ----
+  VirtualListView* VL_List = nullptr;    // FolderList
+  VirtualListView* VL_File = nullptr;    // ScanList
+  VirtualListView* VL_String = nullptr;  // StringPairList
+  FileColumnMap m_list_map{};
+  FileColumnMap m_file_map{};
+  StringColumnMap m_string_map{};
+  bool SetListCols(const ColumnFlags& flags);
+  bool SetFileCols(const ColumnFlags& flags);
+  // The column type shown at a list column of a file view; -1 for none.
+  static int GetColType(const FileColumnMap& map, int column);
+  // The main window's own copy of the column flags.
+  ColumnFlags m_flags{};
+
+  // ---- Menus (menus.cpp) ----
+  // Makes the menu item `name` of the window's menu table, running
+  // `handler` when chosen (never while the window is shut); null for a
+  // name the table does not hold.
+  QAction* AddMenuCommand(const QString& name, std::function<void()> handler);
+  QAction* MenuItem(const QString& name) const;
+  MenuLayout& menus() { return *menus_; }
+  void M_File_Exit_Click();
+  void M_HelpAbout_Click();
+
+  // ---- Tabs, panels and splitters (tabs_panels.cpp) ----
+  void SSTab_Click(int previous_tab);
+  void M_File_Panel1_Click();
+  void M_File_Panel2_Click();
+  void M_ToolsIOFiles_Click();
+  void set_IOFiles_access(bool show);
+  void Form_Resize();
+  Resizer m_resizer;
+  ControlNode* m_tab_ctrlobj = nullptr;
+  SplitterBar* m_splitter_h1 = nullptr;
+  SplitterBar* m_splitter_h2 = nullptr;
+  SplitterBar* m_splitter_v1 = nullptr;
+  SplitterBar* m_splitter_v2 = nullptr;
+
+  // ---- Enabling rules (enabling.cpp) ----
+  void set_block_access();
+  void set_tagmenu_access();
+  void set_numbering_access();
+  void set_input_file_access();
+  void set_output_file_access();
+  void txtStringFind_Change();
+  void txtBlockFind_Change();
+  void txtBlockReplace_Change();
+  void txtTagStart_Change();
+  void txtTagEnd_Change();
+
+  // ---- Size panels (size_panels.cpp) ----
+  void ClearPanels();
+  void SetPanels(const ColumnFlags& flags);
+  void GetTotalSize(ListId list, const ColumnFlags& flags, QLabel* panel);
+  void GetSelectionSize(ListId list, const ColumnFlags& flags, QLabel* panel);
+  Q_INVOKABLE void RefreshSelectionSize();
+  void PicList_GotFocus();
+  void picFile_GotFocus();
+
+  // ---- Block, tag and numbering inputs (block_inputs.cpp) ----
+  // The whole file into the box; a file that is not text or too large for
+  // the box leaves it unchanged with a message.
+  void load_file_to_textbox(QPlainTextEdit* box, const QString& file);
+  // The box's text into the file through the safe writer.
+  void save_textbox_to_file(QPlainTextEdit* box, const QString& file);
+  // The most a block or tag box holds, in bytes.
+  static constexpr qsizetype kTextBoxLimit = 1 << 20;
+
+  // ---- List files (list_files.cpp) ----
+  void comFileInput_Click();
+  void comFileOutput_Click();
+  void comFileInputEdit_Click();
+  void comFileOutputEdit_Click();
+  void comFileInputResult_Click();
+  // Opens `file` in the external editor (the "Editor" command); a command
+  // that cannot be started shows "Error editing file" and answers false.
+  bool OpenInEditor(const QString& file);
+
+  // ---- Folder path, pattern and option fields (folder_fields.cpp) ----
+  void cboFolderFile_Click();
+  void chkRecurse_Click();
+  void chkNumber_Click();
+  void chkBlockUseTags_Click();
+  void chkFileInput_Click();
+  void chkFileOutput_Click();
+  // The folder the folder list shows.
+  QString m_current_folder;
+  // The pattern and path histories, oldest first.
+  QStringList m_patterns;
+  QStringList m_paths;
+  // One listing with sub-folders asked for by holding Shift.
+  bool m_shift_recurse = false;
+  // The texts that stand in the two combo boxes while nothing is typed.
+  static const QString kPathPlaceholder;
+  static const QString kPatternPlaceholder;
+  // The text of a combo box, empty for its placeholder.
+  static QString TypedText(const QComboBox* combo, const QString& placeholder);
+  // The output list file of a listing: txtFileOutput when "Output to file"
+  // is ticked, else empty.
+  QString OutputFileArgument() const;
+
+  // ---- Folder listing (folder_listing.cpp) ----
+  // Lists `spec` (a folder, "/" and patterns separated by ";") into the
+  // folder list, or into `output_file` when one is given.
+  void DisplayFile(const QString& spec, bool recurse, const QString& output_file);
+
+  // ---- File popup menus (popup_menus.cpp) ----
+  // Makes the items of M_PopupFile fit the entry `item` of m_list (the row
+  // under the mouse; -1 none); false when no menu is to be shown.
+  bool SetPopupAccess(int item);
+  // Shows M_PopupFile at `global` over `window`.
+  void ShowPopupFile(QWidget* window, const QPoint& global);
+  // The same for M_PopupFile2, the menu the results window borrows.
+  bool SetPopup2Access(int item) override;
+  void ShowPopupFile2(QWidget* window, const QPoint& global) override;
+
+  // ---- Undo commands (undo_menu.cpp) ----
+  void M_File_UndoEnable_Click();
+  void M_File_Undo_Click();
+  // The safe-store flag the replace commands hand the engine: 1 while
+  // "Enable Undo" is checked, 0 otherwise.
+  int32_t UndoFlag() const;
+
+  // ---- Tools menu (tools_menu.cpp) ----
+  void M_ToolsOptions_Click();
+  void M_ToolsDisplayOptions_Click();
+  void M_ToolsClearLog_Click();
+  void M_ToolsSpecialChars_Click();
+  void comControlHelp_Click();
+  // Puts the full paths of the selected entries of `list`, in list order,
+  // on the clipboard as a file list; nothing for no list.
+  void CopyToClipboard(VirtualListView* list);
+
+  // ---- Help and products menus (help_menu.cpp) ----
+  void M_HelpDoc_Click();
+  void M_HelpWeb_Click();
+  // The products menu's item `product` (0 or 1).
+  void M_Mervo_Click(int product);
+
+  // ---- What the review windows ask of this window (review_owner.cpp) ----
+  QWidget* OwnerWindow() override { return this; }
+  ProgressBar* Bar() override { return ui.Bar; }
+  // Tools, "View error Log": the error log in the external editor.
+  void M_ToolsDisplayLog_Click() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Construction.
+  void BuildWindow();
+  void BuildSelectFilesTab(QWidget* page);
+  void BuildFindReplaceTab(QWidget* page);
+  void BuildMenus();
+  void SizeForControls();
+  void ConnectConcerns();
+  void ConnectTabsPanels();
+  void ConnectEnabling();
+  void ConnectSizePanels();
+  void ConnectBlockInputs();
+  void ConnectListFiles();
+  void ConnectFolderFields();
+  void ConnectUndoMenu();
+  void ConnectToolsMenu();
+  void ConnectHelpMenu();
+
+  // The load step's parts (load_unload.cpp).
+  bool InitErrorObj();
+  bool InitInterruptObj();
+  bool InitResizerObj();
+  bool InitSplitterObj();
+  bool InitChronoObj();
+  bool InitMonitorObj();
+  bool InitUndoObj();
+  void ReadColumns();
+  void OpenFolderTree();
+  void FillPatternHistory();
+  void UnloadOtherWindows();
+
+  // The list views (list_views.cpp).
+  bool InitListVirtualList(const ColumnFlags& flags);
+  bool InitFileVirtualList(const ColumnFlags& flags);
+  bool InitStringVirtualList();
+  VirtualListView* MakeView(ListId list, QWidget* host, const char* routine);
+  // What sets a file view apart: its host, count labels and control groups.
+  struct FileViewParts {
+    QWidget* host;
+    QLabel* count;
+    QLabel* selected;
+    ControlGroup off_sel;
+    ControlGroup on_sel;
+    ControlGroup on_cnt;
+  };
+  bool InitFileView(VirtualListView*& view, ListId list, const FileViewParts& parts,
+                    const ColumnFlags& flags, const char* routine);
+  bool SetFileViewCols(VirtualListView* view, FileColumnMap& map, const ColumnFlags& flags,
+                       const char* routine);
+  bool SetStringCols();
+  std::array<uint8_t, 4> m_string_column_flags{1, 1, 1, 0};
+  // The check boxes and sort marks the three views share, made once.
+  ImageList m_item_images;
+  ImageList m_header_images;
+
+  // Size panels (size_panels.cpp): focus moving into a list's picture box.
+  void ListBoxGotFocus(VirtualListView* view, ListId list, const char* routine);
+
+  // Enabling (enabling.cpp).
+  void SaveFollowsBox(QPlainTextEdit* box, QPushButton* save, const char* routine);
+  void ListFileAccess(bool use, const QList<QWidget*>& file_controls, QLineEdit* name,
+                      QWidget* panel, VirtualListView* view, const char* routine);
+
+  // Tabs and splitters (tabs_panels.cpp).
+  SplitterBar* MakeSplitter(QWidget* container, QWidget* bar, QWidget* ghost, bool across,
+                            double limit_before, double limit_after);
+  // Runs the resize now when the window is not shown (no resize event
+  // comes then).
+  void ApplyPendingResize();
+
+  // Block inputs (block_inputs.cpp).
+  // The file dialog of a block or tag box: its title, default extension
+  // and first filter.
+  struct BoxFileDialog {
+    QString title;
+    QString default_extension;
+    QString first_filter;
+  };
+  // The file chosen ("WorkDir" then holds its folder); empty for Cancel.
+  QString ChooseBoxFile(const BoxFileDialog& dialog, const QString& ok_caption);
+  void LoadTextBox(QPlainTextEdit* box, const char* routine, const BoxFileDialog& dialog);
+  void SaveTextBox(QPlainTextEdit* box, const char* routine, const BoxFileDialog& dialog);
+  void ClearTextBox(QPlainTextEdit* box, const char* routine);
+  void HookNumberField(QLineEdit* field, const QString& empty_value, const char* routine_prefix);
+
+  // List files (list_files.cpp).
+  void ChooseListFile(QLineEdit* box, const QString& folder_setting, const QString& title,
+                      const char* routine);
+
+  // Folder fields (folder_fields.cpp).
+  void HookPathField(QComboBox* combo, const QString& placeholder, QPushButton* on_enter,
+                     const char* routine_prefix);
+
+  Application& app_;
+  // The match viewer that answers the engine's reviews during a run.
+  std::unique_ptr<MatchViewerReviewer> reviewer_;
+  std::unique_ptr<MenuLayout> menus_;
+  StatusPanels* panels_ = nullptr;
+  bool m_loading = false;
+  bool m_resizing = false;
+  bool loaded_ = false;
+  bool unloaded_ = false;
 };
 
 }  // namespace tenvik::program

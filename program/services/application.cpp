@@ -35,7 +35,12 @@ Application* Application::Instance() { return g_instance; }
 bool Application::StartEngine() {
   return Trapped({"frmMain", "Form_Load", "Error Starting The Engine"}, false, [&] {
     engine_.SetCallBacks(ProgramCallbacks());
-    return engine_.Initialize() == 1;
+    if (engine_.Initialize() != 1) return false;
+    // Files here end their lines in LF: the match view splits at LF until
+    // the user picks another separator in the viewer (the view only stores
+    // it now, as no file is loaded yet).
+    engine_.build_match_view(QByteArrayLiteral("\n"), false);
+    return true;
   });
 }
 

@@ -160,6 +160,9 @@ class Engine {
   // Case change of the kept matches: `upper` false gives lower case.
   int32_t ChangeCase(bool upper, const ReplaceOptions& options,
                      const ListFileRun* list_file = nullptr);
+  // The inside flag of the run last started: a review rebuilds the match
+  // view with it, so its excluded areas stay where the run put them.
+  bool RunInside() const { return run_inside_; }
 
   // Undo.
   int32_t Undo();
@@ -203,6 +206,7 @@ class Engine {
 
  private:
   std::unique_ptr<tenvik::EngineBinder> binder_;
+  bool run_inside_ = false;
 };
 
 }  // namespace tenvik::program

@@ -77,7 +77,7 @@ int32_t cbCheckInterrupt() {
   return Guarded(g_guards.check_interrupt, "cbCheckInterrupt", 0, 1, [&] {
     const bool stop = g_host != nullptr && g_host->TakeInterrupt();
     // A Cancel pressed while these events run is seen by the next poll.
-    ProcessPendingEvents();
+    LetPendingEventsRun(PendingEvents::AtPoll);
     return stop ? 1 : 0;
   });
 }

@@ -17,6 +17,7 @@ int32_t Flag(bool on) { return on ? 1 : 0; }
 }  // namespace
 
 int32_t Engine::FindString(const FindOptions& o, const ListFileRun* list_file) {
+  run_inside_ = o.inside;
   if (list_file == nullptr) {
     return binder_->FindString(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),
                                o.reportFile.constData(), kLiteral, Flag(o.caret), Flag(o.review),
@@ -29,6 +30,7 @@ int32_t Engine::FindString(const FindOptions& o, const ListFileRun* list_file) {
 }
 
 int32_t Engine::FindBlock(const FindOptions& o, const ListFileRun* list_file) {
+  run_inside_ = o.inside;
   if (list_file == nullptr) {
     return binder_->FindBlock(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),
                               o.reportFile.constData(), Flag(o.review), Flag(o.inside));
@@ -40,6 +42,7 @@ int32_t Engine::FindBlock(const FindOptions& o, const ListFileRun* list_file) {
 }
 
 int32_t Engine::ReplaceString(const ReplaceOptions& o, const ListFileRun* list_file) {
+  run_inside_ = o.inside;
   if (o.numbering) {
     const Numbering& n = *o.numbering;
     if (list_file == nullptr) {
@@ -67,6 +70,7 @@ int32_t Engine::ReplaceString(const ReplaceOptions& o, const ListFileRun* list_f
 
 int32_t Engine::ReplaceBlock(const BlockReplacement& r, const ReplaceOptions& o,
                              const ListFileRun* list_file) {
+  run_inside_ = o.inside;
   if (o.numbering) {
     const Numbering& n = *o.numbering;
     if (list_file == nullptr) {
@@ -104,6 +108,7 @@ int32_t Engine::FindExcludedArea(const FindOptions& o) {
 }
 
 int32_t Engine::ChangeCase(bool upper, const ReplaceOptions& o, const ListFileRun* list_file) {
+  run_inside_ = o.inside;
   const int32_t case_mode = upper ? 1 : 0;
   if (list_file == nullptr) {
     return binder_->change_case_i(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),

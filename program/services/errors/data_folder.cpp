@@ -21,4 +21,10 @@ QByteArray ErrorLogPath() {
   return QFile::encodeName(folder + QStringLiteral("/Error.log"));
 }
 
+QByteArray UndoListPath() {
+  const QString folder = DataFolder();
+  if (folder.isEmpty()) return {};
+  return QFile::encodeName(folder + QStringLiteral("/undo/undo_list.txt"));
+}
+
 }  // namespace tenvik::program

@@ -11,5 +11,8 @@ namespace tenvik::program {
 QString DataFolder();
 // The shared error log of the program and the engine, as bytes for the engine.
 QByteArray ErrorLogPath();
+// The undo list file "undo_list.txt" in the undo folder ("undo" in the data
+// folder), as bytes for the engine; empty without a data folder.
+QByteArray UndoListPath();
 
 }  // namespace tenvik::program

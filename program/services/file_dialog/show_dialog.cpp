@@ -82,12 +82,6 @@ class FileDialog : public QFileDialog {
     QFileDialog::accept();
   }
 
- protected:
-  void showEvent(QShowEvent* event) override {
-    QFileDialog::showEvent(event);
-    CenterForm(this, owner_);
-  }
-
  private:
   void RefuseMissingFolder(const QString& path) {
     MessageRequest request;
@@ -134,6 +128,11 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
   return Trapped({"modDialog", "ShowDialog"}, false, [&] {
     if (request.owner == nullptr) return false;
     const auto dialog = std::make_unique<FileDialog>(request);
+    // Placed before it shows: placing lets pending events run, and an
+    // answer handled after the dialog showed but before its own loop ran
+    // would hide it without ending it.
+    dialog->resize(dialog->sizeHint());
+    CenterForm(dialog.get(), request.owner);
     if (dialog->exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return false;

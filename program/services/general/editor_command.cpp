@@ -70,15 +70,7 @@ bool ProgramExists(const QString& program) {
 }
 
 void ShowRefusal(const QString& text, QWidget* owner) {
-  MessageRequest request;
-  request.message = text;
-  request.title = QStringLiteral("External editor");
-  request.icon = kIconWarning;
-  request.buttons = kAnswerOk;
-  request.focus = kAnswerOk;
-  request.referenceForm = owner;
-  request.owner = owner;
-  DisplayMessage(request);
+  ShowMessage(owner, text, QStringLiteral("External editor"), kIconWarning);
 }
 
 }  // namespace

@@ -25,4 +25,9 @@ QString& EditorCommand() {
 
 void LoadEditorCommand() { EditorCommand() = ReadEditorSetting(); }
 
+ColumnFlags& ProgramColumnFlags() {
+  static ColumnFlags flags{};
+  return flags;
+}
+
 }  // namespace tenvik::program

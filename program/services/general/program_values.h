@@ -1,9 +1,11 @@
 #pragma once
 // The program-wide values that several windows share: the history of the
 // texts searched by the find window and the find-string dialog, and the
-// external editor command in force.
+// external editor command in force, and the column flags of the file lists.
 #include <QString>
 #include <QStringList>
+
+#include "services/engine/engine.h"
 
 namespace tenvik::program {
 
@@ -17,5 +19,11 @@ QStringList& FindStrings();
 // as the options window last set it.
 QString& EditorCommand();
 void LoadEditorCommand();
+
+// Which file-list columns are shown (and so which file information the
+// engine fetches): one byte per column type, 1 = shown. The main window's
+// load step fills it from the setting "Columns"; the display preferences
+// change it.
+ColumnFlags& ProgramColumnFlags();
 
 }  // namespace tenvik::program

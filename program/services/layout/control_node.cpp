@@ -51,10 +51,14 @@ ControlNode* ControlNode::GetObject(int p_idx) {
 
 bool ControlNode::Resize(int, int, int DeltaW, int DeltaH) {
   return TrappedOn(MyError, kModule, "Resize", false, [&] {
+    // The edges are rounded, not the sizes: two panels that share an edge
+    // ("0,0,1,1/2" above "0,1/2,1,1/2") keep sharing it, and together
+    // they take exactly their container's change, at any delta. Rounding
+    // the sizes on their own could leave them a pixel apart or overlapping.
     const int l = RoundHalfEven(factors_.left * DeltaW);
     const int t = RoundHalfEven(factors_.top * DeltaH);
-    const int w = RoundHalfEven(factors_.width * DeltaW);
-    const int h = RoundHalfEven(factors_.height * DeltaH);
+    const int w = RoundHalfEven((factors_.left + factors_.width) * DeltaW) - l;
+    const int h = RoundHalfEven((factors_.top + factors_.height) * DeltaH) - t;
     if (Cntr != nullptr) {
       if (DoMoveL) m_left += l;
       if (DoMoveT) m_top += t;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "services/errors/report_error.h"
+#include "services/layout/splitter_bar.h"
 
 namespace tenvik::program {
 
@@ -31,6 +32,19 @@ void ApplyResize(Resizer* resizer, bool& resizing, const char* module,
     QCoreApplication::processEvents();
   });
   resizing = false;
+}
+
+void ApplyResize(Resizer* resizer, bool& resizing, const char* module, SplitterBar* splitter) {
+  ApplyResize(resizer, resizing, module, [&] {
+    const QWidget* window = resizer->Frm;
+    if (splitter == nullptr || window == nullptr || window->isMinimized() || window->isMaximized()) {
+      return;
+    }
+    splitter->adjust_splitter();
+    splitter->Resize();
+    splitter->set_stop();
+    resizer->resize_controls();
+  });
 }
 
 }  // namespace tenvik::program

@@ -23,4 +23,10 @@ std::unique_ptr<Resizer> InitResizerObj(QWidget* window, const char* module);
 void ApplyResize(Resizer* resizer, bool& resizing, const char* module,
                  const std::function<void()>& after = {});
 
+class SplitterBar;
+// The same for a window with a splitter bar: while the window is neither
+// minimised nor maximised, the bar then comes back within its margins and
+// the panels beside it follow.
+void ApplyResize(Resizer* resizer, bool& resizing, const char* module, SplitterBar* splitter);
+
 }  // namespace tenvik::program

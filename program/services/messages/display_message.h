@@ -56,4 +56,7 @@ struct MessageRequest {
 // Shows the box modally and answers its bits (0 when it never closed).
 int DisplayMessage(const MessageRequest& request);
 
+// A message with an OK button (focused), over and owned by `window`.
+void ShowMessage(QWidget* window, const QString& text, const QString& title, int icon);
+
 }  // namespace tenvik::program

@@ -233,6 +233,18 @@ void MessageBox::HideTimerTick() {
   hide();
 }
 
+void ShowMessage(QWidget* window, const QString& text, const QString& title, int icon) {
+  MessageRequest request;
+  request.message = text;
+  request.title = title;
+  request.icon = icon;
+  request.buttons = kAnswerOk;
+  request.focus = kAnswerOk;
+  request.referenceForm = window;
+  request.owner = window;
+  DisplayMessage(request);
+}
+
 int DisplayMessage(const MessageRequest& request) {
   int answer = 0;
   RunTrapped({"modGeneral", "DisplayMessage", "Error Displaying Message"}, [&] {

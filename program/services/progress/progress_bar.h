@@ -21,10 +21,13 @@ class ProgressBar : public QWidget {
   void Clear();
   // Prints `text` centred (it replaces the text printed before).
   void Print(const QString& text);
+  // Prints `text`, a blank and `percent` followed by "%".
+  void PrintPercent(const QString& text, int percent);
   // A filled box from `left` to `right` (pixels, clipped to the bar).
   void FillBox(int left, int right);
 
-  const QString& text() const { return text_; }
+  // The text printed on the bar.
+  QString text() const;
   int filledLeft() const { return fill_left_; }
   int filledRight() const { return fill_right_; }
 
@@ -34,13 +37,18 @@ class ProgressBar : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Asks for a repaint at most every kRepaintMs: a run reports every file,
+  // Asks for a repaint at most every kRepaintMs (100): a run reports every file,
   // far more often than anyone can read; the last picture always shows.
   void Repaint();
 
   QElapsedTimer since_paint_;
   QTimer pending_paint_;
+  bool paint_asked_ = false;
+  // The text is kept in parts and joined only when shown: a run changes it
+  // far more often than it is painted.
   QString text_;
+  int percent_ = kNoPercent;
+  static constexpr int kNoPercent = -1;
   int fill_left_ = 0;
   int fill_right_ = 0;
 };

@@ -63,6 +63,7 @@ void ProgressMonitor::Delay(int delay_ms, const QString& caption, const QString&
   TrappedOn(MyError, {"clsMonitor", "Delay", "Error Delaying Monitoring Startup"}, false, [&] {
     animation_position_ = 0;
     Keep(caption, action, owner, do_bar, animate);
+    drawn_percent_ = kNotDrawn;
     if (m_bar && UseBar) {
       m_bar->Clear();
       m_bar->setVisible(true);
@@ -103,6 +104,7 @@ void ProgressMonitor::Startup(const QString& caption, const QString& action, QWi
                 Chrono->Label = window_->timeLabel();
                 Chrono->Update();
               }
+              drawn_percent_ = kNotDrawn;  // the window's bar is drawn afresh
               if (!bar_text_.isEmpty()) window_->bar()->Print(bar_text_);
               SetOwner(window_, OFrm);
               CenterForm(window_, OFrm, edges);
@@ -129,6 +131,7 @@ void ProgressMonitor::Shutdown() {
                 m_bar->setVisible(false);
                 m_bar->Clear();
               }
+              drawn_percent_ = kNotDrawn;
               return true;
             });
 }
@@ -160,6 +163,7 @@ void ProgressMonitor::SetBarText(const QString& text) {
   TrappedOn(MyError, {"clsMonitor", "SetBarText"}, false, [&] {
     if (text.isEmpty()) return false;
     bar_text_ = text;
+    drawn_percent_ = kNotDrawn;
     ForEachBar([](ProgressBar& bar) { bar.Clear(); });
     DisplayBarText(text);
     return true;
@@ -183,13 +187,20 @@ void ProgressMonitor::UpdateBar(int percent, bool show_percent) {
   TrappedOn(MyError, {"clsMonitor", "UpdateBar"}, false, [&] {
     if (!HasBar()) return false;
     percent = std::clamp(percent, 0, 100);
-    QString text = bar_text_;
-    if (show_percent) text += QStringLiteral(" %1%").arg(percent);
-    ForEachBar([&](ProgressBar& bar) {
-      bar.Clear();
-      bar.Print(text);
-      bar.FillBox(0, ToPixels(percent, bar.width()));
-    });
+    // A run reports every file; the bars change only with the percentage.
+    const int drawn = show_percent ? percent + 1000 : percent;
+    if (drawn != drawn_percent_) {
+      drawn_percent_ = drawn;
+      ForEachBar([&](ProgressBar& bar) {
+        bar.Clear();
+        if (show_percent) {
+          bar.PrintPercent(bar_text_, percent);
+        } else {
+          bar.Print(bar_text_);
+        }
+        bar.FillBox(0, ToPixels(percent, bar.width()));
+      });
+    }
     ProcessPendingEvents();
     return true;
   });
@@ -199,6 +210,7 @@ void ProgressMonitor::UpdateBar(int percent, bool show_percent) {
 void ProgressMonitor::Animate() {
   TrappedOn(MyError, {"clsMonitor", "Animate"}, false, [&] {
     if (!HasBar()) return false;
+    drawn_percent_ = kNotDrawn;
     if (animation_position_ - kAnimationHalf > 100) animation_position_ = -kAnimationHalf;
     const int from = animation_position_ - kAnimationHalf;
     const int to = animation_position_ + kAnimationHalf;

@@ -91,6 +91,9 @@ class ProgressMonitor : public ProgressDisplay {
   QString bar_text_;
   int animation_position_ = 0;
   bool drawing_ = false;
+  // What UpdateBar drew last (the percentage, +1000 with its text shown).
+  static constexpr int kNotDrawn = -1;
+  int drawn_percent_ = kNotDrawn;
 };
 
 }  // namespace tenvik::program

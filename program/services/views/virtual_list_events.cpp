@@ -22,14 +22,6 @@ namespace {
 
 constexpr int kToolTipLength = 80;
 
-int ButtonBits(Qt::MouseButtons buttons) {
-  int bits = 0;
-  if (buttons & Qt::LeftButton) bits |= kButtonLeft;
-  if (buttons & Qt::RightButton) bits |= kButtonRight;
-  if (buttons & Qt::MiddleButton) bits |= kButtonMiddle;
-  return bits;
-}
-
 bool IsModifierKey(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
          key == Qt::Key_Meta || key == Qt::Key_AltGr;

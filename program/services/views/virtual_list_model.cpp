@@ -15,7 +15,7 @@ int VirtualListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant VirtualListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || VirtualListView::EnginePaintingSuspended()) return {};
+  if (!index.isValid() || view_.PaintingSuspended()) return {};
   switch (role) {
     case Qt::DisplayRole: return view_.AskText(index.row(), index.column());
     case ImageIndexRole: return view_.AskImage(index.row(), index.column());

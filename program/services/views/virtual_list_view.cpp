@@ -299,7 +299,7 @@ void VirtualListView::SuspendEnginePainting(bool suspended) {
     // The pictures are taken while the engine may still be asked.
     if (g_suspended++ == 0) {
       for (VirtualListView* view : LiveViews()) {
-        if (view->list_ != nullptr) view->list_->KeepPicture();
+        if (view->list_ != nullptr && !view->PaintsDuringRuns) view->list_->KeepPicture();
       }
     }
     return;

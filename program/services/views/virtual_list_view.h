@@ -78,6 +78,9 @@ class VirtualListView : public QObject {
   ControlGroup ColOffSel;  // enabled while not every item is selected
   ErrorObject* MyError = nullptr;
   InterruptFlag* Interrupt = nullptr;
+  // The list asks the engine while a run waits for it (the match viewer's
+  // list during a review), so a run's suspension of painting passes it by.
+  bool PaintsDuringRuns = false;
 
   // Creates the list window over the host's whole client area and
   // subclasses both; false with no host or when it already exists.
@@ -152,6 +155,8 @@ class VirtualListView : public QObject {
   // list keeps its last picture until painting resumes and it refreshes.
   static void SuspendEnginePainting(bool suspended);
   static bool EnginePaintingSuspended();
+  // Whether this list keeps its picture now.
+  bool PaintingSuspended() const { return EnginePaintingSuspended() && !PaintsDuringRuns; }
 
  signals:
   void ColumnClick(int nColumn);

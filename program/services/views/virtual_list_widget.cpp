@@ -159,7 +159,7 @@ void VirtualListWidget::DropPicture() {
 }
 
 void VirtualListWidget::paintEvent(QPaintEvent* event) {
-  if (!keeping_ && !VirtualListView::EnginePaintingSuspended()) {
+  if (!keeping_ && !view_.PaintingSuspended()) {
     QTreeView::paintEvent(event);
     return;
   }

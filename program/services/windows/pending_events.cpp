@@ -5,13 +5,18 @@
 
 namespace tenvik::program {
 
-void LetPendingEventsRun() {
-  static QElapsedTimer since_input;
-  if (!since_input.isValid() || since_input.elapsed() >= kInputIntervalMs) {
+void LetPendingEventsRun(PendingEvents when) {
+  static QElapsedTimer clock;
+  static qint64 last_input = -kInputIntervalMs;
+  static qint64 last_posted = -kPostedIntervalMs;
+  if (!clock.isValid()) clock.start();
+  const qint64 now = clock.elapsed();
+  if (now - last_input >= kInputIntervalMs) {
     QCoreApplication::processEvents();
-    since_input.start();
-  } else {
+    last_input = last_posted = clock.elapsed();
+  } else if (when == PendingEvents::AtPoll || now - last_posted >= kPostedIntervalMs) {
     QCoreApplication::sendPostedEvents();
+    last_posted = now;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "services/windows/window_registry.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QWindow>
 #include <vector>
@@ -35,6 +36,22 @@ QWidget* IsFormLoaded(const QString& name) {
     if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
   }
   return nullptr;
+}
+
+QList<QWidget*> LoadedWindows() {
+  Prune();
+  QList<QWidget*> windows;
+  for (const auto& w : Loaded()) windows << w.data();
+  return windows;
+}
+
+void UnloadForm(QWidget* window) {
+  if (window == nullptr) return;
+  if (window->metaObject()->indexOfMethod("Unload()") >= 0) {
+    QMetaObject::invokeMethod(window, "Unload", Qt::DirectConnection);
+  } else {
+    window->close();
+  }
 }
 
 void SetOwner(QWidget* window, QWidget* owner) {

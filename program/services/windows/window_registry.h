@@ -2,6 +2,7 @@
 // The program's loaded windows by name. A window is loaded from the moment
 // it registers (its load step) until it is destroyed (its unload); hidden
 // windows stay loaded. Names are the windows' objectNames ("frmMsgBox").
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,11 @@ void RegisterLoadedWindow(QWidget* window);
 // The first loaded window whose name equals `name` without regard to case,
 // in the order of loading; null when none is.
 QWidget* IsFormLoaded(const QString& name);
+// Every loaded window, in the order of loading.
+QList<QWidget*> LoadedWindows();
+// Unloads `window`: its own Unload member when it has one (the program's
+// dialogs), else its close.
+void UnloadForm(QWidget* window);
 
 // Turns a window into one of the program's windows: `name` as its
 // objectName, no parent, `owner` as its transient parent (it stays above its

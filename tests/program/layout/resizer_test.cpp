@@ -116,6 +116,30 @@ class ResizerTest : public QObject {
                                                     .arg(actual.y()).arg(actual.width()).arg(actual.height())));
   }
 
+  // Two panels that share an edge keep sharing it at every change, and
+  // together take exactly the window's change (odd ones included).
+  void sharedEdgesStayShared_data() {
+    QTest::addColumn<int>("dh");
+    for (int dh : {1, 3, 7, 455}) QTest::newRow(qPrintable(QString::number(dh))) << dh;
+  }
+  void sharedEdgesStayShared() {
+    QFETCH(int, dh);
+    QWidget window;
+    window.setObjectName("frmHalves");
+    window.resize(200, 200);
+    QWidget* upper = Control(&window, "picUpper", "0,0,1,1/2", {0, 0, 200, 100});
+    QWidget* lower = Control(&window, "picLower", "0,1/2,1,1/2", {0, 100, 200, 100});
+    Resizer resizer;
+    resizer.Frm = &window;
+    window.show();
+    QVERIFY(resizer.Initialize(true, true, true, true));
+    window.resize(200, 200 + dh);
+    resizer.Resize();
+    resizer.resize_controls();
+    QCOMPARE(upper->geometry().bottom() + 1, lower->geometry().top());
+    QCOMPARE(lower->geometry().bottom() + 1, 200 + dh);
+  }
+
   void comboKeepsItsHeight() {
     LayoutWindow layout;
     layout.window.show();

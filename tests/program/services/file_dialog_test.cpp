@@ -191,6 +191,20 @@ class FileDialogTest : public QObject {
     QCOMPARE(out.files, Outputs{}.files);
   }
 
+  // An answer already due when the dialog opens runs as soon as anything
+  // lets events through: it must end the dialog, never only hide it (a
+  // dialog hidden before its own loop ran would wait for ever).
+  void anAnswerDueAsTheDialogOpensEndsIt() {
+    FixtureFolder fixture;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    QTest::qSleep(50);  // the answerer's poll is overdue
+    Outputs out;
+    QVERIFY(!ShowDialog(Request(&owner_, fixture.path()), out.file, out.folder, &out.files));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(out.file, Outputs{}.file);
+  }
+
   void withoutAnOwnerNothingIsShown() {
     Outputs out;
     QVERIFY(!ShowDialog(Request(nullptr, QString()), out.file, out.folder, &out.files));

@@ -12,23 +12,11 @@
 #include "services/general/string_history.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/recording_launcher.h"
 
 using namespace tenvik::program;
 using tenvik::testing::ModalAnswerer;
-
-namespace {
-
-// Notes every start instead of starting anything.
-class RecordingLauncher : public ProgramLauncher {
- public:
-  QStringList started;  // "program|argument|argument..."
-  bool StartDetached(const QString& program, const QStringList& arguments) override {
-    started << (QStringList{program} + arguments).join(QLatin1Char('|'));
-    return true;
-  }
-};
-
-}  // namespace
+using tenvik::testing::RecordingLauncher;
 
 class GeneralHelpersTest : public QObject {
   Q_OBJECT

@@ -54,14 +54,44 @@ ModalAnswerer& ModalAnswerer::Queue(Step step) {
 }
 
 ModalAnswerer& ModalAnswerer::Press(const QString& window, const QString& button) {
-  return Queue({window, QStringLiteral("press %1").arg(button), [=](QWidget* w) {
-                  auto* target = w->findChild<QAbstractButton*>(button);
-                  if (target == nullptr || !target->isVisible()) return Missing(window, button);
-                  // Clicked once this poll has returned: a button that opens
-                  // another modal window must not hold up the polls.
-                  QMetaObject::invokeMethod(target, &QAbstractButton::click, Qt::QueuedConnection);
-                  return QString();
-                }});
+  return Queue(PressStep(window, button));
+}
+
+ModalAnswerer::Step ModalAnswerer::PressStep(const QString& window, const QString& button) {
+  return {window, QStringLiteral("press %1").arg(button),
+          [=](QWidget* w) {
+            auto* target = w->findChild<QAbstractButton*>(button);
+            if (target == nullptr || !target->isVisible()) return Missing(window, button);
+            // Clicked once this poll has returned: a button that opens
+            // another modal window must not hold up the polls. A window
+            // that became busy meanwhile gets the press when it is ready.
+            QPointer<QAbstractButton> pressed = target;
+            QMetaObject::invokeMethod(
+                this,
+                [this, pressed, window, button] {
+                  if (pressed == nullptr) return;
+                  if (!pressed->isEnabled()) {
+                    Requeue(PressStep(window, button));
+                    return;
+                  }
+                  pressed->click();
+                },
+                Qt::QueuedConnection);
+            return QString();
+          },
+          [=](QWidget* w) {
+            auto* target = w->findChild<QAbstractButton*>(button);
+            return target == nullptr || target->isEnabled();
+          }};
+}
+
+void ModalAnswerer::Requeue(Step step) {
+  steps_.push_front(std::move(step));
+  if (!poll_.isActive()) {
+    waited_ms_ = 0;
+    poll_.start();
+    ModalWatchdog::AnswererWaiting(+1);
+  }
 }
 
 ModalAnswerer& ModalAnswerer::Type(const QString& window, const QString& box, const QString& text) {
@@ -112,10 +142,12 @@ void ModalAnswerer::Poll() {
   }
   const Step& step = steps_.front();
   QWidget* window = VisibleWindow(step.window);
+  if (window != nullptr && step.ready && !step.ready(window)) window = nullptr;
   if (window == nullptr) {
     waited_ms_ += kPollMs;
     if (waited_ms_ >= timeout_ms_) {
-      Fail(QStringLiteral("%1 did not appear (to %2)").arg(step.window, step.description));
+      Fail(QStringLiteral("%1 did not appear or was not ready (to %2)")
+               .arg(step.window, step.description));
     }
     return;
   }

@@ -29,7 +29,7 @@ class ModalAnswerer : public QObject {
   explicit ModalAnswerer(int timeout_ms = 10000);
   ~ModalAnswerer() override;
 
-  // Clicks the button `button` of `window`.
+  // Clicks the button `button` of `window`, once it is enabled.
   ModalAnswerer& Press(const QString& window, const QString& button);
   // Types `text` into the box `box` of `window` (a line edit, an editable
   // combo box or a text edit), replacing what it held.
@@ -52,8 +52,14 @@ class ModalAnswerer : public QObject {
     QString window;
     QString description;
     std::function<QString(QWidget*)> act;  // answers a failure text, or empty
+    // The window can take the step now (a button is pressed only once it
+    // is enabled again: a window may be busy for a moment); none: always.
+    std::function<bool(QWidget*)> ready = nullptr;
   };
   ModalAnswerer& Queue(Step step);
+  Step PressStep(const QString& window, const QString& button);
+  // Puts `step` first again (a press that came while its window was busy).
+  void Requeue(Step step);
   void Poll();
   void Fail(const QString& text);
   void Stop();

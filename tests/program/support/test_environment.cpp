@@ -5,7 +5,11 @@
 namespace tenvik::testing {
 
 TestEnvironment::TestEnvironment() {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A picture run (TENVIK_CAPTURE_DIR) may choose its platform, such as xcb
+  // under Xvfb for the fonts and frames a person sees.
+  if (qEnvironmentVariableIsEmpty("TENVIK_CAPTURE_DIR") || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   qputenv("QT_FONT_DPI", "96");
   qputenv("TZ", "UTC");
   qputenv("LANG", "C.UTF-8");

@@ -1,0 +1,74 @@
+#pragma once
+// The main window's folder tree (treFolder): the folders of the file system
+// from "/", each listed when it is first opened. Hidden folders (a name
+// starting with ".") are left out, except one on the way to the folder
+// set as current. The tree has a current folder that can be set and read,
+// and answers the folder under a point of its client area with its two
+// texts: the one that makes it current and its file-system path.
+#include <QAbstractItemModel>
+#include <QString>
+#include <QTreeView>
+#include <memory>
+#include <vector>
+
+namespace tenvik::program {
+
+class FolderTreeModel : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  explicit FolderTreeModel(QObject* parent = nullptr);
+  ~FolderTreeModel() override;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool hasChildren(const QModelIndex& parent = {}) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
+  // The folder's path ("/" for the root; no trailing "/" otherwise).
+  QString Path(const QModelIndex& index) const;
+  // The item of `path` (an absolute path), listing the folders on the way
+  // and adding a hidden one there; invalid when a folder on the way does
+  // not exist.
+  QModelIndex Reveal(const QString& path);
+
+ private:
+  struct Node;
+  Node* NodeOf(const QModelIndex& index) const;
+  QModelIndex IndexOf(Node* node) const;
+  void List(Node* node);
+  Node* Child(Node* node, const QString& name, bool add_when_missing);
+
+  std::unique_ptr<Node> root_;
+};
+
+class FolderTree : public QTreeView {
+  Q_OBJECT
+
+ public:
+  explicit FolderTree(QWidget* parent = nullptr);
+
+  // The current folder's path; empty when no folder is current.
+  QString CurrentFolder() const;
+  // Makes `path` current, opened and in view. A folder that does not exist
+  // (or a relative path) leaves the current folder as it was; answers
+  // whether `path` became current.
+  bool SetCurrentFolder(const QString& path);
+  // The folder item under `point` (client coordinates); invalid for none.
+  QModelIndex FolderAt(const QPoint& point) const;
+  // The text that makes `item` current, and its file-system path: both are
+  // its path here.
+  QString ItemKey(const QModelIndex& item) const;
+  QString ItemPath(const QModelIndex& item) const;
+
+  FolderTreeModel* folders() const { return model_; }
+
+ private:
+  FolderTreeModel* model_;
+};
+
+}  // namespace tenvik::program

@@ -1,0 +1,79 @@
+#pragma once
+// The drawing surface the engine paints the match view into, on a
+// QAbstractScrollArea: QPainter on the area's viewport, its two scroll
+// bars, the desktop's fonts and colours. The view widget owns it and hands
+// the engine its address; the engine never sees the widget itself.
+//
+//   Palette          system colours: window = Base, window text = Text,
+//                    grey text = disabled Text, info background = ToolTipBase
+//   ClientRect       the viewport's rectangle
+//   Begin/EndPaint   true only while the widget's paintEvent holds a painter
+//   SelectFont       fixed: "Courier New" (Liberation Mono); proportional:
+//                    the desktop font; both at the widget's point size
+//   TextWidth        QFontMetrics::horizontalAdvance of the run's characters
+//   DrawText         background rectangle (text width x cell height), then
+//                    the characters at the baseline, clipped to the viewport
+//   scroll bars      Windows semantics on QScrollBar: range 0..maximum with a
+//                    page, the last position maximum - page + 1, disabled
+//                    (not hidden) when nothing scrolls
+#include <QFont>
+#include <QFontMetrics>
+#include <array>
+#include <optional>
+
+#include "tenvik130/view_surface.h"
+
+class QAbstractScrollArea;
+class QPainter;
+class QScrollBar;
+
+namespace tenvik::program {
+
+class QtViewSurface : public tenvik::ViewSurface {
+ public:
+  explicit QtViewSurface(QAbstractScrollArea& area);
+
+  // The painter of the paint event in hand; null ends the frame.
+  void SetPainter(QPainter* painter);
+  bool Painting() const { return painter_ != nullptr; }
+
+  // The fonts the view paints with (the widget's font may change).
+  void SetFonts(const QFont& proportional, const QFont& fixed);
+  const QFont& fixedFont() const { return fixed_; }
+
+  tenvik::ViewPalette Palette() const override;
+  tenvik::ViewRect ClientRect() const override;
+  bool BeginPaint() override;
+  void EndPaint() override;
+  tenvik::ViewFontMetrics SelectFont(tenvik::ViewFont font) override;
+  int32_t TextWidth(std::string_view bytes, tenvik::ViewGlyphs glyphs) override;
+  void DrawText(int32_t x, int32_t top, std::string_view bytes, tenvik::ViewGlyphs glyphs,
+                tenvik::ViewColour background, tenvik::ViewColour text) override;
+  void DrawVerticalLine(int32_t x, int32_t top, int32_t bottom,
+                        tenvik::ViewColour colour) override;
+  void FillRect(const tenvik::ViewRect& rect, tenvik::ViewColour colour) override;
+  void SetScrollRange(tenvik::ViewScrollBar bar, int32_t maximum) override;
+  int32_t SetScrollPage(tenvik::ViewScrollBar bar, int32_t page, int32_t position) override;
+  bool ScrollPosition(tenvik::ViewScrollBar bar, int32_t* position) override;
+  bool TrackPosition(tenvik::ViewScrollBar bar, int32_t* position) override;
+
+ private:
+  struct BarRange {
+    int32_t maximum = 0;
+    int32_t page = 0;
+  };
+  QScrollBar* Bar(tenvik::ViewScrollBar bar) const;
+  // Applies the range and page the engine gave to the Qt bar.
+  void ApplyRange(tenvik::ViewScrollBar bar);
+
+  QAbstractScrollArea& area_;
+  QPainter* painter_ = nullptr;
+  QFont proportional_;
+  QFont fixed_;
+  // The font selected for the calls that follow, and its metrics.
+  QFont current_;
+  std::optional<QFontMetrics> metrics_;
+  std::array<BarRange, 2> ranges_{};
+};
+
+}  // namespace tenvik::program

@@ -1,0 +1,183 @@
+// The undo window's commands and the events of its list: ticking entries,
+// sorting, restoring.
+#include <QLabel>
+
+#include "review/cell_text.h"
+#include "review/long_command.h"
+#include "review/restore_outcome.h"
+#include "review/review_owner.h"
+#include "review/undo_window.h"
+#include "services/application.h"
+#include "services/errors/data_folder.h"
+#include "services/errors/report_error.h"
+#include "services/messages/display_message.h"
+#include "services/views/hit_flags.h"
+#include "services/views/virtual_list_view.h"
+#include "services/windows/system_colours.h"
+
+namespace tenvik::program {
+
+namespace {
+
+constexpr const char* kModule = "frmUndo";
+constexpr int kKeySpace = 0x20, kKeyS = 0x53, kKeyD = 0x44, kKeyI = 0x49;
+
+// Page Up, Page Down, End, Home, Up, Down: the keys that move the current row.
+bool MovesTheRow(int key) { return (key >= 0x21 && key <= 0x24) || key == 0x26 || key == 0x28; }
+
+ErrorSite Shown(const char* routine) { return ErrorSite{kModule, routine, "", true}; }
+
+}  // namespace
+
+void UndoWindow::ChangeAll(const char* routine, int state, const char* title, const char* action) {
+  if (VL_Undo_ == nullptr) return;
+  RunTrapped(Shown(routine), [&] {
+    LongCommand command(app_, this, owner_ != nullptr ? owner_->Bar() : nullptr,
+                        QString::fromLatin1(title), QString::fromLatin1(action));
+    if (state == 1) {
+      VL_Undo_->SelectAll();
+    } else if (state == 0) {
+      VL_Undo_->DeselectAll();
+    } else {
+      VL_Undo_->InvertAll();
+    }
+    command.End();
+    VL_Undo_->SetAll();
+    VL_Undo_->Refresh();
+  });
+}
+
+void UndoWindow::ComOk_Click() {
+  if (VL_Undo_ == nullptr) return;
+  RunTrapped(ErrorSite{kModule, "ComOk_Click"}, [&] {
+    Engine& engine = app_.engine();
+    int before = 0;
+    int32_t left = -1;
+    {
+      LongCommand command(app_, this, owner_ != nullptr ? owner_->Bar() : nullptr,
+                          QStringLiteral("Restore files"), QStringLiteral("Now restoring files"));
+      before = VL_Undo_->GetCnt();
+      left = engine.Undo();
+    }
+    const int after = VL_Undo_->GetCnt();
+    const RestoreOutcome outcome = JudgeRestore(before, left, after, UndoListPath());
+    // The rows are what the engine holds now: after a failure too, since a
+    // restore that failed late may have restored entries before.
+    VL_Undo_->SetCount(after);
+    VL_Undo_->SetAll();
+    VL_Undo_->Refresh();
+    if (outcome.failed) {
+      ShowMessage(this, QStringLiteral("An error occurred while restoring file(s)"),
+                  QStringLiteral("Undo error"), kIconError);
+    } else if (outcome.not_restored > 0) {
+      ShowMessage(this, RestoredText(outcome), QStringLiteral("Undo error"), kIconError);
+    } else {
+      ShowMessage(this, RestoredText(outcome), QStringLiteral("Undo results"), kIconInformation);
+    }
+  });
+}
+
+void UndoWindow::VL_Undo_ColumnClick(int nColumn) {
+  ShortCommand hourglass;
+  RunTrapped(Shown("VL_Undo_ColumnClick"), [&] {
+    const int type = GetUndoColType(nColumn);
+    for (int column = 1; column < VL_Undo_->GetColumnCount(); ++column) {
+      VL_Undo_->SetHeaderIcon(column, kHeaderUnsorted);
+    }
+    if (nColumn != last_sorted_) descending_ = false;
+    const bool descending = descending_;
+    app_.engine().SortUndo(type, descending ? 1 : 0);
+    descending_ = !descending_;
+    last_sorted_ = nColumn;
+    if (type != kUndoState) {
+      VL_Undo_->SetHeaderIcon(nColumn, descending ? kHeaderDescending : kHeaderAscending);
+      VL_Undo_->SetVisible(0);
+    }
+  });
+  VL_Undo_->Refresh();
+}
+
+void UndoWindow::VL_Undo_ItemTextCallback(int iItem, int iSubItem, QString& sText) {
+  RunTrapped(Shown("VL_Undo_ItemTextCallback"), [&] {
+    Engine& engine = app_.engine();
+    switch (GetUndoColType(iSubItem)) {
+      case kUndoOriginal: sText = CellText(engine.GetOrigFile(iItem)); break;
+      case kUndoSafeCopy: sText = CellText(engine.GetSafeFile(iItem)); break;
+      case kUndoTime: sText = CellText(engine.GetSafeTime(iItem)); break;
+      default: sText.clear();
+    }
+  });
+}
+
+void UndoWindow::VL_Undo_ItemImageCallback(int iItem, int iSubItem, int& Image) {
+  Image = -1;
+  RunTrapped(Shown("VL_Undo_ItemImageCallback"), [&] {
+    if (GetUndoColType(iSubItem) != kUndoState) return;
+    Image = app_.engine().GetState(UndoList, iItem) == 0 ? kImageUnchecked : kImageChecked;
+  });
+}
+
+void UndoWindow::VL_Undo_ItemDrawCallback(int iItem, int iSubItem, QColor& BackColor, QColor&,
+                                          QPainter*, bool& Flag) {
+  Flag = false;
+  RunTrapped(Shown("VL_Undo_ItemDrawCallback"), [&] {
+    // The first cell's colour stays in force for the rest of the row.
+    if (GetUndoColType(iSubItem) != kUndoState) return;
+    BackColor = SysColor(app_.engine().GetState(UndoList, iItem) == 0 ? kSysWindow
+                                                                       : kSysInfoBackground);
+  });
+}
+
+void UndoWindow::VL_Undo_KeyDown(int KeyCode, bool has_ctrl, bool, bool) {
+  RunTrapped(Shown("VL_Undo_KeyDown"), [&] {
+    if (KeyCode == kKeySpace) {
+      // Without a current row there is nothing to toggle (the engine would
+      // take -1 for every entry).
+      const int item = VL_Undo_->GetItem();
+      if (item >= 0) ToggleEntry(item);
+      return;
+    }
+    if (!has_ctrl) return;
+    switch (KeyCode) {
+      case kKeyS: VL_Undo_->SelectAll(); break;
+      case kKeyD: VL_Undo_->DeselectAll(); break;
+      case kKeyI: VL_Undo_->InvertAll(); break;
+      default: return;
+    }
+    VL_Undo_->SetAll();
+    VL_Undo_->Refresh();
+  });
+}
+
+void UndoWindow::VL_Undo_KeyUp(int KeyCode, bool, bool, bool) {
+  if (!MovesTheRow(KeyCode)) return;
+  RunTrapped(Shown("VL_Undo_KeyUp"), [&] {
+    const int item = VL_Undo_->GetItem();
+    if (item >= 0) ShowOriginal(item);
+  });
+}
+
+void UndoWindow::VL_Undo_MouseDown(int Button, int iItem, int iSubItem, int HitFlags) {
+  RunTrapped(Shown("VL_Undo_MouseDown"), [&] {
+    VL_Undo_->SetActiveItem(iItem);
+    if (Button != kButtonLeft) return;
+    if ((HitFlags & (kHitOnIcon | kHitOnLabel | kHitAbove)) == kHitOnIcon && iSubItem == kUndoState) {
+      if (iItem >= 0) ToggleEntry(iItem);
+    } else if ((HitFlags & kHitOnLabel) != 0 && iSubItem >= kUndoOriginal &&
+               iSubItem <= kUndoTime && iItem != -1) {
+      ShowOriginal(iItem);
+    }
+  });
+}
+
+void UndoWindow::ToggleEntry(int item) {
+  app_.engine().SetState(UndoList, item, -1);
+  VL_Undo_->RepaintItem(item);
+  VL_Undo_->SetAll();
+}
+
+void UndoWindow::ShowOriginal(int item) {
+  text_panel_->setText(CellText(app_.engine().GetOrigFile(item)));
+}
+
+}  // namespace tenvik::program

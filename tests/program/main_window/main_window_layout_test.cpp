@@ -1,0 +1,244 @@
+// The main window's tabs, panels and splitter bars as a user meets them:
+// switching tabs by the menu's keys, showing the list-file frames with the
+// window's height, dragging the four bars, resizing the window, and the
+// layout looked at on both tabs (pictures on request).
+#include <QAction>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include "main_window/main_window.h"
+#include "services/layout/splitter_bar.h"
+#include "services/views/virtual_list_view.h"
+#include "services/views/virtual_list_widget.h"
+#include "services/windows/twips.h"
+#include "support/layout_check.h"
+#include "support/main_window_fixture.h"
+#include "support/program_test_main.h"
+#include "support/window_capture.h"
+
+using namespace tenvik::program;
+using tenvik::testing::CaptureWindow;
+using tenvik::testing::LayoutProblems;
+using tenvik::testing::MainWindowFixture;
+
+namespace {
+
+QRect PlaceIn(const QWidget* widget, const QWidget* container) {
+  return {widget->mapTo(container, QPoint(0, 0)), widget->size()};
+}
+
+// Presses `button` on the middle of `grip`, moves by `delta` and releases.
+void Drag(QWidget* window, QWidget* grip, QPoint delta, Qt::MouseButton button = Qt::LeftButton) {
+  QWindow* handle = window->windowHandle();
+  const QPoint start = grip->mapTo(window, grip->rect().center());
+  QTest::mousePress(handle, button, {}, start);
+  QTest::mouseMove(handle, start + delta / 2);
+  QTest::mouseMove(handle, start + delta);
+  QTest::mouseRelease(handle, button, {}, start + delta);
+}
+
+void Keys(QWidget* window, const char* keys) { QTest::keySequence(window, QKeySequence(keys)); }
+
+}  // namespace
+
+class MainWindowLayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QCOMPARE(TwipsToPixels(1500), 100); }
+
+  // "Panel 1" and "Panel 2" switch tabs; each tab shows its own panels.
+  void theTwoTabs() {
+    MainWindowFixture w;
+    QSignalSpy clicks(w->ui.SSTab, &TabControl::Click);
+    Keys(&w.window(), "Ctrl+F2");
+    QCOMPARE(w->ui.SSTab->Tab(), 1);
+    QCOMPARE(clicks.count(), 1);
+    for (QWidget* shown : std::initializer_list<QWidget*>{w->ui.fraString, w->ui.fraBlock, w->ui.FraSequence,
+                                                          w->ui.picSplitH2, w->ui.fraBlockCommand}) {
+      QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
+    }
+    for (QWidget* hidden : std::initializer_list<QWidget*>{w->ui.treFolder, w->ui.fraContent, w->ui.picSplitV1}) {
+      QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+    }
+    Keys(&w.window(), "Ctrl+F2");  // already there: no change of tab
+    QCOMPARE(clicks.count(), 1);
+    Keys(&w.window(), "Ctrl+F1");
+    QCOMPARE(w->ui.SSTab->Tab(), 0);
+    QVERIFY(w->ui.treFolder->isVisible());
+    QVERIFY(!w->ui.fraString->isVisible());
+  }
+
+  // "Use input/output files" shows both frames at the foot of the tabs; the
+  // window, its least height and the bar's bottom margin grow by the
+  // frame's height while the panels keep their sizes; hiding undoes it all.
+  void theListFileFrames() {
+    MainWindowFixture w;
+    const int height = w->height();
+    const int least = w->m_resizer.InitH;
+    const double margin = w->m_splitter_h2->m_limit_b;
+    const QRect tree = w->ui.fraTree->geometry();
+    const QRect strings = w->ui.fraString->geometry();
+    const int h = w->ui.FraFileOutput->height();
+    Keys(&w.window(), "Ctrl+M");
+    QVERIFY(w->MenuItem("M_ToolsIOFiles")->isChecked());
+    QVERIFY(w->ui.FraFileOutput->isVisible());
+    QVERIFY(w->ui.fraFileInput->isVisibleTo(w->ui.SSTab->Page(1)));
+    QCOMPARE(w->height(), height + h);
+    QCOMPARE(w->m_resizer.InitH, least + h);
+    QCOMPARE(w->m_splitter_h2->m_limit_b, margin + PixelsToTwips(h));
+    QCOMPARE(w->ui.fraTree->geometry(), tree);
+    QCOMPARE(w->ui.fraString->geometry(), strings);
+    QVERIFY(PlaceIn(w->ui.FraFileOutput, w->ui.SSTab).bottom() < w->ui.SSTab->height());
+    // Ticking a list-file box and hiding the frames unticks it again.
+    w->ui.chkFileInput->setChecked(true);
+    QVERIFY(w->ui.txtFileInput->isEnabled());
+    QVERIFY(!w->ui.comFileInvAll->isEnabled() && !w->VL_File->hWnd()->isEnabled());
+    w->ui.txtFileInput->setText("/tmp/list.sfl");
+    Keys(&w.window(), "Ctrl+M");
+    QVERIFY(!w->ui.FraFileOutput->isVisible());
+    QVERIFY(!w->ui.chkFileInput->isChecked());
+    QVERIFY(!w->ui.txtFileInput->isEnabled());
+    QVERIFY(w->VL_File->hWnd()->isEnabled());
+    QCOMPARE(w->ui.txtFileInput->text(), QStringLiteral("/tmp/list.sfl"));
+    QCOMPARE(w->height(), height);
+    QCOMPARE(w->m_resizer.InitH, least);
+    QCOMPARE(w->m_splitter_h2->m_limit_b, margin);
+    QCOMPARE(w->ui.fraString->geometry(), strings);
+  }
+
+  // Each bar moves the border between its panels by the distance dragged.
+  void dragTheBars_data() {
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("tree | content") << "picSplitV1" << 0 << QPoint(30, 0) << "fraTree" << "fraContent";
+    QTest::newRow("folder / files") << "picSplitH1" << 0 << QPoint(0, 25) << "fraFolder" << "fraFiles";
+    QTest::newRow("strings / blocks") << "picSplitH2" << 1 << QPoint(0, 10) << "fraString" << "fraBlock";
+    QTest::newRow("block | replacement") << "picSplitV2" << 1 << QPoint(-40, 0) << "fraBlockFind"
+                                         << "fraBlockReplace";
+  }
+
+  void dragTheBars() {
+    QFETCH(QString, bar);
+    QFETCH(int, tab);
+    QFETCH(QPoint, delta);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    MainWindowFixture w;
+    w->ui.SSTab->SetTab(tab);
+    auto* grip = w->findChild<QWidget*>(bar);
+    auto* first = w->findChild<QWidget*>(before);
+    auto* second = w->findChild<QWidget*>(after);
+    const QRect first_was = first->geometry();
+    const QRect second_was = second->geometry();
+    const QRect grip_was = grip->geometry();
+    Drag(&w.window(), grip, delta);
+    const int d = delta.x() + delta.y();
+    if (delta.x() != 0) {
+      QCOMPARE(first->geometry(), first_was.adjusted(0, 0, d, 0));
+      QCOMPARE(second->geometry(), second_was.adjusted(d, 0, 0, 0));
+      QCOMPARE(grip->geometry(), grip_was.translated(d, 0));
+    } else {
+      QCOMPARE(first->geometry(), first_was.adjusted(0, 0, 0, d));
+      QCOMPARE(second->geometry(), second_was.adjusted(0, d, 0, 0));
+      QCOMPARE(grip->geometry(), grip_was.translated(0, d));
+    }
+    QVERIFY(grip->isVisible());
+    const QStringList problems = LayoutProblems(&w.window());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  }
+
+  // The pointer keeps its margins from the container's edges: 3350 twips
+  // from the tab control's left edge, 3000 twips from fraContent's bottom.
+  void theBarsKeepTheirMargins() {
+    MainWindowFixture w;
+    QWidget* v1 = w->ui.picSplitV1;
+    const int v1_start = v1->mapTo(w->ui.SSTab, v1->rect().center()).x();
+    const int tree_width = w->ui.fraTree->width();
+    Drag(&w.window(), v1, QPoint(-200, 0));
+    QCOMPARE(w->ui.fraTree->width(), tree_width + TwipsToPixels(3350) - v1_start);
+
+    QWidget* h1 = w->ui.picSplitH1;
+    const int h1_start = h1->mapTo(w->ui.fraContent, h1->rect().center()).y();
+    const int folder_height = w->ui.fraFolder->height();
+    Drag(&w.window(), h1, QPoint(0, 250));
+    const int lowest = w->ui.fraContent->height() - TwipsToPixels(3000);
+    QCOMPARE(w->ui.fraFolder->height(), folder_height + lowest - h1_start);
+  }
+
+  void aRightButtonDragsNothing() {
+    MainWindowFixture w;
+    const QRect tree = w->ui.fraTree->geometry();
+    Drag(&w.window(), w->ui.picSplitV1, QPoint(40, 0), Qt::RightButton);
+    QCOMPARE(w->ui.fraTree->geometry(), tree);
+  }
+
+  // The panels take their shares of a change of the window's size: a third
+  // of the width to the tree, two thirds to the content; the bars follow.
+  void resizingShares() {
+    MainWindowFixture w;
+    const QRect tree = w->ui.fraTree->geometry();
+    const QRect content = w->ui.fraContent->geometry();
+    const QRect folder = w->ui.fraFolder->geometry();
+    const QRect files = w->ui.fraFiles->geometry();
+    w->resize(w->width() + 60, w->height() + 40);
+    QTRY_COMPARE(w->ui.fraTree->geometry(), tree.adjusted(0, 0, 20, 40));
+    QCOMPARE(w->ui.fraContent->geometry(), content.adjusted(20, 0, 60, 40));
+    QCOMPARE(w->ui.fraFolder->geometry(), folder.adjusted(0, 0, 40, 20));
+    QCOMPARE(w->ui.fraFiles->geometry(), files.adjusted(0, 20, 40, 40));
+    QCOMPARE(w->ui.picSplitV1->geometry().left(), w->ui.fraTree->geometry().right() + 1);
+    const QStringList problems = LayoutProblems(&w.window());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  }
+
+  // The window is never made smaller than it was designed.
+  void theLeastSize() {
+    MainWindowFixture w;
+    const QSize least = w->size();
+    w->resize(least.width() - 100, least.height() - 100);
+    QTRY_COMPARE(w->size(), least);
+  }
+
+  // Both tabs look right at the designed size and as large as the screen: every caption
+  // whole, nothing overlapping or outside its frame. With TENVIK_CAPTURE_DIR
+  // set, pictures of the window and of the screen are saved there.
+  void theLayoutLooksRight() {
+    MainWindowFixture w;
+    QScreen* screen = w->screen();
+    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+    auto look = [&](const QString& state) {
+      for (int tab = 0; tab < 2; ++tab) {
+        w->ui.SSTab->SetTab(tab);
+        QTest::qWait(50);
+        const QStringList problems = LayoutProblems(&w.window());
+        QVERIFY2(problems.isEmpty(), qPrintable(state + ", tab " + QString::number(tab) + ": " + problems.join("; ")));
+        const QString name = QStringLiteral("frmMain-%1-%2-tab%3").arg(size, state).arg(tab);
+        CaptureWindow(&w.window(), qPrintable(name));
+        const QString folder = qEnvironmentVariable("TENVIK_CAPTURE_DIR");
+        if (!folder.isEmpty()) screen->grabWindow(0).save(folder + "/screen-" + name + ".png");
+      }
+    };
+    look("normal");
+    QAction* frames = w->MenuItem("M_ToolsIOFiles");
+    frames->trigger();
+    QVERIFY(!w->ui.FraFileOutput->isHidden());
+    look("frames");
+    frames->trigger();
+    // As large as the screen, where the screen is larger than the window's
+    // least size (the offscreen screen is not).
+    const QRect room = screen->availableGeometry();
+    if (room.width() < w->m_resizer.InitW || room.height() < w->m_resizer.InitH) return;
+    w->setGeometry(room);
+    QTRY_COMPARE(w->size(), room.size());
+    QTest::qWait(200);
+    look("screen-sized");
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(MainWindowLayoutTest)
+#include "main_window_layout_test.moc"

@@ -1,0 +1,39 @@
+#pragma once
+// The main window as the program shows it, loaded over a fresh engine, its
+// settings written before it loads and its data in the test's temporary
+// folders. "Hide" is "1" (no splash) unless a test gives it.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "main_window/main_window.h"
+#include "services/application.h"
+
+namespace tenvik::testing {
+
+using Settings = std::vector<std::pair<QString, QByteArray>>;
+
+class MainWindowFixture {
+ public:
+  // Clears every setting, writes `settings`, builds, loads and, with
+  // `show`, shows the window.
+  explicit MainWindowFixture(const Settings& settings = {}, bool show = true);
+  ~MainWindowFixture();
+
+  program::MainWindow& window() { return *window_; }
+  program::MainWindow* operator->() { return window_.get(); }
+  program::Application& app() { return app_; }
+  // Closes the window as its close box does (its unload step runs).
+  void Close();
+
+  // Every setting cleared.
+  static void ClearSettings();
+
+ private:
+  program::Application app_;
+  std::unique_ptr<program::MainWindow> window_;
+};
+
+}  // namespace tenvik::testing
