@@ -117,8 +117,7 @@ std::string ListFileFailure(int32_t read, int error) {
   }
 }
 
-int32_t SumSizes(int32_t list_id, char* short_text, char* long_text, bool selected_only,
-                 const char* routine) {
+int32_t SumSizes(int32_t list_id, char* short_text, char* long_text, bool selected_only) {
   ItemList* list = get_list_of(list_id, ItemKind::File);
   if (list == nullptr || short_text == nullptr) return -1;
   double total = 0;
@@ -415,13 +414,13 @@ int32_t Refresh(int32_t list_id, int32_t index, const uint8_t* column_flags) {
 
 int32_t GetSizeTotal(int32_t list_id, char* short_text, char* long_text) {
   return Guarded("GetSizeTotal", -1, [&] {
-    return SumSizes(list_id, short_text, long_text, false, "GetSizeTotal");
+    return SumSizes(list_id, short_text, long_text, false);
   });
 }
 
 int32_t GetSizeSelection(int32_t list_id, char* short_text, char* long_text) {
   return Guarded("GetSizeSelection", -1, [&] {
-    return SumSizes(list_id, short_text, long_text, true, "GetSizeSelection");
+    return SumSizes(list_id, short_text, long_text, true);
   });
 }
 

@@ -62,8 +62,6 @@ class FilePath {
   // 1 when the part is present, else 0.
   int32_t Folder() const { return folder().empty() ? 0 : 1; }
   int32_t Name() const { return name().empty() ? 0 : 1; }
-  int32_t BaseName() const { return base_name().empty() ? 0 : 1; }
-  int32_t Extension() const { return extension().empty() ? 0 : 1; }
 
   // Reads attributes, times and size; 1, or 0 when the file cannot be queried.
   int32_t Info();

@@ -62,10 +62,6 @@ class PatternEngine : public Reporter {
   // Appends the elements of an expression; 1, 0 for an empty stretch.
   int32_t ParseExpression(std::string_view stretch, ElementList& target) const;
 
-  void ClearElements();
-  void AddLiteralElement(std::string_view text);
-  void AddClassElement(const ClassDefinition& definition);
-
   // The user's classes, longest name first (a new name goes after the names
   // of its length that were there before).
   using ClassList = std::vector<ClassDefinition>;
