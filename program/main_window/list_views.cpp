@@ -70,6 +70,7 @@ bool MainWindow::InitFileView(VirtualListView*& view, ListId list, const FileVie
     } else {
       SetFileCols(flags);
     }
+    FollowRowsOf(view);
     view->SetCount(0);
     view->SetAll();
     view->Refresh();

@@ -100,6 +100,7 @@ void MainWindow::ConnectConcerns() {
   ConnectBlockInputs();
   ConnectListFiles();
   ConnectFolderFields();
+  ConnectPopupCommands();
   ConnectUndoMenu();
   ConnectToolsMenu();
   ConnectHelpMenu();

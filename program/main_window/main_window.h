@@ -21,6 +21,9 @@
 //   folder_listing.cpp      DisplayFile (the folder listing)
 //   review_owner.cpp        what the results and undo windows ask of it
 //   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
+//   file_launch_commands.cpp  their Open, Edit and Locate
+//   file_info_commands.cpp  Statistics and Properties, following the rows
+//   list_commands.cpp       Save selection, Find, Find string in files
 //   undo_menu.cpp           "Enable Undo" and "Undo last changes"
 //   tools_menu.cpp          the Tools menu: options, preferences, error log,
 //                           character table; copying a selection
@@ -42,6 +45,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/selection_size_owner.h"
 #include "main_window/main_controls.h"
 #include "review/review_owner.h"
 #include "services/engine/engine.h"
@@ -52,11 +56,13 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
 class QPlainTextEdit;
 
 namespace tenvik::program {
 
 class Application;
+class FilePopup2;
 class MatchViewerReviewer;
 class MenuLayout;
 class SplitterBar;
@@ -71,7 +77,7 @@ struct ColumnMapEntry {
 using FileColumnMap = std::array<ColumnMapEntry, TV_COLUMN_COUNT>;
 using StringColumnMap = std::array<ColumnMapEntry, 4>;
 
-class MainWindow : public QMainWindow, public ReviewOwner {
+class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeOwner {
   Q_OBJECT
 
  public:
@@ -158,7 +164,7 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void SetPanels(const ColumnFlags& flags);
   void GetTotalSize(ListId list, const ColumnFlags& flags, QLabel* panel);
   void GetSelectionSize(ListId list, const ColumnFlags& flags, QLabel* panel);
-  Q_INVOKABLE void RefreshSelectionSize();
+  Q_INVOKABLE void RefreshSelectionSize() override;
   void PicList_GotFocus();
   void picFile_GotFocus();
 
@@ -180,6 +186,9 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   // Opens `file` in the external editor (the "Editor" command); a command
   // that cannot be started shows "Error editing file" and answers false.
   bool OpenInEditor(const QString& file);
+  // The same for a path as bytes, the message naming `shown`; with
+  // `must_exist`, a file that is gone is refused with the system's reason.
+  bool OpenInEditor(const QByteArray& file, const QString& shown, bool must_exist);
 
   // ---- Folder path, pattern and option fields (folder_fields.cpp) ----
   void cboFolderFile_Click();
@@ -211,13 +220,52 @@ class MainWindow : public QMainWindow, public ReviewOwner {
 
   // ---- File popup menus (popup_menus.cpp) ----
   // Makes the items of M_PopupFile fit the entry `item` of m_list (the row
-  // under the mouse; -1 none); false when no menu is to be shown.
+  // under the mouse; -1 none): captions naming its file, enabled states
+  // from the list's counts, the Trash and the column flags. False (no menu
+  // to show) without a list.
   bool SetPopupAccess(int item);
   // Shows M_PopupFile at `global` over `window`.
   void ShowPopupFile(QWidget* window, const QPoint& global);
   // The same for M_PopupFile2, the menu the results window borrows.
   bool SetPopup2Access(int item) override;
   void ShowPopupFile2(QWidget* window, const QPoint& global) override;
+  // "M_PopupFile" or "M_PopupFile2"; null for another name. M_PopupFile
+  // holds an item once its command is added (AddMenuCommand).
+  QMenu* PopupMenu(const QString& name) const;
+
+  // ---- Open, edit and locate (file_launch_commands.cpp) ----
+  // On the current row of m_list; nothing without one.
+  void M_PopupFile_Edit_Click();
+  void M_PopupFile_Open_Click();
+  void M_PopupFile_Locate_Click();
+  void M_PopupFile2_Edit_Click();
+  void M_PopupFile2_Open_Click();
+  void M_PopupFile2_Locate_Click();
+
+  // ---- Statistics and properties (file_info_commands.cpp) ----
+  void M_PopupFile_Stats_Click();
+  void M_PopupFile_Properties_Click();
+  // Counts `path` in the engine and shows or refills frmStatistics.
+  void get_file_statistics(const QByteArray& path);
+  // Shows or refills frmProperties with the file of `row` of `list`, and
+  // has the engine read that entry again.
+  void get_file_properties(VirtualListView* list, int row);
+  // The tool windows follow the file lists: an open frmProperties or
+  // frmStatistics is refilled with the file of `row` of `list`; windows
+  // that are not open stay closed. The two file views run the next two
+  // on their KeyUp and MouseDown: after a key that moves the
+  // current row (Page Up/Down, End, Home, Up, Down), and after a left
+  // press on the text of a cell other than the state cell; FollowRowsOf
+  // connects them to a file view when it is made.
+  void FollowCurrentRow(VirtualListView* list, int row);
+  void FollowRowsOf(VirtualListView* list);
+  void FollowKeyUp(VirtualListView* list, int KeyCode);
+  void FollowMouseDown(VirtualListView* list, int Button, int iItem, int iSubItem, int HitFlags);
+
+  // ---- Save selection, find in list, find in files (list_commands.cpp) ----
+  void M_PopupFile_SaveSel_Click();
+  void M_PopupFile_Find_Click();
+  void M_PopupFile_FindIn_Click();
 
   // ---- Undo commands (undo_menu.cpp) ----
   void M_File_UndoEnable_Click();
@@ -267,6 +315,7 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void ConnectBlockInputs();
   void ConnectListFiles();
   void ConnectFolderFields();
+  void ConnectPopupCommands();
   void ConnectUndoMenu();
   void ConnectToolsMenu();
   void ConnectHelpMenu();
@@ -345,6 +394,30 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   // Folder fields (folder_fields.cpp).
   void HookPathField(QComboBox* combo, const QString& placeholder, QPushButton* on_enter,
                      const char* routine_prefix);
+
+  // File popup menus (popup_menus.cpp): M_PopupFile's table, made at
+  // first use, and M_PopupFile2.
+  MenuLayout& PopupMenus();
+  void SetPopupItem(const char* name, bool enabled);
+  void SetPopupCaption(const char* name, const QString& caption);
+  std::unique_ptr<MenuLayout> popup_menus_;
+  FilePopup2* popup2_ = nullptr;
+  // The window the popup commands' windows are placed over and owned by.
+  QWidget* PopupOwner() { return m_form ? m_form.data() : this; }
+  // The current row of m_list, with its list; false when there is none.
+  bool CurrentEntry(ListId& list, int& row) const;
+
+  // Open, edit and locate (file_launch_commands.cpp).
+  void EditEntry(const char* routine);
+  void OpenEntry(const char* routine);
+  void LocateEntry(const char* routine);
+
+  // Statistics and properties (file_info_commands.cpp): the entry the
+  // properties window shows, read again after its attributes change.
+  void PropertiesChanged(const QByteArray& file);
+  void RefreshEntry(VirtualListView* list, int row);
+  QPointer<VirtualListView> properties_list_;
+  int properties_row_ = -1;
 
   Application& app_;
   // The match viewer that answers the engine's reviews during a run.
