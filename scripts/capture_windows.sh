@@ -1,40 +1,53 @@
 #!/usr/bin/env bash
-# Pictures of the program's windows as a person sees them: runs a window
-# test under Xvfb on the X11 platform (real fonts and frames) at each screen
-# size and keeps the pictures the test saves (CaptureWindow, and the whole
-# screen where the test grabs it). Look at them after any change of a window.
+# Pictures of the program's windows as a person sees them: runs window
+# tests under Xvfb on the X11 platform (real fonts and frames) at each screen
+# size and keeps the pictures the tests save (CaptureWindow, and the whole
+# screen where a test grabs it). Look at them after any change of a window.
 #
-#   scripts/capture_windows.sh [TEST [FUNCTION...]]
-#       default: main_window_layout_test theLayoutLooksRight
+#   scripts/capture_windows.sh                  every window of the program:
+#       the main window on both tabs (main_window_layout_test
+#       theLayoutLooksRight) and every other window (window_gallery_test)
+#   scripts/capture_windows.sh TEST [FUNCTION...]   one test's pictures
 #
-# Environment: SIZES (default "1024x768 1920x1080"), OUT (default
-# BUILD_DIR/pictures), BUILD_DIR (default build). Needs xvfb-run
-# (scripts/setup.sh --dev installs it) and a built test.
+# The pictures go to OUT/<size>/<window>.png. Environment: SIZES (default
+# "1024x768 1920x1080"), OUT (default BUILD_DIR/pictures), BUILD_DIR
+# (default build). Needs xvfb-run (scripts/setup.sh --dev installs it) and
+# the tests built (cmake --build build --target main_window_layout_test
+# window_gallery_test).
 set -euo pipefail
 
 build_dir=${BUILD_DIR:-build}
 out=${OUT:-$build_dir/pictures}
 sizes=${SIZES:-1024x768 1920x1080}
-test=${1:-main_window_layout_test}
-shift || true
-functions=("$@")
-if ((${#functions[@]} == 0)) && [[ $test == main_window_layout_test ]]; then
-  functions=(theLayoutLooksRight)
+
+# Each run: a test and the functions to run (none: all of them).
+runs=()
+if (($# == 0)); then
+  runs=("main_window_layout_test theLayoutLooksRight" "window_gallery_test")
+else
+  runs=("$*")
 fi
 
-binary="$build_dir/bin/$test"
-[[ -x $binary ]] || { echo "$binary is not built: cmake --build $build_dir --target $test" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: scripts/setup.sh --dev" >&2; exit 2; }
+for run in "${runs[@]}"; do
+  read -r test _ <<<"$run"
+  binary="$build_dir/bin/$test"
+  [[ -x $binary ]] || { echo "$binary is not built: cmake --build $build_dir --target $test" >&2; exit 2; }
+done
 
 status=0
 for size in $sizes; do
   folder="$out/$size"
   rm -rf "$folder"
   mkdir -p "$folder"
-  echo "capturing $test at $size into $folder" >&2
-  xvfb-run -a -s "-screen 0 ${size}x24 -dpi 96" \
-    env QT_QPA_PLATFORM=xcb TENVIK_CAPTURE_DIR="$(realpath "$folder")" \
-    "$binary" "${functions[@]}" || status=$?
+  for run in "${runs[@]}"; do
+    read -r test functions <<<"$run"
+    echo "capturing $test at $size into $folder" >&2
+    # shellcheck disable=SC2086  # the functions are separate arguments
+    xvfb-run -a -s "-screen 0 ${size}x24 -dpi 96" \
+      env QT_QPA_PLATFORM=xcb TENVIK_CAPTURE_DIR="$(realpath "$folder")" \
+      "$build_dir/bin/$test" $functions || status=$?
+  done
 done
 ls -1 "$out"/*/*.png 2>/dev/null || true
 exit "$status"

@@ -196,9 +196,12 @@ void CharacterTableWindow::comMore_Click() {
         move(screen_right - outer_width, frame.top());
       }
       setFixedWidth(width() + change);
+      printable_frame_->show();
     } else if (more_->text() == kLess) {
       more_->setText(kMore);
       setFixedWidth(width() - change);
+      // Beyond the window's edge: hidden, as nothing of it shows.
+      printable_frame_->hide();
     }
   });
 }

@@ -49,24 +49,25 @@ FindStringWindow::FindStringWindow() : ProgramDialog(QStringLiteral("frmFindStri
   ResizeTwips(this, 5415, 1095);
   setFixedSize(size());
 
+  // Every control stands on the frame that draws the window's border.
   back_ = new QFrame(this);
   back_->setObjectName(QStringLiteral("fraBack"));
   back_->setFrameShape(QFrame::StyledPanel);
   SetGeometryTwips(back_, 0, 0, 5415, 1095);
 
-  find_ = new QComboBox(this);
+  find_ = new QComboBox(back_);
   find_->setObjectName(QStringLiteral("TxtFind"));
   find_->setEditable(true);
   find_->setInsertPolicy(QComboBox::NoInsert);
   SetGeometryTwips(find_, 120, 120, 5175, 330);
-  whole_word_ = NewCheck(this, "ChkWholeWord", "Whole word",
+  whole_word_ = NewCheck(back_, "ChkWholeWord", "Whole word",
                          "Matches exact words when looking for string");
   SetGeometryTwips(whole_word_, 120, 615, 1320, 285);
-  match_case_ = NewCheck(this, "ChkMatchCase", "Match Case", "Makes the search case sensitive");
+  match_case_ = NewCheck(back_, "ChkMatchCase", "Match Case", "Makes the search case sensitive");
   SetGeometryTwips(match_case_, 1500, 615, 1320, 285);
-  done_ = NewButton(this, "comDone", "Find", "Find string in files");
+  done_ = NewButton(back_, "comDone", "Find", "Find string in files");
   SetGeometryTwips(done_, 2955, 570, 1110, 375);
-  cancel_ = NewButton(this, "comCancel", "Cancel", "Exit");
+  cancel_ = NewButton(back_, "comCancel", "Cancel", "Exit");
   SetGeometryTwips(cancel_, 4185, 570, 1110, 375);
   setTabOrder(find_, whole_word_);
   setTabOrder(whole_word_, match_case_);

@@ -147,9 +147,12 @@ void OptionsWindow::comMore_Click() {
     if (more_->text() == kMore) {
       more_->setText(kLess);
       setFixedHeight(height() + change);
+      usage_->show();
     } else if (more_->text() == kLess) {
       more_->setText(kMore);
       setFixedHeight(height() - change);
+      // Below the window's foot: hidden, as nothing of it shows.
+      usage_->hide();
     }
   });
 }

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "services/errors/report_error.h"
+#include "services/files/file_problem.h"
 #include "services/files/file_utility.h"
 #include "services/messages/center_form.h"
 #include "services/messages/display_message.h"
@@ -248,6 +249,9 @@ void PropertiesWindow::DisplayDetails() {
       details_[row].box->setText(text);
       details_[row].box->setCursorPosition(0);
     };
+    status_bar_->clearMessage();
+    const QString missing = MissingFileReason(file_);
+    if (!missing.isEmpty()) status_bar_->showMessage(missing);
     FileUtility file;
     file.get_icon(icon_, file_, false);
     Show(kName, QFile::decodeName(file.get_filename_with_extension()));
@@ -318,6 +322,7 @@ bool PropertiesWindow::UpdateAttributes(bool reset, int32_t bits) {
     }
   });
   DisplayDetails();
+  emit AttributesChanged(file_);
   return done;
 }
 
@@ -346,6 +351,7 @@ void PropertiesWindow::CompressedClicked() {
     }
     if (read_only) file.set_attributes(kFileReadOnly, QByteArray(), false, false);
     DisplayDetails();
+    emit AttributesChanged(file_);
   });
   QApplication::restoreOverrideCursor();
 }
@@ -361,6 +367,7 @@ void PropertiesWindow::EncryptedClicked() {
                   QStringLiteral("Encryption Error"), file.last_error());
     }
     DisplayDetails();
+    emit AttributesChanged(file_);
   });
 }
 

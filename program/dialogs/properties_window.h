@@ -11,7 +11,9 @@
 // system's reason); "Hidden" is a name starting with "." and is shown but
 // not changeable, since changing it would rename the file. Every change is
 // read back: a bit that did not change is reported as a failure, and the
-// boxes always show the file as it is.
+// boxes always show the file as it is. After every change the window says
+// so (AttributesChanged), so the file lists can read the file again. A
+// file that cannot be found any more is said so in the status bar.
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -51,6 +53,10 @@ class PropertiesWindow : public ToolWindow {
   // The size as the window writes it: "512 Bytes", "1.5 KBytes  (1536
   // Bytes)", "3.0 GBytes (3221225472 Bytes)"; "" below 0.
   static QString GetSizeString(int64_t size);
+
+ signals:
+  // An attribute change of `file` was tried (done or not).
+  void AttributesChanged(const QByteArray& file);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -9,6 +9,7 @@
 #include "services/file_dialog/dialog_folders.h"
 #include "main_window/main_window.h"
 #include "services/errors/report_error.h"
+#include "services/files/file_problem.h"
 #include "services/file_dialog/show_dialog.h"
 #include "services/general/editor_command.h"
 #include "services/general/program_launcher.h"
@@ -73,12 +74,20 @@ void MainWindow::ChooseListFile(QLineEdit* box, const QString& folder_setting,
 bool MainWindow::OpenInEditor(const QString& file) {
   // The file name is used as it stands: an empty one reaches the editor
   // command all the same.
-  const EditorLaunch launch = parse_editor_command(EditorCommand(), QFile::encodeName(file));
-  if (launch.error.isEmpty() && Launcher().StartDetached(launch.program, launch.arguments)) {
-    return true;
+  return OpenInEditor(QFile::encodeName(file), file, false);
+}
+
+bool MainWindow::OpenInEditor(const QByteArray& file, const QString& shown, bool must_exist) {
+  const QString reason = must_exist ? MissingFileReason(file) : QString();
+  if (reason.isEmpty()) {
+    const EditorLaunch launch = parse_editor_command(EditorCommand(), file);
+    if (launch.error.isEmpty() && Launcher().StartDetached(launch.program, launch.arguments)) {
+      return true;
+    }
   }
-  ShowMessage(this, QStringLiteral("The file ") + file + QStringLiteral(" could not be edited !"),
-              QStringLiteral("Error editing file"), kIconError);
+  QString text = QStringLiteral("The file ") + shown + QStringLiteral(" could not be edited !");
+  if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
+  ShowMessage(this, text, QStringLiteral("Error editing file"), kIconError);
   return false;
 }
 

@@ -19,8 +19,16 @@
 //   list_files.cpp          the input and output list files
 //   folder_fields.cpp       path and pattern fields, option boxes
 //   folder_listing.cpp      DisplayFile (the folder listing)
+//   folder_browsing.cpp     Search, Apply, the tree's clicks, Shift
+//   file_list_views.cpp     VL_List and VL_File: cells, sorting, keys, mouse
+//   file_icons.*            the icon column's pictures from the icon theme
+//   selection_commands.cpp  select all/none/inverse, duplicates
+//   scan_list_panel.cpp     add to and remove from the scan list
 //   review_owner.cpp        what the results and undo windows ask of it
 //   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
+//   file_launch_commands.cpp  their Open, Edit and Locate
+//   file_info_commands.cpp  Statistics and Properties, following the rows
+//   list_commands.cpp       Save selection, Find, Find string in files
 //   undo_menu.cpp           "Enable Undo" and "Undo last changes"
 //   tools_menu.cpp          the Tools menu: options, preferences, error log,
 //                           character table; copying a selection
@@ -42,6 +50,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/selection_size_owner.h"
 #include "main_window/main_controls.h"
 #include "review/review_owner.h"
 #include "services/engine/engine.h"
@@ -51,12 +60,17 @@
 #include "services/views/list_dependents.h"
 
 class QAction;
+class QColor;
 class QComboBox;
+class QMenu;
+class QPainter;
 class QPlainTextEdit;
 
 namespace tenvik::program {
 
 class Application;
+class FileIcons;
+class FilePopup2;
 class MatchViewerReviewer;
 class MenuLayout;
 class SplitterBar;
@@ -71,7 +85,7 @@ struct ColumnMapEntry {
 using FileColumnMap = std::array<ColumnMapEntry, TV_COLUMN_COUNT>;
 using StringColumnMap = std::array<ColumnMapEntry, 4>;
 
-class MainWindow : public QMainWindow, public ReviewOwner {
+class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeOwner {
   Q_OBJECT
 
  public:
@@ -158,7 +172,7 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void SetPanels(const ColumnFlags& flags);
   void GetTotalSize(ListId list, const ColumnFlags& flags, QLabel* panel);
   void GetSelectionSize(ListId list, const ColumnFlags& flags, QLabel* panel);
-  Q_INVOKABLE void RefreshSelectionSize();
+  Q_INVOKABLE void RefreshSelectionSize() override;
   void PicList_GotFocus();
   void picFile_GotFocus();
 
@@ -180,6 +194,9 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   // Opens `file` in the external editor (the "Editor" command); a command
   // that cannot be started shows "Error editing file" and answers false.
   bool OpenInEditor(const QString& file);
+  // The same for a path as bytes, the message naming `shown`; with
+  // `must_exist`, a file that is gone is refused with the system's reason.
+  bool OpenInEditor(const QByteArray& file, const QString& shown, bool must_exist);
 
   // ---- Folder path, pattern and option fields (folder_fields.cpp) ----
   void cboFolderFile_Click();
@@ -208,16 +225,113 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   // Lists `spec` (a folder, "/" and patterns separated by ";") into the
   // folder list, or into `output_file` when one is given.
   void DisplayFile(const QString& spec, bool recurse, const QString& output_file);
+  // A listing is running (DisplayFile refuses to start another).
+  bool m_listing = false;
+
+  // ---- Folder browsing (folder_browsing.cpp) ----
+  // Search, Apply, the folder tree's click and hover, and Shift held for
+  // one listing with sub-folders.
+  void comGo_Click();
+  void comFilter_Click();
+  void comFilter_LostFocus();
+  void treFolder_LostFocus();
+  void treFolder_MouseDown(int button, const QPoint& point);
+  void treFolder_MouseMove(const QPoint& point);
+  // Shift pressed (down) or released while the window has the keys.
+  void Form_KeyDown(int key_code, int shift_state);
+  void Form_KeyUp(int key_code, int shift_state);
+
+  // ---- File-list views (file_list_views.cpp) ----
+  // The cells, sorting, keys and mouse of VL_List and VL_File; each view's
+  // events reach the handler of its own state (FileViewState).
+
+  // ---- Selection and duplicate commands (selection_commands.cpp) ----
+  // On m_list: every entry selected, deselected or inverted, under the
+  // progress monitor; or the duplicates of one key selected.
+  void M_PopupFile_SelectAll_Click();
+  void M_PopupFile_DeselectAll_Click();
+  void M_PopupFile_InvertAll_Click();
+  void M_PopupFile_DupFilename_Click();
+  void M_PopupFile_DupPath_Click();
+  void M_PopupFile_DupType_Click();
+  void M_PopupFile_DupCTime_Click();
+  void M_PopupFile_DupATime_Click();
+  void M_PopupFile_DupMTime_Click();
+  void M_PopupFile_DupSize_Click();
+  void M_PopupFile_DupAtt_Click();
+  void M_PopupFile_RealDuplicates_Click();
+  // One selection command: its routine name, the operation on the list and
+  // the progress window's texts.
+  struct SelectionCommand {
+    const char* routine;
+    void (VirtualListView::*operation)();
+    const char* title;
+    const char* action;
+  };
+  void ChangeSelection(const SelectionCommand& command);
+  // The duplicates of the column type `key` (or TV_DUPLICATE_REAL) selected.
+  void SelectDuplicates(int key);
+
+  // ---- Scan list panel (scan_list_panel.cpp) ----
+  void comListAdd_Click();
+  void comFileRemSel_Click();
+  void comListSelAll_Click();
+  void comListDesAll_Click();
+  void comListInvAll_Click();
+  void comFileSelAll_Click();
+  void comFileDesAll_Click();
+  void comFileInvAll_Click();
+  // "TOT" and "TOTSEL" from the scan list.
+  void ScanListSizes();
 
   // ---- File popup menus (popup_menus.cpp) ----
   // Makes the items of M_PopupFile fit the entry `item` of m_list (the row
-  // under the mouse; -1 none); false when no menu is to be shown.
+  // under the mouse; -1 none): captions naming its file, enabled states
+  // from the list's counts, the Trash and the column flags. False (no menu
+  // to show) without a list.
   bool SetPopupAccess(int item);
   // Shows M_PopupFile at `global` over `window`.
   void ShowPopupFile(QWidget* window, const QPoint& global);
   // The same for M_PopupFile2, the menu the results window borrows.
   bool SetPopup2Access(int item) override;
   void ShowPopupFile2(QWidget* window, const QPoint& global) override;
+  // "M_PopupFile" or "M_PopupFile2"; null for another name. M_PopupFile
+  // holds an item once its command is added (AddMenuCommand).
+  QMenu* PopupMenu(const QString& name) const;
+
+  // ---- Open, edit and locate (file_launch_commands.cpp) ----
+  // On the current row of m_list; nothing without one.
+  void M_PopupFile_Edit_Click();
+  void M_PopupFile_Open_Click();
+  void M_PopupFile_Locate_Click();
+  void M_PopupFile2_Edit_Click();
+  void M_PopupFile2_Open_Click();
+  void M_PopupFile2_Locate_Click();
+
+  // ---- Statistics and properties (file_info_commands.cpp) ----
+  void M_PopupFile_Stats_Click();
+  void M_PopupFile_Properties_Click();
+  // Counts `path` in the engine and shows or refills frmStatistics.
+  void get_file_statistics(const QByteArray& path);
+  // Shows or refills frmProperties with the file of `row` of `list`, and
+  // has the engine read that entry again.
+  void get_file_properties(VirtualListView* list, int row);
+  // The tool windows follow the file lists: an open frmProperties or
+  // frmStatistics is refilled with the file of `row` of `list`; windows
+  // that are not open stay closed. The two file views run the next two
+  // on their KeyUp and MouseDown: after a key that moves the
+  // current row (Page Up/Down, End, Home, Up, Down), and after a left
+  // press on the text of a cell other than the state cell; FollowRowsOf
+  // connects them to a file view when it is made.
+  void FollowCurrentRow(VirtualListView* list, int row);
+  void FollowRowsOf(VirtualListView* list);
+  void FollowKeyUp(VirtualListView* list, int KeyCode);
+  void FollowMouseDown(VirtualListView* list, int Button, int iItem, int iSubItem, int HitFlags);
+
+  // ---- Save selection, find in list, find in files (list_commands.cpp) ----
+  void M_PopupFile_SaveSel_Click();
+  void M_PopupFile_Find_Click();
+  void M_PopupFile_FindIn_Click();
 
   // ---- Undo commands (undo_menu.cpp) ----
   void M_File_UndoEnable_Click();
@@ -260,6 +374,7 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void BuildFindReplaceTab(QWidget* page);
   void BuildMenus();
   void SizeForControls();
+  struct FileViewState;
   void ConnectConcerns();
   void ConnectTabsPanels();
   void ConnectEnabling();
@@ -267,6 +382,11 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void ConnectBlockInputs();
   void ConnectListFiles();
   void ConnectFolderFields();
+  void ConnectFolderBrowsing();
+  void ConnectFileListViews(FileViewState& state);
+  void ConnectSelectionCommands();
+  void ConnectScanListPanel();
+  void ConnectPopupCommands();
   void ConnectUndoMenu();
   void ConnectToolsMenu();
   void ConnectHelpMenu();
@@ -342,9 +462,61 @@ class MainWindow : public QMainWindow, public ReviewOwner {
   void ChooseListFile(QLineEdit* box, const QString& folder_setting, const QString& title,
                       const char* routine);
 
+  // Folder browsing (folder_browsing.cpp): `folder` listed with the typed
+  // pattern (the frame's caption and m_current_folder follow), and the
+  // spec of a pattern applied to the folder shown.
+  void ListFolder(const QString& folder, bool recurse, const QString& output);
+  QString PatternSpec(const QString& pattern) const;
+
+  // File-list views (file_list_views.cpp): what each file view's handlers
+  // keep; the sort state lasts as long as the window.
+  struct FileViewState {
+    VirtualListView* MainWindow::*view;
+    FileColumnMap MainWindow::*map;
+    int last_sorted = 0;      // list column of the last sort
+    bool descending = false;  // the next sort of that column is descending
+  };
+  FileViewState m_list_view_state{&MainWindow::VL_List, &MainWindow::m_list_map};
+  FileViewState m_file_view_state{&MainWindow::VL_File, &MainWindow::m_file_map};
+  const char* Routine(const FileViewState& state, int handler) const;
+  void FileColumnClick(FileViewState& state, int column);
+  void FileItemText(FileViewState& state, int row, int column, QString& text);
+  void FileItemImage(FileViewState& state, int row, int column, int& image);
+  void FileItemDraw(FileViewState& state, int row, int column, QColor& back, QColor& fore,
+                    QPainter* painter, bool& drawn);
+  void FileKeyDown(FileViewState& state, int key_code, bool ctrl, bool shift);
+  void FileKeyUp(FileViewState& state, int key_code, bool ctrl);
+  void FileMouseDown(FileViewState& state, int button, int row, int column, int hit_flags);
+  // The file icons by the engine's icon index, drawn from the icon theme.
+  std::unique_ptr<FileIcons> file_icons_;
+
   // Folder fields (folder_fields.cpp).
   void HookPathField(QComboBox* combo, const QString& placeholder, QPushButton* on_enter,
                      const char* routine_prefix);
+
+  // File popup menus (popup_menus.cpp): M_PopupFile's table, made at
+  // first use, and M_PopupFile2.
+  MenuLayout& PopupMenus();
+  void SetPopupItem(const char* name, bool enabled);
+  void SetPopupCaption(const char* name, const QString& caption);
+  std::unique_ptr<MenuLayout> popup_menus_;
+  FilePopup2* popup2_ = nullptr;
+  // The window the popup commands' windows are placed over and owned by.
+  QWidget* PopupOwner() { return m_form ? m_form.data() : this; }
+  // The current row of m_list, with its list; false when there is none.
+  bool CurrentEntry(ListId& list, int& row) const;
+
+  // Open, edit and locate (file_launch_commands.cpp).
+  void EditEntry(const char* routine);
+  void OpenEntry(const char* routine);
+  void LocateEntry(const char* routine);
+
+  // Statistics and properties (file_info_commands.cpp): the entry the
+  // properties window shows, read again after its attributes change.
+  void PropertiesChanged(const QByteArray& file);
+  void RefreshEntry(VirtualListView* list, int row);
+  QPointer<VirtualListView> properties_list_;
+  int properties_row_ = -1;
 
   Application& app_;
   // The match viewer that answers the engine's reviews during a run.

@@ -29,7 +29,8 @@ struct MenuEntry {
 
 class MenuLayout {
  public:
-  MenuLayout(QMenuBar* bar, std::vector<MenuEntry> table);
+  // `host` is the menu bar, or the widget that owns popup-only menus.
+  MenuLayout(QWidget* host, std::vector<MenuEntry> table);
 
   // Makes the item `name` of the table, runs `handler` when it is chosen,
   // and answers it; null for a name the table does not hold, or one already
@@ -47,7 +48,8 @@ class MenuLayout {
   // shows anything.
   bool Arrange(const QString& menu);
 
-  QMenuBar* bar_;
+  QWidget* host_;
+  QMenuBar* bar_;  // null for popup-only menus
   std::vector<MenuEntry> table_;
   QHash<QString, QMenu*> menus_;
   QHash<QString, QAction*> actions_;  // items and separators

@@ -70,10 +70,15 @@ void MainWindow::BuildMenus() {
 }
 
 QAction* MainWindow::AddMenuCommand(const QString& name, std::function<void()> handler) {
-  return menus_->AddCommand(name, std::move(handler));
+  // An item of the menu bar's menus, or of the file popup menu.
+  if (QAction* item = menus_->AddCommand(name, handler)) return item;
+  return PopupMenus().AddCommand(name, std::move(handler));
 }
 
-QAction* MainWindow::MenuItem(const QString& name) const { return menus_->Action(name); }
+QAction* MainWindow::MenuItem(const QString& name) const {
+  if (QAction* item = menus_->Action(name)) return item;
+  return popup_menus_ ? popup_menus_->Action(name) : nullptr;
+}
 
 void MainWindow::M_File_Exit_Click() {
   RunTrapped({"frmMain", "M_File_Exit_Click", "", true}, [&] { close(); });

@@ -14,12 +14,31 @@ QAction* AddItem(QMenu& menu, const char* name, const char* caption) {
   return action;
 }
 
-// "Open  'name'": two blanks before the quote.
-QString Named(const char* verb, const QString& name) {
-  return QString::fromLatin1(verb) + QStringLiteral("  '") + name + QLatin1Char('\'');
+// A name as one menu line: control characters (a newline in a name) are
+// shown as U+FFFD, and "&" is doubled.
+QString MenuText(QString name) {
+  for (QChar& c : name) {
+    if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
+  }
+  return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
+
+PopupEntry ReadPopupEntry(Engine& engine, ListId list, int item) {
+  PopupEntry entry;
+  entry.on_item = engine.GetCount(list, -1) > 0 && item != -1;
+  if (!entry.on_item) return entry;
+  entry.name = MenuText(QString::fromUtf8(GetFilenameByItem(engine, list, item)));
+  FileUtility file;
+  entry.trashed = file.is_trashed(GetFullNameByItem(engine, list, item));
+  return entry;
+}
+
+QString PopupCaption(const QString& verb, const PopupEntry& entry) {
+  if (!entry.on_item) return verb;
+  return verb + QStringLiteral("  '") + entry.name + QLatin1Char('\'');
+}
 
 FilePopup2::FilePopup2(QWidget* parent) : QMenu(parent) {
   setObjectName(QStringLiteral("M_PopupFile2"));
@@ -31,24 +50,13 @@ FilePopup2::FilePopup2(QWidget* parent) : QMenu(parent) {
 
 bool FilePopup2::SetAccess(Engine& engine, const VirtualListView* list, int item) {
   if (list == nullptr) return false;
-  const auto list_id = static_cast<ListId>(list->m_list_nbr);
-  const bool on_item = engine.GetCount(list_id, -1) > 0 && item != -1;
-  bool trashed = false;
-  if (on_item) {
-    const QString name = QString::fromUtf8(GetFilenameByItem(engine, list_id, item));
-    FileUtility file;
-    trashed = file.is_trashed(GetFullNameByItem(engine, list_id, item));
-    open_->setText(Named("Open", name));
-    edit_->setText(Named("Edit", name));
-    locate_->setText(Named("Locate", name));
-  } else {
-    open_->setText(QStringLiteral("Open"));
-    edit_->setText(QStringLiteral("Edit"));
-    locate_->setText(QStringLiteral("Locate"));
-  }
-  open_->setEnabled(on_item && !trashed);
-  edit_->setEnabled(on_item && !trashed);
-  locate_->setEnabled(on_item);
+  const PopupEntry entry = ReadPopupEntry(engine, static_cast<ListId>(list->m_list_nbr), item);
+  open_->setText(PopupCaption(QStringLiteral("Open"), entry));
+  edit_->setText(PopupCaption(QStringLiteral("Edit"), entry));
+  locate_->setText(PopupCaption(QStringLiteral("Locate"), entry));
+  open_->setEnabled(entry.on_item && !entry.trashed);
+  edit_->setEnabled(entry.on_item && !entry.trashed);
+  locate_->setEnabled(entry.on_item);
   for (QAction* action : {open_, edit_, locate_}) action->setVisible(true);
   return true;
 }

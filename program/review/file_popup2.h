@@ -10,6 +10,22 @@ namespace tenvik::program {
 
 class VirtualListView;
 
+// What a file popup menu shows of the entry under the mouse pointer.
+struct PopupEntry {
+  // A row of a non-empty list (the row itself is not compared with the count).
+  bool on_item = false;
+  // The entry's file lies in the Trash: it is not opened or edited.
+  bool trashed = false;
+  // The file name without its folder, as a menu shows it.
+  QString name;
+};
+PopupEntry ReadPopupEntry(Engine& engine, ListId list, int item);
+
+// A caption naming the entry: "Open  'a.txt'" (two blanks before the
+// quote); the plain verb when `entry` is on no row. A "&" in the name is
+// shown as it is, never taken for a keyboard mnemonic.
+QString PopupCaption(const QString& verb, const PopupEntry& entry);
+
 class FilePopup2 : public QMenu {
   Q_OBJECT
 

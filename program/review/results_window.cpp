@@ -82,7 +82,8 @@ ResultsWindow::ResultsWindow(Application& app) : ProgramDialog(QStringLiteral("f
 ResultsWindow::~ResultsWindow() { RunUnloadSteps(); }
 
 void ResultsWindow::BuildControls() {
-  fraContent_ = MakePicture(this, "fraContent", {0, 0, 7455, 7335}, "0,0,1,1");
+  // The content fills the window, the status bar over its foot.
+  fraContent_ = MakePicture(this, "fraContent", {0, 0, 7170, 7095}, "0,0,1,1");
 
   FraResults_ = MakeFrame(fraContent_, "FraResults", " Files that matched", {40, 0, 7095, 2775},
                           "0,0,1,1/2");
@@ -103,7 +104,7 @@ void ResultsWindow::BuildControls() {
   picSplitH1_ = MakeSplitterPart(fraContent_, "picSplitH1", {3165, 2820, 1095, 100}, "1/2,1/2,0,0",
                                  true);
 
-  fraResult2_ = MakePicture(fraContent_, "fraResult2", {40, 2920, 7335, 4335}, "0,1/2,1,1/2");
+  fraResult2_ = MakePicture(fraContent_, "fraResult2", {40, 2920, 7095, 3855}, "0,1/2,1,1/2");
   QGroupBox* fraNomatch = MakeFrame(fraResult2_, "fraNomatch", " Files that did not match",
                                     {0, 0, 7095, 2055}, "0,0,1,1/2");
   count_labels_[kNoMatch] =
@@ -153,7 +154,8 @@ bool ResultsWindow::InitSplitterObj() {
     splitter_->m_do_x = false;
     splitter_->m_do_y = true;
     splitter_->m_limit_t = 2500;
-    splitter_->m_limit_b = 4000;
+    // The bar keeps 3760 twips (the lower panel's least height) above the window's foot.
+    splitter_->m_limit_b = 3760;
     splitter_->Add_Top(FraResults_);
     splitter_->Add_Bottom(fraResult2_);
     splitter_->AttachMouse();

@@ -65,7 +65,8 @@ void UndoWindow::BuildControls() {
   QGroupBox* frame = MakeFrame(this, "FraResults", "", {0, 0, 6135, 3255}, "0,0,1,1");
   MakeLabel(frame, "LabResults", "Are you sure you want to restore the following modified file(s) ?",
             {240, 330, 5655, 255}, "1/2,0,0,0", Qt::AlignCenter);
-  LabFCount_ = MakeLabel(frame, "LabFCount", "0 object(s)", {135, 615, 2880, 255}, "0,0,0,0");
+  // Ends where the list begins: 30 twips taller, its descenders touched the list's border.
+  LabFCount_ = MakeLabel(frame, "LabFCount", "0 object(s)", {135, 615, 2880, 225}, "0,0,0,0");
   LabCount_ = MakeLabel(frame, "LabCount", "0 selected", {4440, 600, 1575, 255}, "1,0,0,0",
                         Qt::AlignRight | Qt::AlignVCenter);
   picUndo_ = MakePicture(frame, "picUndo", {120, 840, 5895, 1815}, "0,0,1,1");

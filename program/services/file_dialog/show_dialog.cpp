@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTreeView>
 #include <memory>
 
 #include "services/errors/report_error.h"
@@ -18,6 +21,7 @@ namespace tenvik::program {
 namespace {
 
 constexpr int kDefaultBufferSize = 260000;
+constexpr QSize kLeastDialogSize(800, 450);
 
 QString DialogPatterns(const QString& patterns) {
   QStringList converted;
@@ -68,6 +72,7 @@ class FileDialog : public QFileDialog {
       }
     }
     SetOwner(this, owner_);
+    ShowDetailsWhole();
   }
 
   void accept() override {
@@ -83,6 +88,19 @@ class FileDialog : public QFileDialog {
   }
 
  private:
+  // The size, type and date columns of the detail view take the width of
+  // what they show, once each folder has been read, instead of eliding it.
+  void ShowDetailsWhole() {
+    auto* details = findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = findChild<QFileSystemModel*>();
+    if (details == nullptr || model == nullptr) return;
+    connect(model, &QFileSystemModel::directoryLoaded, details, [details] {
+      for (int column = 1; column < details->header()->count(); ++column) {
+        details->resizeColumnToContents(column);
+      }
+    });
+  }
+
   void RefuseMissingFolder(const QString& path) {
     MessageRequest request;
     request.message = path + QStringLiteral("\r\nPath does not exist.\r\nCheck the path and try again.");
@@ -131,7 +149,8 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
     // Placed before it shows: placing lets pending events run, and an
     // answer handled after the dialog showed but before its own loop ran
     // would hide it without ending it.
-    dialog->resize(dialog->sizeHint());
+    // Wide enough for the detail view's name, size, type and date side by side.
+    dialog->resize(dialog->sizeHint().expandedTo(kLeastDialogSize));
     CenterForm(dialog.get(), request.owner);
     if (dialog->exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog->selectedFiles();

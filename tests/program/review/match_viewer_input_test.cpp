@@ -20,24 +20,6 @@
 using namespace tenvik::program;
 using namespace tenvik::testing;
 
-namespace {
-
-// A text to show in the pictures: several lines, a long one, UTF-8,
-// bytes that are not UTF-8, a TAB, and matches on the first page.
-QByteArray PictureText() {
-  QByteArray text;
-  text += "Tenvik130 match viewer: every alpha is a match.\n";
-  text += "\tindented by a TAB, then alpha and caf\xc3\xa9 (UTF-8)\n";
-  text += "bytes that are not UTF-8: \xff\xfe, then ALPHA\n";
-  for (int i = 4; i <= 40; ++i) {
-    text += "line " + QByteArray::number(i) + (i % 3 == 0 ? " with alpha" : " without") + "\n";
-  }
-  text += QByteArray(300, '-') + " alpha at the end of a long line\n";
-  return text;
-}
-
-}  // namespace
-
 class MatchViewerInputTest : public QObject {
   Q_OBJECT
 
@@ -166,7 +148,7 @@ class MatchViewerInputTest : public QObject {
   // hexadecimal dump of the same file.
   void pictures() {
     ReviewFixture review;
-    review.folder.Write("picture.txt", PictureText());
+    review.folder.Write("picture.txt", ViewerPictureText());
     review.Prepare("alpha", "omega");
     ModalAnswerer answers;
     bool painted_text = false, painted_hex = false;

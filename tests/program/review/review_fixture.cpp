@@ -32,6 +32,18 @@ QPoint PointOnMatch(Engine& engine, MatchViewWidget* view, int match) {
   return {-1, -1};
 }
 
+QByteArray ViewerPictureText() {
+  QByteArray text;
+  text += "Tenvik130 match viewer: every alpha is a match.\n";
+  text += "\tindented by a TAB, then alpha and caf\xc3\xa9 (UTF-8)\n";
+  text += "bytes that are not UTF-8: \xff\xfe, then ALPHA\n";
+  for (int i = 4; i <= 40; ++i) {
+    text += "line " + QByteArray::number(i) + (i % 3 == 0 ? " with alpha" : " without") + "\n";
+  }
+  text += QByteArray(300, '-') + " alpha at the end of a long line\n";
+  return text;
+}
+
 ReviewFixture::ReviewFixture() : reviewer(program.app(), &owner) {
   owner.setObjectName(QStringLiteral("frmMain"));
   owner.setCentralWidget(new QPushButton(QStringLiteral("Replace")));

@@ -33,6 +33,10 @@ inline bool MatchPainted(program::Engine& engine, program::MatchViewWidget* view
   return PointOnMatch(engine, view, match).x() >= 0;
 }
 
+// A text for pictures of the viewer: several lines, a long one, UTF-8,
+// bytes that are not UTF-8, a TAB, and matches of "alpha" on the first page.
+QByteArray ViewerPictureText();
+
 class ReviewFixture {
  public:
   ReviewFixture();

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace tenvik::testing {
 
@@ -28,6 +29,14 @@ bool LeftOut(const QWidget* widget) {
 
 QString Name(const QWidget* widget) { return widget->objectName(); }
 
+// A caption as it is drawn: CR LF line ends as LF, and without its trailing
+// blanks, which show nothing where they are cut.
+QString Shown(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+  return text;
+}
+
 // The width the control's caption needs; 0 for a control without one.
 int CaptionWidth(const QWidget* widget) {
   const QFontMetrics metrics = widget->fontMetrics();
@@ -36,18 +45,39 @@ int CaptionWidth(const QWidget* widget) {
     option.initFrom(box);
     const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box) +
                           box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
-    return indicator + metrics.horizontalAdvance(box->text());
+    return indicator + metrics.horizontalAdvance(Shown(box->text()));
   }
   if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-    return button->text().isEmpty() ? 0 : metrics.horizontalAdvance(button->text()) + 6;
+    return button->text().isEmpty() ? 0 : metrics.horizontalAdvance(Shown(button->text())) + 6;
   }
   if (auto* label = qobject_cast<const QLabel*>(widget)) {
-    return label->text().isEmpty() ? 0 : metrics.horizontalAdvance(label->text());
+    // A label that wraps is too narrow only for a word longer than its width.
+    if (label->wordWrap()) {
+      const QRect room(0, 0, label->contentsRect().width(), 100000);
+      return metrics.boundingRect(room, Qt::TextWordWrap, Shown(label->text())).width();
+    }
+    int widest = 0;
+    for (const QString& line : Shown(label->text()).split(QLatin1Char('\n'))) {
+      widest = std::max(widest, metrics.horizontalAdvance(Shown(line)));
+    }
+    return widest;
   }
   if (auto* frame = qobject_cast<const QGroupBox*>(widget)) {
-    return frame->title().isEmpty() ? 0 : metrics.horizontalAdvance(frame->title()) + 8;
+    return frame->title().isEmpty() ? 0 : metrics.horizontalAdvance(Shown(frame->title())) + 8;
   }
   return 0;
+}
+
+// The height a label of several lines (its own or wrapped) needs; 0 for any
+// other control, whose one line is checked by its width.
+int CaptionHeight(const QWidget* widget) {
+  auto* label = qobject_cast<const QLabel*>(widget);
+  if (label == nullptr) return 0;
+  const QString text = Shown(label->text());
+  if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) return 0;
+  const QRect room = label->contentsRect();
+  const int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+  return label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text).height();
 }
 
 // The named controls directly in `container`, looking through unnamed
@@ -63,6 +93,15 @@ void Controls(const QWidget* container, QList<const QWidget*>& found) {
   }
 }
 
+// A window drawn in twips rounds its edges to whole pixels, so that two
+// neighbours laid out edge to edge may share a row or a column of pixels;
+// nobody sees that, so one pixel is let pass.
+constexpr int kRoundingPixels = 1;
+
+QRect Core(const QRect& place) {
+  return place.adjusted(kRoundingPixels, kRoundingPixels, -kRoundingPixels, -kRoundingPixels);
+}
+
 void Check(const QWidget* container, QStringList& problems) {
   QList<const QWidget*> controls;
   Controls(container, controls);
@@ -71,7 +110,7 @@ void Check(const QWidget* container, QStringList& problems) {
     const QWidget* control = controls[i];
     const QRect place(control->mapTo(container, QPoint(0, 0)), control->size());
     const QWidget* parent = control->parentWidget();
-    if (!inside.contains(place) || !parent->rect().contains(control->geometry())) {
+    if (!inside.contains(Core(place)) || !parent->rect().contains(Core(control->geometry()))) {
       problems << QStringLiteral("%1 reaches outside %2")
                       .arg(Name(control), Name(parent).isEmpty() ? Name(container) : Name(parent));
     }
@@ -79,10 +118,14 @@ void Check(const QWidget* container, QStringList& problems) {
       problems << QStringLiteral("%1 cuts its caption (%2 of %3 pixels)")
                       .arg(Name(control)).arg(control->width()).arg(needed);
     }
+    if (const int needed = CaptionHeight(control); needed > control->height()) {
+      problems << QStringLiteral("%1 cuts its lines (%2 of %3 pixels high)")
+                      .arg(Name(control)).arg(control->height()).arg(needed);
+    }
     for (int j = i + 1; j < controls.size(); ++j) {
       const QWidget* other = controls[j];
       const QRect other_place(other->mapTo(container, QPoint(0, 0)), other->size());
-      if (place.intersects(other_place)) {
+      if (Core(place).intersects(other_place)) {
         problems << QStringLiteral("%1 overlaps %2").arg(Name(control), Name(other));
       }
     }

@@ -1,0 +1,42 @@
+#include "services/files/file_problem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+#include "services/files/file_utility.h"
+
+namespace tenvik::program {
+
+namespace {
+QString Reason(int error) { return FileUtility::get_sys_error_message(error).trimmed(); }
+}  // namespace
+
+QString MissingFileReason(const QByteArray& path) {
+  struct stat info {};
+  if (::stat(path.constData(), &info) == 0) return {};
+  return Reason(errno);
+}
+
+QString UnreadableFileReason(const QByteArray& path) {
+  // Non-blocking, so a named pipe cannot hold the window.
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Reason(errno);
+  struct stat info {};
+  char byte = 0;
+  int error = 0;
+  if (::fstat(fd, &info) != 0 || ::read(fd, &byte, 1) < 0) error = errno;
+  ::close(fd);
+  if (error != 0) return Reason(error);
+  if (info.st_size > std::numeric_limits<int32_t>::max()) {
+    return QStringLiteral("The file is larger than %1 bytes, too large to be counted.")
+        .arg(std::numeric_limits<int32_t>::max());
+  }
+  return {};
+}
+
+}  // namespace tenvik::program

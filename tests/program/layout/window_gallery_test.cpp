@@ -1,0 +1,362 @@
+// Every window of the program besides the main window (main_window_layout_test
+// looks at that one), opened the way its command opens it over small fixture
+// data, and looked at: no cut caption, no overlapping controls, nothing
+// outside its window (support/layout_check.h). With TENVIK_CAPTURE_DIR set
+// (scripts/capture_windows.sh), each window's picture is saved there as
+// <window>.png, to be looked at by a person.
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dialogs/character_table_window.h"
+#include "dialogs/display_options_window.h"
+#include "dialogs/file_list_window.h"
+#include "dialogs/find_string_window.h"
+#include "dialogs/find_window.h"
+#include "dialogs/options_window.h"
+#include "dialogs/properties_window.h"
+#include "dialogs/save_window.h"
+#include "dialogs/splash_window.h"
+#include "dialogs/statistics_window.h"
+#include "review/match_window.h"
+#include "review/results_window.h"
+#include "review/review_fixture.h"
+#include "review/undo_window.h"
+#include "services/errors/data_folder.h"
+#include "services/file_dialog/show_dialog.h"
+#include "services/messages/display_message.h"
+#include "services/progress/chronometer.h"
+#include "services/progress/progress_bar.h"
+#include "services/progress/progress_monitor.h"
+#include "services/progress/progress_window.h"
+#include "services/views/virtual_list_view.h"
+#include "services/views/virtual_list_widget.h"
+#include "support/fixture_folder.h"
+#include "support/layout_check.h"
+#include "support/modal_answerer.h"
+#include "support/program_test_main.h"
+#include "support/review_test_owner.h"
+#include "support/test_program.h"
+#include "support/window_capture.h"
+
+using namespace tenvik::program;
+using namespace tenvik::testing;
+
+namespace {
+
+const ColumnFlags kNoColumns{};
+
+// What the looks found wrong, one line per problem, each naming its picture.
+class Looker {
+ public:
+  void operator()(QWidget* window, const QString& picture) {
+    QVERIFY2(window != nullptr, qPrintable(picture));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    for (const QString& problem : LayoutProblems(window)) {
+      problems << picture + ": " + problem;
+      qInfo().noquote() << problems.last();  // every line, where a failure message is cut short
+    }
+    CaptureWindow(window, qPrintable(picture));
+  }
+  QStringList problems;
+};
+
+// A window standing for the main window, for the windows placed beside it.
+struct Owner {
+  QMainWindow window;
+  Owner() {
+    window.setObjectName(QStringLiteral("frmMain"));
+    window.setGeometry(20, 40, 600, 500);
+    window.show();
+  }
+};
+
+// The modal window `name` opened by `open`, looked at once shown, then
+// closed by its button `close` (its close box when empty).
+void LookAtModal(Looker& look, const QString& name, const QString& picture, const QString& close,
+                 const std::function<void()>& open) {
+  ModalAnswerer answers;
+  answers.Do(name, [&](QWidget* window) { look(window, picture); });
+  if (close.isEmpty()) {
+    answers.Do(name, [](QWidget* window) { window->close(); });
+  } else {
+    answers.Press(name, close);
+  }
+  open();
+  QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+}
+
+// frmMatch over a file with matches, in text and then hexadecimal layout.
+void MatchViewer(Looker& look) {
+  ReviewFixture review;
+  review.folder.Write("picture.txt", ViewerPictureText());
+  review.Prepare("alpha", "omega");
+  ModalAnswerer answers;
+  answers.Do(kViewer, [&](QWidget* window) {
+    MatchWindow* viewer = Viewer(window);
+    PaintNow(viewer);
+    viewer->controls().comNext->click();
+    look(window, "frmMatch-text");
+    viewer->controls().chkHexa->setChecked(true);
+    PaintNow(viewer);
+    look(window, "frmMatch-hex");
+  });
+  answers.Press(kViewer, "comSkipFile");
+  review.Find();
+  QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+}
+
+// frmResult after a find run whose three lists hold a file each: matched,
+// not matched, and in error (deleted after it was listed).
+void Results(Looker& look) {
+  TestProgram program;
+  FixtureFolder folder;
+  ReviewTestOwner owner(program.engine());
+  folder.Write("matched.txt", "alpha beta alpha\n");
+  folder.Write("not matched.txt", "gamma\n");
+  const QByteArray vanished = folder.Write("vanished.txt", "alpha\n");
+  Engine& engine = program.engine();
+  engine.FindFiles(ScanList, "1" + folder.pathBytes() + "/*.txt", kNoColumns);
+  engine.SetState(ScanList, -1, 1);
+  QFile::remove(QFile::decodeName(vanished));
+  engine.AddStringPair("alpha", "x");
+  engine.SetState(StringPairList, -1, 1);
+  FindOptions options;
+  options.reportFile = folder.File("run.rep");
+  const int32_t result = engine.FindString(options);
+  ResultsWindow window(program.app());
+  QVERIFY(window.Initialize(&owner, result, options.reportFile));
+  window.show();
+  look(&window, "frmResult");
+}
+
+// frmUndo after a replace run with undo on over three files.
+void Undo(Looker& look) {
+  TestProgram program;
+  FixtureFolder folder;
+  ReviewTestOwner owner(program.engine());
+  Engine& engine = program.engine();
+  engine.SetUndoFile(UndoListPath());
+  for (const char* name : {"a.txt", "sub/b.txt", "c.txt"}) folder.Write(name, "alpha\n");
+  engine.FindFiles(ScanList, "1" + folder.pathBytes() + "/*.txt", kNoColumns);
+  engine.SetState(ScanList, -1, 1);
+  engine.AddStringPair("alpha", "omega");
+  engine.SetState(StringPairList, -1, 1);
+  ReplaceOptions options;
+  options.undo = true;
+  engine.ReplaceString(options);
+  QPointer<UndoWindow> window = OpenUndoWindow(program.app(), &owner);
+  look(window, "frmUndo");
+  if (window != nullptr) window->Unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Properties(Looker& look) {
+  Owner owner;
+  FixtureFolder folder;
+  const QByteArray path = folder.Write("report of the year.txt", "alpha\nbeta\n");
+  look(PropertiesWindow::Display(&owner.window, path), "frmProperties");
+  delete PropertiesWindow::Display(&owner.window, path);
+}
+
+void Statistics(Looker& look) {
+  TestProgram program;
+  Owner owner;
+  FixtureFolder folder;
+  const QByteArray path = folder.Write("counted.txt", "one two three\r\nfour five\r\n");
+  const WordCounts counts = program.engine().get_word_count(path);
+  StatisticsWindow* window = StatisticsWindow::Display(&owner.window, QString::fromUtf8(path),
+                                                       counts.size, counts.words, counts.lines);
+  look(window, "frmStatistics");
+  delete window;
+}
+
+// frmFind and frmSave over a file list such as the main window shows.
+struct ListedFiles {
+  TestProgram program;
+  FixtureFolder folder;
+  FileListWindow list{program.engine(), FolderList};
+  ListedFiles() {
+    list.show();
+    list.List(folder, {"a-one.txt", "b-two.txt", "c-three.log"});
+  }
+};
+
+void FindInList(Looker& look) {
+  ListedFiles files;
+  FindWindow* window = FindWindow::Open(&files.list, &files.list.view(), FileListWindow::AllColumns());
+  look(window, "frmFind");
+  delete window;
+}
+
+void SaveSelection(Looker& look) {
+  ListedFiles files;
+  LookAtModal(look, "frmSave", "frmSave", "comDone", [&] {
+    SaveWindow::Run(&files.list, &files.list.view(), FileListWindow::AllColumns());
+  });
+}
+
+void FindString(Looker& look) {
+  Owner owner;
+  LookAtModal(look, "frmFindString", "frmFindString", "comCancel",
+              [&] { FindStringWindow::Ask(&owner.window); });
+}
+
+// The program's file dialog, as the block commands open it over a folder.
+void FileDialog(Looker& look) {
+  Owner owner;
+  FixtureFolder folder;
+  folder.Write("first block.txt", "alpha");
+  folder.Write("second block.txt", "beta");
+  FileDialogRequest request;
+  request.owner = &owner.window;
+  request.title = QStringLiteral("Select a block file");
+  request.filter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*|");
+  request.startFolder = folder.path();
+  QString file, chosen_folder;
+  LookAtModal(look, "dlgFile", "dlgFile", "CancelButton",
+              [&] { ShowDialog(request, file, chosen_folder); });
+}
+
+// "More >>" folded and "Less <<" unfolded.
+void Options(Looker& look) {
+  OptionsWindow window;
+  window.show();
+  look(&window, "frmOptions-more");
+  window.findChild<QPushButton*>("comMore")->click();
+  look(&window, "frmOptions-less");
+}
+
+void DisplayPreferences(Looker& look) {
+  Owner owner;
+  ColumnFlags flags = FileListWindow::AllColumns();
+  LookAtModal(look, "frmDisplayOptions", "frmDisplayOptions", "comDone",
+              [&] { DisplayOptionsWindow::Edit(&owner.window, flags); });
+}
+
+// Narrow (control characters) and wide (every character).
+void CharacterTable(Looker& look) {
+  auto* table = new CharacterTableWindow;
+  table->move(10, 10);
+  table->show();
+  look(table, "frmControl-narrow");
+  table->findChild<QPushButton*>("comMore")->click();
+  look(table, "frmControl-wide");
+  delete table;
+}
+
+void About(Looker& look) {
+  Owner owner;
+  LookAtModal(look, "frmSplash", "frmSplash-about", "ComOk",
+              [&] { SplashWindow::ShowAbout(&owner.window); });
+}
+
+void Splash(Looker& look) {
+  SplashWindow splash;
+  splash.show();
+  look(&splash, "frmSplash");
+}
+
+// A question with four buttons and an error with one; six buttons and the
+// option box.
+void MessageBoxes(Looker& look) {
+  struct Box {
+    const char* picture;
+    int buttons;
+    int icon;
+    const char* message;
+    const char* choice;
+  };
+  const Box boxes[] = {
+      {"frmMsgBox-question", kAnswerYes | kAnswerNo | kAnswerYesToAll | kAnswerNoToAll, kIconQuestion,
+       "The file report.bin is suspected not to be a plain text file\r\nAre you sure you still want "
+       "to select that file ?",
+       ""},
+      {"frmMsgBox-error", kAnswerOk, kIconError,
+       "The folder '/home/user/docs' could not be read:\r\nPermission denied", ""},
+      {"frmMsgBox-all-buttons", kAnswerYes | kAnswerNo | kAnswerYesToAll | kAnswerNoToAll |
+                                    kAnswerOk | kAnswerCancel,
+       kIconWarning, "Replace the strings in every file of the list ?", "Do not ask again"},
+  };
+  for (const Box& box : boxes) {
+    MessageRequest request;
+    request.title = QStringLiteral("Mervo Find and Replace");
+    request.message = QString::fromUtf8(box.message);
+    request.buttons = box.buttons;
+    request.icon = box.icon;
+    request.choice = QString::fromUtf8(box.choice);
+    LookAtModal(look, "frmMsgBox", box.picture, "", [&] { DisplayMessage(request); });
+  }
+}
+
+// frmProcess over a window with a bar, as a run shows it.
+void Progress(Looker& look) {
+  TestProgram program;
+  ProgressMonitor& monitor = program.app().monitor();
+  program.app().chronometer().Startup();
+  QMainWindow caller;
+  auto* content = new QWidget;
+  (new ProgressBar)->setParent(content);
+  caller.setCentralWidget(content);
+  caller.setGeometry(20, 40, 600, 400);
+  caller.show();
+  monitor.Delay(10, QStringLiteral("Replace strings"),
+                QStringLiteral("Now replacing in '/home/user/docs/*.txt'"), &caller, false, false);
+  QTRY_VERIFY(monitor.MFrm() != nullptr && monitor.MFrm()->isVisible());
+  monitor.SetBarText(QStringLiteral("Now replacing in /home/user/docs/annual report.txt"));
+  monitor.UpdateBar(40, true);
+  look(monitor.MFrm(), "frmProcess");
+  monitor.Shutdown();
+  program.app().chronometer().Shutdown();
+}
+
+struct Window {
+  const char* name;
+  void (*open)(Looker&);
+};
+
+const Window kWindows[] = {
+    {"match viewer", MatchViewer},
+    {"results", Results},
+    {"undo", Undo},
+    {"properties", Properties},
+    {"statistics", Statistics},
+    {"find in file list", FindInList},
+    {"save selection", SaveSelection},
+    {"find string in files", FindString},
+    {"file dialog", FileDialog},
+    {"options", Options},
+    {"display preferences", DisplayPreferences},
+    {"character table", CharacterTable},
+    {"about", About},
+    {"splash", Splash},
+    {"message box", MessageBoxes},
+    {"progress", Progress},
+};
+
+}  // namespace
+
+class WindowGalleryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyWindowLooksRight_data() {
+    QTest::addColumn<int>("window");
+    for (int i = 0; i < int(std::size(kWindows)); ++i) QTest::newRow(kWindows[i].name) << i;
+  }
+
+  void everyWindowLooksRight() {
+    QFETCH(int, window);
+    Looker look;
+    kWindows[window].open(look);
+    QVERIFY2(look.problems.isEmpty(), qPrintable(QString::number(look.problems.size()) + " problems"));
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(WindowGalleryTest)
+#include "window_gallery_test.moc"
