@@ -93,16 +93,7 @@ void MainWindow::cboFolderFile_Click() {
     const QString output = OutputFileArgument();
     const QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
     if (pattern.isEmpty()) return;
-    const bool recurse = ui.chkRecurse->isChecked();
-    QString spec;
-    if (!m_current_folder.isEmpty()) {
-      spec = Joined(m_current_folder, pattern);
-    } else if (pattern.startsWith(QLatin1Char('/'))) {
-      spec = pattern;  // a whole path typed into the pattern field
-    } else {
-      spec = Joined(ui.treFolder->CurrentFolder(), pattern);
-    }
-    DisplayFile(spec, recurse, output);
+    DisplayFile(PatternSpec(pattern), ui.chkRecurse->isChecked(), output);
   });
 }
 

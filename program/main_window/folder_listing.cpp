@@ -1,10 +1,85 @@
 // DisplayFile: a folder's files into the folder list, or into the output
-// list file. The listing itself (FindFiles under the progress monitor) is
-// added with the files tab; until then a listing changes nothing.
+// list file. The engine's FindFiles lists them under the progress monitor
+// (the window shut, the progress window with its Cancel after 2000 ms);
+// the folder list is emptied first, whatever the listing then gives.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <optional>
+
 #include "main_window/main_window.h"
+#include "review/long_command.h"
+#include "services/application.h"
+#include "services/errors/report_error.h"
+#include "services/general/program_values.h"
+#include "services/messages/display_message.h"
+#include "services/views/virtual_list_view.h"
+#include "services/windows/window_registry.h"
 
 namespace tenvik::program {
 
-void MainWindow::DisplayFile(const QString&, bool, const QString&) {}
+void MainWindow::DisplayFile(const QString& spec, bool recurse, const QString& output_file) {
+  // Events queued before the window shut run while a listing starts; none
+  // of them starts another inside it.
+  if (m_listing) return;
+  m_listing = true;
+  std::optional<LongCommand> command;
+  RunTrapped({"frmMain", "DisplayFile", "", true}, [&] {
+    if (VL_List == nullptr) return;  // the window never loaded
+    Engine& engine = app_.engine();
+    m_list = nullptr;
+    if (QWidget* find = IsFormLoaded(QStringLiteral("frmFind"))) UnloadForm(find);
+    QCoreApplication::processEvents();
+
+    VL_List->SetCount(0);
+    engine.Clear(FolderList);
+    VL_List->SetHeadersIcon(kHeaderUnsorted);
+    VL_List->SetAll();
+    VL_List->Refresh();
+    ClearPanels();
+    SetListCols(ProgramColumnFlags());
+    if (spec.isEmpty()) return;
+
+    if (ui.chkFileOutput->isChecked() && ui.txtFileOutput->text().isEmpty()) {
+      ShowMessage(this,
+                  QStringLiteral("Since the 'Output to file' option is selected, an 'output' "
+                                 "filename must be provided"),
+                  QStringLiteral("No output filename"), kIconError);
+      ui.txtFileOutput->setFocus();
+      return;
+    }
+
+    ClearPanels();
+    m_list = VL_List;
+    command.emplace(app_, this, ui.Bar, QStringLiteral("Find files"),
+                    QStringLiteral("Now looking for file '") + spec + QLatin1Char('\''));
+    SetPanels(ProgramColumnFlags());
+    const QByteArray search = QByteArray(recurse ? "1" : "0") + QFile::encodeName(spec);
+    const int32_t result =
+        engine.FindFiles(FolderList, search, ProgramColumnFlags(), QFile::encodeName(output_file));
+    command->End();
+
+    if (output_file.isEmpty()) {
+      GetTotalSize(FolderList, m_flags, Panel(QStringLiteral("TOT")));
+      VL_List->SetCount(std::max(0, result));
+      VL_List->Refresh();
+      VL_List->SetAll();
+    } else if (result >= 0) {
+      ShowMessage(this,
+                  QStringLiteral("The list of found files is available in the file :\r\n\r\n") +
+                      output_file,
+                  QStringLiteral("File selection complete"), kIconInformation);
+    } else {
+      ShowMessage(this,
+                  QStringLiteral("An error occurred while looking for files !\r\n\r\n"
+                                 "Please have a look in the error log for details"),
+                  QStringLiteral("File selection error"), kIconError);
+    }
+  });
+  command.reset();  // also after a failure: the window enabled again
+  m_shift_recurse = false;
+  m_listing = false;
+}
 
 }  // namespace tenvik::program

@@ -185,7 +185,11 @@ bool FolderTree::SetCurrentFolder(const QString& path) {
   return true;
 }
 
-QModelIndex FolderTree::FolderAt(const QPoint& point) const { return indexAt(point); }
+QModelIndex FolderTree::FolderAt(const QPoint& point) const {
+  // On the folder's icon or name; the arrow beside it opens the folder.
+  const QModelIndex item = indexAt(point);
+  return item.isValid() && visualRect(item).contains(point) ? item : QModelIndex();
+}
 
 QString FolderTree::ItemKey(const QModelIndex& item) const { return model_->Path(item); }
 

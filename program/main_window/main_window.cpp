@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "main_window/control_builder.h"
+#include "main_window/file_icons.h"
 #include "main_window/menu_layout.h"
 #include "main_window/status_panels.h"
 #include "main_window/tab_control.h"
@@ -100,6 +101,9 @@ void MainWindow::ConnectConcerns() {
   ConnectBlockInputs();
   ConnectListFiles();
   ConnectFolderFields();
+  ConnectFolderBrowsing();
+  ConnectSelectionCommands();
+  ConnectScanListPanel();
   ConnectPopupCommands();
   ConnectUndoMenu();
   ConnectToolsMenu();

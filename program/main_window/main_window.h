@@ -19,6 +19,11 @@
 //   list_files.cpp          the input and output list files
 //   folder_fields.cpp       path and pattern fields, option boxes
 //   folder_listing.cpp      DisplayFile (the folder listing)
+//   folder_browsing.cpp     Search, Apply, the tree's clicks, Shift
+//   file_list_views.cpp     VL_List and VL_File: cells, sorting, keys, mouse
+//   file_icons.*            the icon column's pictures from the icon theme
+//   selection_commands.cpp  select all/none/inverse, duplicates
+//   scan_list_panel.cpp     add to and remove from the scan list
 //   review_owner.cpp        what the results and undo windows ask of it
 //   popup_menus.cpp         the file popup menus M_PopupFile, M_PopupFile2
 //   file_launch_commands.cpp  their Open, Edit and Locate
@@ -55,13 +60,16 @@
 #include "services/views/list_dependents.h"
 
 class QAction;
+class QColor;
 class QComboBox;
 class QMenu;
+class QPainter;
 class QPlainTextEdit;
 
 namespace tenvik::program {
 
 class Application;
+class FileIcons;
 class FilePopup2;
 class MatchViewerReviewer;
 class MenuLayout;
@@ -217,6 +225,64 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // Lists `spec` (a folder, "/" and patterns separated by ";") into the
   // folder list, or into `output_file` when one is given.
   void DisplayFile(const QString& spec, bool recurse, const QString& output_file);
+  // A listing is running (DisplayFile refuses to start another).
+  bool m_listing = false;
+
+  // ---- Folder browsing (folder_browsing.cpp) ----
+  // Search, Apply, the folder tree's click and hover, and Shift held for
+  // one listing with sub-folders.
+  void comGo_Click();
+  void comFilter_Click();
+  void comFilter_LostFocus();
+  void treFolder_LostFocus();
+  void treFolder_MouseDown(int button, const QPoint& point);
+  void treFolder_MouseMove(const QPoint& point);
+  // Shift pressed (down) or released while the window has the keys.
+  void Form_KeyDown(int key_code, int shift_state);
+  void Form_KeyUp(int key_code, int shift_state);
+
+  // ---- File-list views (file_list_views.cpp) ----
+  // The cells, sorting, keys and mouse of VL_List and VL_File; each view's
+  // events reach the handler of its own state (FileViewState).
+
+  // ---- Selection and duplicate commands (selection_commands.cpp) ----
+  // On m_list: every entry selected, deselected or inverted, under the
+  // progress monitor; or the duplicates of one key selected.
+  void M_PopupFile_SelectAll_Click();
+  void M_PopupFile_DeselectAll_Click();
+  void M_PopupFile_InvertAll_Click();
+  void M_PopupFile_DupFilename_Click();
+  void M_PopupFile_DupPath_Click();
+  void M_PopupFile_DupType_Click();
+  void M_PopupFile_DupCTime_Click();
+  void M_PopupFile_DupATime_Click();
+  void M_PopupFile_DupMTime_Click();
+  void M_PopupFile_DupSize_Click();
+  void M_PopupFile_DupAtt_Click();
+  void M_PopupFile_RealDuplicates_Click();
+  // One selection command: its routine name, the operation on the list and
+  // the progress window's texts.
+  struct SelectionCommand {
+    const char* routine;
+    void (VirtualListView::*operation)();
+    const char* title;
+    const char* action;
+  };
+  void ChangeSelection(const SelectionCommand& command);
+  // The duplicates of the column type `key` (or TV_DUPLICATE_REAL) selected.
+  void SelectDuplicates(int key);
+
+  // ---- Scan list panel (scan_list_panel.cpp) ----
+  void comListAdd_Click();
+  void comFileRemSel_Click();
+  void comListSelAll_Click();
+  void comListDesAll_Click();
+  void comListInvAll_Click();
+  void comFileSelAll_Click();
+  void comFileDesAll_Click();
+  void comFileInvAll_Click();
+  // "TOT" and "TOTSEL" from the scan list.
+  void ScanListSizes();
 
   // ---- File popup menus (popup_menus.cpp) ----
   // Makes the items of M_PopupFile fit the entry `item` of m_list (the row
@@ -308,6 +374,7 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void BuildFindReplaceTab(QWidget* page);
   void BuildMenus();
   void SizeForControls();
+  struct FileViewState;
   void ConnectConcerns();
   void ConnectTabsPanels();
   void ConnectEnabling();
@@ -315,6 +382,10 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void ConnectBlockInputs();
   void ConnectListFiles();
   void ConnectFolderFields();
+  void ConnectFolderBrowsing();
+  void ConnectFileListViews(FileViewState& state);
+  void ConnectSelectionCommands();
+  void ConnectScanListPanel();
   void ConnectPopupCommands();
   void ConnectUndoMenu();
   void ConnectToolsMenu();
@@ -390,6 +461,34 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // List files (list_files.cpp).
   void ChooseListFile(QLineEdit* box, const QString& folder_setting, const QString& title,
                       const char* routine);
+
+  // Folder browsing (folder_browsing.cpp): `folder` listed with the typed
+  // pattern (the frame's caption and m_current_folder follow), and the
+  // spec of a pattern applied to the folder shown.
+  void ListFolder(const QString& folder, bool recurse, const QString& output);
+  QString PatternSpec(const QString& pattern) const;
+
+  // File-list views (file_list_views.cpp): what each file view's handlers
+  // keep; the sort state lasts as long as the window.
+  struct FileViewState {
+    VirtualListView* MainWindow::*view;
+    FileColumnMap MainWindow::*map;
+    int last_sorted = 0;      // list column of the last sort
+    bool descending = false;  // the next sort of that column is descending
+  };
+  FileViewState m_list_view_state{&MainWindow::VL_List, &MainWindow::m_list_map};
+  FileViewState m_file_view_state{&MainWindow::VL_File, &MainWindow::m_file_map};
+  const char* Routine(const FileViewState& state, int handler) const;
+  void FileColumnClick(FileViewState& state, int column);
+  void FileItemText(FileViewState& state, int row, int column, QString& text);
+  void FileItemImage(FileViewState& state, int row, int column, int& image);
+  void FileItemDraw(FileViewState& state, int row, int column, QColor& back, QColor& fore,
+                    QPainter* painter, bool& drawn);
+  void FileKeyDown(FileViewState& state, int key_code, bool ctrl, bool shift);
+  void FileKeyUp(FileViewState& state, int key_code, bool ctrl);
+  void FileMouseDown(FileViewState& state, int button, int row, int column, int hit_flags);
+  // The file icons by the engine's icon index, drawn from the icon theme.
+  std::unique_ptr<FileIcons> file_icons_;
 
   // Folder fields (folder_fields.cpp).
   void HookPathField(QComboBox* combo, const QString& placeholder, QPushButton* on_enter,

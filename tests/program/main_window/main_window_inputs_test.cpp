@@ -451,7 +451,7 @@ class MainWindowInputsTest : public QObject {
     QTest::keyClicks(pattern, "*.txt");
     QTest::keyClick(pattern, Qt::Key_Enter);
     QCOMPARE(apply.count(), 1);
-    QCOMPARE(pattern->count(), 11);  // Enter adds nothing to the list
+    QCOMPARE(pattern->count(), 11);  // "*.txt" stands in the history already
     w->ui.cboFullPath->setFocus();
     QCOMPARE(pattern->currentText(), QStringLiteral("*.txt"));
     pattern->setFocus();
