@@ -1,31 +1,44 @@
 #!/usr/bin/env bash
 # Times the engine's FindString and ReplaceString, run through tenvik-bench,
-# against ripgrep, grep and sed on a corpus of at least 1 GB of real text
-# files, and checks that the engine's counts and rewritten files agree with
-# grep's and sed's.
+# against ripgrep, a plain read of every file and the fair replace peer, and
+# checks that the engine's counts and rewritten files agree with grep's and
+# sed's. Every pairing runs its commands in turn, RUNS times, and gives the
+# median of their wall times, with the machine's load beside it.
 #
 #   bench/compare.sh [BUILD_DIR]        (default: build)
 #
-# Environment: NEEDLE (default "unsigned long"), REPLACEMENT (default
-# "unsigned_long_R"), CORPUS_MB (default 1100), RUNS (default 10), KEEP=1
-# keeps the temporary folder, FIND_ONLY=1 skips the replace measurements.
+# The pairings:
+#   large    one 200 MB file and one 2 GB file, absent needle: engine / rg -c -F -j1
+#   tree     /usr/include and a corpus of CORPUS_MB of 105 KB files, rare and
+#            common needles, exact, case-blind and whole word:
+#            engine / rg -c -F -j1 and engine / the read-every-file floor
+#   threads  the corpus: engine / rg -c -F with all its threads
+#   replace  the corpus: undo off and undo on / the fair peer, which rewrites
+#            only the files with matches (rg -l -F | xargs sed -i, then sync)
+#   dense    5,000,000 matches in a 5 MB file: engine / rg -c, and its memory
+#
+# Environment: NEEDLE (default "unsigned long"), RARE (default "zqxj_absent"),
+# REPLACEMENT (default "unsigned_long_R"), CORPUS_MB (default 1100), RUNS
+# (default 5), ONLY (a space-separated subset of the pairings above), KEEP=1
+# keeps the temporary folder.
 set -euo pipefail
 
 build_dir=${1:-build}
 host=$(realpath "$build_dir/bin/tenvik-bench")
 needle=${NEEDLE:-unsigned long}
+rare=${RARE:-zqxj_absent}
 replacement=${REPLACEMENT:-unsigned_long_R}
 corpus_mb=${CORPUS_MB:-1100}
-runs=${RUNS:-10}
+runs=${RUNS:-5}
+only=${ONLY:-large tree threads replace dense}
 file_kb=105
 
-[[ -x $host ]] || { echo "tenvik-bench not found in $build_dir/bin: build first" >&2; exit 2; }
+reader=$(realpath "$build_dir/bin/tenvik-read-floor")
+[[ -x $host && -x $reader ]] || { echo "tenvik-bench or tenvik-read-floor not found in $build_dir/bin: make bench first" >&2; exit 2; }
 
 # --- tools ------------------------------------------------------------------
 missing=()
 command -v rg >/dev/null || missing+=(ripgrep)
-command -v hyperfine >/dev/null || missing+=(hyperfine)
-command -v strace >/dev/null || missing+=(strace)
 if ((${#missing[@]})); then
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
@@ -39,104 +52,164 @@ cleanup() { [[ ${KEEP:-0} == 1 ]] && echo "kept $work" >&2 || rm -rf "$work"; }
 trap cleanup EXIT
 corpus=$work/corpus
 
-# --- corpus: the text files under /usr/include and /usr/share, repeated -----
-source "$(dirname "$0")/corpus.sh"
-build_corpus "$corpus" "$work" "$corpus_mb" "$file_kb"
-files=$(find "$corpus" -type f | wc -l)
-
-# Warm the page cache.
-cat "$corpus"/* >/dev/null
-
 # --- helpers -----------------------------------------------------------------
-mean_of() {  # CSV file, command name -> mean seconds
-  awk -F, -v name="$2" 'NR > 1 && $1 == name { print $2 }' "$1"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-sed_escape_pattern() { printf '%s' "$1" | sed -e 's/[]\/$*.^[]/\\&/g'; }
-sed_escape_replacement() { printf '%s' "$1" | sed -e 's/[\/&]/\\&/g'; }
+wants() { [[ " $only " == *" $1 "* ]]; }
 q() { printf '%q' "$1"; }
-
-pair=$(q "$needle=$replacement")
-find_pair=$(q "$needle=")
-sed_script=$(q "s/$(sed_escape_pattern "$needle")/$(sed_escape_replacement "$replacement")/g")
-engine_find="$host FindString --folder $(q "$corpus") --pattern '*.txt' --pair $find_pair"
-
-# --- find: correctness ---------------------------------------------------------
-echo "checking the engine's per-file counts against grep -o" >&2
-eval "$engine_find --per-file" | awk -F'\t' 'NF == 2 && $1 > 0 { print $2 "\t" $1 }' | sort >"$work/engine.counts"
-LC_ALL=C grep -a -o -F -r -- "$needle" "$corpus" | cut -d: -f1 | sort | uniq -c |
-  awk '{ print $2 "\t" $1 }' | sort >"$work/grep.counts"
-if cmp -s "$work/engine.counts" "$work/grep.counts"; then
-  echo "find counts: equal to grep's ($(wc -l <"$work/grep.counts") files with matches)"
-else
-  echo "find counts: DIFFER from grep's" && diff "$work/engine.counts" "$work/grep.counts" | head
-  exit 1
-fi
-
-# --- find: timing ----------------------------------------------------------------
-hyperfine --style basic --warmup 2 --runs "$runs" -i --export-csv "$work/find.csv" \
-  -n engine "$engine_find" \
-  -n rg "rg -c -F -j1 -- $(q "$needle") $(q "$corpus")" \
-  -n grep "LC_ALL=C grep -c -F -r -- $(q "$needle") $(q "$corpus")" >&2
-
-# The corpus line and the find figures of the summary.
-find_figures() {
-  local engine rg grep
-  engine=$(mean_of "$work/find.csv" engine)
-  rg=$(mean_of "$work/find.csv" rg)
-  grep=$(mean_of "$work/find.csv" grep)
-  echo
-  echo "corpus                      $files files, $(du -sm "$corpus" | cut -f1) MB, needle \"$needle\""
-  printf 'find     engine %.3f s   rg -j1 %.3f s   grep %.3f s\n' "$engine" "$rg" "$grep"
-  echo "find     engine / rg -j1    $(ratio "$engine" "$rg")   (goal <= 1.0)"
-  echo "find     engine / grep      $(ratio "$engine" "$grep")"
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+seconds() {  # command -> wall seconds
+  local start end
+  start=$(date +%s.%N)
+  bash -c "$1" >/dev/null 2>&1 || true
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" 'BEGIN { print e - s }'
 }
-if [[ ${FIND_ONLY:-0} == 1 ]]; then
-  find_figures
-  exit 0
+# pairing LABEL GOAL PREPARE NAME_A CMD_A NAME_B CMD_B [NAME_C CMD_C]: runs the
+# commands in turn (PREPARE before each, untimed), prints medians and A's ratios.
+pairing() {
+  local label=$1 goal=$2 prepare=$3
+  shift 3
+  local names=() cmds=() i r
+  while (($#)); do names+=("$1"); cmds+=("$2"); shift 2; done
+  local times=()
+  for i in "${!cmds[@]}"; do times[i]=""; done
+  bash -c "${cmds[0]}" >/dev/null 2>&1 || true  # warm up
+  for ((r = 0; r < runs; r++)); do
+    for i in "${!cmds[@]}"; do
+      [[ -n $prepare ]] && bash -c "$prepare"
+      times[i]+="$(seconds "${cmds[$i]}") "
+    done
+  done
+  local medians=()
+  for i in "${!cmds[@]}"; do medians[i]=$(tr ' ' '\n' <<<"${times[$i]}" | grep . | median); done
+  printf '%-34s' "$label"
+  for i in "${!cmds[@]}"; do printf '  %s %.3f s' "${names[$i]}" "${medians[$i]}"; done
+  for ((i = 1; i < ${#cmds[@]}; i++)); do
+    printf '  %s/%s %s' "${names[0]}" "${names[$i]}" "$(ratio "${medians[0]}" "${medians[$i]}")"
+  done
+  printf '  (goal %s; load %s)\n' "$goal" "$(load)"
+}
+engine_find() {  # FOLDER PATTERN NEEDLE [engine flags]
+  local folder=$1 pattern=$2 find=$3
+  shift 3
+  echo "$host FindString --folder $(q "$folder") --pattern $(q "$pattern") --pair $(q "$find=") $*"
+}
+rg_find() {  # FOLDER NEEDLE THREADS [rg flags]
+  local folder=$1 find=$2 threads=$3
+  shift 3
+  echo "rg -c -F $threads $* -- $(q "$find") $(q "$folder")"
+}
+# The read-every-file floor: every file opened, checked and read, nothing searched.
+floor() { echo "$(q "$reader") $(q "$1")"; }
+
+# --- large files ---------------------------------------------------------------
+if wants large; then
+  mkdir -p "$work/large200" "$work/large2g"
+  pool=$work/pool.txt
+  find /usr/include -type f -name '*.h' -print0 | xargs -0 cat -- >"$pool"
+  for target in "$work/large200/big.txt:200" "$work/large2g/big.txt:2048"; do
+    file=${target%:*} mb=${target##*:}
+    (
+      set +o pipefail
+      for ((i = 0; i * $(stat -c %s "$pool") < mb * 1048576; i++)); do cat "$pool"; done | head -c $((mb * 1048576)) >"$file"
+    )
+  done
+  rm -f "$pool"
+  for folder in large200 large2g; do
+    cat "$work/$folder/big.txt" >/dev/null
+    pairing "large $folder" "<= 1.5" "" \
+      engine "$(engine_find "$work/$folder" '*.txt' "$rare")" \
+      rg "$(rg_find "$work/$folder" "$rare" -j1)"
+  done
+  rm -rf "$work/large200" "$work/large2g"
 fi
 
-# --- replace: correctness ----------------------------------------------------------
-echo "checking replaced files against sed's output" >&2
-cp -a "$corpus" "$work/by-engine"
-cp -a "$corpus" "$work/by-sed"
-$host ReplaceString --folder "$work/by-engine" --pattern '*.txt' --pair "$needle=$replacement" >/dev/null
-(cd "$work/by-sed" && find . -type f -name '*.txt' -exec sed -i "s/$(sed_escape_pattern "$needle")/$(sed_escape_replacement "$replacement")/g" {} +)
-if diff -rq "$work/by-engine" "$work/by-sed" >/dev/null; then
-  echo "replaced files: byte for byte equal to sed's"
-else
-  echo "replaced files: DIFFER from sed's" && diff -rq "$work/by-engine" "$work/by-sed" | head
-  exit 1
+# --- corpus: the text files under /usr/include and /usr/share, repeated -----
+if wants tree || wants threads || wants replace; then
+  source "$(dirname "$0")/corpus.sh"
+  build_corpus "$corpus" "$work" "$corpus_mb" "$file_kb"
+  cat "$corpus"/* >/dev/null
+  files=$(find "$corpus" -type f | wc -l)
+  echo "corpus: $files files, $(du -sm "$corpus" | cut -f1) MB; /usr/include: $(find /usr/include -type f | wc -l) files, $(du -sm /usr/include | cut -f1) MB"
+
+  echo "checking the engine's per-file counts against grep -o" >&2
+  eval "$(engine_find "$corpus" '*.txt' "$needle") --per-file" |
+    awk -F'\t' 'NF == 2 && $1 > 0 { print $2 "\t" $1 }' | sort >"$work/engine.counts"
+  LC_ALL=C grep -a -o -F -r -- "$needle" "$corpus" | cut -d: -f1 | sort | uniq -c |
+    awk '{ print $2 "\t" $1 }' | sort >"$work/grep.counts"
+  if cmp -s "$work/engine.counts" "$work/grep.counts"; then
+    echo "find counts: equal to grep's ($(wc -l <"$work/grep.counts") files with matches)"
+  else
+    echo "find counts: DIFFER from grep's" && diff "$work/engine.counts" "$work/grep.counts" | head
+    exit 1
+  fi
 fi
-rm -rf "$work/by-engine" "$work/by-sed"
 
-# --- replace: timing, each run on a fresh copy ---------------------------------------
-target=$work/target
-undo=$work/undo/undo_list.txt
-prepare="rm -rf $(q "$target") && cp -a $(q "$corpus") $(q "$target") && sync"
-engine_replace="$host ReplaceString --folder $(q "$target") --pattern '*.txt' --pair $pair"
-hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$work/replace.csv" \
-  --prepare "$prepare" \
-  -n engine-undo-off "$engine_replace" \
-  -n engine-undo-on "$engine_replace --undo --undo-file $(q "$undo")" \
-  -n sed+sync "cd $(q "$target") && find . -type f -name '*.txt' -exec sed -i $sed_script {} + && sync" >&2
+# --- many files ------------------------------------------------------------------
+if wants tree; then
+  find /usr/include -type f -print0 | xargs -0 cat -- >/dev/null
+  for tree in /usr/include "$corpus"; do
+    name=$([[ $tree == "$corpus" ]] && echo corpus || echo include)
+    pattern=$([[ $tree == "$corpus" ]] && echo '*.txt' || echo '*')
+    for find in "$rare" "$needle"; do
+      kind=$([[ $find == "$rare" ]] && echo rare || echo common)
+      for mode in exact case-blind whole-word; do
+        case $mode in
+          exact) engine_flags="" rg_flags="" ;;
+          case-blind) engine_flags="--ignore-case" rg_flags="-i" ;;
+          whole-word) engine_flags="--whole-word" rg_flags="-w" ;;
+        esac
+        pairing "tree $name $kind $mode" "<= 1.0 rg, <= 1.2 floor" "" \
+          engine "$(engine_find "$tree" "$pattern" "$find" $engine_flags)" \
+          rg "$(rg_find "$tree" "$find" -j1 $rg_flags)" \
+          floor "$(floor "$tree")"
+      done
+    done
+  done
+fi
 
-# --- share of fsync in a replace run ---------------------------------------------------
-eval "$prepare"
-strace -f -c -w -e trace=fsync,fdatasync -o "$work/strace.txt" bash -c "$engine_replace" >/dev/null
-fsync_seconds=$(awk '$NF == "total" { print $2 }' "$work/strace.txt")
-eval "$prepare"
-start=$(date +%s.%N)
-eval "$engine_replace" >/dev/null
-total_seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { print e - s }')
+# --- all cores -------------------------------------------------------------------
+if wants threads; then
+  pairing "threads corpus common exact" "<= 1.0" "" \
+    engine "$(engine_find "$corpus" '*.txt' "$needle")" \
+    rg-all "$(rg_find "$corpus" "$needle" "")"
+fi
 
-# --- figures -------------------------------------------------------------------------------
-rep_off=$(mean_of "$work/replace.csv" engine-undo-off)
-rep_on=$(mean_of "$work/replace.csv" engine-undo-on)
-rep_sed=$(mean_of "$work/replace.csv" sed+sync)
-find_figures
-printf 'replace  undo off %.3f s   undo on %.3f s   sed -i + sync %.3f s\n' "$rep_off" "$rep_on" "$rep_sed"
-echo "replace  the engine rewrites only the $(wc -l <"$work/grep.counts") files with matches; sed -i rewrites all $files"
-echo "replace  undo off / sed     $(ratio "$rep_off" "$rep_sed")   (goal <= 1.5)"
-echo "replace  undo on / sed      $(ratio "$rep_on" "$rep_sed")   (goal <= 2.0)"
-echo "replace  time in fsync      $(awk -v f="${fsync_seconds:-0}" -v t="$total_seconds" 'BEGIN { printf "%.0f%%", 100 * f / t }') of an undo-off run (${fsync_seconds:-0} s of ${total_seconds} s)"
+# --- replace ---------------------------------------------------------------------
+if wants replace; then
+  echo "checking replaced files against sed's output" >&2
+  sed_script="s/$(printf '%s' "$needle" | sed -e 's/[]\/$*.^[]/\\&/g')/$(printf '%s' "$replacement" | sed -e 's/[\/&]/\\&/g')/g"
+  cp -a "$corpus" "$work/by-engine"
+  cp -a "$corpus" "$work/by-sed"
+  $host ReplaceString --folder "$work/by-engine" --pattern '*.txt' --pair "$needle=$replacement" >/dev/null
+  (cd "$work/by-sed" && rg -l -F -j1 -- "$needle" . | xargs -r -d '\n' sed -i "$sed_script")
+  if diff -rq "$work/by-engine" "$work/by-sed" >/dev/null; then
+    echo "replaced files: byte for byte equal to sed's"
+  else
+    echo "replaced files: DIFFER from sed's" && diff -rq "$work/by-engine" "$work/by-sed" | head
+    exit 1
+  fi
+  rm -rf "$work/by-engine" "$work/by-sed"
+
+  target=$work/target
+  undo=$work/undo/undo_list.txt
+  prepare="rm -rf $(q "$target") $(q "$work/undo") && cp -a $(q "$corpus") $(q "$target") && sync"
+  engine_replace="$host ReplaceString --folder $(q "$target") --pattern '*.txt' --pair $(q "$needle=$replacement")"
+  peer="cd $(q "$target") && rg -l -F -j1 -- $(q "$needle") . | xargs -r -d '\n' sed -i $(q "$sed_script") && sync"
+  pairing "replace undo off" "<= 1.2" "$prepare" engine "$engine_replace" peer "$peer"
+  pairing "replace undo on" "<= 1.5" "$prepare" \
+    engine "$engine_replace --undo --undo-file $(q "$undo")" peer "$peer"
+fi
+
+# --- dense matches -----------------------------------------------------------------
+if wants dense; then
+  mkdir -p "$work/dense"
+  awk 'BEGIN { line = sprintf("%099d", 0); gsub(/0/, "a", line); for (i = 0; i < 50000; i++) print line }' \
+    >"$work/dense/dense.txt"
+  pairing "dense 5 MB, 4.95M matches" "<= 2.0" "" \
+    engine "$(engine_find "$work/dense" '*.txt' a)" \
+    rg "$(rg_find "$work/dense" a -j1)"
+  rss=$( { /usr/bin/time -f '%M' bash -c "$(engine_find "$work/dense" '*.txt' a)" >/dev/null; } 2>&1 | tail -1)
+  echo "dense memory                        engine $((rss / 1024)) MB  (goal < 250 MB)"
+fi

@@ -9,6 +9,7 @@
 
 #include "api/exports.h"
 #include "state/engine.h"
+#include "undo/undo_store.h"
 #include "writers/match_writers.h"
 
 namespace {
@@ -37,11 +38,15 @@ void BM_WriteReplaced(benchmark::State& state) {
   find.SetText(content);
   for (size_t at = content.find("needle"); at != std::string::npos; at = content.find("needle", at + 1))
     find.match_list().Append(new tenvik::MatchRecord(at, 6));
+  tenvik::writers::RewriteTarget target;
+  target.path = path.c_str();
+  target.routine = "WriteReplaced";
+  target.undo = tenvik::engine().undo_store->Hooks();
   for (auto _ : state) {
     state.PauseTiming();
     WriteFile(path, content);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(tenvik::writers::WriteReplaced(find, path.c_str(), "pin", 0, 0));
+    benchmark::DoNotOptimize(tenvik::writers::WriteReplaced(find, target, "pin", 0, 0));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
   tenvik::api::Terminate();

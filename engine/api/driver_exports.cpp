@@ -3,10 +3,31 @@
 #include "api/guard.h"
 #include "drivers/find_drivers.h"
 #include "drivers/replace_drivers.h"
+#include "state/engine.h"
 
 namespace tenvik::api {
 
 namespace {
+
+// The process-wide objects a run works on; none while they do not exist.
+drivers::EngineParts Parts() {
+  drivers::EngineParts parts;
+  if (!EngineExists()) return parts;
+  EngineObjects& e = engine();
+  parts.scan_list = e.scan_finder.get();
+  parts.result_list = e.result_list.get();
+  parts.no_match_list = e.no_match_list.get();
+  parts.error_list = e.error_list.get();
+  parts.string_pairs = e.string_pair_list.get();
+  parts.replace_list = e.replace_list.get();
+  parts.find = e.find_engine.get();
+  parts.exclusion = e.exclusion_engine.get();
+  parts.replace = e.replace_engine.get();
+  parts.view = e.match_view.get();
+  parts.undo = e.undo_store.get();
+  parts.error_file = e.error_log->file();
+  return parts;
+}
 
 drivers::RunFlags Flags(int32_t case_sensitive, int32_t whole_word, int32_t text_check,
                         int32_t review, int32_t inside) {
@@ -62,7 +83,7 @@ int32_t FindBlock(int32_t case_sensitive, int32_t whole_word, int32_t text_check
                   const char* report_file, int32_t review, int32_t inside) {
   return Guarded("FindBlock", -1, [&] {
     const auto flags = Flags(case_sensitive, whole_word, text_check, review, inside);
-    return drivers::FindBlock("FindBlock", Find(flags, report_file), false);
+    return drivers::FindBlock(Parts(), "FindBlock", Find(flags, report_file), false);
   });
 }
 
@@ -71,7 +92,7 @@ int32_t FindBlock_f(int32_t case_sensitive, int32_t whole_word, int32_t text_che
                     const char* result_file, int32_t inside) {
   return Guarded("FindBlock_f", -1, [&] {
     const auto flags = Flags(case_sensitive, whole_word, text_check, review, inside);
-    return drivers::FindBlock("FindBlock_f", Find(flags, report_file, 0, 0, list_file, result_file),
+    return drivers::FindBlock(Parts(), "FindBlock_f", Find(flags, report_file, 0, 0, list_file, result_file),
                               true);
   });
 }
@@ -81,7 +102,7 @@ int32_t FindString(int32_t case_sensitive, int32_t whole_word, int32_t text_chec
                    int32_t inside) {
   return Guarded("FindString", -1, [&] {
     const auto flags = Flags(case_sensitive, whole_word, text_check, review, inside);
-    return drivers::FindString("FindString", Find(flags, report_file, expression, caret), false);
+    return drivers::FindString(Parts(), "FindString", Find(flags, report_file, expression, caret), false);
   });
 }
 
@@ -90,7 +111,7 @@ int32_t FindString_f(int32_t case_sensitive, int32_t whole_word, int32_t text_ch
                      const char* list_file, const char* result_file, int32_t inside) {
   return Guarded("FindString_f", -1, [&] {
     const auto flags = Flags(case_sensitive, whole_word, text_check, review, inside);
-    return drivers::FindString(
+    return drivers::FindString(Parts(),
         "FindString_f", Find(flags, report_file, expression, caret, list_file, result_file), true);
   });
 }
@@ -99,7 +120,7 @@ int32_t FindExcludedArea(int32_t case_sensitive, int32_t whole_word, int32_t tex
                          const char* report_file) {
   return Guarded("FindExcludedArea", -1, [&] {
     const auto flags = Flags(case_sensitive, whole_word, text_check, 0, 0);
-    return drivers::FindExcludedArea("FindExcludedArea", Find(flags, report_file));
+    return drivers::FindExcludedArea(Parts(), "FindExcludedArea", Find(flags, report_file));
   });
 }
 
@@ -111,7 +132,7 @@ int32_t ReplaceBlock(const char* replacement, int32_t case_sensitive, int32_t wh
     auto args =
         Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, caret);
     SetBlock(args, replacement, block_mode, replace_list, replace_pattern, replace_pattern_match);
-    return drivers::ReplaceBlock("ReplaceBlock", args, false);
+    return drivers::ReplaceBlock(Parts(), "ReplaceBlock", args, false);
   });
 }
 
@@ -124,7 +145,7 @@ int32_t ReplaceBlock_f(const char* replacement, int32_t case_sensitive, int32_t 
     auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
                         caret, list_file, result_file);
     SetBlock(args, replacement, block_mode, replace_list, replace_pattern, replace_pattern_match);
-    return drivers::ReplaceBlock("ReplaceBlock_f", args, true);
+    return drivers::ReplaceBlock(Parts(), "ReplaceBlock_f", args, true);
   });
 }
 
@@ -138,7 +159,7 @@ int32_t ReplaceBlockNbr(const char* replacement, int32_t case_sensitive, int32_t
         Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, caret);
     SetBlock(args, replacement, block_mode, replace_list, replace_pattern, replace_pattern_match);
     args.numbering = Numbered(keyword, start, increment, reset);
-    return drivers::ReplaceBlock("ReplaceBlockNbr", args, false);
+    return drivers::ReplaceBlock(Parts(), "ReplaceBlockNbr", args, false);
   });
 }
 
@@ -153,7 +174,7 @@ int32_t ReplaceBlockNbr_f(const char* replacement, int32_t case_sensitive, int32
                         caret, list_file, result_file);
     SetBlock(args, replacement, block_mode, replace_list, replace_pattern, replace_pattern_match);
     args.numbering = Numbered(keyword, start, increment, reset);
-    return drivers::ReplaceBlock("ReplaceBlockNbr_f", args, true);
+    return drivers::ReplaceBlock(Parts(), "ReplaceBlockNbr_f", args, true);
   });
 }
 
@@ -164,7 +185,7 @@ int32_t ReplaceString(int32_t case_sensitive, int32_t whole_word, int32_t text_c
     auto args =
         Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, caret);
     args.expression = expression != 0;
-    return drivers::ReplaceString("ReplaceString", args, false);
+    return drivers::ReplaceString(Parts(), "ReplaceString", args, false);
   });
 }
 
@@ -175,7 +196,7 @@ int32_t ReplaceString_f(int32_t case_sensitive, int32_t whole_word, int32_t text
     auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy,
                         caret, list_file, result_file);
     args.expression = expression != 0;
-    return drivers::ReplaceString("ReplaceString_f", args, true);
+    return drivers::ReplaceString(Parts(), "ReplaceString_f", args, true);
   });
 }
 
@@ -188,7 +209,7 @@ int32_t ReplaceStringNbr(int32_t case_sensitive, int32_t whole_word, int32_t tex
         Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, caret);
     args.expression = expression != 0;
     args.numbering = Numbered(keyword, start, increment, reset);
-    return drivers::ReplaceString("ReplaceStringNbr", args, false);
+    return drivers::ReplaceString(Parts(), "ReplaceStringNbr", args, false);
   });
 }
 
@@ -201,7 +222,7 @@ int32_t ReplaceStringNbr_f(int32_t case_sensitive, int32_t whole_word, int32_t t
                         caret, list_file, result_file);
     args.expression = expression != 0;
     args.numbering = Numbered(keyword, start, increment, reset);
-    return drivers::ReplaceString("ReplaceStringNbr_f", args, true);
+    return drivers::ReplaceString(Parts(), "ReplaceStringNbr_f", args, true);
   });
 }
 
@@ -211,7 +232,7 @@ int32_t change_case_i(int32_t case_sensitive, int32_t whole_word, int32_t text_c
     auto args =
         Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, 0);
     args.case_mode = case_mode;
-    return drivers::ChangeCase("change_case_i", args, false);
+    return drivers::ChangeCase(Parts(), "change_case_i", args, false);
   });
 }
 
@@ -222,7 +243,7 @@ int32_t change_case_f(int32_t case_sensitive, int32_t whole_word, int32_t text_c
     auto args = Replace(Flags(case_sensitive, whole_word, text_check, review, inside), safe_copy, 0,
                         list_file, result_file);
     args.case_mode = case_mode;
-    return drivers::ChangeCase("change_case_f", args, true);
+    return drivers::ChangeCase(Parts(), "change_case_f", args, true);
   });
 }
 

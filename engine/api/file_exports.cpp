@@ -12,9 +12,10 @@
 #include "files/file_finder.h"
 #include "files/file_item.h"
 #include "files/file_texts.h"
-#include "files/list_file.h"
-#include "output/output_file.h"
-#include "writers/file_status.h"
+#include "writers/output_file.h"
+#include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "text/records.h"
 
 namespace tenvik::api {
 
@@ -47,7 +48,7 @@ void LogUnsavedPath(std::string_view path, const char* routine) {
 // end cannot stand on one line: it is skipped with a record. Answers the
 // lines written, or nothing when interrupted.
 template <class Chosen>
-std::optional<int32_t> WritePathList(ItemList& list, OutputFile& file, const char* routine,
+std::optional<int32_t> WritePathList(ItemList& list, writers::OutputFile& file, const char* routine,
                                      Chosen chosen) {
   int32_t lines = 0;
   const uint32_t count = list.Count();
@@ -73,7 +74,7 @@ std::optional<int32_t> WritePathList(ItemList& list, OutputFile& file, const cha
 template <class Chosen>
 int32_t SavePathList(ItemList& list, const char* file_name, const char* open_failure,
                      const char* routine, Chosen chosen) {
-  OutputFile file;
+  writers::OutputFile file;
   if (!file.Create(file_name)) {
     LogError(open_failure, "Opening target file", routine);
     return -1;
@@ -111,13 +112,12 @@ std::string ListFileFailure(int32_t read, int error) {
     case FileFinder::kListFileTooLarge:
       return "The list file is too large: 4294967295 bytes or more";
     default:
-      return error != 0 ? "The list file could not be read: " + writers::Reason(error)
+      return error != 0 ? "The list file could not be read: " + platform::Reason(error)
                         : std::string("The list file could not be read");
   }
 }
 
-int32_t SumSizes(int32_t list_id, char* short_text, char* long_text, bool selected_only,
-                 const char* routine) {
+int32_t SumSizes(int32_t list_id, char* short_text, char* long_text, bool selected_only) {
   ItemList* list = get_list_of(list_id, ItemKind::File);
   if (list == nullptr || short_text == nullptr) return -1;
   double total = 0;
@@ -414,13 +414,13 @@ int32_t Refresh(int32_t list_id, int32_t index, const uint8_t* column_flags) {
 
 int32_t GetSizeTotal(int32_t list_id, char* short_text, char* long_text) {
   return Guarded("GetSizeTotal", -1, [&] {
-    return SumSizes(list_id, short_text, long_text, false, "GetSizeTotal");
+    return SumSizes(list_id, short_text, long_text, false);
   });
 }
 
 int32_t GetSizeSelection(int32_t list_id, char* short_text, char* long_text) {
   return Guarded("GetSizeSelection", -1, [&] {
-    return SumSizes(list_id, short_text, long_text, true, "GetSizeSelection");
+    return SumSizes(list_id, short_text, long_text, true);
   });
 }
 

@@ -22,7 +22,7 @@ bool Flag01(int32_t value, bool above_one) { return value > 1 ? above_one : valu
 bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 int32_t SortFixedResultList(int32_t list_id, int32_t key, int32_t direction, const char* routine) {
-  ItemList* list = FixedList(list_id, ItemKind::File);
+  ItemList* list = FindListOf(list_id, ItemKind::File);
   if (list == nullptr) return -1;
   return SortByKey(*list, ResultListKey(key), direction, routine);
 }
@@ -76,8 +76,8 @@ int32_t SelectDuplicates(int32_t list_id, int32_t key) {
 int32_t CompareLists(int32_t key, int32_t keep) {
   return Guarded("CompareLists", -1, [&] {
     // The scan list against the folder list: the two lists of files.
-    ItemList* first = FixedList(TV_SCAN_LIST, ItemKind::File);
-    ItemList* second = FixedList(TV_FOLDER_LIST, ItemKind::File);
+    ItemList* first = FindListOf(TV_SCAN_LIST, ItemKind::File);
+    ItemList* second = FindListOf(TV_FOLDER_LIST, ItemKind::File);
     if (first == nullptr || second == nullptr) return -1;
     Comparator comparator = FileComparator(key);
     if (comparator == nullptr) comparator = FileComparator(TV_COL_STATE);

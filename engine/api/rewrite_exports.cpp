@@ -2,6 +2,7 @@
 #include "api/exports.h"
 #include "api/guard.h"
 #include "bridge/callbacks.h"
+#include "list_tools/list_sort.h"
 #include "undo/undo_store.h"
 
 namespace tenvik::api {
@@ -68,13 +69,7 @@ int32_t SortUndo(int32_t key, int32_t direction) {
   return Guarded("SortUndo", -1, [&] {
     ItemList* list = FindList(TV_UNDO_LIST);
     if (list == nullptr) return -1;
-    const Comparator comparator = UndoComparator(key);
-    if (comparator == nullptr) {
-      LogError("Option is invalid", "Checking sort option", "SortUndo");
-      return -1;
-    }
-    bridge::ShowInfo("Now sorting entries");
-    return list->Sort(direction, comparator);
+    return SortByKey(*list, UndoComparator(key), direction, "SortUndo");
   });
 }
 

@@ -4,6 +4,7 @@
 #include "api/exports.h"
 #include "api/guard.h"
 #include "bridge/callbacks.h"
+#include "undo/undo_store.h"
 #include "wordcount/word_count.h"
 #include "writers/match_extract.h"
 
@@ -29,7 +30,9 @@ int32_t save_occurrences(const char* file_name, const char* separator) {
     PatternEngine* find = engine().find_engine.get();
     if (find == nullptr) return -1;
     bridge::ShowInfo("Now saving selected occurrences to file");
-    return writers::SaveKeptMatches(*find, file_name, separator, "save_occurrences");
+    const UndoStore* store = engine().undo_store.get();
+    return writers::SaveKeptMatches(*find, file_name, separator, "save_occurrences",
+                                    store != nullptr ? store->folder() : std::string());
   });
 }
 

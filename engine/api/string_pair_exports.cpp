@@ -7,16 +7,16 @@
 #include "api/string_pair_text.h"
 #include "files/file_path.h"
 #include "list_tools/list_sort.h"
-#include "lists/string_pair.h"
-#include "lists/string_pair_file.h"
-#include "lists/string_pair_keys.h"
+#include "string_pairs/string_pair.h"
+#include "string_pairs/string_pair_file.h"
+#include "string_pairs/string_pair_keys.h"
 
 namespace tenvik::api {
 
 namespace {
 
-ItemList* Pairs() { return FixedList(TV_STRING_PAIR_LIST, ItemKind::StringPair); }
-ItemList* Values() { return FixedList(TV_REPLACE_LIST, ItemKind::ReplaceValue); }
+ItemList* Pairs() { return FindListOf(TV_STRING_PAIR_LIST, ItemKind::StringPair); }
+ItemList* Values() { return FindListOf(TV_REPLACE_LIST, ItemKind::ReplaceValue); }
 
 bool HasName(const char* name) { return name != nullptr && name[0] != '\0'; }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "state/engine.h"
+#include "bridge/error_log.h"
 #include "text/utf16.h"
 
 namespace tenvik::bridge {
@@ -37,8 +37,6 @@ void AllocateTextBuffer() {
   g_text_buffer = std::make_unique<char16_t[]>(kTextBufferUnits);
 }
 void FreeTextBuffer() { g_text_buffer.reset(); }
-bool HasTextBuffer() { return g_text_buffer != nullptr; }
-const char16_t* TextBuffer() { return g_text_buffer.get(); }
 
 int32_t cb_lng(TvCheckInterruptCallback callback) {
   return Trap("cb_lng", 0, [&] { return callback ? callback() : 0; });

@@ -15,9 +15,6 @@ const EngineCallbacks& Callbacks();
 
 void AllocateTextBuffer();
 void FreeTextBuffer();
-bool HasTextBuffer();
-// The text of the last callback (valid only during the call); for tests.
-const char16_t* TextBuffer();
 
 // Trampolines; each keeps failures inside the engine.
 int32_t cb_lng(TvCheckInterruptCallback callback);

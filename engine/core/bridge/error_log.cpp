@@ -10,6 +10,25 @@
 
 namespace tenvik {
 
+namespace {
+const ErrorLog* g_log = nullptr;
+}  // namespace
+
+void UseErrorLog(const ErrorLog* log) { g_log = log; }
+
+int32_t LogError(const char* message, const char* context, const char* routine) {
+  if (g_log == nullptr) return -1;
+  return g_log->Write(message, context, "Main", routine);
+}
+
+int32_t LogErrorNoThrow(const char* message, const char* context, const char* routine) noexcept {
+  try {
+    return LogError(message, context, routine);
+  } catch (...) {
+    return -1;
+  }
+}
+
 std::string ErrorLog::FormatRecord(const std::tm& t, const char* message, const char* context,
                                    const char* module, const char* routine) {
   std::string record;

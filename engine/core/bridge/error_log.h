@@ -1,5 +1,6 @@
 #pragma once
-// The engine's records in the shared error file.
+// The engine's records in the shared error file, and LogError, the front
+// door every part of the engine records a failure through.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -24,5 +25,14 @@ class ErrorLog {
  private:
   std::string file_;
 };
+
+// The log LogError writes to: the one the engine's process-wide objects
+// hold while they exist (from Initialize to Terminate); none otherwise.
+void UseErrorLog(const ErrorLog* log);
+
+// Appends a record with the module "Main"; -1 when no record could be
+// written (no log in use, no file named, a failed write).
+int32_t LogError(const char* message, const char* context, const char* routine);
+int32_t LogErrorNoThrow(const char* message, const char* context, const char* routine) noexcept;
 
 }  // namespace tenvik

@@ -17,8 +17,7 @@ int32_t Reporter::PollCounter(uint32_t& counter, uint32_t threshold) {
 
 int32_t Reporter::Poll() {
   if (!interrupt_hook_) return 0;
-  if (poll_threshold_ == 0) poll_threshold_ = kDefaultThreshold;
-  return PollCounter(counters_->poll, poll_threshold_);
+  return PollCounter(counters_->poll, kDefaultThreshold);
 }
 
 int32_t Reporter::PollWith(uint32_t threshold) {
@@ -28,8 +27,7 @@ int32_t Reporter::PollWith(uint32_t threshold) {
 
 void Reporter::Pulse() {
   if (!progress_hook_) return;
-  if (pulse_threshold_ == 0) pulse_threshold_ = kDefaultThreshold;
-  if (counters_->pulse >= pulse_threshold_) {
+  if (counters_->pulse >= kDefaultThreshold) {
     counters_->pulse = 0;
     record_ = ProgressRecord{};
     progress_hook_(&record_);

@@ -30,10 +30,12 @@ class Reporter {
   InterruptHook interrupt_hook() const { return interrupt_hook_; }
   ProgressHook progress_hook() const { return progress_hook_; }
 
-  // 1 when the host asked to stop. The host is asked at the (threshold+1)th call.
+  // 1 when the host asked to stop. The host is asked at the (threshold+1)th
+  // call: every 101st for Poll.
   int32_t Poll();
   int32_t PollWith(uint32_t threshold);
-  // An animation step for loops whose length is not known in advance.
+  // An animation step for loops whose length is not known in advance; the
+  // host sees every 101st.
   void Pulse();
   // Progress against the object's own total (a list's count).
   void Progress(uint32_t current, uint32_t total);
@@ -42,16 +44,11 @@ class Reporter {
   // Progress of a file being loaded: never forces a report at the end.
   void ProgressLoading(uint32_t current, uint32_t total);
 
-  uint32_t poll_threshold() const { return poll_threshold_; }
-  const ProgressRecord& progress_record() const { return record_; }
-
  private:
   int32_t PollCounter(uint32_t& counter, uint32_t threshold);
   void ProgressStep(uint32_t& last_step, uint32_t current, uint32_t total, bool report_at_end);
 
   ThrottleCounters* counters_;
-  uint32_t poll_threshold_ = 0;   // 0 means 100
-  uint32_t pulse_threshold_ = 0;  // 0 means 100
   ProgressRecord record_{};
   InterruptHook interrupt_hook_ = nullptr;
   ProgressHook progress_hook_ = nullptr;

@@ -3,17 +3,18 @@
 #include <cerrno>
 
 #include "bridge/callbacks.h"
+#include "bridge/error_log.h"
 #include "drivers/run_files.h"
 #include "drivers/status_texts.h"
-#include "files/file_item.h"
-#include "state/engine.h"
-#include "writers/file_status.h"
+#include "patterns/pattern_engine.h"
+#include "platform/file_ops.h"
 
 namespace tenvik::drivers {
 
 namespace {
 
-void CloseOutput(const DriverRun& run, OutputFile& file, const char* context, bool& failed) {
+void CloseOutput(const DriverRun& run, writers::OutputFile& file, const char* context,
+                 bool& failed) {
   if (!file.is_open()) return;
   const std::string path = file.path();
   const std::string reason = file.Close();
@@ -24,10 +25,11 @@ void CloseOutput(const DriverRun& run, OutputFile& file, const char* context, bo
 
 }  // namespace
 
-DriverRun::DriverRun(const char* routine, RunFlags flags, bool with_replace_matches)
-    : routine_(routine), flags_(flags), with_replace_matches_(with_replace_matches) {
+DriverRun::DriverRun(const EngineParts& parts, const char* routine, RunFlags flags,
+                     bool with_replace_matches)
+    : parts_(parts), routine_(routine), flags_(flags), with_replace_matches_(with_replace_matches) {
   // Reports poll at every match entry through the match list's own check.
-  for (PatternEngine* engine : {engine().find_engine.get(), engine().exclusion_engine.get()}) {
+  for (PatternEngine* engine : {parts_.find, parts_.exclusion}) {
     if (engine == nullptr) continue;
     engine->match_list().SetInterruptHook(&bridge::interr);
     engine->match_list().SetProgressHook(&bridge::report);
@@ -39,15 +41,15 @@ DriverRun::DriverRun(const char* routine, RunFlags flags, bool with_replace_matc
 
 DriverRun::~DriverRun() {
   // The view points into the loaded content: reset it before releasing that.
-  ResetMatchView();
-  EmptyMatchLists(with_replace_matches_);
+  ResetMatchView(parts_);
+  EmptyMatchLists(parts_, with_replace_matches_);
   file_.DropContent();
 }
 
 bool DriverRun::NamesDistinctFiles(const char* list_file, const char* result_file,
                                    const char* report_file) const {
   const std::optional<FileClash> clash =
-      FindFileClash({list_file, result_file, report_file, engine().error_log->file()});
+      FindFileClash({list_file, result_file, report_file, parts_.error_file});
   if (!clash) return true;
   // A record appended to the list or result file would change it.
   if (!clash->error_file) Record(clash->message, "Checking file names");
@@ -61,13 +63,27 @@ bool DriverRun::OpenListFiles(const char* list_file, const char* result_file,
   const int error = errno;
   list_.Close();
   if (error == EMFILE || error == ENFILE || error == ENOMEM) {
-    Record("The list file or the result file could not be opened: " + writers::Reason(error),
+    Record("The list file or the result file could not be opened: " + platform::Reason(error),
            "Opening list files");
   }
   return false;
 }
 
 void DriverRun::CreateReport(const char* name) { report_.Create(name); }
+
+void DriverRun::ChooseForm(bool list_form, LineForm lines) {
+  list_form_ = list_form;
+  if (list_form) {
+    output_ = &result_lines_.emplace(result_, lines);
+  } else {
+    output_ = &result_lists_.emplace(*parts_.result_list, *parts_.no_match_list,
+                                     *parts_.error_list);
+  }
+}
+
+FileSource DriverRun::Files() {
+  return list_form_ ? FileSource(list_, file_) : FileSource(*parts_.scan_list);
+}
 
 void DriverRun::Record(const std::string& message, const char* context) const {
   LogErrorNoThrow(message.c_str(), context, routine_);
@@ -83,7 +99,7 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   }
   if (loaded < 0 && file_.LoadRanOutOfResources()) {
     // The error file may not open either until the run's own files are closed.
-    held_record_ = CouldNotBeOpened(entry.path) + ": " + writers::Reason(file_.load_error()) +
+    held_record_ = CouldNotBeOpened(entry.path) + ": " + platform::Reason(file_.load_error()) +
                    "; the run was stopped";
     return Load::kOutOfResources;
   }
@@ -107,34 +123,23 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
 int32_t DriverRun::Search(const FileToRun& entry) {
   SendStatus(status::kParsing, entry.subject);
   const std::string_view text = file_.content();
-  exclusion_active_ = SearchExclusion(text, flags_.search) >= 0;
-  return SearchFind(text, flags_.search, exclusion_active_, flags_.inside);
+  exclusion_active_ = SearchExclusion(parts_, text, flags_.search) >= 0;
+  return SearchFind(parts_, text, flags_.search, exclusion_active_, flags_.inside, !count_only_);
 }
 
 MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,
                                 std::string_view separator) {
   SendStatus(status::kPreparing, entry.subject);
-  ResetMatchView();
-  LayoutMatchView(exclusion_active_, separator, flags_.inside);
+  ResetMatchView(parts_);
+  LayoutMatchView(parts_, exclusion_active_, separator, flags_.inside);
   const MatchDecision decision = bridge::HasPrompt2()
                                      ? DecisionFromAnswer(bridge::Prompt2(entry.path, display_mode))
                                      : MatchDecision::kInvalid;
   // Whatever the answer, the view must not outlive this review's content.
-  ResetMatchView();
+  ResetMatchView(parts_);
   if (decision == MatchDecision::kProcessAll) accept_all_ = true;
   if (decision == MatchDecision::kInvalid) Record(kInvalidOption, kPromptContext);
   return decision;
-}
-
-int32_t DriverRun::CountKept() {
-  // Counted without polling: a Cancel read here would be lost, and a partial count wrong.
-  ItemList& matches = engine().find_engine->match_list();
-  int32_t kept = 0;
-  for (size_t i = 0; i < matches.Count(); ++i) {
-    const Item* match = matches.GetAt(i);
-    if (match != nullptr && match->state != 0) ++kept;
-  }
-  return kept;
 }
 
 bool DriverRun::ReportMatches(ItemList& matches, int64_t base) {
@@ -162,36 +167,17 @@ int32_t DriverRun::Finish(int32_t answer) {
   return result_failed ? -1 : answer;
 }
 
-void EmptyResultLists() {
-  engine().result_list->Clear();
-  engine().no_match_list->Clear();
-  engine().error_list->Clear();
-}
-
-void EmptyMatchLists(bool with_replace_matches) {
-  for (PatternEngine* engine : {engine().find_engine.get(), engine().exclusion_engine.get(),
-                                with_replace_matches ? engine().replace_engine.get() : nullptr}) {
-    if (engine != nullptr) engine->match_list().Clear();
+void EmptyResultLists(const EngineParts& parts) {
+  for (ItemList* list : {parts.result_list, parts.no_match_list, parts.error_list}) {
+    if (list != nullptr) list->Clear();
   }
 }
 
-void BuildResultIndexes() {
-  engine().result_list->BuildIndex();
-  engine().no_match_list->BuildIndex();
-  engine().error_list->BuildIndex();
-}
-
-FileItem& EnterFile(ItemList& list, const std::string& path, int32_t flag) {
-  auto item = std::make_unique<FileItem>(path);
-  item->flag = flag;
-  FileItem& entered = *item;
-  list.Append(std::move(item));
-  return entered;
-}
-
-int32_t FailScanRun() {
-  EmptyResultLists();
-  return -1;
+void EmptyMatchLists(const EngineParts& parts, bool with_replace_matches) {
+  for (PatternEngine* engine :
+       {parts.find, parts.exclusion, with_replace_matches ? parts.replace : nullptr}) {
+    if (engine != nullptr) engine->match_list().Clear();
+  }
 }
 
 }  // namespace tenvik::drivers

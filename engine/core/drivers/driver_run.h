@@ -1,8 +1,10 @@
 #pragma once
-// What every find, report and replace run shares: the run's file, its
-// report, result and list files, the review protocol, the running total and
-// the clean-up on every exit.
+// What every find, report and replace run shares: the engine's parts it
+// works on, the run's file, its report, result and list files, where its
+// files come from and where it tells what became of them, the review
+// protocol, the running total and the clean-up on every exit.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,11 +14,8 @@
 #include "drivers/match_decision.h"
 #include "drivers/report_file.h"
 #include "drivers/result_file.h"
+#include "drivers/run_output.h"
 #include "files/file_path.h"
-
-namespace tenvik {
-class FileItem;
-}
 
 namespace tenvik::drivers {
 
@@ -33,13 +32,15 @@ inline constexpr int32_t kReplaceDisplayMode = 2;
 class DriverRun {
  public:
   // `with_replace_matches`: the run also empties the replace engine's matches.
-  DriverRun(const char* routine, RunFlags flags, bool with_replace_matches = false);
+  DriverRun(const EngineParts& parts, const char* routine, RunFlags flags,
+            bool with_replace_matches = false);
   // Resets the match view, empties the match lists, releases the file and
   // drops any output not closed.
   ~DriverRun();
   DriverRun(const DriverRun&) = delete;
   DriverRun& operator=(const DriverRun&) = delete;
 
+  const EngineParts& parts() const { return parts_; }
   const char* routine() const { return routine_; }
   const RunFlags& flags() const { return flags_; }
   FilePath& file() { return file_; }
@@ -59,6 +60,16 @@ class DriverRun {
   // Creates the report, if one is named.
   void CreateReport(const char* name);
 
+  // Takes the files from the list file and writes their result lines in the
+  // form `lines` (`list_form`), or takes the scan list's selected entries
+  // and tells the result lists. Chosen once, when the run's parts are known
+  // to be there.
+  void ChooseForm(bool list_form, LineForm lines);
+  // The files, from the first (a fresh source each call).
+  FileSource Files();
+  RunOutput& output() { return *output_; }
+  const RunOutput& output() const { return *output_; }
+
   // Appends a record under the driver's routine name.
   void Record(const std::string& message, const char* context) const;
 
@@ -72,7 +83,6 @@ class DriverRun {
   // "Now parsing file ", the exclusion search, then the find search; the
   // number found, below 0 when the search failed or was interrupted.
   int32_t Search(const FileToRun& entry);
-  bool exclusion_active() const { return exclusion_active_; }
 
   // True when a search that found `found` matches is to be reviewed.
   bool ShouldReview(int32_t found) const { return flags_.review && found > 0 && !accept_all_; }
@@ -81,7 +91,13 @@ class DriverRun {
   MatchDecision Review(const FileToRun& entry, int32_t display_mode, std::string_view separator);
 
   // Kept matches of the find engine.
-  static int32_t CountKept();
+  int32_t CountKept() const { return drivers::CountKept(parts_); }
+  // Kept matches of the last search, which found `found`: all of them when
+  // they were only counted.
+  int32_t KeptOf(int32_t found) const { return count_only_ ? found : CountKept(); }
+  // A find run that neither reviews nor reports its matches only counts
+  // them: every match is kept, and no list of millions is made to be counted.
+  void CountMatchesOnly() { count_only_ = !flags_.review && !report_.is_open(); }
 
   // The kept matches of `matches` as report entries, numbered from `base`;
   // false when the host interrupted.
@@ -95,29 +111,29 @@ class DriverRun {
   int32_t Finish(int32_t answer);
 
  private:
+  const EngineParts& parts_;
   const char* routine_;
   RunFlags flags_;
   FilePath file_;
   ReportFile report_;
   ResultFile result_;
   ListFileReader list_;
+  bool list_form_ = false;
+  std::optional<ResultLists> result_lists_;
+  std::optional<ResultLines> result_lines_;
+  RunOutput* output_ = nullptr;
   std::string held_record_;  // written by Finish
   bool with_replace_matches_;
   bool accept_all_ = false;
   bool exclusion_active_ = false;
+  bool count_only_ = false;
 };
 
 // True for a file name that is given and not empty.
 inline bool IsNamed(const char* name) { return name != nullptr && *name != '\0'; }
 
-// The three result lists.
-void EmptyResultLists();
-void EmptyMatchLists(bool with_replace_matches);
-void BuildResultIndexes();
-// Appends a new entry for `path` (folder and name only) with `flag`.
-FileItem& EnterFile(ItemList& list, const std::string& path, int32_t flag);
-
-// The answer of a scan-list run that failed: -1, and the result lists emptied.
-int32_t FailScanRun();
+// The three result lists, emptied as every run starts.
+void EmptyResultLists(const EngineParts& parts);
+void EmptyMatchLists(const EngineParts& parts, bool with_replace_matches);
 
 }  // namespace tenvik::drivers

@@ -3,7 +3,7 @@
 // or the lines of a list file.
 #include <string>
 
-#include "files/absolute_path.h"
+#include "platform/paths.h"
 #include "lists/item_list.h"
 
 namespace tenvik {
@@ -29,14 +29,13 @@ class FileSource {
   // kFailed: no entry at a scan-list position, or a list file that could not be read.
   enum class Step { kFile, kEnd, kInterrupted, kFailed };
   Step Next(FileToRun& file);
-  bool from_list_file() const { return reader_ != nullptr; }
 
  private:
   ItemList* scan_ = nullptr;
   size_t next_ = 0;
   ListFileReader* reader_ = nullptr;
   FilePath* poller_ = nullptr;
-  RelativeBase base_;
+  platform::RelativeBase base_;
   std::string line_;
 };
 

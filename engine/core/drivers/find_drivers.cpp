@@ -5,8 +5,8 @@
 #include "drivers/run_loop.h"
 #include "drivers/status_texts.h"
 #include "files/file_item.h"
-#include "lists/string_pair.h"
-#include "state/engine.h"
+#include "patterns/pattern_engine.h"
+#include "string_pairs/string_pair.h"
 
 namespace tenvik::drivers {
 
@@ -14,15 +14,14 @@ namespace {
 
 int32_t DisplayMode(DriverRun& run) { return run.report().is_open() ? 1 : 0; }
 
-// Loads the file; a failure goes to the error list (scan list) or is only
-// recorded, and the run goes on with the next file, unless the process ran
-// out of resources.
-std::optional<FileEnd> LoadForFind(DriverRun& run, const FileToRun& entry, bool list_form) {
+// Loads the file; a failure is told to the output (it is recorded) and the
+// run goes on with the next file, unless the process ran out of resources.
+std::optional<FileEnd> LoadForFind(DriverRun& run, const FileToRun& entry) {
   SendStatus(status::kLoading, entry.subject);
   const DriverRun::Load load = run.LoadFile(entry, false);
   if (load == DriverRun::Load::kLoaded) return std::nullopt;
   if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
-  if (!list_form) EnterFile(*engine().error_list, entry.path, -1);
+  run.output().NotLoaded(entry.path, load == DriverRun::Load::kNotText);
   return FileEnd::kNext;
 }
 
@@ -32,8 +31,8 @@ bool ReportSearch(DriverRun& run, ItemList& matches, int64_t base) {
   return run.ReportMatches(matches, base);
 }
 
-FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry, bool list_form) {
-  if (auto end = LoadForFind(run, entry, list_form)) return *end;
+FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry) {
+  if (auto end = LoadForFind(run, entry)) return *end;
   const int32_t found = run.Search(entry);
   if (found < 0) return FileEnd::kFail;
   if (run.ShouldReview(found)) {
@@ -42,38 +41,33 @@ FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry, bool list_form) {
       return *end;
     }
   }
-  const int32_t kept = DriverRun::CountKept();
+  const int32_t kept = run.KeptOf(found);
   if (run.report().is_open()) {
     run.report().WritePath(entry.path);
     if (kept > 0) {
       run.report().WriteHeading();
-      if (!ReportSearch(run, engine().find_engine->match_list(), run.total)) return FileEnd::kFail;
+      if (!ReportSearch(run, run.parts().find->match_list(), run.total)) return FileEnd::kFail;
       run.report().WriteLineEnd();
     }
   }
-  if (list_form) {
-    run.result().WriteFound(entry.path, kept);
-  } else {
-    EnterFile(kept > 0 ? *engine().result_list : *engine().no_match_list, entry.path, kept);
-  }
+  run.output().Searched(entry.path, kept);
   run.total += kept;
   return FileEnd::kNext;
 }
 
-FileEnd FindStringFile(DriverRun& run, const FileToRun& entry, const FindArgs& args,
-                       bool list_form) {
-  if (auto end = LoadForFind(run, entry, list_form)) return *end;
+FileEnd FindStringFile(DriverRun& run, const FileToRun& entry, const FindArgs& args) {
+  if (auto end = LoadForFind(run, entry)) return *end;
   ReportFile& report = run.report();
   if (report.is_open()) report.WritePath(entry.path);
   bool heading_written = false;
   int64_t file_kept = 0;
   bool stopped = false;
-  ItemList& pairs = *engine().string_pair_list;
+  ItemList& pairs = *run.parts().string_pairs;
   for (size_t j = 0; j < pairs.Count() && !stopped; ++j) {
     const auto* pair = pairs.As<StringPair>(j);
     if (pair == nullptr || pair->find_text.empty()) return FileEnd::kFail;
     if (pair->state == 0) continue;
-    if (SetFindPatternFromPair(pair->find_text, args.expression, args.caret) < 0) {
+    if (SetFindPatternFromPair(run.parts(), pair->find_text, args.expression, args.caret) < 0) {
       return FileEnd::kFail;
     }
     const int32_t found = run.Search(entry);
@@ -87,82 +81,77 @@ FileEnd FindStringFile(DriverRun& run, const FileToRun& entry, const FindArgs& a
         continue;
       }
     }
-    const int32_t kept = DriverRun::CountKept();
+    const int32_t kept = run.KeptOf(found);
     file_kept += kept;
     if (report.is_open() && kept > 0) {
       if (!heading_written) report.WriteHeading();
       heading_written = true;
-      if (!ReportSearch(run, engine().find_engine->match_list(), run.total)) return FileEnd::kFail;
+      if (!ReportSearch(run, run.parts().find->match_list(), run.total)) return FileEnd::kFail;
     }
     run.total += kept;
   }
   const auto flag = static_cast<int32_t>(file_kept);
-  if (list_form) run.result().WriteFound(entry.path, flag);
-  if (stopped) return FileEnd::kStop;
-  if (!list_form) {
-    EnterFile(flag > 0 ? *engine().result_list : *engine().no_match_list, entry.path, flag);
+  if (stopped) {
+    run.output().Stopped(entry.path, flag, 0);
+    return FileEnd::kStop;
   }
+  run.output().Searched(entry.path, flag);
   if (report.is_open() && run.total > 0) report.WriteLineEnd();
   return FileEnd::kNext;
 }
 
 // Checks and opening shared by the find drivers; false when the run is refused.
 bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool needs_pairs) {
-  if (!EngineExists() || !engine().scan_finder || !engine().result_list ||
-      !engine().no_match_list || !engine().error_list || !engine().find_engine ||
-      !engine().exclusion_engine) {
+  const EngineParts& parts = run.parts();
+  if (!parts.scan_list || !parts.result_list || !parts.no_match_list || !parts.error_list ||
+      !parts.find || !parts.exclusion) {
     return false;
   }
-  if (needs_pairs && !engine().string_pair_list) return false;
+  if (needs_pairs && !parts.string_pairs) return false;
   if (list_form && (!IsNamed(args.list_file) || !IsNamed(args.result_file))) return false;
   // Refused before anything changes when two of the files it names are one.
   if (!run.NamesDistinctFiles(list_form ? args.list_file : nullptr,
                               list_form ? args.result_file : nullptr, args.report_file)) {
     return false;
   }
-  EmptyResultLists();
-  EmptyMatchLists(false);
+  EmptyResultLists(parts);
+  EmptyMatchLists(parts, false);
   if (list_form && !run.OpenListFiles(args.list_file, args.result_file, args.report_file)) {
     return false;
   }
   run.CreateReport(args.report_file);
+  run.ChooseForm(list_form, LineForm::kFind);
+  run.CountMatchesOnly();
   return true;
-}
-
-template <class PerFile>
-int32_t RunFind(DriverRun& run, const FindArgs& args, bool list_form, bool needs_pairs,
-                PerFile per_file) {
-  if (!StartFindRun(run, args, list_form, needs_pairs)) return -1;
-  if (list_form) {
-    FileSource source(run.list(), run.file());
-    return AnswerOf(RunOverFiles(source, per_file), run, false);
-  }
-  FileSource source(*engine().scan_finder);
-  return AnswerOf(RunOverFiles(source, per_file), run, true);
 }
 
 }  // namespace
 
-int32_t FindBlock(const char* routine, const FindArgs& args, bool list_form) {
-  DriverRun run(routine, args.flags);
-  return RunFind(run, args, list_form, false,
-                 [&](const FileToRun& entry) { return FindBlockFile(run, entry, list_form); });
+int32_t FindBlock(const EngineParts& parts, const char* routine, const FindArgs& args,
+                  bool list_form) {
+  DriverRun run(parts, routine, args.flags);
+  if (!StartFindRun(run, args, list_form, false)) return -1;
+  return RunAndAnswer(run, [&](const FileToRun& entry) { return FindBlockFile(run, entry); });
 }
 
-int32_t FindString(const char* routine, const FindArgs& args, bool list_form) {
-  DriverRun run(routine, args.flags);
-  return RunFind(run, args, list_form, true, [&](const FileToRun& entry) {
-    return FindStringFile(run, entry, args, list_form);
-  });
+int32_t FindString(const EngineParts& parts, const char* routine, const FindArgs& args,
+                   bool list_form) {
+  DriverRun run(parts, routine, args.flags);
+  if (!StartFindRun(run, args, list_form, true)) return -1;
+  return RunAndAnswer(run,
+                      [&](const FileToRun& entry) { return FindStringFile(run, entry, args); });
 }
 
-int32_t FindExcludedArea(const char* routine, const FindArgs& args) {
-  DriverRun run(routine, args.flags);
+int32_t FindExcludedArea(const EngineParts& parts, const char* routine, const FindArgs& args) {
+  DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, false, false)) return -1;
-  ItemList& exclusions = engine().exclusion_engine->match_list();
-  FileSource source(*engine().scan_finder);
+  ItemList& exclusions = parts.exclusion->match_list();
+  // Every file is entered in the result list before it is searched, its
+  // flag telling what the search found.
+  ResultLists lists(*parts.result_list, *parts.no_match_list, *parts.error_list);
+  FileSource source = run.Files();
   const LoopEnd end = RunOverFiles(source, [&](const FileToRun& entry) {
-    FileItem& item = EnterFile(*engine().result_list, entry.path, 0);
+    FileItem& item = EnterFile(*parts.result_list, entry.path, 0);
     SendStatus(status::kLoading, entry.subject);
     const DriverRun::Load load = run.LoadFile(entry, false);
     if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
@@ -171,7 +160,7 @@ int32_t FindExcludedArea(const char* routine, const FindArgs& args) {
       return FileEnd::kNext;
     }
     SendStatus(status::kParsing, entry.subject);
-    const int32_t found = SearchExclusion(run.file().content(), args.flags.search);
+    const int32_t found = SearchExclusion(parts, run.file().content(), args.flags.search);
     if (found < 0) return FileEnd::kFail;
     item.flag = found;
     if (run.report().is_open()) {
@@ -187,10 +176,10 @@ int32_t FindExcludedArea(const char* routine, const FindArgs& args) {
   });
   // A failed search keeps the files entered so far.
   if (end == LoopEnd::kFailed) {
-    BuildResultIndexes();
+    lists.BuildIndexes();
     return run.Finish(-1);
   }
-  return AnswerOf(end, run, true);
+  return AnswerOf(end, run);
 }
 
 }  // namespace tenvik::drivers

@@ -17,8 +17,10 @@ struct FindArgs {
 
 // `routine` names the driver in its records. The scan-list forms run over
 // the selected entries of the scan list; the `_f` forms over a list file.
-int32_t FindBlock(const char* routine, const FindArgs& args, bool list_form);
-int32_t FindString(const char* routine, const FindArgs& args, bool list_form);
-int32_t FindExcludedArea(const char* routine, const FindArgs& args);
+int32_t FindBlock(const EngineParts& parts, const char* routine, const FindArgs& args,
+                  bool list_form);
+int32_t FindString(const EngineParts& parts, const char* routine, const FindArgs& args,
+                   bool list_form);
+int32_t FindExcludedArea(const EngineParts& parts, const char* routine, const FindArgs& args);
 
 }  // namespace tenvik::drivers

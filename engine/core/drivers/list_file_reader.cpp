@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/file_ops.h"
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 
 namespace tenvik::drivers {
 

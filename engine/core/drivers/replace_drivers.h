@@ -35,8 +35,11 @@ struct ReplaceArgs {
 
 // `routine` names the driver in its records; `list_form` takes the files
 // from the list file and writes the result file.
-int32_t ReplaceBlock(const char* routine, const ReplaceArgs& args, bool list_form);
-int32_t ChangeCase(const char* routine, const ReplaceArgs& args, bool list_form);
-int32_t ReplaceString(const char* routine, const ReplaceArgs& args, bool list_form);
+int32_t ReplaceBlock(const EngineParts& parts, const char* routine, const ReplaceArgs& args,
+                     bool list_form);
+int32_t ChangeCase(const EngineParts& parts, const char* routine, const ReplaceArgs& args,
+                   bool list_form);
+int32_t ReplaceString(const EngineParts& parts, const char* routine, const ReplaceArgs& args,
+                      bool list_form);
 
 }  // namespace tenvik::drivers

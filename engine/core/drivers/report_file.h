@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/output_file.h"
+#include "writers/output_file.h"
 
 namespace tenvik::drivers {
 
@@ -21,7 +21,7 @@ class ReportFile {
   bool Create(const char* name);
   bool is_open() const { return file_.is_open(); }
   const std::string& name() const { return file_.path(); }
-  OutputFile& file() { return file_; }
+  writers::OutputFile& file() { return file_; }
 
   void WritePath(std::string_view path);
   void WriteHeading();
@@ -29,7 +29,7 @@ class ReportFile {
   void WriteLineEnd() { file_.AppendLineEnd(); }
 
  private:
-  OutputFile file_;
+  writers::OutputFile file_;
 };
 
 }  // namespace tenvik::drivers

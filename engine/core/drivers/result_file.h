@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "output/output_file.h"
+#include "writers/output_file.h"
 
 namespace tenvik::drivers {
 
@@ -13,7 +13,7 @@ class ResultFile {
   // False for a missing or empty name, or a file that cannot be created.
   bool Create(const char* name);
   bool is_open() const { return file_.is_open(); }
-  OutputFile& file() { return file_; }
+  writers::OutputFile& file() { return file_; }
 
   // "path, found N"
   void WriteFound(std::string_view path, int64_t found);
@@ -26,7 +26,7 @@ class ResultFile {
 
  private:
   void BeginFound(std::string_view path, int64_t found);
-  OutputFile file_;
+  writers::OutputFile file_;
 };
 
 }  // namespace tenvik::drivers

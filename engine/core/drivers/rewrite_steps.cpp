@@ -1,89 +1,96 @@
+// Safe copies, replacement fills and the writers of a replace run.
 #include "drivers/engine_steps.h"
 #include "files/file_path.h"
-#include "state/engine.h"
 #include "undo/undo_store.h"
 #include "writers/match_writers.h"
 #include "writers/own_names.h"
 #include "writers/replacement_fill.h"
 
-// Safe copies, replacement fills and the writers of a replace run.
 namespace tenvik::drivers {
 
 namespace {
 
-PatternEngine& FindEngine() { return *engine().find_engine; }
-
-// Runs a writer, telling a Cancel (the run ends) from a failure (a record
-// says why and the run goes on).
+// Runs a writer on the loaded file, the undo store's hooks handed down,
+// telling a Cancel (the run ends) from a failure (a record says why and the
+// run goes on).
 template <class Write>
-RewriteResult Rewrite(Write&& write) {
+RewriteResult Rewrite(const EngineParts& parts, const char* routine, FilePath& file,
+                      Write&& write) {
   RewriteResult result;
-  result.written = write(FindEngine(), &result.interrupted);
+  writers::RewriteTarget target;
+  target.path = file.c_path();
+  target.routine = routine;
+  target.loaded = file.load_stamp();
+  target.undo = parts.undo->Hooks();
+  target.interrupted = &result.interrupted;
+  result.written = write(*parts.find, target);
   if (result.written >= 0) result.interrupted = false;
   return result;
 }
 
 }  // namespace
 
-void PutBackInterruptedRewrites(const char* routine) {
-  engine().undo_store->PutBackInterruptedRewrites(routine);
+void PutBackInterruptedRewrites(const EngineParts& parts, const char* routine) {
+  parts.undo->PutBackInterruptedRewrites(routine);
 }
 
-int32_t ClearUndoFolder(const char* routine) {
+int32_t ClearUndoFolder(const EngineParts& parts, const char* routine) {
   // A new run looks again in each folder it writes to for temporaries a crash left.
   writers::ForgetSweptFolders();
-  UndoStore& store = *engine().undo_store;
+  UndoStore& store = *parts.undo;
   const int32_t cleared = store.ClearUndoFolder(routine);
   // Without an undo folder there is nothing to empty; safe copies then fail file by file.
   return cleared < 0 && !store.has_file() ? 1 : cleared;
 }
 
-int32_t SafeStore(const std::string& path, const char* routine) {
-  return engine().undo_store->SafeStore(path.c_str(), routine);
+int32_t SafeStore(const EngineParts& parts, const std::string& path, const char* routine) {
+  return parts.undo->SafeStore(path.c_str(), routine);
 }
 
-int32_t FillFromReplaceList(bool caret) {
-  return writers::FillFromReplaceList(FindEngine(), *engine().replace_list, caret);
+int32_t FillFromReplaceList(const EngineParts& parts, bool caret) {
+  return writers::FillFromReplaceList(*parts.find, *parts.replace_list, caret);
 }
 
-int32_t FillFromReplaceMatches(int32_t match_number, bool caret) {
-  return writers::FillFromReplaceMatches(FindEngine(), *engine().replace_engine, match_number,
-                                         caret);
+int32_t FillFromReplaceMatches(const EngineParts& parts, int32_t match_number, bool caret) {
+  return writers::FillFromReplaceMatches(*parts.find, *parts.replace, match_number, caret);
 }
 
-RewriteResult WriteReplaced(const char* routine, FilePath& file, std::string_view replacement,
-                            int32_t block_mode, bool caret) {
+RewriteResult WriteReplaced(const EngineParts& parts, const char* routine, FilePath& file,
+                            std::string_view replacement, int32_t block_mode, bool caret) {
   const std::string text(replacement);
-  return Rewrite([&](PatternEngine& find, bool* interrupted) {
-    return writers::WriteReplaced(find, file.c_path(), text.c_str(), block_mode, caret, routine,
-                                  file.load_stamp(), interrupted);
-  });
+  return Rewrite(parts, routine, file,
+                 [&](PatternEngine& find, const writers::RewriteTarget& target) {
+                   return writers::WriteReplaced(find, target, text.c_str(), block_mode, caret);
+                 });
 }
 
-RewriteResult WriteMatchReplacements(const char* routine, FilePath& file, int32_t block_mode) {
-  return Rewrite([&](PatternEngine& find, bool* interrupted) {
-    return writers::WriteMatchReplacements(find, file.c_path(), block_mode, routine,
-                                           file.load_stamp(), interrupted);
-  });
+RewriteResult WriteMatchReplacements(const EngineParts& parts, const char* routine,
+                                     FilePath& file, int32_t block_mode) {
+  return Rewrite(parts, routine, file,
+                 [&](PatternEngine& find, const writers::RewriteTarget& target) {
+                   return writers::WriteMatchReplacements(find, target, block_mode);
+                 });
 }
 
-RewriteResult WriteNumbered(const char* routine, FilePath& file, std::string_view replacement,
-                            std::string_view keyword, int64_t first_value, int32_t increment,
-                            int32_t block_mode, bool caret) {
+RewriteResult WriteNumbered(const EngineParts& parts, const char* routine, FilePath& file,
+                            std::string_view replacement, std::string_view keyword,
+                            int64_t first_value, int32_t increment, int32_t block_mode,
+                            bool caret) {
   const std::string text(replacement);
   const std::string key(keyword);
-  return Rewrite([&](PatternEngine& find, bool* interrupted) {
-    return writers::WriteNumbered(find, file.c_path(), text.c_str(), key.c_str(), first_value,
-                                  increment, block_mode, caret, routine, file.load_stamp(),
-                                  interrupted);
-  });
+  return Rewrite(parts, routine, file,
+                 [&](PatternEngine& find, const writers::RewriteTarget& target) {
+                   return writers::WriteNumbered(find, target, text.c_str(), key.c_str(),
+                                                 first_value, increment, block_mode, caret);
+                 });
 }
 
-RewriteResult WriteCaseChanged(const char* routine, FilePath& file, int32_t case_mode) {
-  return Rewrite([&](PatternEngine& find, bool* interrupted) {
-    return writers::WriteCaseChanged(find, file.c_path(), case_mode, routine, file.load_stamp(),
-                                     interrupted);
-  });
+RewriteResult WriteCaseChanged(const EngineParts& parts, const char* routine, FilePath& file,
+                               int32_t case_mode) {
+  return Rewrite(parts, routine, file,
+                 [&](PatternEngine& find, const writers::RewriteTarget& target) {
+                   return writers::WriteCaseChanged(find, target, case_mode);
+                 });
 }
 
 }  // namespace tenvik::drivers

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "files/absolute_path.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 #include "writers/link_target.h"
 
 namespace tenvik::drivers {
@@ -14,12 +15,12 @@ namespace {
 struct Reached {
   std::string_view role;
   std::string target;
-  std::optional<writers::FileIdentity> id;
+  std::optional<platform::FileIdentity> id;
 };
 
-Reached Reach(std::string_view role, const std::string& name, RelativeBase& base) {
+Reached Reach(std::string_view role, const std::string& name, platform::RelativeBase& base) {
   Reached reached{role, name, std::nullopt};
-  std::optional<writers::FileStatus> existing;
+  std::optional<platform::FileStatus> existing;
   if (writers::FollowLinks(name, reached.target, existing) && existing) {
     reached.id = existing->id;
   }
@@ -35,7 +36,7 @@ bool SameFile(const Reached& a, const Reached& b) {
 }  // namespace
 
 std::optional<FileClash> FindFileClash(const RunFiles& files) {
-  RelativeBase base;
+  platform::RelativeBase base;
   std::vector<Reached> named;
   const auto add = [&](std::string_view role, const char* name) {
     if (name != nullptr && *name != '\0') named.push_back(Reach(role, name, base));

@@ -37,12 +37,13 @@ LoopEnd RunOverFiles(FileSource& source, PerFile&& per_file) {
 }
 
 // The usual answer: the total when done, 0 when interrupted, -1 on failure;
-// a scan-list run builds the result lists' indexes, or empties them on failure.
-inline int32_t AnswerOf(LoopEnd end, DriverRun& run, bool scan_list) {
+// the run's output hears how it ended (the result lists get their indexes,
+// or are emptied on failure).
+inline int32_t AnswerOf(LoopEnd end, DriverRun& run) {
   int32_t answer;
   switch (end) {
     case LoopEnd::kFailed:
-      answer = scan_list ? FailScanRun() : -1;
+      answer = -1;
       break;
     case LoopEnd::kInterrupted:
       answer = 0;
@@ -50,8 +51,15 @@ inline int32_t AnswerOf(LoopEnd end, DriverRun& run, bool scan_list) {
     default:
       answer = run.total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(run.total);
   }
-  if (scan_list && end != LoopEnd::kFailed) BuildResultIndexes();
+  run.output().RunEnded(end == LoopEnd::kFailed);
   return run.Finish(answer);
+}
+
+// Runs `per_file` over the run's files and answers as above.
+template <class PerFile>
+int32_t RunAndAnswer(DriverRun& run, PerFile&& per_file) {
+  FileSource source = run.Files();
+  return AnswerOf(RunOverFiles(source, per_file), run);
 }
 
 }  // namespace tenvik::drivers

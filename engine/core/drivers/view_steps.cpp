@@ -1,19 +1,18 @@
-#include "drivers/engine_steps.h"
-#include "state/engine.h"
-
 // The match view of a review.
+#include "drivers/engine_steps.h"
+#include "view/match_view.h"
+
 namespace tenvik::drivers {
 
-void LayoutMatchView(bool with_exclusion, std::string_view separator, bool inside) {
-  MatchView* view = engine().match_view.get();
-  if (view == nullptr) return;
-  view->SetSources(engine().find_engine.get(),
-                   with_exclusion ? engine().exclusion_engine.get() : nullptr);
-  view->Build(separator, inside);
+void LayoutMatchView(const EngineParts& parts, bool with_exclusion, std::string_view separator,
+                     bool inside) {
+  if (parts.view == nullptr) return;
+  parts.view->SetSources(parts.find, with_exclusion ? parts.exclusion : nullptr);
+  parts.view->Build(separator, inside);
 }
 
-void ResetMatchView() {
-  if (engine().match_view) engine().match_view->Reset();
+void ResetMatchView(const EngineParts& parts) {
+  if (parts.view != nullptr) parts.view->Reset();
 }
 
 }  // namespace tenvik::drivers

@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include "files/absolute_path.h"
+#include "platform/paths.h"
 #include "files/file_item.h"
 #include "files/folder_walk.h"
-#include "files/list_file.h"
-#include "output/output_file.h"
+#include "text/records.h"
+#include "writers/output_file.h"
+#include "platform/paths.h"
 
 namespace tenvik {
 
@@ -17,7 +18,7 @@ class ListSink : public FoundFileSink {
  public:
   explicit ListSink(std::vector<std::unique_ptr<FileItem>>& found) : found_(found) {}
   bool Found(std::string_view folder, std::string_view name) override {
-    JoinPath(path_, folder, name);
+    platform::JoinPath(path_, folder, name);
     found_.push_back(std::make_unique<FileItem>(path_));
     return true;
   }
@@ -31,10 +32,10 @@ class ListSink : public FoundFileSink {
 // that cannot stand on one line is set aside instead.
 class PathFileSink : public FoundFileSink {
  public:
-  PathFileSink(OutputFile& file, std::vector<std::string>& unwritten)
+  PathFileSink(writers::OutputFile& file, std::vector<std::string>& unwritten)
       : file_(file), unwritten_(unwritten) {}
   bool Found(std::string_view folder, std::string_view name) override {
-    JoinPath(path_, folder, name);
+    platform::JoinPath(path_, folder, name);
     if (!FitsOnOneLine(path_)) {
       unwritten_.push_back(path_);
       return true;
@@ -45,7 +46,7 @@ class PathFileSink : public FoundFileSink {
   }
 
  private:
-  OutputFile& file_;
+  writers::OutputFile& file_;
   std::vector<std::string>& unwritten_;
   std::string path_;
 };
@@ -59,7 +60,7 @@ int32_t FileFinder::Search(std::string_view spec) {
   std::vector<std::unique_ptr<FileItem>> found;
   // Every entry of one search adds to the same new file, which replaces the
   // previous one only when all were written; a failure leaves it whole.
-  OutputFile output;
+  writers::OutputFile output;
   for (const SearchSpecEntry& entry : ParseSearchSpec(spec)) {
     bool walked = false;
     if (output_file_.empty()) {
@@ -111,7 +112,7 @@ int32_t FileFinder::ReadListFile(const char* name) {
   // The list keeps its items while the host is called, and takes the read
   // ones in one go: also those read before an interruption.
   std::vector<std::unique_ptr<FileItem>> read;
-  RelativeBase base;
+  platform::RelativeBase base;
   const bool complete = ForEachLine(content, [&](std::string_view line) {
     auto item = std::make_unique<FileItem>();
     item->SetPath(base.Absolute(line));  // an empty line leaves the item without a path

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "files/file_item.h"
-#include "files/text_order.h"
+#include "text/ascii.h"
 
 namespace tenvik {
 
@@ -16,37 +16,22 @@ int32_t Order(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// A missing text goes first; two missing texts are equal (a comparator that
-// called an item smaller than itself would mark unequal items as duplicates).
-int32_t CompareViews(std::string_view a, std::string_view b) {
-  if (a.empty() || b.empty()) return Order(!a.empty(), !b.empty());
-  return CompareFolded(a, b);
-}
 
 }  // namespace
 
-int32_t CompareOptionalText(const char* a, size_t a_size, bool a_present, const char* b,
-                            size_t b_size, bool b_present) {
-  if (!a_present || !b_present) return Order(a_present, b_present);
-  return CompareFolded(std::string_view(a, a_size), std::string_view(b, b_size));
-}
-
-int32_t CompareFileState(const Item& a, const Item& b) {
-  return Order(static_cast<uint32_t>(a.state), static_cast<uint32_t>(b.state));
-}
 int32_t CompareFileIcon(const Item& a, const Item& b) {
   return Order(AsFile(a).icon_index(), AsFile(b).icon_index());
 }
 int32_t CompareFileName(const Item& a, const Item& b) {
-  return CompareViews(AsFile(a).name(), AsFile(b).name());
+  return CompareMissingFirst(AsFile(a).name(), AsFile(b).name());
 }
 int32_t CompareFileFolder(const Item& a, const Item& b) {
-  return CompareViews(AsFile(a).folder(), AsFile(b).folder());
+  return CompareMissingFirst(AsFile(a).folder(), AsFile(b).folder());
 }
 int32_t CompareFileType(const Item& a, const Item& b) {
   const std::string* ta = AsFile(a).type_name();
   const std::string* tb = AsFile(b).type_name();
-  return CompareViews(ta ? std::string_view(*ta) : std::string_view{},
+  return CompareMissingFirst(ta ? std::string_view(*ta) : std::string_view{},
                       tb ? std::string_view(*tb) : std::string_view{});
 }
 int32_t CompareFileCreationTime(const Item& a, const Item& b) {
@@ -65,7 +50,7 @@ int32_t CompareFileAttributes(const Item& a, const Item& b) {
   return Order(AsFile(a).attributes(), AsFile(b).attributes());
 }
 int32_t CompareFileFullPath(const Item& a, const Item& b) {
-  return CompareViews(AsFile(a).path(), AsFile(b).path());
+  return CompareMissingFirst(AsFile(a).path(), AsFile(b).path());
 }
 int32_t CompareFileFlag(const Item& a, const Item& b) {
   return Order(AsFile(a).flag, AsFile(b).flag);
@@ -82,7 +67,7 @@ int32_t CompareRealDuplicates(const Item& a, const Item& b) {
 
 Comparator FileComparator(int32_t key) {
   static constexpr Comparator kByKey[] = {
-      &CompareFileState,        &CompareFileIcon,       &CompareFileName,
+      &CompareState,        &CompareFileIcon,       &CompareFileName,
       &CompareFileFolder,       &CompareFileType,       &CompareFileCreationTime,
       &CompareFileAccessTime,   &CompareFileWriteTime,  &CompareFileSize,
       &CompareFileAttributes,   &CompareFileFullPath,   &CompareRealDuplicates,

@@ -20,7 +20,6 @@ Comparator FileComparator(int32_t key);
 int32_t CompareRealDuplicates(const Item& a, const Item& b);
 
 // The single keys, for callers that name them.
-int32_t CompareFileState(const Item& a, const Item& b);
 int32_t CompareFileIcon(const Item& a, const Item& b);
 int32_t CompareFileName(const Item& a, const Item& b);
 int32_t CompareFileFolder(const Item& a, const Item& b);
@@ -32,9 +31,5 @@ int32_t CompareFileSize(const Item& a, const Item& b);
 int32_t CompareFileAttributes(const Item& a, const Item& b);
 int32_t CompareFileFullPath(const Item& a, const Item& b);
 int32_t CompareFileFlag(const Item& a, const Item& b);
-
-// Texts where a missing text goes first and two missing texts are equal.
-int32_t CompareOptionalText(const char* a, size_t a_size, bool a_present, const char* b,
-                            size_t b_size, bool b_present);
 
 }  // namespace tenvik

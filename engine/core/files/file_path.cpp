@@ -8,7 +8,9 @@
 #include <string>
 
 #include "files/control_bytes.h"
+#include "platform/content_buffer.h"
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
 #include "platform/file_types.h"
 #include "platform/trash.h"
 
@@ -19,7 +21,6 @@ namespace {
 constexpr size_t kLoadBlock = 50'000;
 constexpr size_t kTextSniffBytes = 4096;  // what decides a file whose name says nothing
 constexpr size_t kBlocksPerRead = 4;
-constexpr size_t kBufferStep = size_t{1} << 16;
 // Offsets into the content, and the NUL after it, are 32-bit.
 constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;
 
@@ -42,17 +43,12 @@ struct FilePath::LoadState : Reporter {
   LoadState() : Reporter(FilePath::throttle_counters()) {}
 
   // A buffer of at least `bytes`, left as it was (never zero-filled: the
-  // load overwrites it); null when memory runs out.
+  // load overwrites it); null when memory runs out. One much larger than
+  // needed is given back first.
   char* BufferOf(size_t bytes) {
-    if (capacity < bytes) {
-      Release();
-      // Rounded up, so files of about one size share a buffer.
-      const size_t rounded = bytes + (kBufferStep - bytes % kBufferStep) % kBufferStep;
-      buffer.reset(new (std::nothrow) char[rounded]);
-      if (!buffer) return nullptr;
-      capacity = rounded;
-    }
-    return buffer.get();
+    if (buffer.capacity() > kKeptBuffer && buffer.capacity() / 4 > bytes) Release();
+    Forget();
+    return buffer.Reserve(bytes);
   }
   void Forget() {
     length = 0;
@@ -67,12 +63,10 @@ struct FilePath::LoadState : Reporter {
   }
   void Release() {
     Forget();
-    buffer.reset();
-    capacity = 0;
+    buffer.Release();
   }
 
-  std::unique_ptr<char[]> buffer;
-  size_t capacity = 0;
+  platform::ContentBuffer buffer;
   size_t length = 0;  // the content's bytes; a NUL follows them
   bool has_content = false;
   std::optional<platform::FileStamp> stamp;  // of the loaded content
@@ -144,8 +138,8 @@ std::string_view FilePath::extension() const {
 int32_t FilePath::Info() {
   attributes_ = 0;
   size_ = creation_time_ = access_time_ = write_time_ = 0;
-  platform::FileStat stat;
-  if (!platform::StatFile(path_.c_str(), name(), stat)) return 0;
+  platform::FileStatus stat;
+  if (!platform::StatListed(path_.c_str(), name(), stat)) return 0;
   attributes_ = stat.attributes;
   size_ = stat.size;
   creation_time_ = stat.creation_time;
@@ -251,7 +245,7 @@ int32_t FilePath::PollWith(uint32_t threshold) {
 bool FilePath::HasContent() const { return load_ && load_->has_content; }
 
 std::string_view FilePath::content() const {
-  return HasContent() ? std::string_view(load_->buffer.get(), load_->length) : std::string_view{};
+  return HasContent() ? std::string_view(load_->buffer.data(), load_->length) : std::string_view{};
 }
 
 std::optional<platform::FileStamp> FilePath::load_stamp() const {
@@ -263,14 +257,9 @@ void FilePath::DropContent() {
 }
 
 void FilePath::ForgetContent() {
-  if (!load_) return;
-  // A path that loads file after file reuses one buffer; a large one is not
-  // kept for a file that may never come.
-  if (load_->capacity > kKeptBuffer) {
-    load_->Release();
-  } else {
-    load_->Forget();
-  }
+  // A path that loads file after file reuses one buffer, of any size: the
+  // next load gives back one far larger than it needs.
+  if (load_) load_->Forget();
 }
 
 LoadFailure FilePath::load_failure() const { return load_ ? load_->failure : LoadFailure::kNone; }
@@ -284,8 +273,8 @@ bool FilePath::LoadRanOutOfResources() const {
 }
 
 int64_t FilePath::Load() {
-  platform::FileStat stat;
-  const bool found = platform::StatFile(path_.c_str(), name(), stat);
+  platform::FileStatus stat;
+  const bool found = platform::StatListed(path_.c_str(), name(), stat);
   const int stat_error = errno;
   ForgetContent();
   LoadState& state = Loading();
@@ -301,7 +290,7 @@ int64_t FilePath::Load() {
   access_time_ = stat.access_time;
   write_time_ = stat.write_time;
   // A FIFO, socket or device is never opened: reading it could block or never end.
-  if (stat.kind != platform::EntryKind::Regular) return state.Fail(LoadFailure::kNotRegular, 0);
+  if (!stat.IsRegular()) return state.Fail(LoadFailure::kNotRegular, 0);
   if (size_ == 0) return 0;
   if (size_ > kLargestLoad) return state.Fail(LoadFailure::kTooLarge, 0);
 
@@ -341,7 +330,7 @@ int64_t FilePath::Load() {
   state.has_content = true;
   // Taken before the file was opened, so a change made while it was read
   // shows as a changed stamp instead of going unnoticed.
-  state.stamp = stat.stamp;
+  state.stamp = stat.stamp();
   return static_cast<int64_t>(size);
 }
 

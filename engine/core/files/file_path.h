@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bridge/reporter.h"
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 
 namespace tenvik {
 
@@ -62,8 +62,6 @@ class FilePath {
   // 1 when the part is present, else 0.
   int32_t Folder() const { return folder().empty() ? 0 : 1; }
   int32_t Name() const { return name().empty() ? 0 : 1; }
-  int32_t BaseName() const { return base_name().empty() ? 0 : 1; }
-  int32_t Extension() const { return extension().empty() ? 0 : 1; }
 
   // Reads attributes, times and size; 1, or 0 when the file cannot be queried.
   int32_t Info();
@@ -131,9 +129,10 @@ class FilePath {
   struct LoadState;
   LoadState& Loading();
   void ForgetInformation();
-  // Forgets the content, keeping a buffer of up to kKeptBuffer for the next load.
+  // Forgets the content, keeping its buffer for the next load.
   void ForgetContent();
 
+  // A buffer larger than this goes back before a load that needs a quarter of it.
   static constexpr size_t kKeptBuffer = size_t{1} << 20;
   static constexpr uint32_t kNoSlash = UINT32_MAX;
   std::string path_;

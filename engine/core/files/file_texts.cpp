@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 
 namespace tenvik {
 

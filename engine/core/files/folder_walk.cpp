@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "files/name_pattern.h"
-#include "files/text_order.h"
+#include "text/ascii.h"
 #include "platform/file_ops.h"
-#include "platform/file_stat.h"
+#include "platform/paths.h"
+#include "platform/file_status.h"
 #include "platform/trash.h"
 
 namespace tenvik {
@@ -71,7 +72,7 @@ class Walker {
     std::string sub;
     for (const Entry& e : found.entries) {
       if (!IsFolderEntry(folder, found.Name(e), e.type)) continue;
-      JoinPath(sub, folder, found.Name(e));
+      platform::JoinPath(sub, folder, found.Name(e));
       if (platform::IsInTrash(sub)) continue;
       if (!first && reporter_.PollWith(kPollThreshold) != 0) return false;
       first = false;
@@ -113,14 +114,14 @@ class Walker {
   bool IsFileEntry(const std::string& folder, std::string_view name, unsigned char type) {
     if (type == DT_REG) return true;
     if (type != DT_LNK && type != DT_UNKNOWN) return false;
-    JoinPath(scratch_, folder, name);
+    platform::JoinPath(scratch_, folder, name);
     return platform::KindOf(scratch_.c_str()) == platform::EntryKind::Regular;
   }
 
   bool IsFolderEntry(const std::string& folder, std::string_view name, unsigned char type) {
     if (type == DT_DIR) return true;
     if (type != DT_UNKNOWN) return false;  // a link to a folder is not entered
-    JoinPath(scratch_, folder, name);
+    platform::JoinPath(scratch_, folder, name);
     return platform::KindOfEntry(scratch_.c_str()) == platform::EntryKind::Folder;
   }
 
@@ -131,12 +132,6 @@ class Walker {
 };
 
 }  // namespace
-
-void JoinPath(std::string& out, std::string_view folder, std::string_view name) {
-  out.assign(folder);
-  if (out.empty() || out.back() != '/') out.push_back('/');
-  out.append(name);
-}
 
 bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink) {
   Walker walker(entry, reporter, sink);

@@ -26,7 +26,4 @@ class FoundFileSink {
 // sink failed.
 bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink);
 
-// "folder/name", with the root's "/" not doubled.
-void JoinPath(std::string& out, std::string_view folder, std::string_view name);
-
 }  // namespace tenvik

@@ -1,6 +1,6 @@
 #include "files/name_pattern.h"
 
-#include "files/text_order.h"
+#include "text/ascii.h"
 
 namespace tenvik {
 

@@ -1,6 +1,6 @@
 #include "files/search_spec.h"
 
-#include "files/absolute_path.h"
+#include "platform/paths.h"
 #include "platform/trash.h"
 
 namespace tenvik {
@@ -18,7 +18,7 @@ void ForEachPiece(std::string_view text, char separator, Each each) {
   }
 }
 
-void CleanFolder(std::string_view folder, RelativeBase& base, std::string& clean) {
+void CleanFolder(std::string_view folder, platform::RelativeBase& base, std::string& clean) {
   if (!folder.empty() && folder.front() != '/') {
     clean = base.Absolute(folder);
     return;
@@ -37,7 +37,7 @@ void CleanFolder(std::string_view folder, RelativeBase& base, std::string& clean
 
 std::vector<SearchSpecEntry> ParseSearchSpec(std::string_view spec) {
   std::vector<SearchSpecEntry> entries;
-  RelativeBase base;
+  platform::RelativeBase base;
   ForEachPiece(spec, '|', [&](std::string_view entry) {
     const std::string_view path = entry.substr(1);
     if (path.empty()) return;

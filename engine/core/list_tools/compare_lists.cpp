@@ -26,8 +26,8 @@ class Side {
 
   // Takes the sorted order and gives every item its state and flag: 1 when
   // in common, else 0; states inverted when the common items are not kept.
-  void Apply(Comparator comparator, bool keep) {
-    list_.TakeOrder(std::move(order_), 0, comparator);
+  void Apply(bool keep) {
+    list_.TakeOrder(std::move(order_));
     for (uint32_t link = 0; link < list_.Count(); ++link) {
       auto* item = static_cast<FileItem*>(list_.AtLink(link));
       if (item == nullptr) continue;
@@ -95,8 +95,8 @@ int32_t CompareFileLists(ItemList& first, ItemList& second, Comparator comparato
     }
     ++j;
   }
-  a_side.Apply(comparator, keep);
-  b_side.Apply(comparator, keep);
+  a_side.Apply(keep);
+  b_side.Apply(keep);
   return 1;
 }
 

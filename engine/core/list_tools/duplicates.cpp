@@ -1,7 +1,7 @@
 #include "list_tools/duplicates.h"
 
 #include "bridge/callbacks.h"
-#include "state/engine.h"
+#include "bridge/error_log.h"
 
 namespace tenvik {
 

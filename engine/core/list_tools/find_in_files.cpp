@@ -1,30 +1,30 @@
 #include "list_tools/find_in_files.h"
 
-#include <cstring>
-
 #include "bridge/callbacks.h"
 #include "files/file_item.h"
-#include "list_tools/text_routines.h"
+#include "patterns/literal_finder.h"
+#include "text/ascii.h"
 
 namespace tenvik {
 
-bool ContentHolds(std::string_view content, const FindInFilesRequest& request) {
-  const char* begin = content.data();
-  const void* nul = std::memchr(begin, '\0', content.size());
-  const char* end = nul != nullptr ? static_cast<const char*>(nul) : begin + content.size();
-  const auto size = static_cast<size_t>(end - begin);
-  const char* pattern = request.text.data();
-  const char* pattern_end = pattern + request.text.size();
-  size_t length = 0;
-  for (const char* at = begin; at < end; ++at) {
-    at = SubstringSearch(at, end, pattern, pattern_end, request.match_case, &length);
-    if (at == nullptr) return false;
-    if (!request.whole_word) return true;
-    const auto first = static_cast<size_t>(at - begin);
-    if (WholeWordTest(begin, first, first + length - 1, size) == 1) return true;
+namespace {
+
+// True when the content, up to its first NUL byte, holds the text (as a
+// whole word when asked: each occurrence is tested, the search going on one
+// byte after an occurrence that fails).
+bool ContentHolds(std::string_view content, const patterns::LiteralFinder& finder,
+                  bool whole_word) {
+  content = content.substr(0, content.find('\0'));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(content.data());
+  for (size_t from = 0;; ++from) {
+    const size_t at = finder.Find(bytes, from, content.size());
+    if (at == patterns::LiteralFinder::npos) return false;
+    if (!whole_word || WholeWordTest(content, at, at + finder.size())) return true;
+    from = at;
   }
-  return false;
 }
+
+}  // namespace
 
 int32_t FindInFileContents(ItemList& list, const FindInFilesRequest& request) {
   bridge::ShowInfo("Now searching string in files");
@@ -34,6 +34,7 @@ int32_t FindInFileContents(ItemList& list, const FindInFilesRequest& request) {
       if (Item* item = list.GetAt(i)) item->state = 0;
     }
   }
+  const patterns::LiteralFinder finder(request.text, request.match_case);
   int32_t selected = 0;
   for (uint32_t i = 0; i < count; ++i) {
     auto* file = static_cast<FileItem*>(list.GetAt(i));
@@ -43,7 +44,7 @@ int32_t FindInFileContents(ItemList& list, const FindInFilesRequest& request) {
       // cut short on Cancel.
       FilePath loader(file->path());
       loader.SetInterruptHook(list.interrupt_hook());
-      if (loader.Load() > 0 && ContentHolds(loader.content(), request)) {
+      if (loader.Load() > 0 && ContentHolds(loader.content(), finder, request.whole_word)) {
         file->state = 1;
         ++selected;
       }

@@ -14,14 +14,10 @@ struct FindInFilesRequest {
   bool match_case = false;
 };
 
-// Answers the number of files this call selected. Files already selected stay
+// Answers the number of files this call selected; the text is looked for
+// with the literal finder (the A-Z fold when case does not matter). Files already selected stay
 // selected (and are not read again) unless deselect first is set. A file
 // that cannot be loaded, is empty or whose load is cut short is passed over.
 int32_t FindInFileContents(ItemList& list, const FindInFilesRequest& request);
-
-// True when the content, up to its first NUL byte, holds the text (as a
-// whole word when asked: each occurrence is tested, the search going on one
-// byte after an occurrence that fails).
-bool ContentHolds(std::string_view content, const FindInFilesRequest& request);
 
 }  // namespace tenvik

@@ -5,7 +5,8 @@
 
 #include "files/file_item.h"
 #include "list_tools/file_column_text.h"
-#include "list_tools/text_routines.h"
+#include "patterns/literal_finder.h"
+#include "text/ascii.h"
 
 namespace tenvik {
 
@@ -17,33 +18,30 @@ std::string ColumnText(const FileItem& item, int32_t column) {
   return FileColumnText(item, column);
 }
 
-}  // namespace
-
-bool ColumnTextMatches(std::string_view column_text, const FindInListRequest& request) {
-  const char* begin = column_text.data();
-  const char* end = begin + column_text.size();
-  const char* pattern = request.text.data();
-  const char* pattern_end = pattern + request.text.size();
-  size_t length = 0;
-  const char* found = SubstringSearch(begin, end, pattern, pattern_end, request.match_case, &length);
-  if (found == nullptr) return false;
+// True when `column_text` holds the request's text at the place it asks
+// for. Only one occurrence is judged: the last one (looked for one after the
+// other) for a match at the end, else the first.
+bool ColumnTextMatches(std::string_view column_text, const FindInListRequest& request,
+                       const patterns::LiteralFinder& finder) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(column_text.data());
+  const size_t size = column_text.size();
+  const size_t length = finder.size();
+  size_t first = finder.Find(bytes, 0, size);
+  if (first == patterns::LiteralFinder::npos) return false;
   const auto mode = static_cast<FindPosition>(request.position_mode);
   if (mode == FindPosition::AtEnd) {
-    size_t next_length = 0;
-    while (const char* next = SubstringSearch(found + length, end, pattern, pattern_end,
-                                              request.match_case, &next_length)) {
-      found = next;
-      length = next_length;
+    for (size_t next = finder.Find(bytes, first + length, size);
+         next != patterns::LiteralFinder::npos; next = finder.Find(bytes, first + length, size)) {
+      first = next;
     }
   }
-  const auto first = static_cast<size_t>(found - begin);
-  const size_t last = first + length - 1;
-  if (request.whole_word && WholeWordTest(begin, first, last, column_text.size()) != 1)
-    return false;
+  if (request.whole_word && !WholeWordTest(column_text, first, first + length)) return false;
   if (mode == FindPosition::AtStart) return first == 0;
-  if (mode == FindPosition::AtEnd) return last + 1 == column_text.size();
+  if (mode == FindPosition::AtEnd) return first + length == size;
   return true;
 }
+
+}  // namespace
 
 int32_t FindInFileList(ItemList& list, const FindInListRequest& request) {
   const uint32_t count = list.Count();
@@ -55,13 +53,14 @@ int32_t FindInFileList(ItemList& list, const FindInListRequest& request) {
       if (Item* item = list.GetAt(i)) item->state = found_at[i] ? 1 : 0;
     }
   };
+  const patterns::LiteralFinder finder(request.text, request.match_case);
   int32_t found = 0;
   for (uint32_t i = request.start; i < count; ++i) {
     const auto* item = static_cast<FileItem*>(list.GetAt(i));
     if (item == nullptr) continue;
     const std::string text = ColumnText(*item, request.column);
     if (text.empty()) continue;
-    if (ColumnTextMatches(text, request)) {
+    if (ColumnTextMatches(text, request, finder)) {
       found_at[i] = true;
       if (request.stop_at_first) {
         select_found();

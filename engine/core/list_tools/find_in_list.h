@@ -26,9 +26,4 @@ struct FindInListRequest {
 // interrupted). Found items are selected when asked.
 int32_t FindInFileList(ItemList& list, const FindInListRequest& request);
 
-// True when `text` holds the request's text at the place it asks for. Only
-// one occurrence is judged: the last one (looked for one after the other)
-// for a match at the end, else the first.
-bool ColumnTextMatches(std::string_view column_text, const FindInListRequest& request);
-
 }  // namespace tenvik

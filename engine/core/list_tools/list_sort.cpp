@@ -1,7 +1,7 @@
 #include "list_tools/list_sort.h"
 
 #include "bridge/callbacks.h"
-#include "state/engine.h"
+#include "bridge/error_log.h"
 
 namespace tenvik {
 
@@ -12,11 +12,6 @@ int32_t SortByKey(ItemList& list, Comparator comparator, int32_t direction, cons
   }
   bridge::ShowInfo("Now sorting entries");
   return list.Sort(direction, comparator);
-}
-
-ItemList* FixedList(int32_t list_id, ItemKind kind) {
-  ItemList* list = FindList(list_id);
-  return list != nullptr && list->kind() == kind ? list : nullptr;
 }
 
 }  // namespace tenvik

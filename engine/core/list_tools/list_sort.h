@@ -1,6 +1,6 @@
 #pragma once
-// The common steps of every sort export: the key's comparator looked up in
-// its table, the status text, the sort.
+// The common steps of every sort export: the status text and the sort by
+// the comparator the key's table gave.
 #include <cstdint>
 
 #include "lists/item_list.h"
@@ -12,9 +12,5 @@ namespace tenvik {
 // appends "Option is invalid" / "Checking sort option" under `routine` and
 // answers -1.
 int32_t SortByKey(ItemList& list, Comparator comparator, int32_t direction, const char* routine);
-
-// A fixed list of the engine holding `kind`; none, without a record, when the
-// list does not exist or holds other items.
-ItemList* FixedList(int32_t list_id, ItemKind kind);
 
 }  // namespace tenvik

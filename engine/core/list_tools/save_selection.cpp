@@ -5,7 +5,7 @@
 #include "bridge/callbacks.h"
 #include "files/file_item.h"
 #include "list_tools/file_column_text.h"
-#include "output/output_file.h"
+#include "writers/output_file.h"
 
 namespace tenvik {
 
@@ -25,7 +25,7 @@ std::string DelimitedField(std::string_view text, std::string_view separator) {
 int32_t SaveSelectedColumns(ItemList& list, const char* path, std::string_view separator,
                             const uint8_t* column_flags) {
   bridge::ShowInfo("Now saving selection to file");
-  OutputFile file;
+  writers::OutputFile file;
   if (!file.Create(path)) return -1;
   const uint32_t count = list.Count();
   int32_t written = 0;

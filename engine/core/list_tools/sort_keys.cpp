@@ -43,11 +43,11 @@ Comparator ResultListKey(int32_t key) {
 
 Comparator SortKeyFor(const ItemList& list, int32_t key) {
   if (list.kind() == ItemKind::File) return FileComparator(key);
-  return key == TV_COL_STATE ? &CompareFileState : nullptr;
+  return key == TV_COL_STATE ? &CompareState : nullptr;
 }
 
 Comparator DuplicateKeyFor(const ItemList& list, int32_t key) {
-  if (list.kind() != ItemKind::File) return key == TV_COL_STATE ? &CompareFileState : nullptr;
+  if (list.kind() != ItemKind::File) return key == TV_COL_STATE ? &CompareState : nullptr;
   switch (key) {
     case TV_COL_FILENAME: return &DuplicateName;
     case TV_COL_PATH: return &DuplicateFolder;

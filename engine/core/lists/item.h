@@ -26,8 +26,6 @@ struct Item {
 struct StringItem : Item {
   StringItem() = default;
   explicit StringItem(std::string_view text) : text(text) {}
-  // Copies exactly `length` bytes of `piece`; a length of 0 leaves the text absent.
-  void SetPiece(const char* piece, size_t length) { text.assign(piece, length); }
   bool HasText() const { return !text.empty(); }
   std::string text;
 };

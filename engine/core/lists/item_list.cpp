@@ -9,11 +9,15 @@ ThrottleCounters& ItemList::throttle_counters() {
   return counters;
 }
 
-ItemList::ItemList(ItemKind kind, bool owns_items)
-    : Reporter(throttle_counters()), kind_(kind), owns_items_(owns_items) {}
+int32_t CompareState(const Item& a, const Item& b) {
+  const auto sa = static_cast<uint32_t>(a.state), sb = static_cast<uint32_t>(b.state);
+  return sa < sb ? -1 : (sa > sb ? 1 : 0);
+}
+
+ItemList::ItemList(ItemKind kind) : Reporter(throttle_counters()), kind_(kind) {}
 
 ItemList::ItemList(ItemKind kind, size_t count)
-    : Reporter(throttle_counters()), kind_(kind), owns_items_(true), links_(count, nullptr) {}
+    : Reporter(throttle_counters()), kind_(kind), links_(count, nullptr) {}
 
 ItemList::~ItemList() { Clear(); }
 
@@ -86,9 +90,7 @@ int32_t ItemList::DeleteAt(size_t i) {
 
 int32_t ItemList::Clear() {
   DropIndex();
-  if (owns_items_) {
-    for (Item* item : links_) DestroyItem(item);
-  }
+  for (Item* item : links_) DestroyItem(item);
   links_.clear();
   links_.shrink_to_fit();
   cursor_ = kNoCursor;
@@ -171,17 +173,15 @@ std::vector<uint32_t> ItemList::SortedOrder(int32_t direction, Comparator compar
   return Ordering{links_, comparator, direction == 0 ? 1 : -1}.Sorted();
 }
 
-void ItemList::TakeOrder(std::vector<uint32_t> order, int32_t direction, Comparator comparator) {
+void ItemList::TakeOrder(std::vector<uint32_t> order) {
   if (order.size() != links_.size() || order.empty()) return;
-  last_comparator_ = comparator;
-  direction_ = direction == 0 ? 1 : -1;
   index_ = std::move(order);
 }
 
 int32_t ItemList::Sort(int32_t direction, Comparator comparator) {
   std::vector<uint32_t> order = SortedOrder(direction, comparator);
   if (order.empty()) return -1;
-  TakeOrder(std::move(order), direction, comparator);
+  TakeOrder(std::move(order));
   return 1;
 }
 
@@ -248,7 +248,7 @@ int32_t ItemList::MarkDuplicates(Comparator comparator, ItemAction mark, ItemAct
     Poll();  // marking goes on whatever the host answers
     Progress(i, count);
   }
-  TakeOrder(std::move(order), 0, comparator);
+  TakeOrder(std::move(order));
   for (uint32_t link = 0; link < count; ++link) {
     if (marked[link]) {
       mark(*links_[link]);

@@ -22,9 +22,12 @@ namespace tenvik {
 using Comparator = int32_t (*)(const Item& a, const Item& b);
 using ItemAction = void (*)(Item& item);
 
+// The state key every list sorts by: 0 before 1.
+int32_t CompareState(const Item& a, const Item& b);
+
 class ItemList : public Item, public Reporter {
  public:
-  explicit ItemList(ItemKind kind = ItemKind::Generic, bool owns_items = true);
+  explicit ItemList(ItemKind kind = ItemKind::Generic);
   // A list of `count` positions whose items are absent.
   ItemList(ItemKind kind, size_t count);
   ~ItemList() override;
@@ -32,7 +35,6 @@ class ItemList : public Item, public Reporter {
   ItemList& operator=(const ItemList&) = delete;
 
   ItemKind kind() const { return kind_; }
-  bool owns_items() const { return owns_items_; }
   uint32_t Count() const { return static_cast<uint32_t>(links_.size()); }
 
   // The item at position i (in the last sort's order while it lasts), or none.
@@ -48,7 +50,7 @@ class ItemList : public Item, public Reporter {
   // none past the end. Leaves the cursor alone, which a host's reads move.
   Item* AtLink(size_t i) const { return i < links_.size() ? links_[i] : nullptr; }
 
-  // Takes ownership when the list owns its items.
+  // Takes ownership of the item.
   int32_t Append(Item* item);
   template <class T>
   int32_t Append(std::unique_ptr<T> item) {
@@ -79,9 +81,7 @@ class ItemList : public Item, public Reporter {
   // or no comparator).
   std::vector<uint32_t> SortedOrder(int32_t direction, Comparator comparator) const;
   // Makes `order` (from SortedOrder) the list's order; an empty one changes nothing.
-  void TakeOrder(std::vector<uint32_t> order, int32_t direction, Comparator comparator);
-  Comparator last_comparator() const { return last_comparator_; }
-  int32_t sort_direction() const { return direction_; }
+  void TakeOrder(std::vector<uint32_t> order);
 
   int32_t CountByState(int32_t state);
   int32_t SetStateRange(int64_t index, int32_t state);
@@ -99,13 +99,10 @@ class ItemList : public Item, public Reporter {
   struct Ordering;
 
   ItemKind kind_;
-  bool owns_items_;
-  int32_t direction_ = 1;
   std::vector<Item*> links_;                // order of insertion
   std::optional<std::vector<uint32_t>> index_;  // link positions in position order
   static constexpr size_t kNoCursor = static_cast<size_t>(-1);
   size_t cursor_ = kNoCursor;               // a link position
-  Comparator last_comparator_ = nullptr;
 };
 
 template <class T>

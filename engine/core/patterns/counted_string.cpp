@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "patterns/byte_tables.h"
+#include "text/ascii.h"
 
 namespace tenvik::patterns {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "patterns/byte_tables.h"
+#include "text/ascii.h"
 #include "platform/cpu_features.h"
 
 namespace tenvik::patterns {

@@ -1,6 +1,6 @@
 #include "patterns/operator_file.h"
 
-#include "patterns/byte_tables.h"
+#include "text/ascii.h"
 #include "patterns/counted_string.h"
 #include "platform/whole_file.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lists/item.h"
-#include "patterns/byte_tables.h"
+#include "patterns/byte_set.h"
 #include "patterns/class_definition.h"
 #include "patterns/literal_finder.h"
 

@@ -80,18 +80,6 @@ int32_t PatternEngine::CompileTagPattern(const char* start_tag, const char* end_
   return elements_.empty() ? 0 : 1;
 }
 
-void PatternEngine::ClearElements() { ResetPattern(); }
-
-void PatternEngine::AddLiteralElement(std::string_view text) {
-  elements_.push_back(MakeLiteral(text));
-  last_main_ = static_cast<int32_t>(elements_.size()) - 1;
-}
-
-void PatternEngine::AddClassElement(const ClassDefinition& definition) {
-  elements_.push_back(MakeClass(definition, {0, 0, false}));
-  last_main_ = static_cast<int32_t>(elements_.size()) - 1;
-}
-
 const PatternEngine::ClassList& PatternEngine::class_definitions() const {
   static const ClassList kNone;
   return classes_ ? *classes_ : kNone;

@@ -62,10 +62,6 @@ class PatternEngine : public Reporter {
   // Appends the elements of an expression; 1, 0 for an empty stretch.
   int32_t ParseExpression(std::string_view stretch, ElementList& target) const;
 
-  void ClearElements();
-  void AddLiteralElement(std::string_view text);
-  void AddClassElement(const ClassDefinition& definition);
-
   // The user's classes, longest name first (a new name goes after the names
   // of its length that were there before).
   using ClassList = std::vector<ClassDefinition>;
@@ -98,11 +94,6 @@ class PatternEngine : public Reporter {
 
   // One attempt from s up to e (positions in the text of the current search).
   MatchOutcome MatchAt(size_t s, size_t e);
-
-  static bool WholeWordTest(std::string_view text, size_t match_start, size_t match_end);
-  // The first occurrence of `needle` in [start, end) of `text`, or kNone.
-  static size_t SearchText(std::string_view text, size_t start, size_t end,
-                           std::string_view needle, bool case_sensitive);
 
   // Tests only: the general attempt loop for every pattern, to hold the fast
   // literal loop against it.

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "patterns/byte_tables.h"
 #include "patterns/pattern_engine.h"
+#include "text/ascii.h"
 
 namespace tenvik {
 
@@ -250,22 +250,6 @@ MatchOutcome PatternEngine::MatchAt(size_t s, size_t e) {
   const PatternElement& last = *elements_.back();
   out.next_start = last.found_start + std::max<size_t>(last.found_length, 1);
   return finish(out.length != 0 ? MatchOutcome::Match : MatchOutcome::NoMatch);
-}
-
-// --- Helpers ---
-
-bool PatternEngine::WholeWordTest(std::string_view text, size_t match_start, size_t match_end) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  if (match_start > 0 && IsWordByte(bytes[match_start - 1])) return false;
-  if (match_end < text.size() && IsWordByte(bytes[match_end])) return false;
-  return true;
-}
-
-size_t PatternEngine::SearchText(std::string_view text, size_t start, size_t end,
-                                 std::string_view needle, bool case_sensitive) {
-  end = std::min(end, text.size());
-  const LiteralFinder finder(needle, case_sensitive);
-  return finder.Find(reinterpret_cast<const uint8_t*>(text.data()), start, end);
 }
 
 }  // namespace tenvik

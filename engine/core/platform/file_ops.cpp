@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tenvik::platform {
 
@@ -62,6 +63,13 @@ bool WriteAll(int fd, const void* buffer, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+std::string Reason(int error) {
+  char buffer[256];
+  // The GNU form answers a pointer that may or may not be the buffer.
+  const char* text = ::strerror_r(error, buffer, sizeof buffer);
+  return text != nullptr ? text : "Unknown error";
 }
 
 }  // namespace tenvik::platform

@@ -10,6 +10,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <string>
+
 namespace tenvik::platform {
 
 class FileOps {
@@ -54,5 +56,8 @@ class ScopedFileOps {
 
 // Writes all of `size` bytes, retrying short writes and EINTR; false on failure.
 bool WriteAll(int fd, const void* buffer, size_t size);
+
+// The system's reason for an errno value, as one line of text.
+std::string Reason(int error);
 
 }  // namespace tenvik::platform

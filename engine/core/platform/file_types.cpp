@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/name_globs.h"
+#include "text/ascii.h"
 
 namespace tenvik::platform {
 
@@ -22,13 +23,7 @@ constexpr std::string_view kTextExtensions[] = {"sfl", "rsl", "rep",    "rlt",
 
 bool IsOwnTextExtension(std::string_view extension) {
   for (std::string_view own : kTextExtensions) {
-    if (own.size() != extension.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < own.size() && same; ++i) {
-      const char c = extension[i];
-      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == own[i];
-    }
-    if (same) return true;
+    if (EqualFolded(extension, own)) return true;
   }
   return false;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "text/ascii.h"
+
 namespace tenvik::platform {
 
 namespace {
@@ -12,9 +14,7 @@ constexpr std::string_view kWildcards = "*?[";
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : lower) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
   return lower;
 }
 
@@ -83,7 +83,7 @@ std::string NameGlobs::MatchKey(std::string_view name) const {
   }
   for (size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
-    lower_bytes[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    lower_bytes[i] = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
   }
   const std::string_view lower(lower_bytes, name.size());
   std::string key;

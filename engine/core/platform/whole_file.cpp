@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 
 namespace tenvik::platform {
 

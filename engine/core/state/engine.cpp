@@ -25,6 +25,7 @@ void DestroyEngine() {
   e.exclusion_engine.reset();
   e.replace_engine.reset();
   e.undo_store.reset();
+  UseErrorLog(nullptr);
   e.error_log.reset();
   e.match_view.reset();
   bridge::FreeTextBuffer();
@@ -45,6 +46,7 @@ void CreateEngine() {
   e.replace_engine = std::make_unique<PatternEngine>();
   e.undo_store = std::make_unique<UndoStore>();
   e.error_log = std::make_unique<ErrorLog>();
+  UseErrorLog(e.error_log.get());
   e.match_view = std::make_unique<MatchView>();
 
   Reporter* with_hooks[] = {
@@ -80,6 +82,11 @@ ItemList* FindList(int32_t list_id) {
   }
 }
 
+ItemList* FindListOf(int32_t list_id, ItemKind kind) {
+  ItemList* list = FindList(list_id);
+  return list != nullptr && list->kind() == kind ? list : nullptr;
+}
+
 ItemList* get_list(int32_t list_id) {
   try {
     ItemList* list = FindList(list_id);
@@ -94,19 +101,6 @@ ItemList* get_list(int32_t list_id) {
 ItemList* get_list_of(int32_t list_id, ItemKind kind) {
   ItemList* list = get_list(list_id);
   return list != nullptr && list->kind() == kind ? list : nullptr;
-}
-
-int32_t LogError(const char* message, const char* context, const char* routine) {
-  if (!g_engine.error_log) return -1;
-  return g_engine.error_log->Write(message, context, "Main", routine);
-}
-
-int32_t LogErrorNoThrow(const char* message, const char* context, const char* routine) noexcept {
-  try {
-    return LogError(message, context, routine);
-  } catch (...) {
-    return -1;
-  }
 }
 
 }  // namespace tenvik

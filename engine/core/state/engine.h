@@ -41,11 +41,9 @@ bool EngineExists();
 ItemList* get_list(int32_t list_id);
 // The same without a record.
 ItemList* FindList(int32_t list_id);
+// FindList, none also when the list holds another item kind.
+ItemList* FindListOf(int32_t list_id, ItemKind kind);
 // get_list, refused also when the list holds another item kind.
 ItemList* get_list_of(int32_t list_id, ItemKind kind);
-
-// Appends a record with the module "Main"; -1 when no record could be written.
-int32_t LogError(const char* message, const char* context, const char* routine);
-int32_t LogErrorNoThrow(const char* message, const char* context, const char* routine) noexcept;
 
 }  // namespace tenvik

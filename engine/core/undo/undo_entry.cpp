@@ -4,10 +4,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "files/list_file.h"
-#include "files/text_order.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
+#include "text/ascii.h"
+#include "text/records.h"
 #include "text/time_stamp.h"
-#include "writers/file_status.h"
 
 namespace tenvik {
 
@@ -22,10 +23,6 @@ int32_t TextOrder(const std::string& a, const std::string& b) {
 
 const UndoEntry& AsEntry(const Item& item) { return static_cast<const UndoEntry&>(item); }
 
-int32_t ByState(const Item& a, const Item& b) {
-  const auto sa = static_cast<uint32_t>(a.state), sb = static_cast<uint32_t>(b.state);
-  return sa < sb ? -1 : (sa > sb ? 1 : 0);
-}
 int32_t ByOriginal(const Item& a, const Item& b) {
   return TextOrder(AsEntry(a).original, AsEntry(b).original);
 }
@@ -76,7 +73,7 @@ uint32_t NameHash(std::string_view name) {
 
 Comparator UndoComparator(int32_t key) {
   switch (key) {
-    case 0: return &ByState;
+    case 0: return &CompareState;
     case 1: return &ByOriginal;
     case 2: return &BySafeCopy;
     case 3: return &ByTime;
@@ -137,7 +134,7 @@ bool IsUndoList(const Parsed& parsed) {
 std::optional<std::string> Unsound(const UndoEntry& entry, std::string_view folder) {
   if (!PlainAbsolute(entry.original)) return "the original path is not a plain absolute path";
   if (!PlainAbsolute(entry.safe_copy)) return "the safe copy path is not a plain absolute path";
-  if (writers::FolderOf(entry.safe_copy) != folder) return "the safe copy is not in the undo folder";
+  if (platform::FolderOf(entry.safe_copy) != folder) return "the safe copy is not in the undo folder";
   if (!WellFormedTime(entry.time)) return "the time is not well formed";
   return std::nullopt;
 }

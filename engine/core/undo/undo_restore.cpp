@@ -2,10 +2,13 @@
 #include <cerrno>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 #include "platform/whole_file.h"
-#include "state/engine.h"
 #include "undo/undo_store.h"
 #include "writers/file_copy.h"
 #include "writers/safe_write.h"
@@ -22,29 +25,30 @@ int32_t UndoStore::ReadList() {
   if (!has_file()) return -1;
   // Entries an Undo stopped half-way had already put back.
   const std::unordered_set<std::string> restored = RestoredLines();
-  writers::FileStatus status;
-  if (!writers::StatPath(list_file_, status) || status.size == 0) {
+  platform::FileStatus status;
+  if (!platform::StatPath(list_file_, status) || status.size == 0) {
     if (!restored.empty()) FinishStoppedUndo(restored, false);
     return 0;
   }
   std::string content;
   if (!platform::ReadWholeFile(list_file_, content)) {
-    LogError((list_file_ + " could not be read: " + writers::Reason(errno)).c_str(),
+    LogError((list_file_ + " could not be read: " + platform::Reason(errno)).c_str(),
              "Reading undo list", kReadRoutine);
     return -1;
   }
-  list_.Clear();
+  // Read while the host is asked, taken by the list in one go after.
   undo_file::Parsed parsed = undo_file::Parse(content);
-  for (UndoEntry& read : parsed.entries) {
-    if (restored.contains(undo_file::FormatLine(read))) continue;
-    list_.Append(std::make_unique<UndoEntry>(std::move(read)));
+  std::vector<std::unique_ptr<UndoEntry>> read;
+  for (UndoEntry& entry : parsed.entries) {
+    if (restored.contains(undo_file::FormatLine(entry))) continue;
+    read.push_back(std::make_unique<UndoEntry>(std::move(entry)));
     if (Poll() == 1) {
-      list_.BuildIndex();
+      list_.ReplaceItems(std::move(read));
       return -1;
     }
     Pulse();
   }
-  list_.BuildIndex();
+  list_.ReplaceItems(std::move(read));
   if (!parsed.complete) return -1;
   if (!restored.empty()) FinishStoppedUndo(restored, true);
   return static_cast<int32_t>(list_.Count());
@@ -58,19 +62,19 @@ bool UndoStore::Restorable(const UndoEntry& entry) {
   if (auto unsound = undo_file::Unsound(entry, folder_)) return refuse(*unsound);
   // The store's other files lie in the folder too; restoring from the undo
   // list itself would put its lines into the file and then delete it.
-  const std::string copy_name = writers::NameOf(entry.safe_copy);
+  const std::string_view copy_name = platform::NameOf(entry.safe_copy);
   if (!undo_file::IsSafeCopyName(copy_name) || entry.safe_copy == list_file_ ||
       entry.safe_copy == failure_file()) {
     return refuse("the safe copy is not named as one");
   }
-  writers::FileStatus copy;
-  if (!writers::StatPathNoFollow(entry.safe_copy, copy)) {
+  platform::FileStatus copy;
+  if (!platform::StatPathNoFollow(entry.safe_copy, copy)) {
     return refuse("its safe copy " + entry.safe_copy + " cannot be read: " +
-                  writers::Reason(errno));
+                  platform::Reason(errno));
   }
   if (!copy.IsRegular()) return refuse("its safe copy " + entry.safe_copy + " is not a file");
-  writers::FileStatus original;
-  if (writers::StatPath(entry.original, original)) {
+  platform::FileStatus original;
+  if (platform::StatPath(entry.original, original)) {
     if (original.IsFolder()) return refuse("a folder stands at its path");
     // Restoring a copy over itself and then deleting it would lose it.
     if (original.id == copy.id) return refuse("it is its own safe copy");
@@ -79,8 +83,8 @@ bool UndoStore::Restorable(const UndoEntry& entry) {
 }
 
 bool UndoStore::RestoreOne(const UndoEntry& entry) {
-  writers::FileStatus copy_status;
-  if (!writers::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
+  platform::FileStatus copy_status;
+  if (!platform::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
   writers::SafeWriteRequest request;
   request.path = entry.original;
   request.routine = kRoutine;
@@ -111,11 +115,11 @@ void UndoStore::FinishStoppedUndo(const std::unordered_set<std::string>& restore
     const undo_file::Parsed parsed = undo_file::Parse(line);
     if (parsed.entries.size() != 1) continue;
     const UndoEntry& entry = parsed.entries.front();
-    writers::FileStatus copy;
+    platform::FileStatus copy;
     // Only what could have been restored from: a safe copy in the undo folder.
     if (undo_file::Unsound(entry, folder_) ||
-        !undo_file::IsSafeCopyName(writers::NameOf(entry.safe_copy)) ||
-        !writers::StatPathNoFollow(entry.safe_copy, copy) || !copy.IsRegular()) {
+        !undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy)) ||
+        !platform::StatPathNoFollow(entry.safe_copy, copy) || !copy.IsRegular()) {
       continue;
     }
     platform::Ops().Unlink(entry.safe_copy.c_str());
@@ -131,7 +135,7 @@ bool UndoStore::NoteRestored(const UndoEntry& entry, bool& noted_before) {
       restored_file(), undo_file::FormatLine(entry),
       noted_before ? writers::FolderFlush::kSkip : writers::FolderFlush::kAfterAppend);
   if (!noted) {
-    LogError((restored_file() + " could not be written: " + writers::Reason(errno) + "; " +
+    LogError((restored_file() + " could not be written: " + platform::Reason(errno) + "; " +
               entry.original + " was restored and its safe copy " + entry.safe_copy + " is kept")
                  .c_str(),
              "Noting restored file", kRoutine);
@@ -142,15 +146,15 @@ bool UndoStore::NoteRestored(const UndoEntry& entry, bool& noted_before) {
 
 void UndoStore::RecordFailure(const UndoEntry& entry) {
   if (!writers::AppendToFile(failure_file(), undo_file::FormatLine(entry))) {
-    LogError((failure_file() + " could not be written: " + writers::Reason(errno)).c_str(),
+    LogError((failure_file() + " could not be written: " + platform::Reason(errno)).c_str(),
              "Recording failed restore", kRoutine);
   }
 }
 
 bool UndoStore::RewriteListFile(const char* routine) {
   std::string content;
-  for (Item* item = list_.First(); item != nullptr; item = list_.Next()) {
-    content += undo_file::FormatLine(*static_cast<UndoEntry*>(item));
+  for (uint32_t link = 0; link < list_.Count(); ++link) {
+    content += undo_file::FormatLine(*static_cast<const UndoEntry*>(list_.AtLink(link)));
   }
   writers::SafeWriteRequest request;
   request.path = list_file_;
@@ -167,36 +171,38 @@ bool UndoStore::RewriteListFile(const char* routine) {
 int32_t UndoStore::Restore() {
   if (!has_file()) return -1;
   PutBackInterruptedRewrites(kRoutine);
-  writers::FileStatus status;
-  if (!writers::StatPath(list_file_, status) || list_.Count() == 0) return 0;
+  platform::FileStatus status;
+  if (!platform::StatPath(list_file_, status) || list_.Count() == 0) return 0;
   const std::string failures = failure_file();
-  if (writers::StatPathNoFollow(failures, status) &&
+  if (platform::StatPathNoFollow(failures, status) &&
       platform::Ops().Unlink(failures.c_str()) != 0) {
     return -1;
   }
   writers::ForgetSweptFolders();
   bool noted_before = false;
-  Item* item = list_.First();
-  while (item != nullptr) {
+  // Walked by link position, not with the list's cursor, which a host that
+  // reads the list inside a callback moves. The restored entries leave the
+  // list after the walk, in one go: while the host is asked it sees the
+  // list whole, as it was.
+  const uint32_t count = list_.Count();
+  std::vector<bool> restored(count);
+  for (uint32_t link = 0; link < count; ++link) {
     if (Poll() == 1) break;
     Pulse();
-    const auto& entry = *static_cast<UndoEntry*>(item);
-    if (entry.state != 1) {
-      item = list_.Next();
-    } else if (!Restorable(entry) || !RestoreOne(entry)) {
+    const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
+    if (entry.state != 1) continue;
+    if (!Restorable(entry) || !RestoreOne(entry)) {
       RecordFailure(entry);
-      item = list_.Next();
-    } else if (!NoteRestored(entry, noted_before)) {
-      item = list_.Next();  // restored, but left listed with its copy
-    } else {
-      platform::Ops().Unlink(entry.safe_copy.c_str());
-      for (auto it = copies_.begin(); it != copies_.end();) {
-        it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
-      }
-      list_.DeleteCurrent();  // the cursor moves to the entry that followed
-      item = list_.Current();
+      continue;
     }
+    if (!NoteRestored(entry, noted_before)) continue;  // restored, but left listed with its copy
+    platform::Ops().Unlink(entry.safe_copy.c_str());
+    for (auto it = copies_.begin(); it != copies_.end();) {
+      it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
+    }
+    restored[link] = true;
   }
+  list_.RemoveChosen(restored);
   list_.BuildIndex();
   if (!RewriteListFile(kRoutine)) return -1;
   // The list no longer names what was restored.

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 #include "platform/whole_file.h"
-#include "state/engine.h"
 #include "writers/file_copy.h"
 #include "writers/private_copy.h"
 #include "writers/safe_write.h"
@@ -24,8 +26,8 @@ constexpr int kNameAttempts = 1000;
 bool MakeFolders(const std::string& folder) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string prefix = folder.substr(0, slash);
-    writers::FileStatus status;
-    if (!writers::StatPath(prefix, status)) {
+    platform::FileStatus status;
+    if (!platform::StatPath(prefix, status)) {
       if (errno != ENOENT || (platform::Ops().Mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST))
         return false;
     } else if (!status.IsFolder()) {
@@ -45,14 +47,14 @@ int32_t UndoStore::SetUndoFile(const char* path) {
   const std::string full =
       std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
   if (full.ends_with('/')) return 0;  // names a folder
-  writers::FileStatus status;
-  if (writers::StatPath(full, status)) {
+  platform::FileStatus status;
+  if (platform::StatPath(full, status)) {
     if (status.IsFolder()) return 0;
-  } else if (errno != ENOENT || !MakeFolders(writers::FolderOf(full))) {
+  } else if (errno != ENOENT || !MakeFolders(std::string(platform::FolderOf(full)))) {
     return 0;
   }
   list_file_ = full;
-  folder_ = writers::FolderOf(full);
+  folder_ = platform::FolderOf(full);
   PutBackInterruptedRewrites("SetUndoFile");
   return 1;
 }
@@ -70,26 +72,26 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
     return refuse("its path holds a tab or a line break");
   }
   if (!original.starts_with('/')) return refuse("its path is not absolute");
-  writers::FileStatus status;
-  if (!writers::StatPath(original, status)) return refuse(writers::Reason(errno));
+  platform::FileStatus status;
+  if (!platform::StatPath(original, status)) return refuse(platform::Reason(errno));
   if (!status.IsRegular()) return refuse("it is not a regular file");
   if (copies_.contains(status.id)) return 1;  // the first copy of this run stands
 
   UndoEntry entry;
   entry.original = original;
-  if (!FreeCopyName(writers::NameOf(original), entry.safe_copy)) {
-    return refuse(writers::Reason(errno) + " (naming its copy in " + folder_ + ")");
+  if (!FreeCopyName(platform::NameOf(original), entry.safe_copy)) {
+    return refuse(platform::Reason(errno) + " (naming its copy in " + folder_ + ")");
   }
   // Made under a temporary name and renamed once whole: a crash leaves no
   // half copy under a copy's name, only a temporary the next run removes.
   platform::FileOps& ops = platform::Ops();
   const std::string temporary =
-      writers::JoinPath(folder_, writers::UniqueName(writers::kTemporaryPrefix));
+      platform::JoinPath(folder_, writers::UniqueName(writers::kTemporaryPrefix));
   if (!writers::CopyFile(original, temporary, (status.mode & 0777) | 0600) ||
       ops.Rename(temporary.c_str(), entry.safe_copy.c_str()) != 0) {
     const int error = errno;
     ops.Unlink(temporary.c_str());
-    return refuse(writers::Reason(error) + " (copying it to " + entry.safe_copy + ")");
+    return refuse(platform::Reason(error) + " (copying it to " + entry.safe_copy + ")");
   }
   ++copy_counter_;
   entry.time = undo_file::TimeNow();
@@ -98,20 +100,20 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
   // new original and lose the copy's name.
   if (!writers::AppendToFile(list_file_, undo_file::FormatLine(entry),
                              writers::FolderFlush::kAfterAppend)) {
-    return refuse(writers::Reason(errno) + " (adding its line to " + list_file_ +
+    return refuse(platform::Reason(errno) + " (adding its line to " + list_file_ +
                   " and flushing its folder)");
   }
   copies_[status.id] = entry.safe_copy;
   return 1;
 }
 
-bool UndoStore::FreeCopyName(const std::string& file_name, std::string& path) {
+bool UndoStore::FreeCopyName(std::string_view file_name, std::string& path) {
   // Someone else's file under a copy's name is never replaced: the next
   // number is taken.
   for (int attempt = 0; attempt < kNameAttempts; ++attempt, ++copy_counter_) {
-    path = writers::JoinPath(folder_, undo_file::SafeCopyName(file_name, copy_counter_));
-    writers::FileStatus taken;
-    if (!writers::StatPathNoFollow(path, taken)) return errno == ENOENT;
+    path = platform::JoinPath(folder_, undo_file::SafeCopyName(file_name, copy_counter_));
+    platform::FileStatus taken;
+    if (!platform::StatPathNoFollow(path, taken)) return errno == ENOENT;
   }
   errno = EEXIST;
   return false;
@@ -121,12 +123,12 @@ void UndoStore::PutBackInterruptedRewrites(const char* routine) {
   if (has_file()) writers::RecoverPrivateCopies(folder_, routine);
 }
 
-std::string UndoStore::SafeCopyOf(const writers::FileIdentity& id) const {
+std::string UndoStore::SafeCopyOf(const platform::FileIdentity& id) const {
   const auto found = copies_.find(id);
   return found == copies_.end() ? std::string() : found->second;
 }
 
-void UndoStore::FileMoved(const writers::FileIdentity& before, const writers::FileIdentity& after) {
+void UndoStore::FileMoved(const platform::FileIdentity& before, const platform::FileIdentity& after) {
   const auto found = copies_.find(before);
   if (before == after || found == copies_.end()) return;
   std::string copy = std::move(found->second);
@@ -134,16 +136,25 @@ void UndoStore::FileMoved(const writers::FileIdentity& before, const writers::Fi
   copies_[after] = std::move(copy);
 }
 
+writers::UndoHooks UndoStore::Hooks() {
+  writers::UndoHooks hooks;
+  hooks.existing_copy = [this](const platform::FileIdentity& id) { return SafeCopyOf(id); };
+  hooks.private_copy_folder = folder_;
+  hooks.file_moved = [this](const platform::FileIdentity& before,
+                            const platform::FileIdentity& after) { FileMoved(before, after); };
+  return hooks;
+}
+
 bool UndoStore::ListedCopies(std::vector<std::string>& names, std::string& why) const {
-  writers::FileStatus status;
+  platform::FileStatus status;
   std::string content;
-  if (!writers::StatPathNoFollow(list_file_, status)) {
+  if (!platform::StatPathNoFollow(list_file_, status)) {
     if (errno == ENOENT) return true;
-    why = list_file_ + " could not be read: " + writers::Reason(errno);
+    why = list_file_ + " could not be read: " + platform::Reason(errno);
     return false;
   }
   if (status.IsRegular() && !platform::ReadWholeFile(list_file_, content)) {
-    why = list_file_ + " could not be read: " + writers::Reason(errno);
+    why = list_file_ + " could not be read: " + platform::Reason(errno);
     return false;
   }
   const undo_file::Parsed parsed = undo_file::Parse(content);
@@ -152,8 +163,8 @@ bool UndoStore::ListedCopies(std::vector<std::string>& names, std::string& why) 
     return false;
   }
   for (const UndoEntry& entry : parsed.entries) {
-    std::string name = writers::NameOf(entry.safe_copy);
-    if (writers::FolderOf(entry.safe_copy) == folder_ && undo_file::IsSafeCopyName(name)) {
+    std::string name(platform::NameOf(entry.safe_copy));
+    if (platform::FolderOf(entry.safe_copy) == folder_ && undo_file::IsSafeCopyName(name)) {
       names.push_back(std::move(name));
     }
   }
@@ -168,14 +179,14 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
     return -1;
   };
   auto fail_with_reason = [&](const std::string& what) {
-    return fail(what + ": " + writers::Reason(errno));
+    return fail(what + ": " + platform::Reason(errno));
   };
   // A file a crash left half rewritten is put back before anything goes.
   if (!writers::RecoverPrivateCopies(folder_, routine)) {
     return fail_with_reason(folder_ + " could not be listed");
   }
   // The undo list goes first, so that no line of it outlives its copy.
-  const std::string list_name = writers::NameOf(list_file_);
+  const std::string list_name(platform::NameOf(list_file_));
   std::vector<std::string> own{list_name, list_name + ".error", list_name + ".restored"};
   std::string why;
   if (!ListedCopies(own, why)) return fail(why + "; it was left as it is");
@@ -201,9 +212,9 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
   for (const std::string& name : own) {
     if (PollWith(kClearPollThreshold) == 1) return 0;
     Pulse();
-    const std::string path = writers::JoinPath(folder_, name);
-    writers::FileStatus status;
-    if (!writers::StatPathNoFollow(path, status) || !status.IsRegular()) continue;
+    const std::string path = platform::JoinPath(folder_, name);
+    platform::FileStatus status;
+    if (!platform::StatPathNoFollow(path, status) || !status.IsRegular()) continue;
     // Lines left in the undo list would name the copies of this run, which
     // are numbered from 0 again, as copies of the files of the last one.
     if (ops.Unlink(path.c_str()) != 0 && name == list_name) {

@@ -9,13 +9,15 @@
 // copy only. Nothing else in the folder is the store's to delete.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "lists/item_list.h"
 #include "undo/undo_entry.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
+#include "writers/match_writers.h"
 
 namespace tenvik {
 
@@ -44,9 +46,11 @@ class UndoStore : public Reporter {
   // the reason otherwise. `routine` names the records.
   int32_t SafeStore(const char* path, const char* routine);
   // The safe copy taken of a file in this run, or "".
-  std::string SafeCopyOf(const writers::FileIdentity& id) const;
+  std::string SafeCopyOf(const platform::FileIdentity& id) const;
   // A rewrite gave the file a new identity: its copy follows it.
-  void FileMoved(const writers::FileIdentity& before, const writers::FileIdentity& after);
+  void FileMoved(const platform::FileIdentity& before, const platform::FileIdentity& after);
+  // The three above, as the match writers take them.
+  writers::UndoHooks Hooks();
 
   // Puts back, with a record naming `routine`, each file a crash left half
   // rewritten in place, from the private copy in the undo folder.
@@ -66,10 +70,13 @@ class UndoStore : public Reporter {
   // empty file; -1 without a file name, on a malformed line or when
   // interrupted. The entries an Undo stopped half-way had restored are left
   // out, and its work finished: their copies deleted, the list rewritten.
+  // The list takes the entries read in one go, once the host is no longer asked.
   int32_t ReadList();
   // Restores the selected entries: entries left; -1 on failure. Each file
   // is put back, its entry noted as restored (durably), then its copy
-  // deleted, so an Undo stopped half-way can be run again.
+  // deleted, so an Undo stopped half-way can be run again. The restored
+  // entries leave the list in one go at the end: a host that reads the list
+  // while it is asked sees it as it was.
   int32_t Restore();
 
  private:
@@ -78,7 +85,7 @@ class UndoStore : public Reporter {
   void RecordFailure(const UndoEntry& entry);
   bool RewriteListFile(const char* routine);
   // The next free safe copy path for a file of that name; false with errno.
-  bool FreeCopyName(const std::string& file_name, std::string& path);
+  bool FreeCopyName(std::string_view file_name, std::string& path);
   // The names of the safe copies the undo list names; false (with `why`)
   // when the file at its path cannot be read or is not an undo list.
   bool ListedCopies(std::vector<std::string>& names, std::string& why) const;
@@ -93,7 +100,7 @@ class UndoStore : public Reporter {
   std::string list_file_;
   std::string folder_;
   uint32_t copy_counter_ = 0;
-  std::unordered_map<writers::FileIdentity, std::string, writers::FileIdentityHash> copies_;
+  std::unordered_map<platform::FileIdentity, std::string, platform::FileIdentityHash> copies_;
 };
 
 }  // namespace tenvik

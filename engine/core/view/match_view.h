@@ -60,7 +60,6 @@ class MatchView : public Item, public Reporter {
   // state 1 kept, 0 dropped, -1 flipped; match -1 for all. 0 when done.
   int32_t SetMatchState(int32_t match, int32_t state);
   int32_t HitTest(int32_t x, int32_t y) const;
-  int32_t current_match() const { return current_match_; }
   // What a segment shows now.
   ViewRole RoleOf(const ViewSegment& segment) const;
   const RoleColours& colours() const { return colours_; }

@@ -18,8 +18,8 @@ class Merger {
     return list.kind() == ItemKind::Match ? list.As<MatchRecord>(i) : nullptr;
   }
   ViewRange Cut(const MatchRecord& record, SegmentKind kind, size_t match) const {
-    const size_t start = std::min(record.offset, size_);
-    const size_t length = std::min(record.length, size_ - start);
+    const size_t start = std::min<size_t>(record.offset, size_);
+    const size_t length = std::min<size_t>(record.length, size_ - start);
     return ViewRange{start, start + length, static_cast<uint32_t>(match), kind};
   }
   // Adds a range; false when the host asked to stop.

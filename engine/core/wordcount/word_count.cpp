@@ -7,12 +7,12 @@
 #include <string>
 
 #include "bridge/callbacks.h"
+#include "bridge/error_log.h"
 #include "patterns/pattern_engine.h"
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
 #include "platform/whole_file.h"
-#include "state/engine.h"
 #include "writers/file_copy.h"
-#include "writers/file_status.h"
 
 namespace tenvik {
 
@@ -20,7 +20,9 @@ namespace {
 
 constexpr const char* kCounting = "Counting words";
 
-bool IsWordByte(unsigned char c) { return c >= 33 && c != 127; }
+// Not the word bytes of searches: here any byte that is not blank, a
+// control code or DEL.
+bool CountsAsWordByte(unsigned char c) { return c >= 33 && c != 127; }
 
 }  // namespace
 
@@ -28,7 +30,7 @@ void WordCounter::Feed(std::string_view bytes) {
   for (const char byte : bytes) {
     const auto c = static_cast<unsigned char>(byte);
     if (c == '\n') ++lines_;
-    const bool word = IsWordByte(c);
+    const bool word = CountsAsWordByte(c);
     if (word && !in_word_) ++words_;
     in_word_ = word;
   }
@@ -41,15 +43,15 @@ int32_t CountFile(const char* path, WordCounts& counts, const char* routine) {
     return -1;
   };
   counts = WordCounts{};
-  writers::FileStatus status;
-  if (!writers::StatPath(name, status)) return refuse(writers::Reason(errno));
+  platform::FileStatus status;
+  if (!platform::StatPath(name, status)) return refuse(platform::Reason(errno));
   if (!status.IsRegular()) return refuse("it is not a regular file");
   if (status.size == 0) return 1;
   if (status.size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
     return refuse("it is larger than the counts can hold");
   }
   const int fd = platform::Ops().Open(name.c_str(), O_RDONLY);
-  if (fd < 0) return refuse(writers::Reason(errno));
+  if (fd < 0) return refuse(platform::Reason(errno));
 
   // A counting engine of its own, reporting like every search does.
   PatternEngine reporter;
@@ -79,7 +81,7 @@ int32_t CountFile(const char* path, WordCounts& counts, const char* routine) {
   const int read_error = errno;
   writers::CloseQuietly(fd);
   if (stop == Stop::kTooLarge) return refuse("it is larger than the counts can hold");
-  if (!read_all && stop == Stop::kNone) return refuse(writers::Reason(read_error));
+  if (!read_all && stop == Stop::kNone) return refuse(platform::Reason(read_error));
   const bool interrupted = stop == Stop::kInterrupted;
   bridge::ShowInfo("Now counting lines in " + name);
   counts.size = static_cast<int32_t>(read_total);

@@ -6,7 +6,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 #include "writers/folder_sync.h"
 
 namespace tenvik::writers {
@@ -88,8 +88,8 @@ bool AppendToFile(const std::string& path, std::string_view bytes, FolderFlush f
   platform::FileOps& ops = platform::Ops();
   const int fd = ops.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
   if (fd < 0) return false;
-  FileStatus before;
-  if (!StatOpenFile(fd, before)) {
+  platform::FileStatus before;
+  if (!platform::StatOpenFile(fd, before)) {
     CloseQuietly(fd);
     return false;
   }

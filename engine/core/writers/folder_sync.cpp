@@ -4,15 +4,16 @@
 
 #include <cerrno>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
-#include "state/engine.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 
 namespace tenvik::writers {
 
 bool SyncFolderOf(const std::string& path) {
   platform::FileOps& ops = platform::Ops();
-  const int fd = ops.Open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ops.Open(platform::FolderToOpen(path).c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
   // EINVAL: the file system offers no flush of a folder.
   const bool flushed = ops.Fsync(fd) == 0 || errno == EINVAL;
@@ -26,7 +27,7 @@ void SyncFolderAfterRename(const std::string& path, const std::string& named,
                            const char* routine) {
   if (SyncFolderOf(path)) return;
   const std::string message = named + " was written, but its folder could not be flushed: " +
-                              Reason(errno) + "; a crash may still bring back its old content";
+                              platform::Reason(errno) + "; a crash may still bring back its old content";
   LogErrorNoThrow(message.c_str(), "Flushing folder", routine);
 }
 

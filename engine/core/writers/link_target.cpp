@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 
 namespace tenvik::writers {
 
@@ -12,12 +14,12 @@ constexpr int kMaxLinkDepth = 40;  // as the system's own path lookup
 }  // namespace
 
 bool FollowLinks(const std::string& path, std::string& target,
-                 std::optional<FileStatus>& existing) {
+                 std::optional<platform::FileStatus>& existing) {
   target = path;
   existing.reset();
   for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    FileStatus status;
-    if (!StatPathNoFollow(target, status)) return errno == ENOENT;
+    platform::FileStatus status;
+    if (!platform::StatPathNoFollow(target, status)) return errno == ENOENT;
     if (!status.IsLink()) {
       existing = status;
       return true;
@@ -30,7 +32,7 @@ bool FollowLinks(const std::string& path, std::string& target,
       return false;
     }
     const std::string to(buffer, static_cast<size_t>(n));
-    target = to.starts_with('/') ? to : JoinPath(FolderOf(target), to);
+    target = to.starts_with('/') ? to : platform::JoinPath(platform::FolderOf(target), to);
   }
   errno = ELOOP;
   return false;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 
 namespace tenvik::writers {
 
@@ -14,6 +14,6 @@ namespace tenvik::writers {
 // failure and leaves `existing` empty. False with errno set when the chain
 // cannot be read or is too long.
 bool FollowLinks(const std::string& path, std::string& target,
-                 std::optional<FileStatus>& existing);
+                 std::optional<platform::FileStatus>& existing);
 
 }  // namespace tenvik::writers

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "state/engine.h"
 #include "writers/safe_write.h"
 
 namespace tenvik::writers {
@@ -21,7 +20,7 @@ mode_t NewFileMode() {
 }  // namespace
 
 int32_t SaveKeptMatches(PatternEngine& engine, const char* path, const char* separator,
-                        const char* routine) {
+                        const char* routine, const std::string& private_copy_folder) {
   const std::string_view text = engine.text();
   const std::string_view between = separator;
   ItemList& matches = engine.match_list();
@@ -30,9 +29,7 @@ int32_t SaveKeptMatches(PatternEngine& engine, const char* path, const char* sep
   request.routine = routine;
   request.create_missing = true;
   request.create_mode = NewFileMode();
-  if (UndoStore* store = tenvik::engine().undo_store.get()) {
-    request.private_copy_folder = store->folder();
-  }
+  request.private_copy_folder = private_copy_folder;
   int32_t written = 0;
   const WriteResult result = SafeRewrite(request, [&](OutputSink& sink) {
     written = 0;

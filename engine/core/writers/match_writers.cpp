@@ -4,7 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "state/engine.h"
+#include "bridge/error_log.h"
+#include "text/ascii.h"
 #include "writers/carets.h"
 #include "writers/numbering.h"
 #include "writers/safe_write.h"
@@ -37,12 +38,13 @@ int32_t Refuse(const std::string& message, const char* routine) {
   return -1;
 }
 
-int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* routine,
-                       const LoadStamp& loaded, bool* interrupted, const MatchOutput& output,
-                       const KeptCheck& check = {}) {
+int32_t RewriteMatches(PatternEngine& engine, const RewriteTarget& target,
+                       const MatchOutput& output, const KeptCheck& check = {}) {
+  bool* const interrupted = target.interrupted;
+  const char* const routine = target.routine;
   if (interrupted != nullptr) *interrupted = false;
-  if (path == nullptr || *path == '\0') return -1;
-  const std::string name = path;
+  if (target.path == nullptr || *target.path == '\0') return -1;
+  const std::string name = target.path;
   const std::string_view text = engine.text();
   if (text.empty()) return Refuse(name + " is empty; it was left unchanged", routine);
   if (text.size() > kLargestText) {
@@ -63,17 +65,14 @@ int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* rout
   if (kept == 0) return 0;
   if (check && !check(kept)) return -1;
 
-  UndoStore* store = tenvik::engine().undo_store.get();
   SafeWriteRequest request;
   request.path = name;
   request.routine = routine;
   request.expected_size = text.size();
-  request.expected_stamp = loaded;
+  request.expected_stamp = target.loaded;
   request.current_content = text;
-  if (store != nullptr) {
-    request.existing_copy = [store](const FileIdentity& id) { return store->SafeCopyOf(id); };
-    request.private_copy_folder = store->folder();
-  }
+  request.existing_copy = target.undo.existing_copy;
+  request.private_copy_folder = target.undo.private_copy_folder;
   int32_t written = 0;
   const WriteResult result = SafeRewrite(request, [&](OutputSink& sink) {
     written = 0;
@@ -97,34 +96,32 @@ int32_t RewriteMatches(PatternEngine& engine, const char* path, const char* rout
     return true;
   });
   if (result.outcome != WriteOutcome::Written) return -1;
-  if (store != nullptr) store->FileMoved(result.before, result.after);
+  if (target.undo.file_moved) target.undo.file_moved(result.before, result.after);
   return written;
 }
 
 }  // namespace
 
-int32_t WriteReplaced(PatternEngine& engine, const char* path, const char* replacement,
-                      int32_t block_mode, int32_t caret_flag, const char* routine,
-                      LoadStamp loaded, bool* interrupted) {
+int32_t WriteReplaced(PatternEngine& engine, const RewriteTarget& target, const char* replacement,
+                      int32_t block_mode, int32_t caret_flag) {
   const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
-  return RewriteMatches(engine, path, routine, loaded, interrupted,
+  return RewriteMatches(engine, target,
                         [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
                           return PutPlaced(sink, bytes, prepared, block_mode);
                         });
 }
 
-int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t block_mode,
-                               const char* routine, LoadStamp loaded, bool* interrupted) {
-  return RewriteMatches(engine, path, routine, loaded, interrupted,
+int32_t WriteMatchReplacements(PatternEngine& engine, const RewriteTarget& target,
+                               int32_t block_mode) {
+  return RewriteMatches(engine, target,
                         [&](const MatchRecord& match, std::string_view bytes, OutputSink& sink) {
                           return PutPlaced(sink, bytes, match.replacement, block_mode);
                         });
 }
 
-int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
+int32_t WriteNumbered(PatternEngine& engine, const RewriteTarget& target, const char* replacement,
                       const char* keyword, int64_t start, int32_t increment, int32_t block_mode,
-                      int32_t caret_flag, const char* routine, LoadStamp loaded,
-                      bool* interrupted) {
+                      int32_t caret_flag) {
   const std::string prepared = PreparedReplacement(Text(replacement), caret_flag);
   const std::string_view key = Text(keyword);
   auto fits = [&](uint64_t kept) {
@@ -133,15 +130,15 @@ int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* repla
         CounterFits(start, increment, kept)) {
       return true;
     }
-    Refuse(std::string(Text(path)) + " was left unchanged: its numbering from " +
+    Refuse(std::string(Text(target.path)) + " was left unchanged: its numbering from " +
                std::to_string(start) + " by " + CounterText(increment) + " over " +
                std::to_string(kept) + " matches leaves the range of 32-bit numbers",
-           routine);
+           target.routine);
     return false;
   };
   int64_t counter = start;
   return RewriteMatches(
-      engine, path, routine, loaded, interrupted,
+      engine, target,
       [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
         // An empty keyword writes the replacement as it is.
         const std::string numbered =
@@ -154,18 +151,15 @@ int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* repla
       fits);
 }
 
-int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,
-                         const char* routine, LoadStamp loaded, bool* interrupted) {
+int32_t WriteCaseChanged(PatternEngine& engine, const RewriteTarget& target, int32_t case_mode) {
   std::string changed;
-  return RewriteMatches(engine, path, routine, loaded, interrupted,
+  return RewriteMatches(engine, target,
                         [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
                           changed.assign(bytes);
                           for (char& c : changed) {
-                            if (case_mode == kLowerCase) {
-                              if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-                            } else if (c >= 'a' && c <= 'z') {
-                              c = static_cast<char>(c - ('a' - 'A'));
-                            }
+                            const auto byte = static_cast<unsigned char>(c);
+                            c = static_cast<char>(case_mode == kLowerCase ? FoldAscii(byte)
+                                                                          : UpperAscii(byte));
                           }
                           return sink.Put(changed);
                         });

@@ -5,19 +5,43 @@
 // written, 0 when no match is kept (the file is then not touched), or -1
 // when the file was left unchanged (a record then says why, except for a
 // missing path and a Cancel). The file is rewritten through SafeRewrite.
-// Given the stamp of the load that gave the searched text, a writer refuses
-// a file that changed since; without one, only a changed size is noticed.
-// Given `interrupted`, a writer sets it when the host asked to stop during
-// the rewrite, which tells a Cancel from a failure (both answer -1).
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "patterns/pattern_engine.h"
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 
 namespace tenvik::writers {
 
 using LoadStamp = std::optional<platform::FileStamp>;
+
+// What a rewrite needs of the undo store, handed down by the caller: the
+// writers stand below the store and never reach up to it. Left empty, a
+// file has no safe copy and no private copy can be made.
+struct UndoHooks {
+  // The safe copy the file already has in this run, or "".
+  std::function<std::string(const platform::FileIdentity&)> existing_copy;
+  // Where a file rewritten in place without a safe copy is copied first.
+  std::string private_copy_folder;
+  // The rewrite gave the file a new identity: its safe copy follows it.
+  std::function<void(const platform::FileIdentity& before, const platform::FileIdentity& after)>
+      file_moved;
+};
+
+// The file a writer rewrites, and what the writer must know of it.
+struct RewriteTarget {
+  const char* path = nullptr;  // missing or empty: nothing is written
+  const char* routine = "";    // the routine named in the records
+  // The stamp of the load that gave the searched text: a file that changed
+  // since is refused. Without it, only a changed size is noticed.
+  LoadStamp loaded;
+  UndoHooks undo;
+  // Set when the host asked to stop during the rewrite, which tells a
+  // Cancel from a failure (both answer -1).
+  bool* interrupted = nullptr;
+};
 
 // Block modes: any other value replaces each kept match.
 inline constexpr int32_t kInsertBefore = 1;
@@ -26,27 +50,21 @@ inline constexpr int32_t kInsertAfter = 2;
 // Case modes: 0 lower case, any other value upper case.
 inline constexpr int32_t kLowerCase = 0;
 
-int32_t WriteReplaced(PatternEngine& engine, const char* path, const char* replacement,
-                      int32_t block_mode, int32_t caret_flag,
-                      const char* routine = "WriteReplaced", LoadStamp loaded = {},
-                      bool* interrupted = nullptr);
+int32_t WriteReplaced(PatternEngine& engine, const RewriteTarget& target, const char* replacement,
+                      int32_t block_mode, int32_t caret_flag);
 
 // Each kept match with its own replacement text.
-int32_t WriteMatchReplacements(PatternEngine& engine, const char* path, int32_t block_mode,
-                               const char* routine = "WriteMatchReplacements",
-                               LoadStamp loaded = {}, bool* interrupted = nullptr);
+int32_t WriteMatchReplacements(PatternEngine& engine, const RewriteTarget& target,
+                               int32_t block_mode);
 
 // The keyword inside the replacement becomes a counter that starts at
 // `start` and grows by `increment` for each kept match; a file where a
 // written value would leave the signed 32-bit range is refused. An empty
 // keyword writes the replacement unchanged.
-int32_t WriteNumbered(PatternEngine& engine, const char* path, const char* replacement,
+int32_t WriteNumbered(PatternEngine& engine, const RewriteTarget& target, const char* replacement,
                       const char* keyword, int64_t start, int32_t increment, int32_t block_mode,
-                      int32_t caret_flag, const char* routine = "WriteNumbered",
-                      LoadStamp loaded = {}, bool* interrupted = nullptr);
+                      int32_t caret_flag);
 
-int32_t WriteCaseChanged(PatternEngine& engine, const char* path, int32_t case_mode,
-                         const char* routine = "WriteCaseChanged", LoadStamp loaded = {},
-                         bool* interrupted = nullptr);
+int32_t WriteCaseChanged(PatternEngine& engine, const RewriteTarget& target, int32_t case_mode);
 
 }  // namespace tenvik::writers

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/file_ops.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 
 namespace tenvik::writers {
 
 namespace {
 
+constexpr int kTemporaryAttempts = 100;
 unsigned g_name_counter = 0;
 std::unordered_set<std::string> g_swept_folders;
 
@@ -31,6 +33,17 @@ bool TakeNumber(std::string_view& text, Number& value) {
 
 std::string UniqueName(std::string_view prefix) {
   return std::string(prefix) + std::to_string(::getpid()) + "_" + std::to_string(g_name_counter++);
+}
+
+int OpenTemporary(const std::string& folder, std::string_view prefix, mode_t mode,
+                  std::string& path) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    path = platform::JoinPath(folder, UniqueName(prefix));
+    const int fd =
+        platform::Ops().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 std::optional<OwnName> ParseOwnName(std::string_view name, std::string_view prefix) {
@@ -65,9 +78,9 @@ void SweepLeftTemporaries(const std::string& folder) {
   }
   ops.CloseDir(dir);
   for (const std::string& name : left) {
-    const std::string path = JoinPath(folder, name);
-    FileStatus status;
-    if (StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
+    const std::string path = platform::JoinPath(folder, name);
+    platform::FileStatus status;
+    if (platform::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
   }
 }
 

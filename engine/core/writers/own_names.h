@@ -10,13 +10,23 @@
 
 namespace tenvik::writers {
 
-// A temporary file that becomes the new content by a rename.
+// A temporary file that becomes a rewritten file's new content by a rename.
 inline constexpr std::string_view kTemporaryPrefix = ".tenvik_tmp_";
+// The same for an output file (a saved list, a report). Its own prefix: an
+// output file stays open for a whole run, during which the sweep below must
+// not take it for one a crash left.
+inline constexpr std::string_view kOutputPrefix = ".tenvik_out_";
 // A private copy of a file rewritten in place with undo off.
 inline constexpr std::string_view kPrivateCopyPrefix = ".tenvik_copy_";
 
 // prefix + this process's id + "_" + a counter of this process.
 std::string UniqueName(std::string_view prefix);
+
+// Makes a new file under a fresh such name in `folder` (O_EXCL, never
+// following a link) with the permission bits `mode`; the descriptor, with
+// the path in `path`, or -1 with errno set.
+int OpenTemporary(const std::string& folder, std::string_view prefix, mode_t mode,
+                  std::string& path);
 
 struct OwnName {
   pid_t maker = 0;

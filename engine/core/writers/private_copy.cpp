@@ -8,9 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 #include "platform/whole_file.h"
-#include "state/engine.h"
 #include "writers/file_copy.h"
 #include "writers/own_names.h"
 
@@ -21,12 +23,12 @@ namespace {
 constexpr const char* kRecovering = "Recovering an interrupted rewrite";
 
 struct Recorded {
-  FileIdentity id;
+  platform::FileIdentity id;
   std::string path;
 };
 
 // "<device> <inode> <path length>\n<path>": the length shows the record whole.
-std::string RecordText(const std::string& target, const FileIdentity& id) {
+std::string RecordText(const std::string& target, const platform::FileIdentity& id) {
   return std::to_string(id.device) + ' ' + std::to_string(id.inode) + ' ' +
          std::to_string(target.size()) + '\n' + target;
 }
@@ -59,15 +61,15 @@ enum class Place { kSame, kTakenOver, kUnreachable };
 // Opens the recorded file for writing when its path still holds that file;
 // errno is set when it is unreachable.
 Place OpenRecorded(const Recorded& recorded, int& fd) {
-  FileStatus status;
-  if (!StatPathNoFollow(recorded.path, status)) {
+  platform::FileStatus status;
+  if (!platform::StatPathNoFollow(recorded.path, status)) {
     return errno == ENOENT || errno == ENOTDIR ? Place::kTakenOver : Place::kUnreachable;
   }
   // Never opened when it is not that file: a device or FIFO may act on an open.
   if (!status.IsRegular() || status.id != recorded.id) return Place::kTakenOver;
   fd = platform::Ops().Open(recorded.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return Place::kUnreachable;
-  const bool checked = StatOpenFile(fd, status);
+  const bool checked = platform::StatOpenFile(fd, status);
   if (checked && status.id == recorded.id) return Place::kSame;
   CloseQuietly(fd);
   fd = -1;
@@ -77,15 +79,15 @@ Place OpenRecorded(const Recorded& recorded, int& fd) {
 // Puts back the file named by one record left behind.
 void Recover(const std::string& record, const char* routine) {
   const std::string copy = record.substr(0, record.size() - kRecordSuffix.size());
-  FileStatus copy_status;
-  if (!StatPathNoFollow(copy, copy_status)) {
+  platform::FileStatus copy_status;
+  if (!platform::StatPathNoFollow(copy, copy_status)) {
     if (errno == ENOENT) Unlink(record);  // the write ended and its copy went first
     return;
   }
   if (!copy_status.IsRegular()) return;
   std::string text;
   if (!platform::ReadWholeFile(record, text)) {
-    Record(record + " could not be read: " + Reason(errno) + "; the copy " + copy + " is kept",
+    Record(record + " could not be read: " + platform::Reason(errno) + "; the copy " + copy + " is kept",
            routine);
     return;
   }
@@ -98,7 +100,7 @@ void Recover(const std::string& record, const char* routine) {
   }
   const std::string stopped = recorded->path + " was being rewritten in place when its run stopped";
   auto cannot_put_back = [&] {
-    Record(stopped + ", and its earlier content could not be put back: " + Reason(errno) +
+    Record(stopped + ", and its earlier content could not be put back: " + platform::Reason(errno) +
                "; it is kept in " + copy,
            routine);
   };
@@ -109,7 +111,7 @@ void Recover(const std::string& record, const char* routine) {
       return;
     case Place::kTakenOver: {
       // Whatever stands there now is not overwritten.
-      const std::string kept = JoinPath(FolderOf(copy), NameOf(copy).substr(1));  // not hidden
+      const std::string kept = platform::JoinPath(platform::FolderOf(copy), platform::NameOf(copy).substr(1));  // not hidden
       if (platform::Ops().Rename(copy.c_str(), kept.c_str()) != 0) return;
       Unlink(record);
       Record(stopped + ", and another file, or none, stands at its path now; its earlier" +
@@ -132,8 +134,8 @@ void Recover(const std::string& record, const char* routine) {
 }  // namespace
 
 PrivateCopyMade MakePrivateCopy(const std::string& folder, const std::string& target,
-                                const FileIdentity& id, PrivateCopy& made) {
-  made.copy = JoinPath(folder, UniqueName(kPrivateCopyPrefix));
+                                const platform::FileIdentity& id, PrivateCopy& made) {
+  made.copy = platform::JoinPath(folder, UniqueName(kPrivateCopyPrefix));
   made.record = made.copy + std::string(kRecordSuffix);
   if (!CopyFile(target, made.copy, 0600)) return PrivateCopyMade::kNotCopied;
   // Written once the copy is whole and flushed: a record always names a
@@ -164,9 +166,9 @@ bool RecoverPrivateCopies(const std::string& folder, const char* routine) {
     const auto own = ParseOwnName(name, kPrivateCopyPrefix);
     if (!own || !LeftBehind(own->maker)) continue;
     if (own->rest == kRecordSuffix) {
-      records.push_back(JoinPath(folder, name));
+      records.push_back(platform::JoinPath(folder, name));
     } else if (own->rest.empty()) {
-      copies.insert(JoinPath(folder, name));
+      copies.insert(platform::JoinPath(folder, name));
     }
   }
   ops.CloseDir(dir);
@@ -175,8 +177,8 @@ bool RecoverPrivateCopies(const std::string& folder, const char* routine) {
     Recover(record, routine);
   }
   for (const std::string& copy : copies) {
-    FileStatus status;
-    if (StatPathNoFollow(copy, status) && status.IsRegular()) Unlink(copy);
+    platform::FileStatus status;
+    if (platform::StatPathNoFollow(copy, status) && status.IsRegular()) Unlink(copy);
   }
   return true;
 }

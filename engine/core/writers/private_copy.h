@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 
 namespace tenvik::writers {
 
@@ -24,7 +24,7 @@ enum class PrivateCopyMade { kMade, kNotCopied, kNotRecorded };
 // the record and the folder naming them are flushed before it answers. On
 // failure errno is set and nothing is left.
 PrivateCopyMade MakePrivateCopy(const std::string& folder, const std::string& target,
-                                const FileIdentity& id, PrivateCopy& made);
+                                const platform::FileIdentity& id, PrivateCopy& made);
 // The copy first: a record left alone names no copy, and is dropped.
 void RemovePrivateCopy(const PrivateCopy& made);
 

@@ -42,7 +42,9 @@ int32_t FillFromReplaceMatches(PatternEngine& find, PatternEngine& replace,
     }
     DropFrom(targets, n);
   } else if (static_cast<uint32_t>(match_number) <= sources.Count()) {
-    const std::string text = PreparedReplacement(
+    // One text, shared by every match.
+    ReplacementText text;
+    text = PreparedReplacement(
         BytesOf(replace, *sources.As<MatchRecord>(static_cast<uint32_t>(match_number) - 1)),
         caret_flag);
     for (uint32_t i = 0; i < targets.Count(); ++i) targets.As<MatchRecord>(i)->replacement = text;

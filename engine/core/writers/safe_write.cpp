@@ -7,8 +7,10 @@
 #include <new>
 #include <optional>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
-#include "state/engine.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 #include "writers/file_attributes.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
@@ -19,27 +21,15 @@ namespace tenvik::writers {
 
 namespace {
 
-constexpr int kTemporaryAttempts = 100;
 constexpr const char* kOpening = "Opening file for writing";
 constexpr const char* kChecking = "Checking file before writing";
 constexpr const char* kWriting = "Writing file";
 constexpr const char* kCopying = "Copying file before writing";
 constexpr const char* kWritingInPlace = "Writing file in place";
 
-// A new file under a fresh name in `folder`; the descriptor, or -1 with errno.
-int OpenTemporary(const std::string& folder, std::string_view prefix, std::string& path) {
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    path = JoinPath(folder, UniqueName(prefix));
-    const int fd =
-        platform::Ops().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 // How the file differs from when it was read; null when it does not.
 const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now) {
-  if (read.device != now.device || read.inode != now.inode) {
+  if (read.id != now.id) {
     return "another file has taken its place";
   }
   if (read.modified != now.modified) return "its modification time differs";
@@ -81,7 +71,7 @@ class Rewrite {
   const ContentProducer& produce_;
   std::string target_;  // the file itself, links followed
   int check_fd_ = -1;
-  FileStatus status_;
+  platform::FileStatus status_;
   WriteResult result_;
   std::optional<PrivateCopy> private_copy_;
 };
@@ -92,16 +82,16 @@ WriteResult Rewrite::Fail(const std::string& message, const char* context) {
 }
 
 bool Rewrite::ResolveTarget() {
-  std::optional<FileStatus> existing;  // a missing file is decided later
+  std::optional<platform::FileStatus> existing;  // a missing file is decided later
   return FollowLinks(request_.path, target_, existing);
 }
 
 WriteResult Rewrite::Run() {
-  if (!ResolveTarget()) return Fail(Named() + " could not be opened: " + Reason(errno), kOpening);
-  FileStatus found;
-  if (!StatPathNoFollow(target_, found)) {
+  if (!ResolveTarget()) return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
+  platform::FileStatus found;
+  if (!platform::StatPathNoFollow(target_, found)) {
     if (errno == ENOENT && request_.create_missing) return ViaTemporary(true);
-    return Fail(Named() + " could not be opened: " + Reason(errno), kOpening);
+    return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
   }
   if (!found.IsRegular()) {
     return Fail(Named() + " could not be opened: it is not a regular file", kOpening);
@@ -109,8 +99,8 @@ WriteResult Rewrite::Run() {
   // Opening for writing, without truncating, is the test that the process
   // may change the file: a rename would ignore the file's own mode.
   check_fd_ = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-  if (check_fd_ < 0 || !StatOpenFile(check_fd_, status_)) {
-    return Fail(Named() + " could not be opened: " + Reason(errno), kOpening);
+  if (check_fd_ < 0 || !platform::StatOpenFile(check_fd_, status_)) {
+    return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
   }
   result_.before = result_.after = status_.id;
   if (request_.expected_size && *request_.expected_size != status_.size) {
@@ -120,7 +110,7 @@ WriteResult Rewrite::Run() {
                 kChecking);
   }
   if (request_.expected_stamp) {
-    if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp)) {
+    if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp())) {
       return Fail(Named() + " has changed since it was read (" + change +
                       "); it was left unchanged",
                   kChecking);
@@ -132,20 +122,20 @@ WriteResult Rewrite::Run() {
 
 WriteResult Rewrite::ViaTemporary(bool creating) {
   platform::FileOps& ops = platform::Ops();
-  const std::string folder = FolderOf(target_);
+  const std::string folder = platform::FolderToOpen(target_);
   SweepLeftTemporaries(folder);
   std::string temporary;
-  int fd = OpenTemporary(folder, kTemporaryPrefix, temporary);
+  int fd = OpenTemporary(folder, kTemporaryPrefix, 0600, temporary);
   if (fd < 0) {
     if (!creating && CannotMakeFilesThere(errno)) return InPlace();
-    return Fail(Named() + " could not be written: " + Reason(errno) +
+    return Fail(Named() + " could not be written: " + platform::Reason(errno) +
                     " (making a temporary file); it was left unchanged",
                 kWriting);
   }
   auto abandon = [&](int error, const char* step) {
     if (fd >= 0) CloseQuietly(fd);
     ops.Unlink(temporary.c_str());
-    return Fail(Named() + " could not be written: " + Reason(error) + " (" + step +
+    return Fail(Named() + " could not be written: " + platform::Reason(error) + " (" + step +
                     "); it was left unchanged",
                 kWriting);
   };
@@ -176,8 +166,8 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   }
   if (ops.Fsync(fd) != 0) return abandon(errno, "flushing");
   // The file's new identity carries its safe copy on to later visits of it.
-  FileStatus written;
-  if (!StatOpenFile(fd, written)) return abandon(errno, "checking the new file");
+  platform::FileStatus written;
+  if (!platform::StatOpenFile(fd, written)) return abandon(errno, "checking the new file");
   result_.after = written.id;
   const int closing = ops.Close(fd);
   fd = -1;
@@ -208,7 +198,7 @@ WriteResult Rewrite::InPlace() {
     if (outcome != PrivateCopyMade::kMade) {
       const bool copied = outcome == PrivateCopyMade::kNotRecorded;
       return Fail(Named() + " could not be copied before it is rewritten in place: " +
-                      Reason(errno) + (copied ? " (recording its copy and flushing its folder)" : "") +
+                      platform::Reason(errno) + (copied ? " (recording its copy and flushing its folder)" : "") +
                       "; it was left unchanged",
                   kCopying);
     }
@@ -247,7 +237,7 @@ WriteResult Rewrite::InPlace() {
   if (restored) DropPrivateCopy();
   if (step == nullptr && restored) return Done(WriteOutcome::Cancelled);
   std::string message = Named() + " could not be written in place: " +
-                        (step != nullptr ? Reason(error) + " (" + step + ")" : "cancelled");
+                        (step != nullptr ? platform::Reason(error) + " (" + step + ")" : "cancelled");
   message += restored ? "; its content was put back"
                       : "; its content could not be put back, a copy of it is kept in " + copy;
   return Fail(message, kWritingInPlace);

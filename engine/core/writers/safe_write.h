@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 #include "writers/output_sink.h"
 #include "writers/own_names.h"
 
@@ -48,7 +48,7 @@ struct SafeWriteRequest {
   mode_t create_mode = 0600;
   // The path of a copy of the file that already exists (its safe copy), or
   // "" when there is none.
-  std::function<std::string(const FileIdentity&)> existing_copy;
+  std::function<std::string(const platform::FileIdentity&)> existing_copy;
   // Where a private copy is made when the file must be rewritten in place
   // and has no copy yet; "" when there is no such folder.
   std::string private_copy_folder;
@@ -59,8 +59,8 @@ enum class WriteOutcome { Written, Failed, Cancelled };
 struct WriteResult {
   WriteOutcome outcome = WriteOutcome::Failed;
   bool in_place = false;
-  FileIdentity before;  // the file that was rewritten
-  FileIdentity after;   // the file that holds the new content
+  platform::FileIdentity before;  // the file that was rewritten
+  platform::FileIdentity after;   // the file that holds the new content
 };
 
 WriteResult SafeRewrite(const SafeWriteRequest& request, const ContentProducer& produce);

@@ -280,7 +280,7 @@ bool FileUtility::set_compression(const QByteArray& path, bool compress) {
   });
 }
 
-bool FileUtility::set_encryption(const QByteArray& path, bool encrypt) {
+bool FileUtility::set_encryption(const QByteArray& path, bool /*encrypt*/) {
   Use(path);
   last_error_ = EOPNOTSUPP;  // fscrypt encrypts empty folders, never an existing file
   return false;

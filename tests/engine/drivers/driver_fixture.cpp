@@ -2,7 +2,7 @@
 
 #include "api/exports.h"
 #include "files/file_item.h"
-#include "lists/string_pair.h"
+#include "string_pairs/string_pair.h"
 #include "state/engine.h"
 
 namespace tenvik::testing {

@@ -69,7 +69,7 @@ TEST(ResultFile, WritesEachRecordKind) {
 TEST(OutputFile, ReplacesTheTargetOnlyWhenClosed) {
   TempDir dir;
   const std::string target = dir.Write("run.rep", "old report");
-  OutputFile file;
+  writers::OutputFile file;
   ASSERT_TRUE(file.Create(target));
   file.Append("new");
   EXPECT_EQ(ReadFile(target), "old report");
@@ -80,7 +80,7 @@ TEST(OutputFile, ReplacesTheTargetOnlyWhenClosed) {
 TEST(OutputFile, LeavesATargetThatTheRunSearchedAsItWas) {
   TempDir dir;
   const std::string target = dir.Write("data.txt", "precious");
-  OutputFile file;
+  writers::OutputFile file;
   ASSERT_TRUE(file.Create(target));
   file.Append("report text");
   file.NoteSearched(dir.File("other.txt"));
@@ -97,7 +97,7 @@ TEST(OutputFile, AFailedWriteKeepsTheOldTargetAndNamesTheReason) {
   const std::string target = dir.Write("run.rep", "old report");
   FailingFileOps ops;
   platform::ScopedFileOps scope(ops);
-  OutputFile file;
+  writers::OutputFile file;
   ASSERT_TRUE(file.Create(target));
   ops.FailNth(FailingFileOps::Call::Write, 1, ENOSPC);
   file.Append("new");

@@ -58,7 +58,7 @@ TEST(FileKeys, NumbersSortAsWholeValues) {
   flagged.flag = -1;
   EXPECT_LT(CompareFileFlag(flagged, normal), 0);
   flagged.state = 1;
-  EXPECT_GT(CompareFileState(flagged, normal), 0);
+  EXPECT_GT(CompareState(flagged, normal), 0);
 }
 
 TEST(FileKeys, RealDuplicatesAreEqualInNameSizeWriteTimeAndAttributes) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/file_item.h"
-#include "platform/file_stat.h"
+#include "platform/file_status.h"
 #include "support/failing_file_ops.h"
 #include "support/temp_dir.h"
 
@@ -191,29 +191,41 @@ TEST(FilePath, FindsTheFirstControlCharacterAnywhere) {
   }
 }
 
-TEST(FilePath, OnePathLoadingFileAfterFileHoldsOnlyTheLastOnesBytes) {
+// The longer file's size: a heap buffer, or one of whole huge pages.
+class ReusedBuffer : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ReusedBuffer, OnePathLoadingFileAfterFileHoldsOnlyTheLastOnesBytes) {
   // The load buffer is reused: a shorter file after a longer one must not
   // show the longer one's tail, and its NUL must follow its own last byte.
   TempDir dir;
-  const std::string longer(130'000, 'L');
+  const size_t size = GetParam();
+  std::string longer(size, 'L');
+  longer[size / 2] = 'M';
   const std::string shorter = "short\x01";
   const std::string longer_path = dir.Write("long.txt", longer);
   const std::string shorter_path = dir.Write("short.txt", shorter);
   FilePath path(longer_path);
-  ASSERT_EQ(path.Load(), 130'000);
+  ASSERT_EQ(path.Load(), static_cast<int64_t>(size));
   ASSERT_EQ(path.SetPath(shorter_path), 1);
   EXPECT_FALSE(path.HasContent());
   ASSERT_EQ(path.Load(), 6);
   EXPECT_EQ(path.content(), shorter);
   EXPECT_EQ(path.content().data()[6], '\0');
   EXPECT_EQ(path.ControlCharacterPosition(), 5);
-  ASSERT_EQ(path.SetPath(longer_path), 1);
-  ASSERT_EQ(path.Load(), 130'000);
-  EXPECT_EQ(path.content(), longer);
+  for (int twice = 0; twice < 2; ++twice) {
+    ASSERT_EQ(path.SetPath(longer_path), 1);
+    ASSERT_EQ(path.Load(), static_cast<int64_t>(size));
+    EXPECT_EQ(path.content(), longer);
+    EXPECT_EQ(path.content().data()[size], '\0');
+  }
   path.DropContent();
   EXPECT_FALSE(path.HasContent());
   EXPECT_TRUE(path.content().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReusedBuffer,
+                         ::testing::Values(size_t{130'000}, size_t{5'000'000},
+                                           size_t{(4u << 20) - 1}));
 
 TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
   TempDir dir;
@@ -225,7 +237,7 @@ TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   const std::optional<platform::FileStamp> stamp = path.load_stamp();
   ASSERT_TRUE(stamp);
-  EXPECT_EQ(stamp->inode, st.st_ino);
+  EXPECT_EQ(stamp->id.inode, st.st_ino);
   EXPECT_EQ(stamp->modified.seconds, st.st_mtim.tv_sec);
   EXPECT_EQ(stamp->modified.nanoseconds, static_cast<uint32_t>(st.st_mtim.tv_nsec));
   EXPECT_EQ(stamp->changed.seconds, st.st_ctim.tv_sec);
@@ -236,7 +248,7 @@ TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
   ASSERT_EQ(::rename(other.c_str(), file.c_str()), 0);
   ASSERT_EQ(path.Load(), 7);
   ASSERT_TRUE(path.load_stamp());
-  EXPECT_NE(path.load_stamp()->inode, stamp->inode);
+  EXPECT_NE(path.load_stamp()->id.inode, stamp->id.inode);
   path.DropContent();
   EXPECT_FALSE(path.load_stamp()) << "no content, no stamp";
   ASSERT_EQ(path.Load(), 7);

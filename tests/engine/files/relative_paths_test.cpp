@@ -9,7 +9,7 @@
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
-#include "files/absolute_path.h"
+#include "platform/paths.h"
 #include "files/search_spec.h"
 
 namespace tenvik {
@@ -29,7 +29,7 @@ void PrintTo(const AbsoluteCase& c, std::ostream* os) {
 class AbsolutePaths : public ::testing::TestWithParam<AbsoluteCase> {};
 
 TEST_P(AbsolutePaths, FoldDotsWithoutResolvingLinks) {
-  EXPECT_EQ(AbsolutePath(GetParam().path, GetParam().folder), GetParam().absolute);
+  EXPECT_EQ(platform::AbsolutePath(GetParam().path, GetParam().folder), GetParam().absolute);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,11 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsoluteCase{"", "/w", ""}, AbsoluteCase{"x/../y", "", "x/../y"}));
 
 TEST(SearchSpec, RelativeFoldersAreTakenAgainstTheCurrentFolder) {
-  const std::string here = CurrentFolder();
+  const std::string here = platform::CurrentFolder();
   const auto entries = ParseSearchSpec("0./x/../y/*.txt|1z/*.htm|0/abs/*.c");
   ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].folder, AbsolutePath("y", here));
-  EXPECT_EQ(entries[1].folder, AbsolutePath("z", here));
+  EXPECT_EQ(entries[0].folder, platform::AbsolutePath("y", here));
+  EXPECT_EQ(entries[1].folder, platform::AbsolutePath("z", here));
   EXPECT_EQ(entries[2].folder, "/abs");
 }
 
@@ -60,7 +60,7 @@ class RelativePaths : public testing::DriverTest {
     DriverTest::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(temp_.path());
-    root_ = CurrentFolder();
+    root_ = platform::CurrentFolder();
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);

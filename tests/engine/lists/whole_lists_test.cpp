@@ -35,6 +35,17 @@ class WholeLists : public testing::EngineTest {
   int32_t Find(int32_t list, const std::string& folder) {
     return api::FindFiles(list, ("0" + Root() + "/" + folder + "/*").c_str(), kNoColumns, "");
   }
+  // 150 files rewritten by a replace run with safe copies: the undo list
+  // file names them all.
+  void ReplaceWithSafeCopies() {
+    for (int i = 0; i < kFiles; ++i) temp_.Write("u/f" + std::to_string(1000 + i) + ".txt", "old");
+    ASSERT_EQ(Find(TV_SCAN_LIST, "u"), kFiles);
+    ASSERT_EQ(api::SetState(TV_SCAN_LIST, -1, 1), kFiles);
+    ASSERT_EQ(api::AddStringPair("old", "new"), 1);
+    ASSERT_EQ(api::SetState(TV_STRING_PAIR_LIST, -1, 1), 1);
+    ASSERT_EQ(api::SetUndoFile(File("undo/undo_list.txt").c_str()), 1);
+    ASSERT_EQ(api::ReplaceString(0, 0, 0, 0, 0, 0, 1, 0), kFiles);
+  }
   void SelectEveryOther(int32_t list) {
     for (int32_t i = 0; i < api::GetCount(list, -1); i += 2) api::SetState(list, i, 1);
   }
@@ -48,6 +59,8 @@ class WholeLists : public testing::EngineTest {
         api::GetFindString(i, text, sizeof text);
       } else if (list == TV_REPLACE_LIST) {
         api::get_replace_value(i, text, sizeof text);
+      } else if (list == TV_UNDO_LIST) {
+        api::GetOrigFile(i, text, sizeof text);
       } else {
         api::GetFullName(list, i, text, sizeof text);
       }
@@ -180,6 +193,30 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](WholeLists& t) {
                    return api::load_replace_list(t.File("v.txt").c_str());
+                 }},
+        BulkCase{"GetUndoList", TV_UNDO_LIST,
+                 [](WholeLists& t) { t.ReplaceWithSafeCopies(); },
+                 [](WholeLists&) { return api::GetUndoList(); }},
+        BulkCase{"Undo", TV_UNDO_LIST,
+                 [](WholeLists& t) {
+                   t.ReplaceWithSafeCopies();
+                   ASSERT_EQ(api::GetUndoList(), kFiles);
+                   t.SelectEveryOther(TV_UNDO_LIST);
+                 },
+                 [](WholeLists&) {
+                   // Exactly the selected files come back, whatever the host read meanwhile.
+                   std::vector<std::pair<std::string, bool>> files;
+                   char path[TV_TEXT_BUFFER_SIZE];
+                   for (int32_t i = 0; i < api::GetCount(TV_UNDO_LIST, -1); ++i) {
+                     api::GetOrigFile(i, path, sizeof path);
+                     files.emplace_back(path, api::GetState(TV_UNDO_LIST, i) == 1);
+                   }
+                   const int32_t left = api::Undo();
+                   EXPECT_EQ(left, kFiles / 2);
+                   for (const auto& [file, selected] : files) {
+                     EXPECT_EQ(testing::ReadFile(file), selected ? "old" : "new") << file;
+                   }
+                   return left;
                  }}));
 
 }  // namespace

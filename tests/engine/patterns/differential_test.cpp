@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "patterns/byte_tables.h"
+#include "text/ascii.h"
 #include "patterns/pattern_engine.h"
 
 namespace tenvik {
@@ -32,8 +32,8 @@ bool SameAt(const std::string& text, size_t at, const std::string& needle, bool 
   for (size_t k = 0; k < needle.size(); ++k) {
     unsigned char a = text[at + k], b = needle[k];
     if (!exact) {
-      a = patterns::kFold[a];
-      b = patterns::kFold[b];
+      a = kFold[a];
+      b = kFold[b];
     }
     if (a != b) return false;
   }

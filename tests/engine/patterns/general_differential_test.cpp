@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pattern_test_support.h"
-#include "patterns/byte_tables.h"
+#include "text/ascii.h"
 
 namespace tenvik {
 namespace {
@@ -37,7 +37,7 @@ class PlainSearch {
     while (cur < text_.size()) {
       size_t start = 0, length = 0, next = kNone;
       const bool match = MatchAt(cur, text_.size(), start, length, next);
-      if (match && (!whole || PatternEngine::WholeWordTest(text_, start, start + length)))
+      if (match && (!whole || WholeWordTest(text_, start, start + length)))
         found.emplace_back(start, length);
       if (next == kNone) break;
       cur = next;
@@ -52,7 +52,7 @@ class PlainSearch {
       bool same = true;
       for (size_t k = 0; k < needle.size() && same; ++k) {
         uint8_t a = text_[p + k], b = needle[k];
-        if (!exact_) a = patterns::kFold[a], b = patterns::kFold[b];
+        if (!exact_) a = kFold[a], b = kFold[b];
         same = a == b;
       }
       if (same) return p;

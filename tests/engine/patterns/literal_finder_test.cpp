@@ -4,8 +4,9 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
-#include "patterns/byte_tables.h"
+#include "text/ascii.h"
 #include "patterns/literal_finder.h"
 
 namespace tenvik {
@@ -20,7 +21,7 @@ size_t Naive(const std::string& text, size_t from, size_t to, const std::string&
     bool same = true;
     for (size_t k = 0; k < needle.size() && same; ++k) {
       const auto a = static_cast<uint8_t>(text[p + k]), b = static_cast<uint8_t>(needle[k]);
-      same = exact ? a == b : patterns::kFold[a] == patterns::kFold[b];
+      same = exact ? a == b : kFold[a] == kFold[b];
     }
     if (same) return p;
   }
@@ -81,6 +82,35 @@ TEST(LiteralFinder, FoldsOnlyTheLettersAToZ) {
   EXPECT_EQ(LiteralFinder("hELLO", false).Find(bytes, 0, text.size()), 7u);
   EXPECT_EQ(LiteralFinder("hELLO", true).Find(bytes, 0, text.size()), LiteralFinder::npos);
   EXPECT_EQ(LiteralFinder("", true).Find(bytes, 0, text.size()), LiteralFinder::npos);
+}
+
+TEST(LiteralFinder, FindsTheFirstOccurrenceFoldingOnlyAToZ) {
+  // The substring search of finding in lists and in listed files.
+  struct Case {
+    std::string text;
+    std::string pattern;
+    bool match_case;
+    size_t expected;
+  };
+  constexpr size_t kNone = LiteralFinder::npos;
+  const std::vector<Case> cases = {
+      {"abcabc", "bc", true, 1},
+      {"abcABC", "ABC", true, 3},
+      {"abcABC", "ABC", false, 0},
+      {"aab", "ab", true, 1},  // restarts one byte after a partial match
+      {"Stra\xC3\x9F" "e", "SS", false, kNone},
+      {"\xC3\x84x \xC3\xA4x", "\xC3\xA4x", false, 4},  // no folding beyond A-Z
+      {"[x]", "[X]", false, 0},
+      {"abc", "", true, kNone},
+      {"", "a", false, kNone},
+      {"ab", "abc", true, kNone},
+      {std::string("a\0b", 3), "b", true, 2},
+  };
+  for (const auto& c : cases) {
+    const LiteralFinder finder(c.pattern, c.match_case);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(c.text.data());
+    EXPECT_EQ(finder.Find(bytes, 0, c.text.size()), c.expected) << c.text << " / " << c.pattern;
+  }
 }
 
 TEST(LiteralFinder, NeverReadsPastTheStretch) {

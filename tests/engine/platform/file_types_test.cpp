@@ -21,7 +21,9 @@ TEST_P(TypesByName, ComeFromTheWholeName) {
   const FileType& type = TypeOfFileName(GetParam().name);
   EXPECT_EQ(type.named, GetParam().named);
   EXPECT_EQ(type.is_text, GetParam().text);
-  if (GetParam().named) EXPECT_FALSE(type.name.empty());
+  if (GetParam().named) {
+    EXPECT_FALSE(type.name.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

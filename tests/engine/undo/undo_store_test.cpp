@@ -72,7 +72,7 @@ TEST_F(UndoStoreTest, AFileReachedTwiceKeepsItsFirstCopy) {
   std::filesystem::create_hard_link(path, temp_.File("w/hard.txt"));
   ASSERT_EQ(store().SafeStore(path.c_str(), "test"), 1);
   MatchEvery("one");
-  ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "1", 0, 0), 1);
+  ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), 1);
   // The same file by its path again, by a link and by its second name.
   for (const char* name : {"w/f.txt", "w/link.txt", "w/hard.txt"}) {
     EXPECT_EQ(store().SafeStore(temp_.File(name).c_str(), "test"), 1) << name;
@@ -86,7 +86,7 @@ TEST_F(UndoStoreTest, AFileRewrittenByRenameKeepsItsFirstCopy) {
   const std::string path = Load("f.txt", "one two");
   ASSERT_EQ(store().SafeStore(path.c_str(), "test"), 1);
   MatchEvery("one");
-  ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "1", 0, 0), 1);
+  ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), 1);
   ASSERT_EQ(store().SafeStore(path.c_str(), "test"), 1) << "a duplicate scan-list entry";
   EXPECT_EQ(ListLines().size(), 1u);
   EXPECT_EQ(ReadFile(undo_folder_ + "/f.txt_0"), "one two");

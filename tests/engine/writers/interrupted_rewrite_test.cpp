@@ -46,7 +46,7 @@ class InterruptedRewrite : public testing::RewriteTest {
     return replaced.append(text, from, std::string::npos);
   }
   void Rewrite(const std::string& path) {
-    writers::WriteReplaced(find(), path.c_str(), "B", 0, 0, "ReplaceBlock");
+    writers::WriteReplaced(find(), Target(path.c_str(), "ReplaceBlock"), "B", 0, 0);
   }
   // How many calls of `call` a whole rewrite makes.
   int CallsOfAWholeRewrite(Call call) {

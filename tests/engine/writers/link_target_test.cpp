@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/file_status.h"
 #include "support/temp_dir.h"
 
 namespace tenvik {
@@ -43,7 +44,7 @@ TEST(FollowLinks, EndsWhereTheChainEnds) {
   };
   for (const LinkCase& c : cases) {
     std::string target;
-    std::optional<writers::FileStatus> existing;
+    std::optional<platform::FileStatus> existing;
     const bool followed = writers::FollowLinks(dir.File(c.start), target, existing);
     EXPECT_EQ(followed, c.error == 0) << c.name;
     if (!followed) {

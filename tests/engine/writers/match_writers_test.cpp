@@ -43,7 +43,7 @@ TEST_F(MatchWritersTest, WriteReplacedPlacesTheTextByBlockMode) {
     const std::string path = Load("one.txt", "one two one");
     MatchEvery("one");
     if (c.drop_second) find().match_list().As<MatchRecord>(1)->state = 0;
-    EXPECT_EQ(WriteReplaced(find(), path.c_str(), c.replacement, c.mode, 0), c.answer) << c.name;
+    EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), c.replacement, c.mode, 0), c.answer) << c.name;
     EXPECT_EQ(ReadFile(path), c.expected) << c.name;
   }
   EXPECT_EQ(ErrorRecordCount(), 0);
@@ -52,15 +52,15 @@ TEST_F(MatchWritersTest, WriteReplacedPlacesTheTextByBlockMode) {
 TEST_F(MatchWritersTest, TheCaretFlagTranslatesCaretFormsButKeepsEscapes) {
   const std::string path = Load("c.txt", "a-b-c");
   MatchEvery("-");
-  ASSERT_EQ(WriteReplaced(find(), path.c_str(), "^M^J", 0, 1), 2);
+  ASSERT_EQ(WriteReplaced(find(), Target(path.c_str()), "^M^J", 0, 1), 2);
   EXPECT_EQ(ReadFile(path), "a\r\nb\r\nc");
   Load("c.txt", "a-b");
   MatchEvery("-");
-  ASSERT_EQ(WriteNumbered(find(), path.c_str(), "\\^I#^I", "#", 7, 1, 0, 1), 1);
+  ASSERT_EQ(WriteNumbered(find(), Target(path.c_str()), "\\^I#^I", "#", 7, 1, 0, 1), 1);
   EXPECT_EQ(ReadFile(path), "a\\^I7\tb") << "an escaped caret form stays with its escape";
   Load("c.txt", "a-b");
   MatchEvery("-");
-  ASSERT_EQ(WriteReplaced(find(), path.c_str(), "^M", 0, 0), 1);
+  ASSERT_EQ(WriteReplaced(find(), Target(path.c_str()), "^M", 0, 0), 1);
   EXPECT_EQ(ReadFile(path), "a^Mb");
 }
 
@@ -68,7 +68,7 @@ TEST_F(MatchWritersTest, ContentWithNulBytesIsWrittenWhole) {
   const std::string content("a\0b one\0tail", 12);
   const std::string path = Load("nul.bin", content);
   MatchEvery("one");
-  ASSERT_EQ(WriteReplaced(find(), path.c_str(), "1", 0, 0), 1);
+  ASSERT_EQ(WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), 1);
   EXPECT_EQ(ReadFile(path), std::string("a\0b 1\0tail", 10));
 }
 
@@ -76,8 +76,8 @@ TEST_F(MatchWritersTest, AFileWithNoKeptMatchIsNotTouched) {
   const std::string path = Load("one.txt", "one two one");
   MatchEvery("one");
   find().match_list().SetStateRange(-1, 0);
-  const writers::FileIdentity before = Status(path).id;
-  EXPECT_EQ(WriteReplaced(find(), path.c_str(), "1", 0, 0), 0);
+  const platform::FileIdentity before = Status(path).id;
+  EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), 0);
   EXPECT_EQ(ReadFile(path), "one two one");
   EXPECT_EQ(Status(path).id, before) << "not even rewritten with the same content";
 }
@@ -106,7 +106,7 @@ TEST_F(MatchWritersTest, WriteNumberedCountsOnlyKeptMatches) {
     MatchEvery("x");
     if (c.drop_middle) find().match_list().As<MatchRecord>(1)->state = 0;
     const int32_t kept = c.drop_middle ? 2 : 3;
-    EXPECT_EQ(WriteNumbered(find(), path.c_str(), c.replacement, c.keyword, c.start, c.increment,
+    EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), c.replacement, c.keyword, c.start, c.increment,
                             c.mode, 0),
               kept)
         << c.name;
@@ -117,15 +117,15 @@ TEST_F(MatchWritersTest, WriteNumberedCountsOnlyKeptMatches) {
 TEST_F(MatchWritersTest, ACounterLeavingThe32BitRangeIsRefusedNotWrapped) {
   const std::string path = Load("n.txt", "x x x");
   MatchEvery("x");
-  EXPECT_EQ(WriteNumbered(find(), path.c_str(), "#", "#", INT32_MAX - 1, 1, 0, 0), -1);
-  EXPECT_EQ(WriteNumbered(find(), path.c_str(), "#", "#", INT32_MIN + 1, -1, 0, 0), -1);
+  EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), "#", "#", INT32_MAX - 1, 1, 0, 0), -1);
+  EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), "#", "#", INT32_MIN + 1, -1, 0, 0), -1);
   EXPECT_EQ(ReadFile(path), "x x x");
   EXPECT_EQ(ErrorRecordCount(), 2);
   EXPECT_NE(ErrorLogText().find("leaves the range of 32-bit numbers"), std::string::npos);
   // A replacement without the keyword writes no counter.
-  EXPECT_EQ(WriteNumbered(find(), path.c_str(), "x", "#", INT32_MAX, 1, 0, 0), 3);
+  EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), "x", "#", INT32_MAX, 1, 0, 0), 3);
   // The last value exactly at the limit still fits.
-  EXPECT_EQ(WriteNumbered(find(), path.c_str(), "#", "#", INT32_MAX - 2, 1, 0, 0), 3);
+  EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), "#", "#", INT32_MAX - 2, 1, 0, 0), 3);
   EXPECT_EQ(ReadFile(path), "2147483645 2147483646 2147483647");
 }
 
@@ -133,11 +133,11 @@ TEST_F(MatchWritersTest, WriteCaseChangedFoldsOnlyAsciiLetters) {
   const std::string path = Load("c.txt", std::string("abc1 x\xE9Y\0z Q", 13));
   AddMatch(0, 4);
   AddMatch(5, 6);
-  ASSERT_EQ(WriteCaseChanged(find(), path.c_str(), 1), 2);
+  ASSERT_EQ(WriteCaseChanged(find(), Target(path.c_str()), 1), 2);
   EXPECT_EQ(ReadFile(path), std::string("ABC1 X\xE9Y\0Z Q", 13)) << "bytes after a NUL change too";
   Load("c.txt", "ABC1 Q");
   AddMatch(0, 6);
-  ASSERT_EQ(WriteCaseChanged(find(), path.c_str(), 0), 1);
+  ASSERT_EQ(WriteCaseChanged(find(), Target(path.c_str()), 0), 1);
   EXPECT_EQ(ReadFile(path), "abc1 q");
 }
 
@@ -146,7 +146,7 @@ TEST_F(MatchWritersTest, WriteMatchReplacementsUsesEachMatchsOwnText) {
   AddMatch(0, 1, 1, "1");
   AddMatch(2, 1, 1, "");
   AddMatch(4, 1, 1, "333");
-  ASSERT_EQ(WriteMatchReplacements(find(), path.c_str(), 0), 3);
+  ASSERT_EQ(WriteMatchReplacements(find(), Target(path.c_str()), 0), 3);
   EXPECT_EQ(ReadFile(path), "1  333");
 }
 
@@ -175,7 +175,7 @@ TEST_F(MatchWritersTest, BadInputIsRefusedWithARecordAndTheFileUnchanged) {
     const bool file = std::filesystem::is_regular_file(path);
     const std::string before = file ? ReadFile(path) : "";
     const int records = ErrorRecordCount();
-    EXPECT_EQ(WriteReplaced(find(), path.c_str(), "1", 0, 0), -1) << record;
+    EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), -1) << record;
     EXPECT_EQ(ErrorRecordCount(), records + 1) << record;
     EXPECT_NE(ErrorLogText().find(record), std::string::npos) << record;
     if (file) {
@@ -184,8 +184,8 @@ TEST_F(MatchWritersTest, BadInputIsRefusedWithARecordAndTheFileUnchanged) {
     EXPECT_FALSE(TemporaryLeft(temp_.path().string())) << record;
     std::filesystem::remove(path);
   }
-  EXPECT_EQ(WriteReplaced(find(), "", "1", 0, 0), -1);
-  EXPECT_EQ(WriteReplaced(find(), nullptr, "1", 0, 0), -1);
+  EXPECT_EQ(WriteReplaced(find(), Target(""), "1", 0, 0), -1);
+  EXPECT_EQ(WriteReplaced(find(), Target(nullptr), "1", 0, 0), -1);
 }
 
 TEST_F(MatchWritersTest, ATextOf4GiBOrMoreIsRefusedBeforeAnythingIsRead) {
@@ -195,7 +195,7 @@ TEST_F(MatchWritersTest, ATextOf4GiBOrMoreIsRefusedBeforeAnythingIsRead) {
   const std::string path = temp_.Write("huge.txt", "small");
   find().SetText(std::string_view(static_cast<const char*>(area), size));
   AddMatch(size - 8, 4);
-  EXPECT_EQ(WriteReplaced(find(), path.c_str(), "1", 0, 0), -1);
+  EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), -1);
   ::munmap(area, size);
   EXPECT_EQ(ReadFile(path), "small");
   EXPECT_NE(ErrorLogText().find("4 GiB or larger"), std::string::npos);
@@ -207,7 +207,7 @@ TEST_F(MatchWritersTest, ACancelWhileWritingLeavesTheFileWhole) {
   const std::string path = Load("big.txt", content);
   MatchEvery("word");
   host().interrupt_answers = {1};
-  EXPECT_EQ(WriteReplaced(find(), path.c_str(), "W", 0, 0), -1);
+  EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), "W", 0, 0), -1);
   EXPECT_GE(host().interrupt_polls, 1);
   EXPECT_EQ(ReadFile(path), content);
   EXPECT_FALSE(TemporaryLeft(temp_.path().string()));

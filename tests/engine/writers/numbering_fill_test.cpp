@@ -57,7 +57,7 @@ TEST_F(FillTest, ReplaceListGivesValuesByPositionAndDropsTheRest) {
     EXPECT_EQ(Match(i).state, i < 3 ? 1 : 0) << i;
     EXPECT_EQ(Match(i).flag, i < 3 ? 1 : 0) << i;
   }
-  ASSERT_EQ(writers::WriteMatchReplacements(find(), path.c_str(), 0), 3);
+  ASSERT_EQ(writers::WriteMatchReplacements(find(), Target(path.c_str()), 0), 3);
   EXPECT_EQ(ReadFile(path), "1 22 333 a a");
 }
 
@@ -88,7 +88,7 @@ TEST_F(FillTest, ReplaceMatchesFromARealSearchOfTheSameText) {
   ASSERT_EQ(find().CompilePattern({}, {"x"}, {}), 1);
   ASSERT_EQ(find().FindAll(text_.data(), text_.size(), true, false, true, 0), 3);
   ASSERT_EQ(writers::FillFromReplaceMatches(find(), replace(), 0, 0), 1);
-  ASSERT_EQ(writers::WriteMatchReplacements(find(), path.c_str(), 0), 2);
+  ASSERT_EQ(writers::WriteMatchReplacements(find(), Target(path.c_str()), 0), 2);
   EXPECT_EQ(ReadFile(path), "[one] [two] one two x") << "the text between the tags";
 }
 

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "api/exports.h"
+#include "platform/file_status.h"
 #include "state/engine.h"
+#include "undo/undo_store.h"
 #include "writers/safe_write.h"
 
 namespace tenvik::testing {
@@ -39,6 +41,14 @@ void RewriteTest::MatchEvery(std::string_view word) {
   }
 }
 
+writers::RewriteTarget RewriteTest::Target(const char* path, const char* routine) {
+  writers::RewriteTarget target;
+  target.path = path;
+  target.routine = routine;
+  target.undo = engine().undo_store->Hooks();
+  return target;
+}
+
 std::vector<std::string> RewriteTest::Names(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -56,9 +66,9 @@ bool RewriteTest::TemporaryLeft(const std::string& folder) {
   return false;
 }
 
-writers::FileStatus RewriteTest::Status(const std::string& path) {
-  writers::FileStatus status;
-  writers::StatPathNoFollow(path, status);
+platform::FileStatus RewriteTest::Status(const std::string& path) {
+  platform::FileStatus status;
+  platform::StatPathNoFollow(path, status);
   return status;
 }
 

@@ -7,7 +7,8 @@
 
 #include "patterns/pattern_engine.h"
 #include "support/engine_fixture.h"
-#include "writers/file_status.h"
+#include "platform/file_status.h"
+#include "writers/match_writers.h"
 
 namespace tenvik::testing {
 
@@ -21,12 +22,15 @@ class RewriteTest : public EngineTest {
   void AddMatch(size_t offset, size_t length, int32_t state = 1, std::string replacement = "");
   // A kept match at every occurrence of `word` in the searched text.
   void MatchEvery(std::string_view word);
+  // `path` as a writer's target, with the undo store's hooks handed down as
+  // a run hands them.
+  writers::RewriteTarget Target(const char* path, const char* routine = "test");
 
   // The names in a folder, sorted.
   static std::vector<std::string> Names(const std::string& folder);
   // True when a temporary file of the safe writer is left in `folder`.
   static bool TemporaryLeft(const std::string& folder);
-  static writers::FileStatus Status(const std::string& path);
+  static platform::FileStatus Status(const std::string& path);
 
   std::string undo_folder_;
   std::string undo_file_;

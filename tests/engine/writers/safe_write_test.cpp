@@ -8,10 +8,11 @@
 
 #include <filesystem>
 
+#include "platform/file_ops.h"
+#include "platform/file_status.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/file_attributes_support.h"
-#include "writers/file_status.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
       FailingFileOps ops;
       ops.FailNth(c.call, c.nth, c.error);
       platform::ScopedFileOps installed(ops);
-      EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "BETA!", 0, 0), -1) << c.name;
+      EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1) << c.name;
       EXPECT_GE(ops.Calls(c.call), c.nth) << c.name;
     }
     EXPECT_EQ(ReadFile(path), original) << c.name;
@@ -90,7 +91,7 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
     EXPECT_EQ(ErrorRecordCount(), records + 1) << c.name;
     const std::string log = ErrorLogText();
     EXPECT_NE(log.rfind(path), std::string::npos) << c.name;
-    EXPECT_NE(log.rfind(writers::Reason(c.error)), std::string::npos) << c.name;
+    EXPECT_NE(log.rfind(platform::Reason(c.error)), std::string::npos) << c.name;
     EXPECT_NE(log.rfind(c.record), std::string::npos) << c.name;
     std::filesystem::remove_all(Folder());
     ASSERT_EQ(engine().undo_store->ClearUndoFolder(), 1);
@@ -104,7 +105,7 @@ TEST_F(SafeWriteTest, APutBackThatFailsTooKeepsTheCopyAndSaysWhere) {
   ops.FailNth(Call::Ftruncate, 1, EIO);
   ops.FailNth(Call::Open, 2, EIO);  // the put back cannot open the file
   platform::ScopedFileOps installed(ops);
-  EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "BETA!", 0, 0), -1);
+  EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1);
   EXPECT_EQ(ReadFile(SafeCopy()), original);
   EXPECT_NE(ErrorLogText().find("could not be put back, a copy of it is kept in " + SafeCopy()),
             std::string::npos);
@@ -129,12 +130,12 @@ TEST_F(SafeWriteTest, FoldersWithoutNewFilesAndForeignOwnersAreWrittenInPlace) {
   };
   for (const FallbackCase& c : cases) {
     const std::string path = Prepare(false, false, c.undo_on);
-    const writers::FileIdentity before = Status(path).id;
+    const platform::FileIdentity before = Status(path).id;
     {
       FailingFileOps ops;
       ops.FailNth(c.call, c.nth, c.error);
       platform::ScopedFileOps installed(ops);
-      EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1) << c.name;
+      EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1) << c.name;
     }
     EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
     EXPECT_EQ(Status(path).id, before) << c.name;
@@ -149,7 +150,7 @@ TEST_F(SafeWriteTest, FoldersWithoutNewFilesAndForeignOwnersAreWrittenInPlace) {
 TEST_F(SafeWriteTest, InPlaceWithoutAnyFolderForACopyIsRefused) {
   const std::string path = Prepare(false, true, false);
   ASSERT_EQ(engine().undo_store->SetUndoFile(""), -1);
-  EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), -1);
+  EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), -1);
   EXPECT_EQ(ReadFile(path), text_);
   EXPECT_NE(ErrorLogText().find("there is no folder for its copy"), std::string::npos);
 }
@@ -161,7 +162,7 @@ TEST_F(SafeWriteTest, APrivateCopyIsFlushedWithItsFolderBeforeAnInPlaceWrite) {
   {
     FailingFileOps ops;
     platform::ScopedFileOps installed(ops);
-    ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+    ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1);
     ASSERT_EQ(ops.journal().size(), 4u);
     const std::string copy = ops.journal()[0].substr(6);
     EXPECT_EQ(copy.rfind(undo_folder_ + "/.tenvik_copy_", 0), 0u) << copy;
@@ -176,7 +177,7 @@ TEST_F(SafeWriteTest, APrivateCopyIsFlushedWithItsFolderBeforeAnInPlaceWrite) {
     FailingFileOps ops;
     ops.FailFsyncOf(undo_folder_, EIO);
     platform::ScopedFileOps installed(ops);
-    EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), -1);
+    EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), -1);
   }
   EXPECT_EQ(ReadFile(path), text_);
   EXPECT_FALSE(TemporaryLeft(undo_folder_));
@@ -189,9 +190,9 @@ TEST_F(SafeWriteTest, ARenameKeepsOwnerGroupAndPermissionBits) {
   const std::string path = Prepare(false, false, false);
   ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  const writers::FileIdentity before = Status(path).id;
-  ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
-  const writers::FileStatus after = Status(path);
+  const platform::FileIdentity before = Status(path).id;
+  ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1);
+  const platform::FileStatus after = Status(path);
   EXPECT_NE(after.id, before) << "a new file took the old one's place";
   EXPECT_EQ(after.owner, 1234u);
   EXPECT_EQ(after.group, 5678u);
@@ -202,7 +203,7 @@ TEST_F(SafeWriteTest, ASymbolicLinkStaysAndItsTargetIsRewritten) {
   const std::string target = Prepare(false, false, false);
   const std::string link = temp_.File("link.txt");
   std::filesystem::create_symlink("work/file.txt", link);
-  ASSERT_EQ(writers::WriteReplaced(find(), link.c_str(), "B", 0, 0), 1);
+  ASSERT_EQ(writers::WriteReplaced(find(), Target(link.c_str()), "B", 0, 0), 1);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(std::filesystem::read_symlink(link), "work/file.txt");
   EXPECT_EQ(ReadFile(target), "alpha B gamma\r\n");
@@ -210,8 +211,8 @@ TEST_F(SafeWriteTest, ASymbolicLinkStaysAndItsTargetIsRewritten) {
 
 TEST_F(SafeWriteTest, AFileWithTwoHardLinksStaysOneFile) {
   const std::string path = Prepare(false, true, true);
-  const writers::FileIdentity before = Status(path).id;
-  ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+  const platform::FileIdentity before = Status(path).id;
+  ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1);
   EXPECT_EQ(Status(path).id, before);
   EXPECT_EQ(Status(path).links, 2u);
   EXPECT_EQ(ReadFile(temp_.File("work/second.txt")), "alpha B gamma\r\n");
@@ -252,8 +253,8 @@ TEST_F(SafeWriteTest, ARenameKeepsExtendedAttributesAndTheAccessList) {
   if (!testing::SetAttribute(path, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
   const bool lists = testing::SetAttribute(path, kAccessList, testing::AccessListGranting(1234));
   const std::optional<std::string> list = testing::Attribute(path, kAccessList);
-  const writers::FileStatus before = Status(path);
-  ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+  const platform::FileStatus before = Status(path);
+  ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1);
   EXPECT_NE(Status(path).id, before.id) << "a new file took the old one's place";
   EXPECT_EQ(testing::Attribute(path, kNote), "kept");
   EXPECT_EQ(testing::Attribute(path, kAccessList), list);
@@ -292,12 +293,12 @@ TEST_F(SafeWriteTest, AttributesThatCannotBeCopiedMakeTheRewriteInPlace) {
   for (const AttributeFailure& c : cases) {
     const std::string path = Prepare(false, false, false);
     if (!testing::SetAttribute(path, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
-    const writers::FileIdentity before = Status(path).id;
+    const platform::FileIdentity before = Status(path).id;
     {
       FailingFileOps ops;
       ops.FailNth(c.call, 1, c.error);
       platform::ScopedFileOps installed(ops);
-      EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1) << c.name;
+      EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1) << c.name;
     }
     EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
     EXPECT_EQ(Status(path).id == before, c.in_place) << c.name;
@@ -316,7 +317,7 @@ TEST_F(SafeWriteTest, TheFolderIsFlushedAfterTheRename) {
   testing::SyncSteps steps;
   {
     platform::ScopedFileOps installed(steps);
-    ASSERT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1);
+    ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1);
   }
   EXPECT_EQ(steps.steps(),
             (std::vector<std::string>{"flush file", "rename", "flush folder " + Folder()}));
@@ -336,7 +337,7 @@ TEST_F(SafeWriteTest, AFolderThatCannotBeFlushedIsRecordedAndTheRewriteStands) {
       FailingFileOps ops;
       ops.FailNth(c.call, c.nth, c.error);
       platform::ScopedFileOps installed(ops);
-      EXPECT_EQ(writers::WriteReplaced(find(), path.c_str(), "B", 0, 0), 1) << c.name;
+      EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1) << c.name;
       EXPECT_EQ(ops.Calls(c.call), c.nth) << c.name;
     }
     EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
@@ -344,7 +345,7 @@ TEST_F(SafeWriteTest, AFolderThatCannotBeFlushedIsRecordedAndTheRewriteStands) {
     EXPECT_EQ(ErrorRecordCount(), records + 1) << c.name;
     const std::string log = ErrorLogText();
     EXPECT_NE(log.rfind(path + " was written, but " + c.record), std::string::npos) << c.name;
-    EXPECT_NE(log.rfind(writers::Reason(c.error)), std::string::npos) << c.name;
+    EXPECT_NE(log.rfind(platform::Reason(c.error)), std::string::npos) << c.name;
     std::filesystem::remove_all(Folder());
   }
 }

@@ -1,12 +1,12 @@
-#include "lists/string_pair_file.h"
+#include "string_pairs/string_pair_file.h"
 
 #include <memory>
 #include <vector>
 
 #include "bridge/callbacks.h"
-#include "files/list_file.h"
-#include "output/output_file.h"
-#include "state/engine.h"
+#include "bridge/error_log.h"
+#include "writers/output_file.h"
+#include "text/records.h"
 
 namespace tenvik {
 
@@ -55,7 +55,7 @@ int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
 
 int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only) {
   bridge::ShowInfo("Now saving string pairs");
-  OutputFile file;
+  writers::OutputFile file;
   if (!file.Create(path)) return -1;
   const uint32_t count = pairs.Count();
   int32_t written = 0;
@@ -105,7 +105,7 @@ int32_t ReadReplaceValues(std::string_view content, ItemList& values) {
 }
 
 int32_t WriteReplaceValues(ItemList& values, const char* path) {
-  OutputFile file;
+  writers::OutputFile file;
   if (!file.Create(path)) return -1;
   const uint32_t count = values.Count();
   int32_t written = 0;

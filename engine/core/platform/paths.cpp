@@ -1,10 +1,40 @@
-#include "files/absolute_path.h"
+#include "platform/paths.h"
 
 #include <unistd.h>
 
 #include <memory>
 
-namespace tenvik {
+namespace tenvik::platform {
+
+std::string_view FolderOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  if (slash == 0) return path.substr(0, 1);
+  return path.substr(0, slash);
+}
+
+std::string_view NameOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderToOpen(std::string_view path) {
+  const std::string_view folder = FolderOf(path);
+  return folder.empty() ? std::string(".") : std::string(folder);
+}
+
+void JoinPath(std::string& out, std::string_view folder, std::string_view name) {
+  out.assign(folder);
+  if (!out.empty() && out.back() != '/') out.push_back('/');
+  out.append(name);
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string joined;
+  joined.reserve(folder.size() + 1 + name.size());
+  JoinPath(joined, folder, name);
+  return joined;
+}
 
 std::string CurrentFolder() {
   std::unique_ptr<char, decltype(&::free)> folder(::getcwd(nullptr, 0), &::free);
@@ -36,4 +66,4 @@ std::string AbsolutePath(std::string_view path, std::string_view folder) {
   return joined;
 }
 
-}  // namespace tenvik
+}  // namespace tenvik::platform

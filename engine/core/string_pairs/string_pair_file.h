@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "lists/item_list.h"
-#include "lists/string_pair.h"
+#include "string_pairs/string_pair.h"
 
 namespace tenvik {
 

@@ -1,5 +1,5 @@
 // What an output file replaces, and what it must not replace.
-#include "output/output_file.h"
+#include "writers/output_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,14 +8,19 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/engine_fixture.h"
 #include "support/failing_file_ops.h"
 #include "support/file_attributes_support.h"
 #include "support/temp_dir.h"
+#include "writers/own_names.h"
 
 namespace tenvik {
 namespace {
+
+using writers::OutputFile;
 
 using testing::EntriesIn;
 using testing::ReadFile;
@@ -50,6 +55,30 @@ TEST(OutputFileTarget, ATargetTheProcessMayNotWriteIsRefused) {
   EXPECT_EQ(errno, EACCES);
   EXPECT_EQ(ReadFile(target), "old");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// The hidden file is named as every file the writers make for themselves,
+// with a prefix of its own that the sweep of left temporaries never takes:
+// an output file stays open through a whole run.
+TEST(OutputFileTarget, WritesUnderTheWritersOwnNameScheme) {
+  TempDir dir;
+  const std::string target = dir.Write("report.rep", "old");
+  OutputFile file;
+  ASSERT_TRUE(file.Create(target));
+  std::vector<std::string> hidden;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "report.rep") hidden.push_back(name);
+  }
+  ASSERT_EQ(hidden.size(), 1u);
+  const auto own = writers::ParseOwnName(hidden[0], writers::kOutputPrefix);
+  ASSERT_TRUE(own) << hidden[0];
+  EXPECT_EQ(own->maker, ::getpid());
+  writers::SweepLeftTemporaries(dir.path().string());
+  file.Append("new");
+  EXPECT_EQ(file.Close(), "");
+  EXPECT_EQ(ReadFile(target), "new");
+  writers::ForgetSweptFolders();
 }
 
 TEST(OutputFileTarget, ARelativeOrDanglingSymbolicLinkStaysALink) {

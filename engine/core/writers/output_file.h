@@ -2,7 +2,8 @@
 // The one way the engine writes a whole file of its own: a saved list, a
 // selection, a report or result file, the paths FindFiles found.
 //
-// The new content goes to a hidden file beside the target; every write and
+// The new content goes to a hidden file beside the target, named as the
+// writers name their own files (own_names.h); every write and
 // the close are checked, and only a complete file is renamed over the target
 // (which keeps its permission bits and extended attributes; a symbolic link
 // is followed and stays), and the folder is flushed so the new file stays.
@@ -15,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "writers/file_status.h"
+#include "platform/file_status.h"
 #include "writers/output_sink.h"
 
-namespace tenvik {
+namespace tenvik::writers {
 
 class OutputFile {
  public:
@@ -57,9 +58,9 @@ class OutputFile {
   void Abandon();
 
  private:
-  bool CreateBeside(const std::optional<writers::FileStatus>& existing);
+  bool CreateBeside(const std::optional<platform::FileStatus>& existing);
   // `original`: the existing target open, or -1 when there is none.
-  bool MakeTemporary(const std::optional<writers::FileStatus>& existing, int original);
+  bool MakeTemporary(const std::optional<platform::FileStatus>& existing, int original);
   bool OpenDirect();
   void Reset();
 
@@ -67,9 +68,9 @@ class OutputFile {
   std::string target_;  // the file replaced: a symbolic link's target
   std::string temp_;    // the hidden file, empty when writing directly
   int fd_ = -1;
-  std::optional<writers::OutputSink> sink_;
-  std::optional<writers::FileIdentity> target_id_;
+  std::optional<OutputSink> sink_;
+  std::optional<platform::FileIdentity> target_id_;
   bool target_searched_ = false;
 };
 
-}  // namespace tenvik
+}  // namespace tenvik::writers

@@ -1,11 +1,30 @@
 #pragma once
+// Paths as the engine handles them: "/" separates the parts, a backslash is
+// an ordinary byte. A path without "/" is a bare name: it has no folder
+// part, and names an entry of the current folder.
+//
 // Paths the engine takes in (a search folder, a list-file line) are made
 // absolute against the current folder, so safe copies, undo and results
 // name real files whatever folder the host later works in.
 #include <string>
 #include <string_view>
 
-namespace tenvik {
+namespace tenvik::platform {
+
+// Everything before the last "/": "/a/b" -> "/a", "/b" -> "/" (the root),
+// "b" -> "" (a bare name has none).
+std::string_view FolderOf(std::string_view path);
+// Everything after the last "/"; the whole path for a bare name.
+std::string_view NameOf(std::string_view path);
+// The folder to open or list for the entry at `path`: its folder, or the
+// current folder "." for a bare name.
+std::string FolderToOpen(std::string_view path);
+
+// "folder/name", the root's "/" not doubled; the name alone for an empty
+// (absent) folder, so JoinPath(FolderOf(p), NameOf(p)) gives p back.
+std::string JoinPath(std::string_view folder, std::string_view name);
+// The same into `out`, whose memory a walk reuses from name to name.
+void JoinPath(std::string& out, std::string_view folder, std::string_view name);
 
 // The current folder; empty when it cannot be read (it was removed).
 std::string CurrentFolder();
@@ -34,4 +53,4 @@ class RelativeBase {
   bool read_ = false;
 };
 
-}  // namespace tenvik
+}  // namespace tenvik::platform

@@ -1,7 +1,7 @@
-#include "lists/string_pair_keys.h"
+#include "string_pairs/string_pair_keys.h"
 
-#include "files/file_keys.h"
-#include "lists/string_pair.h"
+#include "string_pairs/string_pair.h"
+#include "text/ascii.h"
 
 namespace tenvik {
 
@@ -9,30 +9,24 @@ namespace {
 
 const StringPair& Pair(const Item& item) { return static_cast<const StringPair&>(item); }
 
-// The text order of every key: a missing (empty) text goes first.
-int32_t CompareTexts(const std::string& a, const std::string& b) {
-  return CompareOptionalText(a.data(), a.size(), !a.empty(), b.data(), b.size(), !b.empty());
-}
-
 int32_t ByFindText(const Item& a, const Item& b) {
-  return CompareTexts(Pair(a).find_text, Pair(b).find_text);
+  return CompareMissingFirst(Pair(a).find_text, Pair(b).find_text);
 }
 
 int32_t ByReplaceText(const Item& a, const Item& b) {
-  return CompareTexts(Pair(a).replace_text, Pair(b).replace_text);
+  return CompareMissingFirst(Pair(a).replace_text, Pair(b).replace_text);
 }
 
 int32_t ByValue(const Item& a, const Item& b) {
-  return CompareTexts(static_cast<const ReplaceValue&>(a).text,
+  return CompareMissingFirst(static_cast<const ReplaceValue&>(a).text,
                       static_cast<const ReplaceValue&>(b).text);
 }
 
 }  // namespace
 
-// The state key is the file lists' own: it reads only the item root's state.
 Comparator StringPairKey(int32_t key) {
   switch (key) {
-    case 0: return &CompareFileState;
+    case 0: return &CompareState;
     case 1: return &ByFindText;
     case 2: return &ByReplaceText;
     default: return nullptr;
@@ -41,7 +35,7 @@ Comparator StringPairKey(int32_t key) {
 
 Comparator ReplaceValueKey(int32_t key) {
   switch (key) {
-    case 0: return &CompareFileState;
+    case 0: return &CompareState;
     case 1: return &ByValue;
     default: return nullptr;
   }

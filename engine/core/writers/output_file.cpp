@@ -1,37 +1,21 @@
-#include "output/output_file.h"
+#include "writers/output_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
 #include "writers/file_attributes.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/link_target.h"
+#include "writers/own_names.h"
 
-namespace tenvik {
-
-namespace {
-
-constexpr int kTemporaryAttempts = 100;
-// Room left in a file name for the dot and the ".tenvik-PID-N" ending.
-constexpr size_t kTemporaryNameRoom = NAME_MAX - 40;
-
-// ".name.tenvik-PID-N" beside the target: hidden, and plainly not data.
-std::string TemporaryPathFor(const std::string& target) {
-  static std::atomic<unsigned> sequence{0};
-  const std::string name = writers::NameOf(target).substr(0, kTemporaryNameRoom);
-  return writers::JoinPath(writers::FolderOf(target),
-                           "." + name + ".tenvik-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(sequence++));
-}
-
-}  // namespace
+namespace tenvik::writers {
 
 OutputFile::~OutputFile() { Abandon(); }
 
@@ -42,8 +26,8 @@ bool OutputFile::Create(std::string path) {
     return false;
   }
   std::string target;
-  std::optional<writers::FileStatus> existing;
-  if (!writers::FollowLinks(path, target, existing)) return false;
+  std::optional<platform::FileStatus> existing;
+  if (!FollowLinks(path, target, existing)) return false;
   if (existing && existing->IsFolder()) {
     errno = EISDIR;
     return false;
@@ -61,7 +45,7 @@ bool OutputFile::Create(std::string path) {
   return true;
 }
 
-bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing) {
+bool OutputFile::CreateBeside(const std::optional<platform::FileStatus>& existing) {
   // A rename would ignore the file's own mode: a file the process may not
   // write is refused, as writing it in place would be. The descriptor stays
   // open to read the attributes the new file takes over.
@@ -71,20 +55,16 @@ bool OutputFile::CreateBeside(const std::optional<writers::FileStatus>& existing
     if (original < 0) return false;
   }
   const bool made = MakeTemporary(existing, original);
-  if (original >= 0) writers::CloseQuietly(original);
+  if (original >= 0) CloseQuietly(original);
   return made;
 }
 
-bool OutputFile::MakeTemporary(const std::optional<writers::FileStatus>& existing,
+bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existing,
                                int original) {
   // An existing file's content may be private: the new one is readable by
   // others only once it has the old one's bits.
   const mode_t mode = existing ? 0600 : 0666;
-  for (int attempt = 0; attempt < kTemporaryAttempts && fd_ < 0; ++attempt) {
-    temp_ = TemporaryPathFor(target_);
-    fd_ = platform::Ops().Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
+  fd_ = OpenTemporary(platform::FolderToOpen(target_), kOutputPrefix, mode, temp_);
   if (fd_ < 0) {
     temp_.clear();
     return false;
@@ -101,7 +81,7 @@ bool OutputFile::MakeTemporary(const std::optional<writers::FileStatus>& existin
   // it in place instead would keep them, but a failure halfway would then
   // lose the previous content, which no copy backs here. The access list
   // goes before the mode, which then gives back the exact group bits.
-  if (!writers::CopyExtendedAttributes(original, fd_) ||
+  if (!CopyExtendedAttributes(original, fd_) ||
       platform::Ops().Fchmod(fd_, existing->mode & 07777) != 0) {
     const int error = errno;
     Abandon();
@@ -132,8 +112,8 @@ void OutputFile::AppendNumber(int64_t value) {
 }
 
 bool OutputFile::Targets(const std::string& path) const {
-  writers::FileStatus status;
-  return fd_ >= 0 && target_id_ && writers::StatPath(path, status) && status.id == *target_id_;
+  platform::FileStatus status;
+  return fd_ >= 0 && target_id_ && platform::StatPath(path, status) && status.id == *target_id_;
 }
 
 void OutputFile::NoteSearched(const std::string& path) {
@@ -147,18 +127,18 @@ std::string OutputFile::Close() {
   if (target_searched_) {
     failure = "it is one of the files searched";
   } else if (!sink_->Flush()) {
-    failure = writers::Reason(sink_->error());
+    failure = platform::Reason(sink_->error());
   } else if (!direct && platform::Ops().Fsync(fd_) != 0) {
-    failure = writers::Reason(errno);
+    failure = platform::Reason(errno);
   }
   const int closed = platform::Ops().Close(fd_);
-  if (failure.empty() && closed != 0) failure = writers::Reason(errno);
+  if (failure.empty() && closed != 0) failure = platform::Reason(errno);
   fd_ = -1;
   if (!direct && failure.empty()) {
     if (platform::Ops().Rename(temp_.c_str(), target_.c_str()) == 0) {
-      writers::SyncFolderAfterRename(target_, path_, "");
+      SyncFolderAfterRename(target_, path_, "");
     } else {
-      failure = writers::Reason(errno);
+      failure = platform::Reason(errno);
     }
   }
   if (!direct && !failure.empty()) platform::Ops().Unlink(temp_.c_str());
@@ -181,4 +161,4 @@ void OutputFile::Reset() {
   target_searched_ = false;
 }
 
-}  // namespace tenvik
+}  // namespace tenvik::writers

@@ -1,6 +1,9 @@
 #pragma once
-// Line-based files: read line by line whether lines end in CR LF or LF (a
-// missing last line end is fine); written with CR LF.
+// Texts split into records: the lines of line-based files, read whether
+// lines end in CR LF or LF (a missing last line end is fine) and written
+// with CR LF, and records at an exact separator.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,5 +43,14 @@ inline std::string WithLineEndsShown(std::string_view path) {
   }
   return shown;
 }
+
+// Splits a text into records at an exact separator. Answers -1 when the
+// cursor is absent or at or beyond the end, or the separator is missing or
+// empty. Otherwise sets `record` to the text up to the separator and moves the
+// cursor past it; without a further separator the record is the rest and the
+// cursor becomes absent. A text that ends with the separator yields no empty
+// last record; two separators in a row yield an empty one.
+int32_t get_next_record(const char*& cursor, const char* end, const char* separator,
+                        size_t separator_length, const char*& record, size_t& record_length);
 
 }  // namespace tenvik

@@ -1,0 +1,107 @@
+#include "platform/file_status.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/file_ops.h"
+
+namespace tenvik::platform {
+
+namespace {
+
+constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr uint64_t kTicksPerSecond = 10'000'000;
+constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_NLINK |
+                           STATX_INO | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME |
+                           STATX_BTIME;
+
+EntryKind KindOfMode(uint16_t mode) {
+  if (S_ISREG(mode)) return EntryKind::Regular;
+  if (S_ISDIR(mode)) return EntryKind::Folder;
+  return EntryKind::Other;
+}
+
+FileTime TimeOf(const struct statx_timestamp& t) { return FileTime{t.tv_sec, t.tv_nsec}; }
+uint64_t Ticks(const struct statx_timestamp& t) { return TicksFromUnix(t.tv_sec, t.tv_nsec); }
+
+bool Fill(int result, const struct statx& sx, FileStatus& out) {
+  if (result != 0) return false;
+  out = FileStatus{};
+  out.id = FileIdentity{(static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor,
+                        sx.stx_ino};
+  out.mode = sx.stx_mode;
+  out.owner = sx.stx_uid;
+  out.group = sx.stx_gid;
+  out.links = sx.stx_nlink;
+  out.size = sx.stx_size;
+  out.modified = TimeOf(sx.stx_mtime);
+  out.changed = TimeOf(sx.stx_ctime);
+  out.access_time = Ticks(sx.stx_atime);
+  out.write_time = Ticks(sx.stx_mtime);
+  out.creation_time = (sx.stx_mask & STATX_BTIME) ? Ticks(sx.stx_btime) : out.write_time;
+  if ((sx.stx_mode & S_IWUSR) == 0) out.attributes |= kAttrReadOnly;
+  if (S_ISDIR(sx.stx_mode)) out.attributes |= kAttrFolder;
+  if (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_COMPRESSED) {
+    out.attributes |= kAttrCompressed;
+  }
+  if (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_ENCRYPTED) {
+    out.attributes |= kAttrEncrypted;
+  }
+  return true;
+}
+
+bool Stat(int dirfd, const char* path, int flags, FileStatus& out) {
+  struct statx sx {};
+  return Fill(Ops().Statx(dirfd, path, flags, kMask, &sx), sx, out);
+}
+
+EntryKind Kind(const char* path, int flags) {
+  struct statx sx;
+  if (Ops().Statx(AT_FDCWD, path, flags, STATX_TYPE, &sx) != 0) return EntryKind::Missing;
+  return KindOfMode(sx.stx_mode);
+}
+
+}  // namespace
+
+uint64_t TicksFromUnix(int64_t seconds, uint32_t nanoseconds) {
+  const int64_t since_1601 = seconds + kSecondsFrom1601To1970;
+  if (since_1601 < 0) return 0;
+  return static_cast<uint64_t>(since_1601) * kTicksPerSecond + nanoseconds / 100;
+}
+
+int64_t UnixSecondsFromTicks(uint64_t ticks) {
+  return static_cast<int64_t>(ticks / kTicksPerSecond) - kSecondsFrom1601To1970;
+}
+
+bool StatPath(const std::string& path, FileStatus& out) {
+  return Stat(AT_FDCWD, path.c_str(), 0, out);
+}
+
+bool StatPathNoFollow(const std::string& path, FileStatus& out) {
+  return Stat(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, out);
+}
+
+bool StatOpenFile(int fd, FileStatus& out) { return Stat(fd, "", AT_EMPTY_PATH, out); }
+
+bool StatListed(const char* path, std::string_view name, FileStatus& out) {
+  out = FileStatus{};
+  if (path == nullptr || *path == '\0') return false;
+  if (!Stat(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, out)) return false;
+  const bool link = out.IsLink();
+  // The file lists show what the link points at.
+  if (link && !Stat(AT_FDCWD, path, AT_NO_AUTOMOUNT, out)) {
+    out = FileStatus{};
+    return false;
+  }
+  if (link) out.attributes |= kAttrReparsePoint;
+  if (!name.empty() && name.front() == '.') out.attributes |= kAttrHidden;
+  return true;
+}
+
+EntryKind KindOf(const char* path) { return Kind(path, AT_NO_AUTOMOUNT); }
+
+EntryKind KindOfEntry(const char* path) {
+  return Kind(path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT);
+}
+
+}  // namespace tenvik::platform

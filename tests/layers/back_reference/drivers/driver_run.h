@@ -1,0 +1,2 @@
+#pragma once
+#include "lists/item_list.h"
