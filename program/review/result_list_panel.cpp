@@ -15,11 +15,12 @@
 namespace tenvik::program {
 
 const ResultListSpec kMatchedListSpec{ResultList, "VL_Result", "File match list", "Count",
-                                      &Engine::SortResult};
+                                      3, 1, &Engine::SortResult};
 const ResultListSpec kNoMatchListSpec{NoMatchList, "VL_ResultNoMatch", "File no match list",
-                                      "Count", &Engine::SortResultNoMatch};
+                                      "Count", 3, 1, &Engine::SortResultNoMatch};
 const ResultListSpec kErrorListSpec{ErrorList, "VL_ResultError", "File Error list", "Info",
-                                    &Engine::SortResultError};
+                                    // "error (see error log)" needs more room than a count
+                                    2, 2, &Engine::SortResultError};
 
 namespace {
 
@@ -31,8 +32,9 @@ struct ColumnSpec {
   int width;
   int factor;
 };
-constexpr ColumnSpec kColumns[] = {{"", kStateColumnWidth, 0}, {"Filename", 0, 3}, {"Path", 0, 3},
-                                   {nullptr, 0, 1}};
+// The path's and the fourth column's shares come from the list's own spec.
+constexpr ColumnSpec kColumns[] = {{"", kStateColumnWidth, 0}, {"Filename", 0, 3}, {"Path", 0, 0},
+                                   {nullptr, 0, 0}};
 constexpr int kColumnCount = 4;
 
 // The keys that move the current row (Page Up, Page Down, End, Home, Up, Down).
@@ -111,9 +113,12 @@ bool ResultListPanel::SetColumns() {
     view_->ClearColumns();
     for (int column = 0; column < kColumnCount; ++column) {
       const ColumnSpec& c = kColumns[column];
+      const int factor = column == kResultPath    ? spec_.path_factor
+                         : column == kResultCount ? spec_.count_factor
+                                                  : c.factor;
       view_->InsertColumn(column,
                           QString::fromLatin1(c.caption != nullptr ? c.caption : spec_.count_caption),
-                          c.width, c.factor);
+                          c.width, factor);
     }
     view_->SetHeadersIcon(kHeaderUnsorted);
     view_->SetHeaderIcon(kResultState, -1);

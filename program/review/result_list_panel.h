@@ -30,6 +30,8 @@ struct ResultListSpec {
   const char* view_name;     // the prefix of its routines: "VL_Result"
   const char* display_name;  // "File match list"
   const char* count_caption; // the fourth column: "Count", or "Info"
+  int path_factor;           // shares of the free width: path and fourth column (name has 3)
+  int count_factor;
   int32_t (Engine::*sort)(int32_t key, int32_t direction);
 };
 extern const ResultListSpec kMatchedListSpec;

@@ -41,8 +41,6 @@ const QByteArray kA = "alpha one, alpha two\n";
 const QByteArray kB = "beta alpha\n";
 const QByteArray kD = "nothing here\n";
 
-QString Label(QWidget* window, const char* name) { return window->findChild<QLabel*>(name)->text(); }
-
 }  // namespace
 
 class SessionTest : public QObject {

@@ -116,22 +116,6 @@ QColor RowColour(VirtualListView* view, int row) {
   return back;
 }
 
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Saves list `which` through its button, answering the file dialog with `typed`.
-void SaveThroughTheDialog(ResultsWindow& window, const char* button, const QString& typed,
-                          std::function<void()> before_ok = {}) {
-  ModalAnswerer answers;
-  answers.Type(kDialog, QStringLiteral("fileNameEdit"), typed);
-  if (before_ok) answers.Do(kDialog, [=](QWidget*) { before_ok(); });
-  answers.Press(kDialog, QStringLiteral("OkButton"));
-  QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
-  QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-}
-
 }  // namespace
 
 class ResultsWindowTest : public QObject {

@@ -16,12 +16,12 @@ MatchWindow* Viewer(QWidget* window) { return qobject_cast<MatchWindow*>(window)
 
 void PaintNow(MatchWindow* viewer) {
   // A window shown but not exposed yet (a busy machine) paints nothing.
-  QTest::qWaitForWindowExposed(viewer);
+  (void)QTest::qWaitForWindowExposed(viewer);
   viewer->view()->viewport()->repaint();
 }
 
 QPoint PointOnMatch(Engine& engine, MatchViewWidget* view, int match) {
-  QTest::qWaitForWindowExposed(view->window());
+  (void)QTest::qWaitForWindowExposed(view->window());
   view->viewport()->repaint();
   const QRect client = view->viewport()->rect();
   for (int y = 1; y < client.height(); y += 2) {

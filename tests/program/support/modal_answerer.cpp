@@ -59,7 +59,7 @@ ModalAnswerer& ModalAnswerer::Press(const QString& window, const QString& button
 
 ModalAnswerer::Step ModalAnswerer::PressStep(const QString& window, const QString& button) {
   return {window, QStringLiteral("press %1").arg(button),
-          [=](QWidget* w) {
+          [this, window, button](QWidget* w) {
             auto* target = w->findChild<QAbstractButton*>(button);
             if (target == nullptr || !target->isVisible()) return Missing(window, button);
             // Clicked once this poll has returned: a button that opens
