@@ -1,4 +1,5 @@
 #include "dialogs/find_string_window.h"
+#include "dialogs/dialog_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,22 +23,6 @@ namespace tenvik::program {
 namespace {
 
 constexpr const char* kModule = "frmFindString";
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption,
-                       const char* tip) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(QString::fromLatin1(tip));
-  button->setAutoDefault(false);
-  return button;
-}
-
-QCheckBox* NewCheck(QWidget* parent, const char* name, const char* caption, const char* tip) {
-  auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
-  check->setObjectName(QString::fromLatin1(name));
-  check->setToolTip(QString::fromLatin1(tip));
-  return check;
-}
 
 }  // namespace
 

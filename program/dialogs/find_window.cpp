@@ -1,4 +1,5 @@
 #include "dialogs/find_window.h"
+#include "dialogs/dialog_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,20 +58,6 @@ Application& App() {
   Application* application = Application::Instance();
   if (application == nullptr) throw std::runtime_error("The application object does not exist");
   return *application;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption, const char* tip) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(QString::fromLatin1(tip));
-  button->setAutoDefault(false);
-  return button;
-}
-
-QCheckBox* NewCheck(QWidget* parent, const char* name, const char* caption) {
-  auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
-  check->setObjectName(QString::fromLatin1(name));
-  return check;
 }
 
 // The time a command of the window is running: the chronometer without

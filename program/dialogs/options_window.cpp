@@ -1,4 +1,5 @@
 #include "dialogs/options_window.h"
+#include "dialogs/dialog_controls.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,13 +57,6 @@ constexpr UsageLine kUsage[] = {
      420},
     {"Label6", "/usr/bin/xdg-open  %P/%N ", 360, 3330, 255},
 };
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
 
 // A chosen program whose path holds a blank or a tab is put in double
 // quotes, so that the command's first word stays the whole path.

@@ -1,4 +1,5 @@
 #include "dialogs/save_window.h"
+#include "dialogs/dialog_controls.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -46,14 +47,6 @@ constexpr ColumnChoice kColumnChoices[] = {
     {"ChkViewSize", "Size", TV_COL_SIZE},
     {"ChkViewAtt", "Attributes", TV_COL_ATTRIB},
 };
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption, const char* tip) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(QString::fromLatin1(tip));
-  button->setAutoDefault(false);
-  return button;
-}
 
 QGroupBox* NewFrame(QWidget* parent, const char* name, const char* caption) {
   auto* frame = new QGroupBox(QString::fromLatin1(caption), parent);
