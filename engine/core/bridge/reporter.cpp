@@ -20,6 +20,24 @@ int32_t Reporter::Poll() {
   return PollCounter(counters_->poll, kDefaultThreshold);
 }
 
+int32_t Reporter::PollTimes(uint64_t times) {
+  if (!interrupt_hook_) return 0;
+  uint32_t& counter = counters_->poll;
+  while (times > 0) {
+    // The calls before the one that asks the host only count.
+    const uint32_t quiet = counter < kDefaultThreshold ? kDefaultThreshold - counter : 0;
+    if (times <= quiet) {
+      counter += static_cast<uint32_t>(times);
+      return 0;
+    }
+    times -= quiet;
+    counter += quiet;
+    --times;
+    if (PollCounter(counter, kDefaultThreshold) != 0) return 1;
+  }
+  return 0;
+}
+
 int32_t Reporter::PollWith(uint32_t threshold) {
   if (!interrupt_hook_) return 0;
   return PollCounter(counters_->poll_given, threshold);

@@ -34,6 +34,8 @@ class Reporter {
   // call: every 101st for Poll.
   int32_t Poll();
   int32_t PollWith(uint32_t threshold);
+  // `times` calls of Poll, stopping at the one the host answers with a stop.
+  int32_t PollTimes(uint64_t times);
   // An animation step for loops whose length is not known in advance; the
   // host sees every 101st.
   void Pulse();

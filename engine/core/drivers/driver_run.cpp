@@ -4,6 +4,7 @@
 
 #include "bridge/callbacks.h"
 #include "bridge/error_log.h"
+#include "drivers/counting_stream.h"
 #include "drivers/run_files.h"
 #include "drivers/status_texts.h"
 #include "patterns/pattern_engine.h"
@@ -95,7 +96,7 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   int64_t loaded = -1;
   // A path cut by a NUL byte would name another file.
   if (entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1) {
-    loaded = file_.Load();
+    loaded = file_.Load(counting_.get());
   }
   if (loaded < 0 && file_.LoadRanOutOfResources()) {
     // The error file may not open either until the run's own files are closed.
@@ -110,9 +111,9 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   if (flags_.text_check) {
     const std::string_view name = file_.name();
     SendStatus(status::kBinaryChecking, name);
-    const int64_t position = file_.ControlCharacterPosition();
+    uint8_t byte = 0;
+    const int64_t position = file_.ControlCharacterPosition(&byte);
     if (position >= 0) {
-      const auto byte = static_cast<uint8_t>(file_.content()[static_cast<size_t>(position)]);
       Record(NonPrintableAt(name, static_cast<uint64_t>(position), byte), kLoadingContext);
       return Load::kNotText;
     }
@@ -122,9 +123,19 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
 
 int32_t DriverRun::Search(const FileToRun& entry) {
   SendStatus(status::kParsing, entry.subject);
+  if (file_.Streamed()) {
+    exclusion_active_ = false;
+    return counting_->ReplayNextSearch(*parts_.find);
+  }
   const std::string_view text = file_.content();
   exclusion_active_ = SearchExclusion(parts_, text, flags_.search) >= 0;
   return SearchFind(parts_, text, flags_.search, exclusion_active_, flags_.inside, !count_only_);
+}
+
+void DriverRun::CountWhileReading(const SearchedPatterns& patterns) {
+  if (count_only_) {
+    counting_ = std::make_unique<CountingStream>(parts_, flags_.search, flags_.text_check, patterns);
+  }
 }
 
 MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,

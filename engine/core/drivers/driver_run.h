@@ -4,6 +4,7 @@
 // files come from and where it tells what became of them, the review
 // protocol, the running total and the clean-up on every exit.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@
 #include "files/file_path.h"
 
 namespace tenvik::drivers {
+
+class CountingStream;
+struct SearchedPatterns;
 
 struct RunFlags {
   SearchFlags search;
@@ -98,6 +102,9 @@ class DriverRun {
   // A find run that neither reviews nor reports its matches only counts
   // them: every match is kept, and no list of millions is made to be counted.
   void CountMatchesOnly() { count_only_ = !flags_.review && !report_.is_open(); }
+  // A run that only counts reads large files through a small window,
+  // counting as it reads; its searches, made with `patterns`, replay the counts.
+  void CountWhileReading(const SearchedPatterns& patterns);
 
   // The kept matches of `matches` as report entries, numbered from `base`;
   // false when the host interrupted.
@@ -127,6 +134,7 @@ class DriverRun {
   bool accept_all_ = false;
   bool exclusion_active_ = false;
   bool count_only_ = false;
+  std::unique_ptr<CountingStream> counting_;
 };
 
 // True for a file name that is given and not empty.

@@ -50,6 +50,9 @@ int32_t SearchFind(const EngineParts& parts, std::string_view text, SearchFlags 
                    bool with_exclusion, bool inside, bool listed = true);
 // Searches with the replace engine, recording its matches.
 int32_t SearchReplacePattern(const EngineParts& parts, std::string_view text, SearchFlags flags);
+// Compiles one string pair's find text into `target`; below 0 when refused.
+int32_t CompilePairPattern(PatternEngine& target, std::string_view find_text, bool expression,
+                           bool caret);
 // Sets the find pattern from one string pair's find text; below 0 when refused.
 int32_t SetFindPatternFromPair(const EngineParts& parts, std::string_view find_text,
                                bool expression, bool caret);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "drivers/counting_stream.h"
 #include "drivers/run_loop.h"
 #include "drivers/status_texts.h"
 #include "files/file_item.h"
@@ -131,6 +132,7 @@ int32_t FindBlock(const EngineParts& parts, const char* routine, const FindArgs&
                   bool list_form) {
   DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, list_form, false)) return -1;
+  run.CountWhileReading({});
   return RunAndAnswer(run, [&](const FileToRun& entry) { return FindBlockFile(run, entry); });
 }
 
@@ -138,6 +140,7 @@ int32_t FindString(const EngineParts& parts, const char* routine, const FindArgs
                    bool list_form) {
   DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, list_form, true)) return -1;
+  run.CountWhileReading({true, args.expression, args.caret});
   return RunAndAnswer(run,
                       [&](const FileToRun& entry) { return FindStringFile(run, entry, args); });
 }

@@ -15,6 +15,8 @@ int32_t SearchWith(PatternEngine& searcher, std::string_view text, SearchFlags f
                           0);
 }
 
+}  // namespace
+
 int32_t CompilePairPattern(PatternEngine& target, std::string_view find_text, bool expression,
                            bool caret) {
   if (find_text.empty()) return -1;
@@ -23,8 +25,6 @@ int32_t CompilePairPattern(PatternEngine& target, std::string_view find_text, bo
                                PatternPart{main.c_str(), expression, caret},
                                PatternPart{"", false, false});
 }
-
-}  // namespace
 
 int32_t SearchExclusion(const EngineParts& parts, std::string_view text, SearchFlags flags) {
   return SearchWith(*parts.exclusion, text, flags);

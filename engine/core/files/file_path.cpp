@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "files/content_stream.h"
 #include "files/control_bytes.h"
 #include "platform/content_buffer.h"
 #include "platform/file_ops.h"
@@ -53,6 +54,9 @@ struct FilePath::LoadState : Reporter {
   void Forget() {
     length = 0;
     has_content = false;
+    streamed = false;
+    control_at = -1;
+    control_byte = 0;
     stamp.reset();
   }
   // Records why a load failed and gives the load's answer.
@@ -69,6 +73,9 @@ struct FilePath::LoadState : Reporter {
   platform::ContentBuffer buffer;
   size_t length = 0;  // the content's bytes; a NUL follows them
   bool has_content = false;
+  bool streamed = false;  // the bytes went through a stream; `length` of them
+  int64_t control_at = -1;  // a streamed file's first control byte, when noted
+  uint8_t control_byte = 0;
   std::optional<platform::FileStamp> stamp;  // of the loaded content
   LoadFailure failure = LoadFailure::kNone;
   int failure_error = 0;
@@ -243,6 +250,7 @@ int32_t FilePath::PollWith(uint32_t threshold) {
 }
 
 bool FilePath::HasContent() const { return load_ && load_->has_content; }
+bool FilePath::Streamed() const { return load_ && load_->streamed; }
 
 std::string_view FilePath::content() const {
   return HasContent() ? std::string_view(load_->buffer.data(), load_->length) : std::string_view{};
@@ -272,7 +280,7 @@ bool FilePath::LoadRanOutOfResources() const {
   return error == EMFILE || error == ENFILE || error == ENOMEM;
 }
 
-int64_t FilePath::Load() {
+int64_t FilePath::Load(ContentStream* stream) {
   platform::FileStatus stat;
   const bool found = platform::StatListed(path_.c_str(), name(), stat);
   const int stat_error = errno;
@@ -297,13 +305,33 @@ int64_t FilePath::Load() {
   const int fd = platform::Ops().Open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return state.Fail(LoadFailure::kNotOpened, errno);
   const size_t size = static_cast<size_t>(size_);
-  char* const content = state.BufferOf(size + 1);
+  if (stream != nullptr && !stream->Begin(size)) stream = nullptr;
+  char* const content = stream != nullptr ? nullptr : state.BufferOf(size + 1);
   auto fail = [&](LoadFailure why, int error) {
     state.Release();
     platform::Ops().Close(fd);
     return state.Fail(why, error);
   };
-  if (content == nullptr) return fail(LoadFailure::kNoMemory, ENOMEM);
+  if (stream == nullptr && content == nullptr) return fail(LoadFailure::kNoMemory, ENOMEM);
+  // Reads `bytes` more: into the content at `offset`, or through the stream.
+  auto read = [&](size_t offset, size_t bytes) {
+    if (stream == nullptr) return ReadExactly(fd, content + offset, bytes);
+    for (size_t left = bytes; left > 0;) {
+      const std::span<char> room = stream->Room();
+      const size_t piece = std::min(left, room.size());
+      if (!ReadExactly(fd, room.data(), piece)) return false;
+      if (stream->ChecksText() && state.control_at < 0) {
+        const size_t at = FirstControlByte(std::string_view(room.data(), piece));
+        if (at != std::string_view::npos) {
+          state.control_at = static_cast<int64_t>(offset + (bytes - left) + at);
+          state.control_byte = static_cast<uint8_t>(room[at]);
+        }
+      }
+      stream->Filled(piece);
+      left -= piece;
+    }
+    return true;
+  };
   // The host sees a poll and a progress step after every full block, in
   // order, while several blocks come in one read: fewer calls, same reports.
   const size_t blocks = size / kLoadBlock;
@@ -315,9 +343,7 @@ int64_t FilePath::Load() {
     const size_t batch = std::min(kBlocksPerRead, blocks - block);
     const bool last_read = block + batch == blocks;
     const size_t bytes = batch * kLoadBlock + (last_read ? rest : 0);
-    if (!ReadExactly(fd, content + block * kLoadBlock, bytes)) {
-      return fail(LoadFailure::kNotRead, errno);
-    }
+    if (!read(block * kLoadBlock, bytes)) return fail(LoadFailure::kNotRead, errno);
     for (const size_t end = block + batch; block < end; ++block) {
       if (state.PollWith(1) != 0) return fail(LoadFailure::kInterrupted, 0);
       state.ProgressLoading(static_cast<uint32_t>(block), total);
@@ -325,25 +351,34 @@ int64_t FilePath::Load() {
   } while (block < blocks);
   state.ProgressLoading(total, total);
   platform::Ops().Close(fd);
-  content[size] = '\0';
   state.length = size;
-  state.has_content = true;
+  if (stream != nullptr) {
+    state.streamed = true;
+  } else {
+    content[size] = '\0';
+    state.has_content = true;
+  }
   // Taken before the file was opened, so a change made while it was read
   // shows as a changed stamp instead of going unnoticed.
   state.stamp = stat.stamp();
   return static_cast<int64_t>(size);
 }
 
-int64_t FilePath::ControlCharacterPosition() {
-  if (!HasContent()) return -1;
+int64_t FilePath::ControlCharacterPosition(uint8_t* byte) {
+  if (!HasContent() && !Streamed()) return -1;
   LoadState& state = *load_;
-  const std::string_view content = this->content();
-  const auto total =
-      static_cast<uint32_t>(content.size() > UINT32_MAX ? UINT32_MAX : content.size());
+  const size_t length = state.length;
+  const auto total = static_cast<uint32_t>(length > UINT32_MAX ? UINT32_MAX : length);
   state.ProgressLoading(0, total);
-  const size_t at = FirstControlByte(content);
+  int64_t position = state.control_at;
+  if (!state.streamed) {
+    const size_t at = FirstControlByte(content());
+    position = at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+    if (position >= 0) state.control_byte = static_cast<uint8_t>(content()[at]);
+  }
   state.ProgressLoading(1, 1);
-  return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+  if (byte != nullptr && position >= 0) *byte = state.control_byte;
+  return position;
 }
 
 }  // namespace tenvik

@@ -14,6 +14,8 @@
 
 namespace tenvik {
 
+class ContentStream;
+
 namespace platform {
 struct FileType;
 }
@@ -89,7 +91,11 @@ class FilePath {
   // Loads the whole file in blocks of 50,000 bytes, polling for interruption
   // after every full block. Answers the bytes loaded, 0 for an empty file,
   // -1 on failure or interruption (no content then; load_failure() says why).
-  int64_t Load();
+  // When `stream` takes the file, its bytes go through the stream instead,
+  // with the same reads, polls and answer, and no content is kept: Streamed()
+  // until the next load.
+  int64_t Load(ContentStream* stream = nullptr);
+  bool Streamed() const;
   // Why the last Load failed (kNone after one that did not), and the
   // system's error number of the failed call, 0 when there was none.
   LoadFailure load_failure() const;
@@ -106,8 +112,9 @@ class FilePath {
   std::optional<platform::FileStamp> load_stamp() const;
   // Forgets the content and frees its memory.
   void DropContent();
-  // Position of the first byte below 0x20 other than TAB, LF and CR; -1 for none.
-  int64_t ControlCharacterPosition();
+  // Position of the first byte below 0x20 other than TAB, LF and CR; -1 for
+  // none. `byte`, when given, receives that byte.
+  int64_t ControlCharacterPosition(uint8_t* byte = nullptr);
 
   // Hooks used while a file is loaded, and a poll through them.
   void SetInterruptHook(InterruptHook hook);

@@ -10,6 +10,7 @@
 #include "lists/item_list.h"
 #include "patterns/class_definition.h"
 #include "patterns/element_match.h"
+#include "patterns/literal_count.h"
 #include "patterns/match_record.h"
 #include "patterns/pattern_element.h"
 
@@ -92,6 +93,13 @@ class PatternEngine : public Reporter {
   int32_t FindAllExcluding(const char* text, size_t length, bool case_sensitive, bool whole_word,
                            bool record, uint32_t maximum, PatternEngine* exclusion, bool inside);
 
+  // What FindAll without records does over the text `counted` counted its
+  // literal in, with this engine's pattern: the same progress reports and
+  // polls, an emptied match list and the same answer; no text is kept.
+  int32_t ReplayCount(const patterns::LiteralCount& counted);
+  // The text of this engine's pattern when it is one literal, else null.
+  const std::string* SingleLiteral() const;
+
   // One attempt from s up to e (positions in the text of the current search).
   MatchOutcome MatchAt(size_t s, size_t e);
 
@@ -114,7 +122,8 @@ class PatternEngine : public Reporter {
   StretchEnd SearchLiteralStretch(size_t cur, size_t end, SearchRun& run);
   // After a match: record it when it passes; true when the maximum is reached.
   bool Take(size_t start, size_t length, SearchRun& run);
-  void ReportProgress(size_t position);
+  void ReportProgress(size_t position) { ReportProgressOf(position, text_.size()); }
+  void ReportProgressOf(size_t position, size_t total);
   bool IsSingleLiteral() const;
 
   // The steps of MatchAt.

@@ -78,9 +78,8 @@ bool PatternEngine::IsSingleLiteral() const {
   return elements_.size() == 1 && elements_[0]->IsLiteral();
 }
 
-void PatternEngine::ReportProgress(size_t position) {
+void PatternEngine::ReportProgressOf(size_t position, size_t total) {
   // The record holds 32-bit values: larger texts report in coarser units.
-  size_t total = text_.size();
   while (total > UINT32_MAX) {
     total >>= 1;
     position >>= 1;
@@ -130,6 +129,31 @@ PatternEngine::StretchEnd PatternEngine::SearchLiteralStretch(size_t cur, size_t
     ReportProgress(cur);
     if (Poll()) return StretchEnd::Interrupted;
   }
+}
+
+// --- A search counted while the text was read ---
+
+const std::string* PatternEngine::SingleLiteral() const {
+  return IsSingleLiteral() ? &elements_[0]->text : nullptr;
+}
+
+int32_t PatternEngine::ReplayCount(const LiteralCount& counted) {
+  match_list_.Clear();
+  SetText({});
+  const size_t total = counted.size();
+  if (total == 0) return 0;
+  if (elements_.empty()) return -1;
+  ReportProgressOf(0, total);
+  // Each occurrence is followed by its progress report, then its poll.
+  uint64_t polled = 0;
+  for (const LiteralCount::ProgressAt& report : counted.progress()) {
+    if (PollTimes(report.occurrence - polled)) return -1;
+    polled = report.occurrence;
+    ReportProgressOf(report.position, total);
+  }
+  if (PollTimes(counted.polls() - polled)) return -1;
+  ReportProgressOf(total, total);
+  return static_cast<int32_t>(std::min<uint64_t>(counted.count(), INT32_MAX));
 }
 
 // --- One attempt ---
