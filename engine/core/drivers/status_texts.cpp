@@ -7,9 +7,9 @@
 namespace tenvik::drivers {
 
 void SendStatus(std::string_view prefix, std::string_view subject) {
-  std::string text;
-  text.reserve(prefix.size() + subject.size());
-  text.append(prefix).append(subject);
+  // Sent twice or more for every file: one text's memory serves them all.
+  thread_local std::string text;
+  text.assign(prefix).append(subject);
   bridge::ShowInfo(text);
 }
 

@@ -302,7 +302,7 @@ int64_t FilePath::Load(ContentStream* stream) {
   if (size_ == 0) return 0;
   if (size_ > kLargestLoad) return state.Fail(LoadFailure::kTooLarge, 0);
 
-  const int fd = platform::Ops().Open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  const int fd = platform::Ops().Open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return state.Fail(LoadFailure::kNotOpened, errno);
   const size_t size = static_cast<size_t>(size_);
   if (stream != nullptr && !stream->Begin(size)) stream = nullptr;
