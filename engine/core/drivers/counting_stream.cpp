@@ -1,6 +1,7 @@
 #include "drivers/counting_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -8,17 +9,23 @@
 
 namespace tenvik::drivers {
 
+namespace {
+std::atomic<uint64_t> g_counted_while_read{0};
+}  // namespace
+
 CountingReads& CountingReadSettings() {
   static CountingReads settings;
   return settings;
 }
+
+uint64_t FilesCountedWhileRead() { return g_counted_while_read.load(); }
 
 CountingStream::CountingStream(const EngineParts& parts, SearchFlags flags, bool text_check,
                                SearchedPatterns patterns)
     : parts_(parts), flags_(flags), text_check_(text_check), patterns_(patterns) {}
 
 bool CountingStream::Begin(uint64_t size) {
-  CountingReads& settings = CountingReadSettings();
+  const CountingReads& settings = CountingReadSettings();
   const size_t window = std::max<size_t>(settings.window, 1);
   if (!settings.enabled || size <= window || !Plan(size)) return false;
   size_t longest = 0;
@@ -34,7 +41,7 @@ bool CountingStream::Begin(uint64_t size) {
   held_ = 0;
   held_from_ = 0;
   next_search_ = 0;
-  ++settings.streamed;
+  ++g_counted_while_read;
   return true;
 }
 
@@ -55,16 +62,15 @@ bool CountingStream::Plan(uint64_t size) {
 bool CountingStream::PlanPairs(uint64_t size) {
   if (parts_.string_pairs == nullptr) return false;
   ItemList& pairs = *parts_.string_pairs;
+  // The user's classes as the find engine has them now.
+  if (!scratch_) scratch_.emplace();
+  scratch_->SetClassDefinitions(parts_.find->shared_class_definitions());
   for (size_t j = 0; j < pairs.Count(); ++j) {
     // The run stops at a pair without a find text or with a refused pattern:
     // no later pair is searched.
     const auto* pair = pairs.As<StringPair>(j);
     if (pair == nullptr || pair->find_text.empty()) return true;
     if (pair->state == 0) continue;
-    if (!scratch_) {
-      scratch_.emplace();
-      scratch_->SetClassDefinitions(parts_.find->shared_class_definitions());
-    }
     if (CompilePairPattern(*scratch_, pair->find_text, patterns_.expression, patterns_.caret) < 0) {
       return true;
     }

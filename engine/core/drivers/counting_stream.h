@@ -24,9 +24,10 @@ struct CountingReads {
   bool enabled = true;
   // The bytes read at a time; a file larger than this comes through the window.
   size_t window = size_t{1} << 18;
-  uint64_t streamed = 0;  // files that came through a window, for tests to see
 };
 CountingReads& CountingReadSettings();
+// The files that came through a window so far, for tests to see.
+uint64_t FilesCountedWhileRead();
 
 // The patterns each file is searched with, in order.
 struct SearchedPatterns {

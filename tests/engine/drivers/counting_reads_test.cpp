@@ -121,9 +121,9 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
   // Both runs, compared; answers the whole-load run's outcome.
   Outcome ExpectSame(const CountingCase& c, std::deque<int32_t> answers = {}) {
     const Outcome whole = Run(c, false, answers);
-    const uint64_t streamed_before = drivers::CountingReadSettings().streamed;
+    const uint64_t streamed_before = drivers::FilesCountedWhileRead();
     const Outcome windowed = Run(c, true, answers);
-    const bool streamed = drivers::CountingReadSettings().streamed > streamed_before;
+    const bool streamed = drivers::FilesCountedWhileRead() > streamed_before;
     EXPECT_EQ(streamed, c.streams);
     EXPECT_EQ(windowed.answer, whole.answer);
     EXPECT_EQ(windowed.results, whole.results);
