@@ -5,6 +5,7 @@
 // numbering, tags and list-file boxes.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -25,8 +26,8 @@ const QString MainWindow::kPatternPlaceholder = QStringLiteral("<type a file pat
 namespace {
 
 // `folder`, a "/" unless it ends with one, and `name`.
-QString Joined(const QString& folder, const QString& name) {
-  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+QByteArray Joined(const QByteArray& folder, const QByteArray& name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 }  // namespace
@@ -104,7 +105,9 @@ void MainWindow::chkRecurse_Click() {
     const QString output = OutputFileArgument();
     QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
     if (pattern.isEmpty()) pattern = QStringLiteral("*.*");
-    if (!m_current_folder.isEmpty()) DisplayFile(Joined(m_current_folder, pattern), recurse, output);
+    if (!m_current_folder_path.isEmpty()) {
+      DisplayFile(Joined(m_current_folder_path, QFile::encodeName(pattern)), recurse, output);
+    }
   });
 }
 
