@@ -25,11 +25,6 @@ namespace tenvik::program {
 
 namespace {
 
-// `folder`, a "/" unless it ends with one, and `name`.
-QByteArray Joined(const QByteArray& folder, const QByteArray& name) {
-  return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
 bool IsHome(const QString& typed) {
   return typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"));
 }
@@ -131,7 +126,7 @@ QByteArray MainWindow::TypedFolderPath(const QString& typed) const {
   if (typed.startsWith(QLatin1Char('/')) || m_current_folder_path.isEmpty()) {
     return QFile::encodeName(typed);
   }
-  return Joined(m_current_folder_path, QFile::encodeName(typed));
+  return JoinedPath(m_current_folder_path, QFile::encodeName(typed));
 }
 
 void MainWindow::SetShownFolder(const QByteArray& folder) {
@@ -143,17 +138,17 @@ void MainWindow::SetShownFolder(const QByteArray& folder) {
 
 void MainWindow::ListFolder(const QByteArray& folder, bool recurse, const QString& output) {
   SetShownFolder(folder);
-  ui.fraFolder->setTitle(QStringLiteral(" Content of '") + m_current_folder +
-                         QStringLiteral("' ") +
+  ui.fraFolder->setTitle(QStringLiteral(" Content of '") + m_current_folder + QStringLiteral("' ") +
                          (recurse ? QStringLiteral("(and sub-folders)") : QString()));
   const QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
-  DisplayFile(Joined(folder, pattern.isEmpty() ? QByteArray("*.*") : QFile::encodeName(pattern)),
-              recurse, output);
+  DisplayFile(
+      JoinedPath(folder, pattern.isEmpty() ? QByteArray("*.*") : QFile::encodeName(pattern)),
+      recurse, output);
 }
 
 QByteArray MainWindow::PatternSpec(const QString& pattern) const {
   const QByteArray bytes = QFile::encodeName(pattern);
-  if (!m_current_folder_path.isEmpty()) return Joined(m_current_folder_path, bytes);
+  if (!m_current_folder_path.isEmpty()) return JoinedPath(m_current_folder_path, bytes);
   // A whole path typed into the pattern field stands as it is.
   if (pattern.startsWith(QLatin1Char('/'))) return bytes;
   return ui.treFolder->CurrentFolderPath() + '/' + bytes;

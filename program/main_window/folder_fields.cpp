@@ -23,15 +23,6 @@ namespace tenvik::program {
 const QString MainWindow::kPathPlaceholder = QStringLiteral("<type a local or remote path>");
 const QString MainWindow::kPatternPlaceholder = QStringLiteral("<type a file pattern to match>");
 
-namespace {
-
-// `folder`, a "/" unless it ends with one, and `name`.
-QByteArray Joined(const QByteArray& folder, const QByteArray& name) {
-  return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-}  // namespace
-
 void MainWindow::ConnectFolderFields() {
   HookPathField(ui.cboFullPath, kPathPlaceholder, ui.comGo, "cboFullPath");
   HookPathField(ui.cboFolderFile, kPatternPlaceholder, ui.comFilter, "cboFolderFile");
@@ -106,7 +97,7 @@ void MainWindow::chkRecurse_Click() {
     QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
     if (pattern.isEmpty()) pattern = QStringLiteral("*.*");
     if (!m_current_folder_path.isEmpty()) {
-      DisplayFile(Joined(m_current_folder_path, QFile::encodeName(pattern)), recurse, output);
+      DisplayFile(JoinedPath(m_current_folder_path, QFile::encodeName(pattern)), recurse, output);
     }
   });
 }

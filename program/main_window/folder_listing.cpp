@@ -52,9 +52,9 @@ void MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString
 
     ClearPanels();
     m_list = VL_List;
-    command.emplace(app_, this, ui.Bar, QStringLiteral("Find files"),
-                    QStringLiteral("Now looking for file '") + QFile::decodeName(spec) +
-                        QLatin1Char('\''));
+    command.emplace(
+        app_, this, ui.Bar, QStringLiteral("Find files"),
+        QStringLiteral("Now looking for file '") + QFile::decodeName(spec) + QLatin1Char('\''));
     SetPanels(ProgramColumnFlags());
     const QByteArray search = QByteArray(recurse ? "1" : "0") + spec;
     const int32_t result =

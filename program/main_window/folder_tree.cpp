@@ -1,16 +1,17 @@
 #include "main_window/folder_tree.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <algorithm>
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace tenvik::program {
 
 struct FolderTreeModel::Node {
-  QByteArray name;   // as read from the directory
-  QString shown;     // the name decoded for display
+  QByteArray name;  // as read from the directory
+  QString shown;    // the name decoded for display
   QByteArray path;
   Node* parent = nullptr;
   std::vector<std::unique_ptr<Node>> children;
@@ -25,11 +26,11 @@ struct FolderTreeModel::Node {
   }
 };
 
-namespace {
-
-QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
+QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name) {
   return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
+
+namespace {
 
 bool IsFolder(const QByteArray& path) {
   struct stat status;
@@ -45,9 +46,9 @@ std::vector<QByteArray> FolderNames(const QByteArray& folder) {
   while (const dirent* entry = ::readdir(directory)) {
     if (entry->d_name[0] == '.') continue;  // ".", ".." and hidden folders
     const QByteArray name(entry->d_name);
-    const bool folder_entry = entry->d_type == DT_DIR ||
-                              ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                               IsFolder(ChildPath(folder, name)));
+    const bool folder_entry =
+        entry->d_type == DT_DIR || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                    IsFolder(JoinedPath(folder, name)));
     if (folder_entry) names.push_back(name);
   }
   ::closedir(directory);
@@ -70,7 +71,7 @@ std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::MakeChild(Node* parent,
   auto node = std::make_unique<Node>();
   node->name = name;
   node->shown = QString::fromUtf8(name);
-  node->path = ChildPath(parent->path, name);
+  node->path = JoinedPath(parent->path, name);
   node->parent = parent;
   return node;
 }
@@ -163,7 +164,7 @@ FolderTreeModel::Node* FolderTreeModel::Child(Node* node, const QByteArray& name
   for (auto& child : node->children) {
     if (child->name == name) return child.get();
   }
-  if (!add_when_missing || !IsFolder(ChildPath(node->path, name))) return nullptr;
+  if (!add_when_missing || !IsFolder(JoinedPath(node->path, name))) return nullptr;
   // A hidden folder on the way: added in its sorted place.
   auto child = MakeChild(node, name);
   size_t row = 0;
@@ -218,9 +219,7 @@ QByteArray FolderTree::CurrentFolderPath() const { return model_->Path(currentIn
 
 QString FolderTree::CurrentFolder() const { return QString::fromUtf8(CurrentFolderPath()); }
 
-bool FolderTree::SetCurrentFolder(const QString& path) {
-  return SetCurrentFolder(path.toUtf8());
-}
+bool FolderTree::SetCurrentFolder(const QString& path) { return SetCurrentFolder(path.toUtf8()); }
 
 bool FolderTree::SetCurrentFolder(const QByteArray& path) {
   if (!IsFolder(path)) return false;

@@ -19,6 +19,9 @@
 
 namespace tenvik::program {
 
+// `folder`, a "/" unless it ends with one, and `name`.
+QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name);
+
 class FolderTreeModel : public QAbstractItemModel {
   Q_OBJECT
 

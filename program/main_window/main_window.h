@@ -48,8 +48,8 @@
 // and the item appears in its place. Controls whose use depends on a list's
 // counts join that view's groups (ColOnSel, ...); the rest follow the
 // enabling routines of enabling.cpp.
-#include <QLabel>
 #include <QHash>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>

@@ -3,14 +3,15 @@
 // U+FFFD and lists them by their exact bytes, whichever route lists them,
 // and the folder the window starts in keeps its bytes from one session to
 // the next.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "main_window/folder_tree.h"
 #include "main_window/main_window.h"
@@ -110,7 +111,8 @@ class FolderNamesTest : public QObject {
     QTest::newRow("the recursion box ticked while it is shown")
         << "recurse box" << QStringList{"menu.txt", "soup.txt"};
     QTest::newRow("Search of the path as shown") << "search shown" << QStringList{"menu.txt"};
-    QTest::newRow("Search of a path relative to it") << "search relative" << QStringList{"soup.txt"};
+    QTest::newRow("Search of a path relative to it")
+        << "search relative" << QStringList{"soup.txt"};
     QTest::newRow("Search of it as shown after another folder")
         << "search shown later" << QStringList{"menu.txt"};
   }
