@@ -527,6 +527,8 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // text's bytes; "~" is the home folder, a relative path lies in the
   // folder shown.
   QByteArray TypedFolderPath(const QString& typed) const;
+  // The folders shown whose shown text names another folder (or none), by
+  // that text; of two names shown alike, the one shown last.
   QHash<QString, QByteArray> m_exact_folders;
 
   // File-list views (file_list_views.cpp): what each file view's handlers
