@@ -3,9 +3,9 @@
 // whole content: a run that only counts matches reads a large file through a
 // small window that stays in the cache, in place of a buffer the size of the
 // file.
+#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 namespace tenvik {
 
