@@ -30,9 +30,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Starts a new file for `path`; false (errno set, nothing made) when it
-  // cannot be created: a missing folder, a folder as target, a FIFO without
-  // a reader, an extended attribute of the target that cannot be carried
-  // over.
+  // cannot be created: a missing folder, a folder as target, an existing
+  // target the process may not write, a FIFO without a reader, an extended
+  // attribute of the target that cannot be carried over.
   bool Create(std::string path);
   bool is_open() const { return fd_ >= 0; }
   // As named by the caller.
