@@ -64,7 +64,9 @@ bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existi
   // An existing file's content may be private: the new one is readable by
   // others only once it has the old one's bits.
   const mode_t mode = existing ? 0600 : 0666;
-  fd_ = OpenTemporary(platform::FolderToOpen(target_), kOutputPrefix, mode, temp_);
+  const std::string folder = platform::FolderToOpen(target_);
+  SweepLeftOutputs(folder);
+  fd_ = OpenTemporary(folder, kOutputPrefix, mode, temp_);
   if (fd_ < 0) {
     temp_.clear();
     return false;

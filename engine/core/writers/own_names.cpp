@@ -29,6 +29,28 @@ bool TakeNumber(std::string_view& text, Number& value) {
   return true;
 }
 
+// Removes from `folder` the regular files named with `prefix` whose maker
+// `left_by` says a crash left; each folder is looked at once per prefix
+// until ForgetSweptFolders.
+template <class Left>
+void SweepLeft(const std::string& folder, std::string_view prefix, Left left_by) {
+  if (!g_swept_folders.insert(std::string(prefix).append(folder)).second) return;
+  platform::FileOps& ops = platform::Ops();
+  DIR* dir = ops.OpenDir(folder.c_str());
+  if (dir == nullptr) return;  // the write that follows reports what is wrong
+  std::vector<std::string> left;
+  while (const struct dirent* entry = ops.ReadDir(dir)) {
+    const auto own = ParseOwnName(entry->d_name, prefix);
+    if (own && own->rest.empty() && left_by(own->maker)) left.emplace_back(entry->d_name);
+  }
+  ops.CloseDir(dir);
+  for (const std::string& name : left) {
+    const std::string path = platform::JoinPath(folder, name);
+    platform::FileStatus status;
+    if (platform::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
+  }
+}
+
 }  // namespace
 
 std::string UniqueName(std::string_view prefix) {
@@ -67,21 +89,12 @@ bool LeftBehind(pid_t maker) {
 }
 
 void SweepLeftTemporaries(const std::string& folder) {
-  if (!g_swept_folders.insert(folder).second) return;
-  platform::FileOps& ops = platform::Ops();
-  DIR* dir = ops.OpenDir(folder.c_str());
-  if (dir == nullptr) return;  // the write that follows reports what is wrong
-  std::vector<std::string> left;
-  while (const struct dirent* entry = ops.ReadDir(dir)) {
-    const auto own = ParseOwnName(entry->d_name, kTemporaryPrefix);
-    if (own && own->rest.empty() && LeftBehind(own->maker)) left.emplace_back(entry->d_name);
-  }
-  ops.CloseDir(dir);
-  for (const std::string& name : left) {
-    const std::string path = platform::JoinPath(folder, name);
-    platform::FileStatus status;
-    if (platform::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
-  }
+  SweepLeft(folder, kTemporaryPrefix, &LeftBehind);
+}
+
+void SweepLeftOutputs(const std::string& folder) {
+  SweepLeft(folder, kOutputPrefix,
+            [](pid_t maker) { return maker != ::getpid() && LeftBehind(maker); });
 }
 
 void ForgetSweptFolders() { g_swept_folders.clear(); }
