@@ -1,7 +1,6 @@
 #include "drivers/list_file_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -30,8 +29,8 @@ bool ListFileReader::Open(const char* name) {
   // meanwhile is still refused.
   const int fd = platform::Ops().Open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  platform::FileStatus status;
+  if (!platform::StatOpenFile(fd, status) || !status.IsRegular()) {
     platform::Ops().Close(fd);
     errno = EINVAL;
     return false;

@@ -1,12 +1,12 @@
 #include "patterns/match_record.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <thread>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace tenvik {
 
@@ -112,7 +112,7 @@ class MatchPool {
     }
     auto* start = static_cast<char*>(std::aligned_alloc(bytes, bytes));
     if (start == nullptr) return false;
-    if (bytes == kSlab) ::madvise(start, bytes, MADV_HUGEPAGE);  // advice only
+    if (bytes == kSlab) platform::AdviseHugePages(start, bytes);
     slabs_.push_back({start, bytes});
     next_ = start;
     end_ = start + bytes;

@@ -1,8 +1,5 @@
 #include "writers/own_names.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <unordered_set>
@@ -11,6 +8,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace tenvik::writers {
 
@@ -54,7 +52,7 @@ void SweepLeft(const std::string& folder, std::string_view prefix, Left left_by)
 }  // namespace
 
 std::string UniqueName(std::string_view prefix) {
-  return std::string(prefix) + std::to_string(::getpid()) + "_" + std::to_string(g_name_counter++);
+  return std::string(prefix) + std::to_string(platform::ThisProcess()) + "_" + std::to_string(g_name_counter++);
 }
 
 int OpenTemporary(const std::string& folder, std::string_view prefix, mode_t mode,
@@ -83,9 +81,7 @@ std::optional<OwnName> ParseOwnName(std::string_view name, std::string_view pref
 }
 
 bool LeftBehind(pid_t maker) {
-  if (maker == ::getpid()) return true;
-  // EPERM: it runs, under another user.
-  return ::kill(maker, 0) != 0 && errno == ESRCH;
+  return maker == platform::ThisProcess() || platform::ProcessEnded(maker);
 }
 
 void SweepLeftTemporaries(const std::string& folder) {
@@ -94,7 +90,7 @@ void SweepLeftTemporaries(const std::string& folder) {
 
 void SweepLeftOutputs(const std::string& folder) {
   SweepLeft(folder, kOutputPrefix,
-            [](pid_t maker) { return maker != ::getpid() && LeftBehind(maker); });
+            [](pid_t maker) { return maker != platform::ThisProcess() && LeftBehind(maker); });
 }
 
 void ForgetSweptFolders() { g_swept_folders.clear(); }
