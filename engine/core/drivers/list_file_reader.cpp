@@ -80,10 +80,8 @@ bool ListFileReader::Next(std::string& path) {
       if (length > 0 && begin[length - 1] == '\r') --length;
     } else if (available >= kMaxLine || (at_end_ && available > 0)) {
       length = taken = std::min(available, kMaxLine);
-    } else if (Fill()) {
-      continue;
-    } else if (buffer_.size() > start_) {
-      continue;  // the last line, without a line end
+    } else if (Fill() || buffer_.size() > start_) {
+      continue;  // more was read, or the last line is left, without a line end
     } else {
       return false;
     }

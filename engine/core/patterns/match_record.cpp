@@ -21,6 +21,7 @@ ReplacementText::ReplacementText(const ReplacementText& other) : shared_(other.s
 }
 
 ReplacementText& ReplacementText::operator=(const ReplacementText& other) {
+  if (this == &other) return *this;
   if (other.shared_ != nullptr) other.shared_->users.fetch_add(1, std::memory_order_relaxed);
   Drop();
   shared_ = other.shared_;
