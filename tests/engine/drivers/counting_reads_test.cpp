@@ -119,8 +119,8 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
   }
 
   // Both runs, compared; answers the whole-load run's outcome.
-  Outcome ExpectSame(const CountingCase& c, std::deque<int32_t> answers = {}) {
-    const Outcome whole = Run(c, false, answers);
+  Outcome ExpectSame(const CountingCase& c, const std::deque<int32_t>& answers = {}) {
+    Outcome whole = Run(c, false, answers);
     const uint64_t streamed_before = drivers::FilesCountedWhileRead();
     const Outcome windowed = Run(c, true, answers);
     const bool streamed = drivers::FilesCountedWhileRead() > streamed_before;
@@ -252,7 +252,7 @@ TEST_F(CountingReadFailures, AFileChangingSizeWhileReadIsTreatedAsInAWholeLoad) 
         changed = true;
         ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(new_size)), 0);
       };
-      const Outcome out = Run(c, through_window);
+      Outcome out = Run(c, through_window);
       on_poll_ = nullptr;
       return out;
     };
