@@ -1,0 +1,12 @@
+#pragma once
+// How many worker threads a run may use beside the calling thread.
+#include <cstddef>
+
+namespace tenvik::platform {
+
+// The machine's hardware threads, at most 16; 0 on a machine with one. The
+// environment variable TENVIK_FIND_THREADS, when set to a number, overrides
+// it (0: no worker thread), so tests run every table both ways.
+size_t WorkerThreads();
+
+}  // namespace tenvik::platform
