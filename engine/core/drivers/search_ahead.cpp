@@ -35,6 +35,7 @@ SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
   find_model_.CopyPatternFrom(*job_.parts->find);
   exclusion_model_.CopyPatternFrom(*job_.parts->exclusion);
   const size_t count = std::max<size_t>(2, workers_ * kFilesPerWorker);
+  refill_batch_ = std::max<size_t>(1, count / 4);
   for (size_t i = 0; i < count; ++i) {
     slots_.push_back(std::make_unique<Slot>());
     free_.push_back(slots_.back().get());
@@ -69,20 +70,33 @@ const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
   // Entries passed over since they were queued (no longer selected) go.
   while (!window_.empty() && window_.front()->position < position) {
     Slot* passed = window_.front();
+    awaited_ = passed;
     file_done_.wait(lock, [&] { return passed->state != Slot::State::kWorking; });
+    awaited_ = nullptr;
     window_.pop_front();
     Release(passed);
   }
   next_fill_ = std::max(next_fill_, position);
-  Fill(position);
+  // Slots are queued again in batches: each wake-up of a worker then
+  // serves several files.
+  if (window_.empty() || free_.size() >= refill_batch_) Fill(position);
+  // Bytes released may let a file waiting for room start.
+  if (idle_ > 0 && NextToStart() != nullptr) work_ready_.notify_one();
   if (stopped_ || window_.empty() || window_.front()->position != position ||
       window_.front()->path != path) {
     return nullptr;
   }
   Slot* slot = window_.front();
-  waiting_ = true;
-  file_done_.wait(lock, [&] { return slot->state == Slot::State::kDone; });
-  waiting_ = false;
+  while (slot->state != Slot::State::kDone) {
+    // Rather than sleep, this thread works on a file no worker has begun.
+    if (Slot* waiting = NextToStart()) {
+      WorkOn(*waiting, own_recorder_, lock);
+      continue;
+    }
+    awaited_ = slot;
+    file_done_.wait(lock, [&] { return slot->state == Slot::State::kDone; });
+    awaited_ = nullptr;
+  }
   window_.pop_front();
   taken_ = slot;
   return &slot->result;
@@ -92,7 +106,7 @@ const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
 // Reading the scan list moves its cursor: it is put back on `position`,
 // where the run's own reading left it.
 void SearchAhead::Fill(size_t position) {
-  const size_t before = window_.size();
+  size_t queued = 0;
   const uint32_t count = scan_list_.Count();
   bool moved = false;
   while (!free_.empty() && next_fill_ < count) {
@@ -112,9 +126,10 @@ void SearchAhead::Fill(size_t position) {
     slot->path = entry.path();
     slot->bytes = entry.size();
     window_.push_back(slot);
+    ++queued;
   }
   if (moved) scan_list_.GetAt(position);
-  if (window_.size() == before) return;
+  if (queued == 0) return;
   // Threads start with the first files: a run of one file starts one.
   try {
     while (threads_.size() < workers_ && threads_.size() < window_.size()) {
@@ -127,7 +142,7 @@ void SearchAhead::Fill(size_t position) {
       return;
     }
   }
-  work_ready_.notify_all();
+  for (size_t i = 0; i < std::min(queued, idle_); ++i) work_ready_.notify_one();
 }
 
 void SearchAhead::Release(Slot* slot) {
@@ -139,7 +154,6 @@ void SearchAhead::Release(Slot* slot) {
   slot->exclusion.match_list().Clear();
   slot->state = Slot::State::kFree;
   free_.push_back(slot);
-  work_ready_.notify_one();
 }
 
 // The first queued file of the window, when the window's bytes allow it; the
@@ -159,19 +173,30 @@ void SearchAhead::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     Slot* slot = nullptr;
-    work_ready_.wait(lock, [&] { return stopped_ || (slot = NextToStart()) != nullptr; });
+    if (!stopped_ && (slot = NextToStart()) == nullptr) {
+      ++idle_;
+      work_ready_.wait(lock, [&] { return stopped_ || (slot = NextToStart()) != nullptr; });
+      --idle_;
+    }
     if (stopped_) return;
-    slot->state = Slot::State::kWorking;
-    held_bytes_ += slot->bytes;
-    lock.unlock();
-    DoFile(*slot, recorder);
-    lock.lock();
-    held_bytes_ -= slot->bytes;
-    slot->bytes = static_cast<uint64_t>(std::max<int64_t>(slot->result.loaded, 0));
-    held_bytes_ += slot->bytes;
-    slot->state = Slot::State::kDone;
-    if (waiting_) file_done_.notify_all();
+    WorkOn(*slot, recorder, lock);
   }
+}
+
+// Loads and searches the file with the lock released; the window then
+// counts the bytes it loaded instead of those listed.
+void SearchAhead::WorkOn(Slot& slot, bridge::TraceRecorder& recorder,
+                         std::unique_lock<std::mutex>& lock) {
+  slot.state = Slot::State::kWorking;
+  held_bytes_ += slot.bytes;
+  lock.unlock();
+  DoFile(slot, recorder);
+  lock.lock();
+  held_bytes_ -= slot.bytes;
+  slot.bytes = static_cast<uint64_t>(std::max<int64_t>(slot.result.loaded, 0));
+  held_bytes_ += slot.bytes;
+  slot.state = Slot::State::kDone;
+  if (awaited_ == &slot) file_done_.notify_one();
 }
 
 void SearchAhead::PrepareEngines(Slot& slot) {

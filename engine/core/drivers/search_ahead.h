@@ -79,6 +79,7 @@ class SearchAhead {
   void Release(Slot* slot);
   Slot* NextToStart();
   void Work();
+  void WorkOn(Slot& slot, bridge::TraceRecorder& recorder, std::unique_lock<std::mutex>& lock);
   void DoFile(Slot& slot, bridge::TraceRecorder& recorder);
   void PrepareEngines(Slot& slot);
 
@@ -92,6 +93,7 @@ class SearchAhead {
   std::condition_variable work_ready_;
   std::condition_variable file_done_;
   std::atomic<bool> stop_{false};
+  bridge::TraceRecorder own_recorder_{stop_};  // for files the calling thread works on
   bool stopped_ = false;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<Slot*> free_;
@@ -99,7 +101,9 @@ class SearchAhead {
   Slot* taken_ = nullptr;
   size_t next_fill_ = 0;
   uint64_t held_bytes_ = 0;  // of the files started and not yet released
-  bool waiting_ = false;
+  Slot* awaited_ = nullptr;  // the file the run waits for
+  size_t idle_ = 0;          // workers waiting for work
+  size_t refill_batch_ = 1;
   std::vector<std::thread> threads_;
 };
 
