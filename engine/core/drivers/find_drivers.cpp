@@ -134,6 +134,9 @@ bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool nee
 // whatever the host answers: no review, files from the scan list, and the
 // system's file operations (a test's count their calls in order). Null: the
 // run does every file itself.
+// Below this, loading a file here costs less than handing it to a worker.
+constexpr uint64_t kSmallestAhead = 2048;
+
 std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& args,
                                               bool list_form, bool from_pairs) {
   if (run.flags().review || list_form || !platform::SystemOpsInUse()) return nullptr;
@@ -144,6 +147,7 @@ std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& ar
   job.parts = &parts;
   job.flags = run.flags();
   job.listed = run.ListsMatches();
+  job.smallest = platform::WorkerThreadsForced() ? 0 : kSmallestAhead;
   if (from_pairs) {
     // A pair the run cannot search fails it at the first file.
     if (!PairsAreSearchable(parts, args.expression, args.caret)) return nullptr;

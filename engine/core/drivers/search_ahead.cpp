@@ -11,19 +11,22 @@ namespace tenvik::drivers {
 
 namespace {
 // Files ahead per worker: enough that no worker waits for the calling thread.
-constexpr size_t kFilesPerWorker = 4;
+constexpr size_t kFilesPerWorker = 8;
+// Files one worker claims at a time, at most: small files then cost the
+// window's lock once for several.
+constexpr uint64_t kMostClaimed = 8;
+constexpr uint64_t kFilesPerWake = 4;
 // Bytes of content ahead; one file larger than this is still taken, alone.
-constexpr uint64_t kWindowBytes = uint64_t{64} << 20;
+constexpr int64_t kWindowBytes = int64_t{64} << 20;
 // A released file keeps its buffer for the next file up to this size.
-constexpr int64_t kKeptContent = int64_t{1} << 20;
+constexpr int64_t kKeptContent = int64_t{256} << 10;
 }  // namespace
 
 struct SearchAhead::Slot {
-  enum class State { kFree, kQueued, kWorking, kDone };
-  State state = State::kFree;
   size_t position = 0;
   std::string path;
-  uint64_t bytes = 0;  // counted in the window: the listed size, then the loaded one
+  int64_t bytes = 0;  // counted in the window: the listed size, then the loaded one
+  std::atomic<bool> done{false};
   AheadFile result;
   bool engines_ready = false;
   PatternEngine exclusion;
@@ -35,168 +38,195 @@ SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
   find_model_.CopyPatternFrom(*job_.parts->find);
   exclusion_model_.CopyPatternFrom(*job_.parts->exclusion);
   const size_t count = std::max<size_t>(2, workers_ * kFilesPerWorker);
-  refill_batch_ = std::max<size_t>(1, count / 4);
-  for (size_t i = 0; i < count; ++i) {
-    slots_.push_back(std::make_unique<Slot>());
-    free_.push_back(slots_.back().get());
-  }
+  refill_batch_ = std::max<size_t>(1, count / 2);
+  for (size_t i = 0; i < count; ++i) slots_.push_back(std::make_unique<Slot>());
 }
 
 SearchAhead::~SearchAhead() { Stop(); }
 
 void SearchAhead::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
   {
     std::lock_guard lock(mutex_);
-    if (stopped_) return;
-    stopped_ = true;
-    stop_.store(true, std::memory_order_relaxed);
+    stop_.store(true);
   }
   work_ready_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
-  window_.clear();
-  free_.clear();
-  taken_ = nullptr;
   slots_.clear();
 }
 
 const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
-  std::unique_lock lock(mutex_);
   if (stopped_) return nullptr;
-  if (taken_ != nullptr) {
-    Release(taken_);
-    taken_ = nullptr;
+  uint64_t taken = taken_.load(std::memory_order_relaxed);
+  if (in_hand_) {
+    Release(SlotOf(taken - 1));
+    in_hand_ = false;
   }
-  // Entries passed over since they were queued (no longer selected) go.
-  while (!window_.empty() && window_.front()->position < position) {
-    Slot* passed = window_.front();
-    awaited_ = passed;
-    file_done_.wait(lock, [&] { return passed->state != Slot::State::kWorking; });
-    awaited_ = nullptr;
-    window_.pop_front();
+  // Files passed over since they were queued (no longer selected) go.
+  // Only this thread queues files: it reads its own count without the lock.
+  uint64_t queued = queued_;
+  while (taken < queued && SlotOf(taken).position < position) {
+    Slot& passed = SlotOf(taken);
+    {
+      std::unique_lock lock(mutex_);
+      if (started_ == taken) {
+        ++started_;  // never begun: nothing to wait for
+        held_bytes_ += passed.bytes;
+        passed.done.store(true);
+      }
+    }
+    AwaitFile(passed);
     Release(passed);
+    taken_.store(++taken);
   }
   next_fill_ = std::max(next_fill_, position);
   // Slots are queued again in batches: each wake-up of a worker then
   // serves several files.
-  if (window_.empty() || free_.size() >= refill_batch_) Fill(position);
-  // Bytes released may let a file waiting for room start.
-  if (idle_ > 0 && NextToStart() != nullptr) work_ready_.notify_one();
-  if (stopped_ || window_.empty() || window_.front()->position != position ||
-      window_.front()->path != path) {
-    return nullptr;
+  if (taken == queued || slots_.size() - (queued - taken) >= refill_batch_) {
+    Fill(position);
+    if (stopped_) return nullptr;
+    queued = queued_;
   }
-  Slot* slot = window_.front();
-  while (slot->state != Slot::State::kDone) {
-    // Rather than sleep, this thread works on a file no worker has begun.
-    if (Slot* waiting = NextToStart()) {
-      WorkOn(*waiting, own_recorder_, lock);
+  if (taken == queued) return nullptr;
+  Slot& slot = SlotOf(taken);
+  if (slot.position != position || slot.path != path) return nullptr;
+  AwaitFile(slot);
+  taken_.store(taken + 1);
+  in_hand_ = true;
+  return &slot.result;
+}
+
+// Waits until the file is done; rather than sleep, this thread works on a
+// file no worker has begun.
+void SearchAhead::AwaitFile(Slot& slot) {
+  while (!slot.done.load(std::memory_order_acquire)) {
+    std::unique_lock lock(mutex_);
+    uint64_t first = 0;
+    if (Claim(1, first) == 1) {
+      lock.unlock();
+      WorkOn(first, own_recorder_);
       continue;
     }
-    awaited_ = slot;
-    file_done_.wait(lock, [&] { return slot->state == Slot::State::kDone; });
-    awaited_ = nullptr;
+    // Bytes released may let a file waiting for room start.
+    if (idle_ > 0) work_ready_.notify_one();
+    awaited_.store(&slot);
+    file_done_.wait(lock, [&] { return slot.done.load(); });
+    awaited_.store(nullptr);
   }
-  window_.pop_front();
-  taken_ = slot;
-  return &slot->result;
+}
+
+void SearchAhead::Release(Slot& slot) {
+  if (slot.bytes != 0) held_bytes_ -= slot.bytes;
+  if (slot.result.loaded > kKeptContent) slot.result.file.DropContent();
+  for (AheadSearch& search : slot.result.searches) {
+    if (search.matches != nullptr) search.matches->Clear();
+  }
+  slot.exclusion.match_list().Clear();
 }
 
 // Queues the selected entries after the window's last, while slots are free.
 // Reading the scan list moves its cursor: it is put back on `position`,
 // where the run's own reading left it.
 void SearchAhead::Fill(size_t position) {
-  size_t queued = 0;
+  const uint64_t taken = taken_.load(std::memory_order_relaxed);
   const uint32_t count = scan_list_.Count();
   bool moved = false;
-  while (!free_.empty() && next_fill_ < count) {
-    const Item* item = scan_list_.GetAt(next_fill_);
-    moved = true;
-    if (item == nullptr) {
-      next_fill_ = count;  // the run fails there: nothing after it is needed
-      break;
+  uint64_t added = 0;
+  {
+    std::lock_guard lock(mutex_);
+    while (queued_ - taken < slots_.size() && next_fill_ < count) {
+      const Item* item = scan_list_.GetAt(next_fill_);
+      moved = true;
+      if (item == nullptr) {
+        next_fill_ = count;  // the run fails there: nothing after it is needed
+        break;
+      }
+      ++next_fill_;
+      if (item->state == 0) continue;
+      const auto& entry = static_cast<const FileItem&>(*item);
+      // A file listed with its status (a listed file always has a write
+      // time) and small is left to the run; an unknown size goes ahead.
+      if (entry.write_time() != 0 && entry.size() < job_.smallest) continue;
+      Slot& slot = SlotOf(queued_++);
+      slot.position = next_fill_ - 1;
+      slot.path = entry.path();
+      slot.bytes = static_cast<int64_t>(std::min<uint64_t>(entry.size(), INT64_MAX));
+      slot.done.store(false, std::memory_order_relaxed);
+      ++added;
     }
-    ++next_fill_;
-    if (item->state == 0) continue;
-    const auto& entry = static_cast<const FileItem&>(*item);
-    Slot* slot = free_.back();
-    free_.pop_back();
-    slot->state = Slot::State::kQueued;
-    slot->position = next_fill_ - 1;
-    slot->path = entry.path();
-    slot->bytes = entry.size();
-    window_.push_back(slot);
-    ++queued;
+    // A worker woken takes several files and comes back for more before it
+    // sleeps: one wake-up per few files is enough.
+    const uint64_t wakes = std::min<uint64_t>((added + kFilesPerWake - 1) / kFilesPerWake, idle_);
+    for (uint64_t i = 0; i < wakes; ++i) work_ready_.notify_one();
   }
   if (moved) scan_list_.GetAt(position);
-  if (queued == 0) return;
-  // Threads start with the first files: a run of one file starts one.
+  if (added > 0) StartThreads();
+}
+
+// Threads start with the first files: a run of one file starts one.
+void SearchAhead::StartThreads() {
   try {
-    while (threads_.size() < workers_ && threads_.size() < window_.size()) {
+    while (threads_.size() < workers_ && threads_.size() < queued_) {
       threads_.emplace_back([this] { Work(); });
     }
   } catch (const std::system_error&) {
     // No thread to be had: the run goes on with those it has, or alone.
-    if (threads_.empty()) {
-      stopped_ = true;
-      return;
-    }
+    if (threads_.empty()) Stop();
   }
-  for (size_t i = 0; i < std::min(queued, idle_); ++i) work_ready_.notify_one();
 }
 
-void SearchAhead::Release(Slot* slot) {
-  if (slot->state != Slot::State::kQueued) held_bytes_ -= slot->bytes;
-  if (slot->result.loaded > kKeptContent) slot->result.file.DropContent();
-  for (AheadSearch& search : slot->result.searches) {
-    if (search.matches != nullptr) search.matches->Clear();
+uint64_t SearchAhead::Claim(uint64_t most, uint64_t& first) {
+  first = started_;
+  const uint64_t front = taken_.load();
+  uint64_t claimed = 0;
+  while (claimed < most && started_ < queued_) {
+    Slot& slot = SlotOf(started_);
+    // The file the run waits for always goes; after it, the window's bytes decide.
+    if (started_ != front && held_bytes_.load() + slot.bytes > kWindowBytes) break;
+    if (slot.bytes != 0) held_bytes_ += slot.bytes;
+    ++started_;
+    ++claimed;
   }
-  slot->exclusion.match_list().Clear();
-  slot->state = Slot::State::kFree;
-  free_.push_back(slot);
-}
-
-// The first queued file of the window, when the window's bytes allow it; the
-// file the run waits for always goes. Files start in order, so a file that
-// must wait holds back those after it.
-SearchAhead::Slot* SearchAhead::NextToStart() {
-  for (Slot* slot : window_) {
-    if (slot->state != Slot::State::kQueued) continue;
-    if (slot == window_.front() || held_bytes_ + slot->bytes <= kWindowBytes) return slot;
-    return nullptr;
-  }
-  return nullptr;
+  return claimed;
 }
 
 void SearchAhead::Work() {
   bridge::TraceRecorder recorder(stop_);
   std::unique_lock lock(mutex_);
   for (;;) {
-    Slot* slot = nullptr;
-    if (!stopped_ && (slot = NextToStart()) == nullptr) {
+    if (stop_.load()) return;
+    // A share of the files waiting, so that every worker gets some.
+    const uint64_t waiting = queued_ - started_;
+    const uint64_t share = std::clamp<uint64_t>(waiting / std::max<size_t>(workers_, 1), 1,
+                                                kMostClaimed);
+    uint64_t first = 0;
+    const uint64_t claimed = Claim(share, first);
+    if (claimed == 0) {
       ++idle_;
-      work_ready_.wait(lock, [&] { return stopped_ || (slot = NextToStart()) != nullptr; });
+      work_ready_.wait(lock);
       --idle_;
+      continue;
     }
-    if (stopped_) return;
-    WorkOn(*slot, recorder, lock);
+    lock.unlock();
+    for (uint64_t n = first; n < first + claimed; ++n) WorkOn(n, recorder);
+    lock.lock();
   }
 }
 
-// Loads and searches the file with the lock released; the window then
-// counts the bytes it loaded instead of those listed.
-void SearchAhead::WorkOn(Slot& slot, bridge::TraceRecorder& recorder,
-                         std::unique_lock<std::mutex>& lock) {
-  slot.state = Slot::State::kWorking;
-  held_bytes_ += slot.bytes;
-  lock.unlock();
+void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder) {
+  Slot& slot = SlotOf(n);
   DoFile(slot, recorder);
-  lock.lock();
-  held_bytes_ -= slot.bytes;
-  slot.bytes = static_cast<uint64_t>(std::max<int64_t>(slot.result.loaded, 0));
-  held_bytes_ += slot.bytes;
-  slot.state = Slot::State::kDone;
-  if (awaited_ == &slot) file_done_.notify_one();
+  const int64_t loaded = std::max<int64_t>(slot.result.loaded, 0);
+  if (loaded != slot.bytes) held_bytes_ += loaded - slot.bytes;
+  slot.bytes = loaded;
+  slot.done.store(true);
+  if (awaited_.load() == &slot) {
+    // Taken and let go so the notice cannot fall between the run's check and its wait.
+    { std::lock_guard lock(mutex_); }
+    file_done_.notify_one();
+  }
 }
 
 void SearchAhead::PrepareEngines(Slot& slot) {

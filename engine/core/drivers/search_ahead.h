@@ -9,7 +9,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,6 +53,10 @@ struct AheadJob {
   std::vector<std::string> pair_texts;
   bool expression = false;
   bool caret = false;
+  // Files listed smaller than this are left to the calling thread: handing
+  // them over costs more than loading them. Files listed without their
+  // size go ahead.
+  uint64_t smallest = 0;
 };
 
 class SearchAhead {
@@ -75,11 +78,19 @@ class SearchAhead {
 
  private:
   struct Slot;
+  // The files of the window are numbered in file order from the first; file
+  // n lies in slot n % slots.
+  Slot& SlotOf(uint64_t n) { return *slots_[n % slots_.size()]; }
+  void Release(Slot& slot);
   void Fill(size_t position);
-  void Release(Slot* slot);
-  Slot* NextToStart();
+  void StartThreads();
+  // Claims the next files no one has begun, as many as `most` that the
+  // window's bytes allow; answers the first and the count. Lock held.
+  uint64_t Claim(uint64_t most, uint64_t& first);
   void Work();
-  void WorkOn(Slot& slot, bridge::TraceRecorder& recorder, std::unique_lock<std::mutex>& lock);
+  // Loads and searches claimed file n, then marks it done.
+  void WorkOn(uint64_t n, bridge::TraceRecorder& recorder);
+  void AwaitFile(Slot& slot);
   void DoFile(Slot& slot, bridge::TraceRecorder& recorder);
   void PrepareEngines(Slot& slot);
 
@@ -88,22 +99,25 @@ class SearchAhead {
   size_t workers_;
   PatternEngine find_model_;  // copies of the run's patterns, never searched
   PatternEngine exclusion_model_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+
+  // The calling thread's own.
+  bool stopped_ = false;
+  bool in_hand_ = false;  // file taken_ - 1 is in the run's hands
+  size_t next_fill_ = 0;  // the scan-list position to queue from
+  size_t refill_batch_ = 1;
 
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable file_done_;
   std::atomic<bool> stop_{false};
   bridge::TraceRecorder own_recorder_{stop_};  // for files the calling thread works on
-  bool stopped_ = false;
-  std::vector<std::unique_ptr<Slot>> slots_;
-  std::vector<Slot*> free_;
-  std::deque<Slot*> window_;  // in file order
-  Slot* taken_ = nullptr;
-  size_t next_fill_ = 0;
-  uint64_t held_bytes_ = 0;  // of the files started and not yet released
-  Slot* awaited_ = nullptr;  // the file the run waits for
-  size_t idle_ = 0;          // workers waiting for work
-  size_t refill_batch_ = 1;
+  uint64_t queued_ = 0;   // files queued (by the calling thread, lock held)
+  uint64_t started_ = 0;  // files begun (lock held)
+  size_t idle_ = 0;       // workers waiting for work (lock held)
+  std::atomic<uint64_t> taken_{0};         // files handed to the run
+  std::atomic<int64_t> held_bytes_{0};     // of files begun and not yet released
+  std::atomic<const Slot*> awaited_{nullptr};  // the file the run waits for
   std::vector<std::thread> threads_;
 };
 

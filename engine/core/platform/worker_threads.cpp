@@ -8,14 +8,23 @@ namespace tenvik::platform {
 namespace {
 // More threads than this only queue up for the same disk and kernel.
 constexpr size_t kMostWorkers = 16;
+
+// The count TENVIK_FIND_THREADS sets; -1 when it sets none.
+long ForcedCount() {
+  const char* forced = std::getenv("TENVIK_FIND_THREADS");
+  if (forced == nullptr || *forced == '\0') return -1;
+  char* end = nullptr;
+  const unsigned long count = std::strtoul(forced, &end, 10);
+  if (end == nullptr || *end != '\0') return -1;
+  return static_cast<long>(count < kMostWorkers ? count : kMostWorkers);
+}
+
 }  // namespace
 
+bool WorkerThreadsForced() { return ForcedCount() >= 0; }
+
 size_t WorkerThreads() {
-  if (const char* forced = std::getenv("TENVIK_FIND_THREADS"); forced != nullptr && *forced != '\0') {
-    char* end = nullptr;
-    const unsigned long count = std::strtoul(forced, &end, 10);
-    if (end != nullptr && *end == '\0') return count < kMostWorkers ? count : kMostWorkers;
-  }
+  if (const long forced = ForcedCount(); forced >= 0) return static_cast<size_t>(forced);
   const unsigned hardware = std::thread::hardware_concurrency();
   if (hardware <= 1) return 0;
   return hardware < kMostWorkers ? hardware : kMostWorkers;

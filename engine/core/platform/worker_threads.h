@@ -8,5 +8,8 @@ namespace tenvik::platform {
 // environment variable TENVIK_FIND_THREADS, when set to a number, overrides
 // it (0: no worker thread), so tests run every table both ways.
 size_t WorkerThreads();
+// True when TENVIK_FIND_THREADS set the count: tests then want every file
+// on the workers, however small.
+bool WorkerThreadsForced();
 
 }  // namespace tenvik::platform
