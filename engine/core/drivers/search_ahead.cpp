@@ -11,7 +11,7 @@ namespace tenvik::drivers {
 
 namespace {
 // Files ahead per worker: enough that no worker waits for the calling thread.
-constexpr size_t kFilesPerWorker = 8;
+constexpr size_t kFilesPerWorker = 4;
 // Files one worker claims at a time, at most: small files then cost the
 // window's lock once for several.
 constexpr uint64_t kMostClaimed = 8;
@@ -19,7 +19,7 @@ constexpr uint64_t kFilesPerWake = 4;
 // Bytes of content ahead; one file larger than this is still taken, alone.
 constexpr int64_t kWindowBytes = int64_t{64} << 20;
 // A released file keeps its buffer for the next file up to this size.
-constexpr int64_t kKeptContent = int64_t{256} << 10;
+constexpr int64_t kKeptContent = int64_t{2} << 20;
 }  // namespace
 
 struct SearchAhead::Slot {
@@ -27,6 +27,7 @@ struct SearchAhead::Slot {
   std::string path;
   int64_t bytes = 0;  // counted in the window: the listed size, then the loaded one
   std::atomic<bool> done{false};
+  bool failed = false;  // the work threw: the run does the file itself
   AheadFile result;
   bool engines_ready = false;
   PatternEngine exclusion;
@@ -95,7 +96,7 @@ const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
   AwaitFile(slot);
   taken_.store(taken + 1);
   in_hand_ = true;
-  return &slot.result;
+  return slot.failed ? nullptr : &slot.result;
 }
 
 // Waits until the file is done; rather than sleep, this thread works on a
@@ -217,7 +218,16 @@ void SearchAhead::Work() {
 
 void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder) {
   Slot& slot = SlotOf(n);
-  DoFile(slot, recorder);
+  try {
+    DoFile(slot, recorder);
+    slot.failed = false;
+  } catch (...) {
+    // Out of memory, say: the run does this file itself, with its own
+    // answer to that, instead of the process ending here.
+    recorder.RecordInto(nullptr);
+    slot.failed = true;
+    slot.result.loaded = -1;
+  }
   const int64_t loaded = std::max<int64_t>(slot.result.loaded, 0);
   if (loaded != slot.bytes) held_bytes_ += loaded - slot.bytes;
   slot.bytes = loaded;

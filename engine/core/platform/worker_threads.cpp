@@ -7,7 +7,7 @@ namespace tenvik::platform {
 
 namespace {
 // More threads than this only queue up for the same disk and kernel.
-constexpr size_t kMostWorkers = 16;
+constexpr size_t kMostWorkers = 8;
 
 // The count TENVIK_FIND_THREADS sets; -1 when it sets none.
 long ForcedCount() {
@@ -25,9 +25,13 @@ bool WorkerThreadsForced() { return ForcedCount() >= 0; }
 
 size_t WorkerThreads() {
   if (const long forced = ForcedCount(); forced >= 0) return static_cast<size_t>(forced);
+  // Half the hardware threads: a worker spends most of its time in the
+  // kernel copying pages, and more of them only contend for the same memory
+  // and for the machine's other work (measured: more were slower under load).
+  // The calling thread works on files too while it would wait.
   const unsigned hardware = std::thread::hardware_concurrency();
-  if (hardware <= 1) return 0;
-  return hardware < kMostWorkers ? hardware : kMostWorkers;
+  const size_t half = hardware / 2;
+  return half < kMostWorkers ? half : kMostWorkers;
 }
 
 }  // namespace tenvik::platform
