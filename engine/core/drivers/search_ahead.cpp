@@ -6,6 +6,7 @@
 #include "bridge/callbacks.h"
 #include "files/file_item.h"
 #include "patterns/pattern_engine.h"
+#include "platform/file_status.h"
 
 namespace tenvik::drivers {
 
@@ -18,6 +19,9 @@ constexpr uint64_t kMostClaimed = 8;
 constexpr uint64_t kFilesPerWake = 4;
 // Bytes of content ahead; one file larger than this is still taken, alone.
 constexpr int64_t kWindowBytes = int64_t{64} << 20;
+// A file listed without its size and larger than this waits for room in
+// the window before it is loaded.
+constexpr uint64_t kLargeFile = uint64_t{16} << 20;
 // A released file keeps its buffer for the next file up to this size.
 constexpr int64_t kKeptContent = int64_t{2} << 20;
 }  // namespace
@@ -26,6 +30,7 @@ struct SearchAhead::Slot {
   size_t position = 0;
   std::string path;
   int64_t bytes = 0;  // counted in the window: the listed size, then the loaded one
+  bool sized = false;  // listed with its size
   std::atomic<bool> done{false};
   bool failed = false;  // the work threw: the run does the file itself
   AheadFile result;
@@ -53,6 +58,7 @@ void SearchAhead::Stop() {
     stop_.store(true);
   }
   work_ready_.notify_all();
+  room_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
   slots_.clear();
@@ -64,6 +70,7 @@ const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
   if (in_hand_) {
     Release(SlotOf(taken - 1));
     in_hand_ = false;
+    NoteRoom();
   }
   // Files passed over since they were queued (no longer selected) go.
   // Only this thread queues files: it reads its own count without the lock.
@@ -78,9 +85,10 @@ const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
         passed.done.store(true);
       }
     }
-    AwaitFile(passed);
+    AwaitFile(taken);
     Release(passed);
     taken_.store(++taken);
+    NoteRoom();
   }
   next_fill_ = std::max(next_fill_, position);
   // Slots are queued again in batches: each wake-up of a worker then
@@ -93,29 +101,54 @@ const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
   if (taken == queued) return nullptr;
   Slot& slot = SlotOf(taken);
   if (slot.position != position || slot.path != path) return nullptr;
-  AwaitFile(slot);
+  AwaitFile(taken);
   taken_.store(taken + 1);
   in_hand_ = true;
   return slot.failed ? nullptr : &slot.result;
 }
 
-// Waits until the file is done; rather than sleep, this thread works on a
-// file no worker has begun.
-void SearchAhead::AwaitFile(Slot& slot) {
+// Waits until file n, the first of the window, is done; rather than sleep
+// while no worker has begun it, this thread works on it itself.
+void SearchAhead::AwaitFile(uint64_t n) {
+  Slot& slot = SlotOf(n);
   while (!slot.done.load(std::memory_order_acquire)) {
     std::unique_lock lock(mutex_);
     uint64_t first = 0;
-    if (Claim(1, first) == 1) {
+    if (started_ == n && Claim(1, first) == 1) {
       lock.unlock();
       WorkOn(first, own_recorder_);
       continue;
     }
     // Bytes released may let a file waiting for room start.
     if (idle_ > 0) work_ready_.notify_one();
+    if (room_waiters_.load() > 0) room_.notify_all();
     awaited_.store(&slot);
     file_done_.wait(lock, [&] { return slot.done.load(); });
     awaited_.store(nullptr);
   }
+}
+
+// A file listed without its size: its size, before it is loaded, so that a
+// large one waits for room in the window as one listed with it does, and
+// several workers never load several large files at once.
+void SearchAhead::WaitForRoom(uint64_t n, Slot& slot) {
+  platform::FileStatus status;
+  if (!platform::StatListed(slot.path.c_str(), {}, status) || status.size <= kLargeFile) return;
+  const auto size = static_cast<int64_t>(std::min<uint64_t>(status.size, INT64_MAX));
+  std::unique_lock lock(mutex_);
+  ++room_waiters_;
+  room_.wait(lock, [&] {
+    return stop_.load() || n == taken_.load() || held_bytes_.load() + size <= kWindowBytes;
+  });
+  --room_waiters_;
+  held_bytes_ += size - slot.bytes;
+  slot.bytes = size;
+}
+
+void SearchAhead::NoteRoom() {
+  if (room_waiters_.load() == 0) return;
+  { std::lock_guard lock(mutex_); }
+  room_.notify_all();
 }
 
 void SearchAhead::Release(Slot& slot) {
@@ -153,6 +186,7 @@ void SearchAhead::Fill(size_t position) {
       Slot& slot = SlotOf(queued_++);
       slot.position = next_fill_ - 1;
       slot.path = entry.path();
+      slot.sized = entry.write_time() != 0;
       slot.bytes = static_cast<int64_t>(std::min<uint64_t>(entry.size(), INT64_MAX));
       slot.done.store(false, std::memory_order_relaxed);
       ++added;
@@ -218,6 +252,7 @@ void SearchAhead::Work() {
 
 void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder) {
   Slot& slot = SlotOf(n);
+  if (!slot.sized) WaitForRoom(n, slot);
   try {
     DoFile(slot, recorder);
     slot.failed = false;

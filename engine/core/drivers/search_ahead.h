@@ -90,7 +90,10 @@ class SearchAhead {
   void Work();
   // Loads and searches claimed file n, then marks it done.
   void WorkOn(uint64_t n, bridge::TraceRecorder& recorder);
-  void AwaitFile(Slot& slot);
+  void AwaitFile(uint64_t n);
+  void WaitForRoom(uint64_t n, Slot& slot);
+  // Wakes the workers waiting for room, after bytes went or the run moved on.
+  void NoteRoom();
   void DoFile(Slot& slot, bridge::TraceRecorder& recorder);
   void PrepareEngines(Slot& slot);
 
@@ -110,6 +113,8 @@ class SearchAhead {
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable file_done_;
+  std::condition_variable room_;
+  std::atomic<int> room_waiters_{0};
   std::atomic<bool> stop_{false};
   bridge::TraceRecorder own_recorder_{stop_};  // for files the calling thread works on
   uint64_t queued_ = 0;   // files queued (by the calling thread, lock held)
