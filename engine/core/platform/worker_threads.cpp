@@ -6,7 +6,8 @@
 namespace tenvik::platform {
 
 namespace {
-// More threads than this only queue up for the same disk and kernel.
+// More threads than this only queue up for the same memory and kernel
+// (measured: 6 to 12 workers read the corpus in the same time).
 constexpr size_t kMostWorkers = 8;
 
 // The count TENVIK_FIND_THREADS sets; -1 when it sets none.
@@ -25,13 +26,11 @@ bool WorkerThreadsForced() { return ForcedCount() >= 0; }
 
 size_t WorkerThreads() {
   if (const long forced = ForcedCount(); forced >= 0) return static_cast<size_t>(forced);
-  // Half the hardware threads: a worker spends most of its time in the
-  // kernel copying pages, and more of them only contend for the same memory
-  // and for the machine's other work (measured: more were slower under load).
-  // The calling thread works on files too while it would wait.
+  // One hardware thread is the calling thread's, which also works on files
+  // while it would wait.
   const unsigned hardware = std::thread::hardware_concurrency();
-  const size_t half = hardware / 2;
-  return half < kMostWorkers ? half : kMostWorkers;
+  const size_t others = hardware > 1 ? hardware - 1 : 0;
+  return others < kMostWorkers ? others : kMostWorkers;
 }
 
 }  // namespace tenvik::platform

@@ -4,7 +4,7 @@
 
 namespace tenvik::platform {
 
-// Half the machine's hardware threads, at most 8; 0 on a machine with one. The
+// The machine's hardware threads but one, at most 8; 0 on a machine with one. The
 // environment variable TENVIK_FIND_THREADS, when set to a number, overrides
 // it (0: no worker thread), so tests run every table both ways.
 size_t WorkerThreads();
