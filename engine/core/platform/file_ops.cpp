@@ -52,6 +52,11 @@ bool SystemOpsInUse() { return g_ops == &g_system_ops; }
 ScopedFileOps::ScopedFileOps(FileOps& ops) : previous_(g_ops) { g_ops = &ops; }
 ScopedFileOps::~ScopedFileOps() { g_ops = previous_; }
 
+void MakeBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 bool WriteAll(int fd, const void* buffer, size_t size) {
   auto bytes = static_cast<const char*>(buffer);
   while (size > 0) {
