@@ -12,7 +12,8 @@
 #   tree     /usr/include and a corpus of CORPUS_MB of 105 KB files, rare and
 #            common needles, exact, case-blind and whole word:
 #            engine / rg -c -F -j1 and engine / the read-every-file floor
-#   threads  the corpus: engine / rg -c -F with all its threads
+#   threads  the corpus: engine / rg -c -F with all its threads, and the engine
+#            with its worker threads / without (TENVIK_FIND_THREADS=0)
 #   replace  the corpus: undo off and undo on / the fair peer, which rewrites
 #            only the files with matches (rg -l -F | xargs sed -i, then sync)
 #   dense    5,000,000 matches in a 5 MB file: engine / rg -c, and its memory
@@ -173,7 +174,8 @@ fi
 if wants threads; then
   pairing "threads corpus common exact" "<= 1.0" "" \
     engine "$(engine_find "$corpus" '*.txt' "$needle")" \
-    rg-all "$(rg_find "$corpus" "$needle" "")"
+    rg-all "$(rg_find "$corpus" "$needle" "")" \
+    engine-1 "TENVIK_FIND_THREADS=0 $(engine_find "$corpus" '*.txt' "$needle")"
 fi
 
 # --- replace ---------------------------------------------------------------------

@@ -28,6 +28,9 @@ class Reporter {
   void SetInterruptHook(InterruptHook hook) { interrupt_hook_ = hook; }
   void SetProgressHook(ProgressHook hook) { progress_hook_ = hook; }
   InterruptHook interrupt_hook() const { return interrupt_hook_; }
+  // Counts on `counters` instead of the class's shared ones: an object used
+  // away from the host's thread must not share their state.
+  void UseCounters(ThrottleCounters& counters) { counters_ = &counters; }
   ProgressHook progress_hook() const { return progress_hook_; }
 
   // 1 when the host asked to stop. The host is asked at the (threshold+1)th

@@ -6,6 +6,7 @@
 #include "bridge/error_log.h"
 #include "drivers/counting_stream.h"
 #include "drivers/run_files.h"
+#include "drivers/search_ahead.h"
 #include "drivers/status_texts.h"
 #include "patterns/pattern_engine.h"
 #include "platform/file_ops.h"
@@ -93,14 +94,26 @@ void DriverRun::Record(const std::string& message, const char* context) const {
 DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   if (report_.is_open()) report_.file().NoteSearched(entry.path);
   if (result_.is_open()) result_.file().NoteSearched(entry.path);
+  TakeAhead(entry);
   int64_t loaded = -1;
+  bool out_of_resources = false;
+  int load_error = 0;
   // A path cut by a NUL byte would name another file.
-  if (entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1) {
+  const bool named = entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1;
+  if (ahead_file_ != nullptr) {
+    if (named && ReplayedLoad()) {
+      loaded = ahead_file_->loaded;
+      out_of_resources = ahead_file_->out_of_resources;
+      load_error = ahead_file_->load_error;
+    }
+  } else if (named) {
     loaded = file_.Load(counting_.get());
+    out_of_resources = loaded < 0 && file_.LoadRanOutOfResources();
+    load_error = file_.load_error();
   }
-  if (loaded < 0 && file_.LoadRanOutOfResources()) {
+  if (out_of_resources) {
     // The error file may not open either until the run's own files are closed.
-    held_record_ = CouldNotBeOpened(entry.path) + ": " + platform::Reason(file_.load_error()) +
+    held_record_ = CouldNotBeOpened(entry.path) + ": " + platform::Reason(load_error) +
                    "; the run was stopped";
     return Load::kOutOfResources;
   }
@@ -112,7 +125,7 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
     const std::string_view name = file_.name();
     SendStatus(status::kBinaryChecking, name);
     uint8_t byte = 0;
-    const int64_t position = file_.ControlCharacterPosition(&byte);
+    const int64_t position = ControlCharacterPosition(byte);
     if (position >= 0) {
       Record(NonPrintableAt(name, static_cast<uint64_t>(position), byte), kLoadingContext);
       return Load::kNotText;
@@ -121,13 +134,66 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   return Load::kLoaded;
 }
 
+void DriverRun::TakeAhead(const FileToRun& entry) {
+  ahead_file_ = ahead_ != nullptr ? ahead_->Take(entry.position, entry.path) : nullptr;
+  ahead_search_ = 0;
+  ahead_matches_ = nullptr;
+  if (ahead_file_ != nullptr && ahead_file_->out_of_resources) {
+    // Other threads held descriptors and memory too: this file, and every
+    // one after it, is loaded here alone, as on one thread.
+    ahead_->Stop();
+    ahead_ = nullptr;
+    ahead_file_ = nullptr;
+  }
+}
+
+namespace {
+// Stands in for the run's file while a load done ahead is replayed.
+struct LoadingReporter : Reporter {
+  LoadingReporter() : Reporter(FilePath::throttle_counters()) {
+    SetInterruptHook(&bridge::interr);
+    SetProgressHook(&bridge::report);
+  }
+};
+}  // namespace
+
+// The polls and progress the load made, on the host's side. False when the
+// host stopped the load: it then failed, as an interrupted load does.
+bool DriverRun::ReplayedLoad() {
+  LoadingReporter loading;
+  return ahead_file_->load_trace.Replay(loading, bridge::HostTrace::PollKind::kPollEachCall,
+                                        bridge::HostTrace::ProgressKind::kLoading);
+}
+
+int64_t DriverRun::ControlCharacterPosition(uint8_t& byte) {
+  if (ahead_file_ == nullptr) return file_.ControlCharacterPosition(&byte);
+  LoadingReporter loading;
+  ahead_file_->check_trace.Replay(loading, bridge::HostTrace::PollKind::kPollEachCall,
+                                  bridge::HostTrace::ProgressKind::kLoading);
+  const int64_t position = ahead_file_->control_position;
+  if (position >= 0) byte = static_cast<uint8_t>(content()[static_cast<size_t>(position)]);
+  return position;
+}
+
+std::string_view DriverRun::content() const {
+  return ahead_file_ != nullptr ? ahead_file_->file.content() : file_.content();
+}
+
+ItemList& DriverRun::matches() {
+  return ahead_matches_ != nullptr ? *ahead_matches_ : parts_.find->match_list();
+}
+
 int32_t DriverRun::Search(const FileToRun& entry) {
   SendStatus(status::kParsing, entry.subject);
-  if (file_.Streamed()) {
+  ahead_matches_ = nullptr;
+  if (ahead_file_ != nullptr && ahead_search_ < ahead_file_->searches.size()) {
+    return SearchedAhead(ahead_file_->searches[ahead_search_++]);
+  }
+  if (ahead_file_ == nullptr && file_.Streamed()) {
     exclusion_active_ = false;
     return counting_->ReplayNextSearch(*parts_.find);
   }
-  const std::string_view text = file_.content();
+  const std::string_view text = content();
   exclusion_active_ = SearchExclusion(parts_, text, flags_.search) >= 0;
   return SearchFind(parts_, text, flags_.search, exclusion_active_, flags_.inside, !count_only_);
 }
@@ -136,6 +202,31 @@ void DriverRun::CountWhileReading(const SearchedPatterns& patterns) {
   if (count_only_) {
     counting_ = std::make_unique<CountingStream>(parts_, flags_.search, flags_.text_check, patterns);
   }
+}
+
+// Replays the exclusion and find searches done ahead on the engines' hooks
+// and counters.
+int32_t DriverRun::SearchedAhead(const AheadSearch& search) {
+  using bridge::HostTrace;
+  Reporter searching(PatternEngine::throttle_counters());
+  searching.SetInterruptHook(parts_.exclusion->interrupt_hook());
+  searching.SetProgressHook(parts_.exclusion->progress_hook());
+  if (!ahead_file_->exclusion_trace.Replay(searching, HostTrace::PollKind::kPoll,
+                                           HostTrace::ProgressKind::kProgress)) {
+    // An interrupted exclusion search restricts nothing: the find search
+    // runs over the whole text, here, as it would have on one thread.
+    exclusion_active_ = false;
+    return SearchFind(parts_, content(), flags_.search, false, flags_.inside, !count_only_);
+  }
+  exclusion_active_ = ahead_file_->exclusion_found >= 0;
+  searching.SetInterruptHook(parts_.find->interrupt_hook());
+  searching.SetProgressHook(parts_.find->progress_hook());
+  if (!search.trace.Replay(searching, HostTrace::PollKind::kPoll,
+                           HostTrace::ProgressKind::kProgress)) {
+    return -1;
+  }
+  ahead_matches_ = search.matches;
+  return search.found;
 }
 
 MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,
@@ -155,7 +246,7 @@ MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,
 
 bool DriverRun::ReportMatches(ItemList& matches, int64_t base) {
   const uint32_t count = matches.Count();
-  const std::string_view text = file_.content();
+  const std::string_view text = content();
   matches.Progress(0, count);
   for (uint32_t i = 0; i < count; ++i) {
     if (matches.Poll() != 0) return false;

@@ -22,6 +22,9 @@ namespace tenvik::drivers {
 
 class CountingStream;
 struct SearchedPatterns;
+class SearchAhead;
+struct AheadFile;
+struct AheadSearch;
 
 struct RunFlags {
   SearchFlags search;
@@ -94,17 +97,25 @@ class DriverRun {
   // answer. Answer 3 stops further reviews; an invalid answer is recorded.
   MatchDecision Review(const FileToRun& entry, int32_t display_mode, std::string_view separator);
 
-  // Kept matches of the find engine.
-  int32_t CountKept() const { return drivers::CountKept(parts_); }
+  // Takes each file's load and searches from `ahead`, worked on by other
+  // threads, where it has them; null: the run does every file itself.
+  void SearchAheadWith(SearchAhead* ahead) { ahead_ = ahead; }
+  // The loaded file's content.
+  std::string_view content() const;
+  // The matches of the last search (the find engine's, or those found ahead).
+  ItemList& matches();
+  // Kept matches of the last search.
+  int32_t CountKept() { return drivers::CountKept(matches()); }
   // Kept matches of the last search, which found `found`: all of them when
   // they were only counted.
-  int32_t KeptOf(int32_t found) const { return count_only_ ? found : CountKept(); }
+  int32_t KeptOf(int32_t found) { return count_only_ ? found : CountKept(); }
   // A find run that neither reviews nor reports its matches only counts
   // them: every match is kept, and no list of millions is made to be counted.
   void CountMatchesOnly() { count_only_ = !flags_.review && !report_.is_open(); }
   // A run that only counts reads large files through a small window,
   // counting as it reads; its searches, made with `patterns`, replay the counts.
   void CountWhileReading(const SearchedPatterns& patterns);
+  bool ListsMatches() const { return !count_only_; }
 
   // The kept matches of `matches` as report entries, numbered from `base`;
   // false when the host interrupted.
@@ -118,6 +129,11 @@ class DriverRun {
   int32_t Finish(int32_t answer);
 
  private:
+  void TakeAhead(const FileToRun& entry);
+  bool ReplayedLoad();
+  int64_t ControlCharacterPosition(uint8_t& byte);
+  int32_t SearchedAhead(const AheadSearch& search);
+
   const EngineParts& parts_;
   const char* routine_;
   RunFlags flags_;
@@ -135,6 +151,10 @@ class DriverRun {
   bool exclusion_active_ = false;
   bool count_only_ = false;
   std::unique_ptr<CountingStream> counting_;
+  SearchAhead* ahead_ = nullptr;
+  const AheadFile* ahead_file_ = nullptr;  // the file in hand, when it was worked on ahead
+  size_t ahead_search_ = 0;                // its next search
+  ItemList* ahead_matches_ = nullptr;      // the matches of its last search
 };
 
 // True for a file name that is given and not empty.

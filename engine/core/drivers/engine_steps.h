@@ -61,8 +61,9 @@ int32_t SetFindPatternFromPair(const EngineParts& parts, std::string_view find_t
 bool PairsAreSearchable(const EngineParts& parts, bool expression, bool caret);
 bool FindEngineHasPattern(const EngineParts& parts);
 bool ReplaceEngineHasPattern(const EngineParts& parts);
-// The find engine's kept matches.
+// The find engine's kept matches; the kept matches of a list of matches.
 int32_t CountKept(const EngineParts& parts);
+int32_t CountKept(const ItemList& matches);
 
 // Lays the find engine's searched text out in the match view for a review.
 void LayoutMatchView(const EngineParts& parts, bool with_exclusion, std::string_view separator,

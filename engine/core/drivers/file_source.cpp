@@ -25,6 +25,7 @@ FileSource::Step FileSource::Next(FileToRun& file) {
     const auto& entry = static_cast<const FileItem&>(*item);
     file.path = entry.path();
     file.subject = entry.name();
+    file.position = next_ - 1;
     return Step::kFile;
   }
 }

@@ -17,6 +17,7 @@ class ListFileReader;
 struct FileToRun {
   std::string path;     // the full path (a relative list-file line made absolute)
   std::string subject;  // what status texts name: the file name, or the list file's path
+  size_t position = 0;  // the scan list's entry (scan-list runs)
 };
 
 class FileSource {

@@ -1,12 +1,16 @@
 #include "drivers/find_drivers.h"
 
+#include <memory>
 #include <optional>
 
 #include "drivers/counting_stream.h"
 #include "drivers/run_loop.h"
+#include "drivers/search_ahead.h"
 #include "drivers/status_texts.h"
 #include "files/file_item.h"
 #include "patterns/pattern_engine.h"
+#include "platform/file_ops.h"
+#include "platform/worker_threads.h"
 #include "string_pairs/string_pair.h"
 
 namespace tenvik::drivers {
@@ -47,7 +51,7 @@ FileEnd FindBlockFile(DriverRun& run, const FileToRun& entry) {
     run.report().WritePath(entry.path);
     if (kept > 0) {
       run.report().WriteHeading();
-      if (!ReportSearch(run, run.parts().find->match_list(), run.total)) return FileEnd::kFail;
+      if (!ReportSearch(run, run.matches(), run.total)) return FileEnd::kFail;
       run.report().WriteLineEnd();
     }
   }
@@ -87,7 +91,7 @@ FileEnd FindStringFile(DriverRun& run, const FileToRun& entry, const FindArgs& a
     if (report.is_open() && kept > 0) {
       if (!heading_written) report.WriteHeading();
       heading_written = true;
-      if (!ReportSearch(run, run.parts().find->match_list(), run.total)) return FileEnd::kFail;
+      if (!ReportSearch(run, run.matches(), run.total)) return FileEnd::kFail;
     }
     run.total += kept;
   }
@@ -126,6 +130,42 @@ bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool nee
   return true;
 }
 
+// Workers load and search the next files while this thread tells the host
+// about the file in hand. Only for runs whose files are all treated alike
+// whatever the host answers: no review, files from the scan list, and the
+// system's file operations (a test's count their calls in order). Null: the
+// run does every file itself.
+// Below this, loading a file here costs less than handing it to a worker.
+constexpr uint64_t kSmallestAhead = 2048;
+
+std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& args,
+                                              bool list_form, bool from_pairs) {
+  if (run.flags().review || list_form || !platform::SystemOpsInUse()) return nullptr;
+  const size_t workers = platform::WorkerThreads();
+  if (workers == 0) return nullptr;
+  const EngineParts& parts = run.parts();
+  AheadJob job;
+  job.parts = &parts;
+  job.flags = run.flags();
+  job.listed = run.ListsMatches();
+  job.smallest = platform::WorkerThreadsForced() ? 0 : kSmallestAhead;
+  if (from_pairs) {
+    // A pair the run cannot search fails it at the first file.
+    if (!PairsAreSearchable(parts, args.expression, args.caret)) return nullptr;
+    ItemList& pairs = *parts.string_pairs;
+    for (size_t j = 0; j < pairs.Count(); ++j) {
+      const auto* pair = pairs.As<StringPair>(j);
+      if (pair->state != 0) job.pair_texts.push_back(pair->find_text);
+    }
+    if (job.pair_texts.empty()) return nullptr;
+    job.expression = args.expression;
+    job.caret = args.caret;
+  }
+  auto ahead = std::make_unique<SearchAhead>(std::move(job), *parts.scan_list, workers);
+  run.SearchAheadWith(ahead.get());
+  return ahead;
+}
+
 }  // namespace
 
 int32_t FindBlock(const EngineParts& parts, const char* routine, const FindArgs& args,
@@ -133,6 +173,7 @@ int32_t FindBlock(const EngineParts& parts, const char* routine, const FindArgs&
   DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, list_form, false)) return -1;
   run.CountWhileReading({});
+  const auto ahead = StartSearchAhead(run, args, list_form, false);
   return RunAndAnswer(run, [&](const FileToRun& entry) { return FindBlockFile(run, entry); });
 }
 
@@ -141,6 +182,7 @@ int32_t FindString(const EngineParts& parts, const char* routine, const FindArgs
   DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, list_form, true)) return -1;
   run.CountWhileReading({true, args.expression, args.caret});
+  const auto ahead = StartSearchAhead(run, args, list_form, true);
   return RunAndAnswer(run,
                       [&](const FileToRun& entry) { return FindStringFile(run, entry, args); });
 }

@@ -66,9 +66,10 @@ bool PairsAreSearchable(const EngineParts& parts, bool expression, bool caret) {
 bool FindEngineHasPattern(const EngineParts& parts) { return parts.find->HasPattern(); }
 bool ReplaceEngineHasPattern(const EngineParts& parts) { return parts.replace->HasPattern(); }
 
-int32_t CountKept(const EngineParts& parts) {
+int32_t CountKept(const EngineParts& parts) { return CountKept(parts.find->match_list()); }
+
+int32_t CountKept(const ItemList& matches) {
   // Counted without polling: a Cancel read here would be lost, and a partial count wrong.
-  ItemList& matches = parts.find->match_list();
   int32_t kept = 0;
   for (size_t i = 0; i < matches.Count(); ++i) {
     const Item* match = matches.AtLink(i);

@@ -245,6 +245,7 @@ FilePath::LoadState& FilePath::Loading() {
 
 void FilePath::SetInterruptHook(InterruptHook hook) { Loading().SetInterruptHook(hook); }
 void FilePath::SetProgressHook(ProgressHook hook) { Loading().SetProgressHook(hook); }
+void FilePath::UseCounters(ThrottleCounters& counters) { Loading().UseCounters(counters); }
 int32_t FilePath::PollWith(uint32_t threshold) {
   return load_ ? load_->PollWith(threshold) : 0;
 }

@@ -120,6 +120,8 @@ class FilePath {
   void SetInterruptHook(InterruptHook hook);
   void SetProgressHook(ProgressHook hook);
   int32_t PollWith(uint32_t threshold);
+  // Loads count polls and progress on `counters`, not on every path's shared ones.
+  void UseCounters(ThrottleCounters& counters);
   static ThrottleCounters& throttle_counters();
 
   uint64_t size() const { return size_; }

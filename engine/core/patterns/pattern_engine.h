@@ -79,6 +79,10 @@ class PatternEngine : public Reporter {
   // The shared list itself, for another engine to use the same classes.
   std::shared_ptr<const ClassList> shared_class_definitions() const { return classes_; }
 
+  // Takes a copy of `other`'s compiled pattern and classes (not its matches,
+  // text or hooks), for a search of another text on another thread.
+  void CopyPatternFrom(const PatternEngine& other);
+
   const ElementList& elements() const { return elements_; }
   int32_t first_main_index() const { return first_main_; }
   int32_t last_main_index() const { return last_main_; }

@@ -47,6 +47,7 @@ int FileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size,
 int FileOps::Fremovexattr(int fd, const char* name) { return ::fremovexattr(fd, name); }
 
 FileOps& Ops() { return *g_ops; }
+bool SystemOpsInUse() { return g_ops == &g_system_ops; }
 
 ScopedFileOps::ScopedFileOps(FileOps& ops) : previous_(g_ops) { g_ops = &ops; }
 ScopedFileOps::~ScopedFileOps() { g_ops = previous_; }

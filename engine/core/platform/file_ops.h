@@ -43,6 +43,8 @@ class FileOps {
 
 // The operations in use: the system's, unless a test installed its own.
 FileOps& Ops();
+// False while a test's operations are installed: they count calls in order.
+bool SystemOpsInUse();
 
 // Installs `ops` until the returned guard is destroyed (tests only).
 class ScopedFileOps {

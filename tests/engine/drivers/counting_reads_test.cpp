@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <sstream>
 
@@ -65,8 +67,18 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
   void SetUp() override {
     DriverTest::SetUp();
     saved_ = drivers::CountingReadSettings();
+    // The window is how the calling thread reads; workers searching ahead
+    // load their files whole.
+    const char* threads = std::getenv(kThreads);
+    saved_threads_ = threads != nullptr ? std::optional<std::string>(threads) : std::nullopt;
+    ::setenv(kThreads, "0", 1);
   }
   void TearDown() override {
+    if (saved_threads_) {
+      ::setenv(kThreads, saved_threads_->c_str(), 1);
+    } else {
+      ::unsetenv(kThreads);
+    }
     drivers::CountingReadSettings() = saved_;
     DriverTest::TearDown();
   }
@@ -135,7 +147,9 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
     return whole;
   }
 
+  static constexpr const char* kThreads = "TENVIK_FIND_THREADS";
   drivers::CountingReads saved_;
+  std::optional<std::string> saved_threads_;
   std::function<void()> on_poll_;  // runs at every poll the host sees
 };
 

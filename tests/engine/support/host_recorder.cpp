@@ -1,5 +1,7 @@
 #include "support/host_recorder.h"
 
+#include <string>
+
 namespace tenvik::testing {
 
 namespace {
@@ -20,26 +22,33 @@ void RunInside() {
 int32_t OnError() { return 0; }
 int32_t OnReport(const ProgressRecord* record) {
   g_recorder.reports.push_back(*record);  // before the host reuses the engine's record
+  g_recorder.calls.push_back("report " + std::to_string(record->current) + "/" +
+                             std::to_string(record->total) + " " +
+                             std::to_string(record->percent) + "%");
   RunInside();
   return 0;
 }
 int32_t OnInterrupt() {
   RunInside();
   ++g_recorder.interrupt_polls;
+  g_recorder.calls.push_back("poll");
   return Take(g_recorder.interrupt_answers, 0);
 }
 int32_t OnInfo(const char16_t* text) {
   g_recorder.infos.emplace_back(text);  // before the host reuses the engine's buffer
+  g_recorder.calls.push_back("info " + ToUtf8(text));
   RunInside();
   return 0;
 }
 int32_t OnPrompt(const char16_t* name) {
   g_recorder.prompts.emplace_back(name);
+  g_recorder.calls.push_back("prompt " + ToUtf8(name));
   RunInside();
   return Take(g_recorder.prompt_answers, 0);
 }
 int32_t OnPrompt2(const char16_t* path, int32_t mode) {
   g_recorder.prompts2.emplace_back(path, mode);
+  g_recorder.calls.push_back("prompt2 " + ToUtf8(path) + " " + std::to_string(mode));
   RunInside();
   if (g_recorder.while_reviewing) g_recorder.while_reviewing(ToUtf8(path));
   return Take(g_recorder.prompt2_answers, 1);

@@ -16,6 +16,8 @@ struct HostRecorder {
   std::vector<std::pair<std::u16string, int32_t>> prompts2;
   std::vector<ProgressRecord> reports;
   int interrupt_polls = 0;
+  // Every callback but the error one, in the order the engine made them.
+  std::vector<std::string> calls;
   // Answers, taken from the front; empty queues answer 0 (prompt2: 1).
   std::deque<int32_t> interrupt_answers;
   std::deque<int32_t> prompt_answers;

@@ -1,0 +1,346 @@
+#include "drivers/search_ahead.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "bridge/callbacks.h"
+#include "files/file_item.h"
+#include "patterns/pattern_engine.h"
+#include "platform/file_status.h"
+
+namespace tenvik::drivers {
+
+namespace {
+// Files ahead per worker: enough that no worker waits for the calling thread.
+constexpr size_t kFilesPerWorker = 4;
+// Files one worker claims at a time, at most: small files then cost the
+// window's lock once for several.
+constexpr uint64_t kMostClaimed = 8;
+constexpr uint64_t kFilesPerWake = 4;
+// Bytes of content ahead; one file larger than this is still taken, alone.
+constexpr int64_t kWindowBytes = int64_t{64} << 20;
+// A file listed without its size and larger than this waits for room in
+// the window before it is loaded.
+constexpr uint64_t kLargeFile = uint64_t{16} << 20;
+// A released file keeps its buffer for the next file up to this size.
+constexpr int64_t kKeptContent = int64_t{2} << 20;
+}  // namespace
+
+struct SearchAhead::Slot {
+  size_t position = 0;
+  std::string path;
+  int64_t bytes = 0;  // counted in the window: the listed size, then the loaded one
+  bool sized = false;  // listed with its size
+  std::atomic<bool> done{false};
+  bool failed = false;  // the work threw: the run does the file itself
+  AheadFile result;
+  bool engines_ready = false;
+  PatternEngine exclusion;
+  std::vector<std::unique_ptr<PatternEngine>> finds;
+};
+
+SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
+    : job_(std::move(job)), scan_list_(scan_list), workers_(workers) {
+  find_model_.CopyPatternFrom(*job_.parts->find);
+  exclusion_model_.CopyPatternFrom(*job_.parts->exclusion);
+  const size_t count = std::max<size_t>(2, workers_ * kFilesPerWorker);
+  refill_batch_ = std::max<size_t>(1, count / 2);
+  for (size_t i = 0; i < count; ++i) slots_.push_back(std::make_unique<Slot>());
+}
+
+SearchAhead::~SearchAhead() { Stop(); }
+
+void SearchAhead::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    stop_.store(true);
+  }
+  work_ready_.notify_all();
+  room_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+  slots_.clear();
+}
+
+const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
+  if (stopped_) return nullptr;
+  uint64_t taken = taken_.load(std::memory_order_relaxed);
+  if (in_hand_) {
+    Release(SlotOf(taken - 1));
+    in_hand_ = false;
+    NoteRoom();
+  }
+  // Files passed over since they were queued (no longer selected) go.
+  // Only this thread queues files: it reads its own count without the lock.
+  uint64_t queued = queued_;
+  while (taken < queued && SlotOf(taken).position < position) {
+    Slot& passed = SlotOf(taken);
+    {
+      std::unique_lock lock(mutex_);
+      if (started_ == taken) {
+        ++started_;  // never begun: nothing to wait for
+        held_bytes_ += passed.bytes;
+        passed.done.store(true);
+      }
+    }
+    AwaitFile(taken);
+    Release(passed);
+    taken_.store(++taken);
+    NoteRoom();
+  }
+  next_fill_ = std::max(next_fill_, position);
+  // Slots are queued again in batches: each wake-up of a worker then
+  // serves several files.
+  if (taken == queued || slots_.size() - (queued - taken) >= refill_batch_) {
+    Fill(position);
+    if (stopped_) return nullptr;
+    queued = queued_;
+  }
+  if (taken == queued) return nullptr;
+  Slot& slot = SlotOf(taken);
+  if (slot.position != position || slot.path != path) return nullptr;
+  AwaitFile(taken);
+  taken_.store(taken + 1);
+  in_hand_ = true;
+  return slot.failed ? nullptr : &slot.result;
+}
+
+// Waits until file n, the first of the window, is done; rather than sleep
+// while no worker has begun it, this thread works on it itself.
+void SearchAhead::AwaitFile(uint64_t n) {
+  Slot& slot = SlotOf(n);
+  while (!slot.done.load(std::memory_order_acquire)) {
+    std::unique_lock lock(mutex_);
+    uint64_t first = 0;
+    if (started_ == n && Claim(1, first) == 1) {
+      lock.unlock();
+      WorkOn(first, own_recorder_);
+      continue;
+    }
+    // Bytes released may let a file waiting for room start.
+    if (idle_ > 0) work_ready_.notify_one();
+    if (room_waiters_.load() > 0) room_.notify_all();
+    awaited_.store(&slot);
+    file_done_.wait(lock, [&] { return slot.done.load(); });
+    awaited_.store(nullptr);
+  }
+}
+
+// A file listed without its size: its size, before it is loaded, so that a
+// large one waits for room in the window as one listed with it does, and
+// several workers never load several large files at once.
+void SearchAhead::WaitForRoom(uint64_t n, Slot& slot) {
+  platform::FileStatus status;
+  if (!platform::StatListed(slot.path.c_str(), {}, status) || status.size <= kLargeFile) return;
+  const auto size = static_cast<int64_t>(std::min<uint64_t>(status.size, INT64_MAX));
+  std::unique_lock lock(mutex_);
+  ++room_waiters_;
+  room_.wait(lock, [&] {
+    return stop_.load() || n == taken_.load() || held_bytes_.load() + size <= kWindowBytes;
+  });
+  --room_waiters_;
+  held_bytes_ += size - slot.bytes;
+  slot.bytes = size;
+}
+
+void SearchAhead::NoteRoom() {
+  if (room_waiters_.load() == 0) return;
+  { std::lock_guard lock(mutex_); }
+  room_.notify_all();
+}
+
+void SearchAhead::Release(Slot& slot) {
+  if (slot.bytes != 0) held_bytes_ -= slot.bytes;
+  if (slot.result.loaded > kKeptContent) slot.result.file.DropContent();
+  for (AheadSearch& search : slot.result.searches) {
+    if (search.matches != nullptr) search.matches->Clear();
+  }
+  slot.exclusion.match_list().Clear();
+}
+
+// Queues the selected entries after the window's last, while slots are free.
+// Reading the scan list moves its cursor: it is put back on `position`,
+// where the run's own reading left it.
+void SearchAhead::Fill(size_t position) {
+  const uint64_t taken = taken_.load(std::memory_order_relaxed);
+  const uint32_t count = scan_list_.Count();
+  bool moved = false;
+  uint64_t added = 0;
+  {
+    std::lock_guard lock(mutex_);
+    while (queued_ - taken < slots_.size() && next_fill_ < count) {
+      const Item* item = scan_list_.GetAt(next_fill_);
+      moved = true;
+      if (item == nullptr) {
+        next_fill_ = count;  // the run fails there: nothing after it is needed
+        break;
+      }
+      ++next_fill_;
+      if (item->state == 0) continue;
+      const auto& entry = static_cast<const FileItem&>(*item);
+      // A file listed with its status (a listed file always has a write
+      // time) and small is left to the run; an unknown size goes ahead.
+      if (entry.write_time() != 0 && entry.size() < job_.smallest) continue;
+      Slot& slot = SlotOf(queued_++);
+      slot.position = next_fill_ - 1;
+      slot.path = entry.path();
+      slot.sized = entry.write_time() != 0;
+      slot.bytes = static_cast<int64_t>(std::min<uint64_t>(entry.size(), INT64_MAX));
+      slot.done.store(false, std::memory_order_relaxed);
+      ++added;
+    }
+    // A worker woken takes several files and comes back for more before it
+    // sleeps: one wake-up per few files is enough.
+    const uint64_t wakes = std::min<uint64_t>((added + kFilesPerWake - 1) / kFilesPerWake, idle_);
+    for (uint64_t i = 0; i < wakes; ++i) work_ready_.notify_one();
+  }
+  if (moved) scan_list_.GetAt(position);
+  if (added > 0) StartThreads();
+}
+
+// Threads start with the first files: a run of one file starts one.
+void SearchAhead::StartThreads() {
+  try {
+    while (threads_.size() < workers_ && threads_.size() < queued_) {
+      threads_.emplace_back([this] { Work(); });
+    }
+  } catch (const std::system_error&) {
+    // No thread to be had: the run goes on with those it has, or alone.
+    if (threads_.empty()) Stop();
+  }
+}
+
+uint64_t SearchAhead::Claim(uint64_t most, uint64_t& first) {
+  first = started_;
+  const uint64_t front = taken_.load();
+  uint64_t claimed = 0;
+  while (claimed < most && started_ < queued_) {
+    Slot& slot = SlotOf(started_);
+    // The file the run waits for always goes; after it, the window's bytes decide.
+    if (started_ != front && held_bytes_.load() + slot.bytes > kWindowBytes) break;
+    if (slot.bytes != 0) held_bytes_ += slot.bytes;
+    ++started_;
+    ++claimed;
+  }
+  return claimed;
+}
+
+void SearchAhead::Work() {
+  bridge::TraceRecorder recorder(stop_);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stop_.load()) return;
+    // A share of the files waiting, so that every worker gets some.
+    const uint64_t waiting = queued_ - started_;
+    const uint64_t share = std::clamp<uint64_t>(waiting / std::max<size_t>(workers_, 1), 1,
+                                                kMostClaimed);
+    uint64_t first = 0;
+    const uint64_t claimed = Claim(share, first);
+    if (claimed == 0) {
+      ++idle_;
+      work_ready_.wait(lock);
+      --idle_;
+      continue;
+    }
+    lock.unlock();
+    for (uint64_t n = first; n < first + claimed; ++n) WorkOn(n, recorder);
+    lock.lock();
+  }
+}
+
+void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder) {
+  Slot& slot = SlotOf(n);
+  if (!slot.sized) WaitForRoom(n, slot);
+  try {
+    DoFile(slot, recorder);
+    slot.failed = false;
+  } catch (...) {
+    // Out of memory, say: the run does this file itself, with its own
+    // answer to that, instead of the process ending here.
+    recorder.RecordInto(nullptr);
+    slot.failed = true;
+    slot.result.loaded = -1;
+  }
+  const int64_t loaded = std::max<int64_t>(slot.result.loaded, 0);
+  if (loaded != slot.bytes) held_bytes_ += loaded - slot.bytes;
+  slot.bytes = loaded;
+  slot.done.store(true);
+  if (awaited_.load() == &slot) {
+    // Taken and let go so the notice cannot fall between the run's check and its wait.
+    { std::lock_guard lock(mutex_); }
+    file_done_.notify_one();
+  }
+}
+
+void SearchAhead::PrepareEngines(Slot& slot) {
+  if (slot.engines_ready) return;
+  slot.engines_ready = true;
+  slot.exclusion.CopyPatternFrom(exclusion_model_);
+  const size_t searches = job_.pair_texts.empty() ? 1 : job_.pair_texts.size();
+  for (size_t j = 0; j < searches; ++j) {
+    auto find = std::make_unique<PatternEngine>();
+    find->CopyPatternFrom(find_model_);
+    if (!job_.pair_texts.empty()) {
+      EngineParts parts;
+      parts.find = find.get();
+      SetFindPatternFromPair(parts, job_.pair_texts[j], job_.expression, job_.caret);
+    }
+    // The run reports from these matches on its own thread, polling the host.
+    find->match_list().SetInterruptHook(&bridge::interr);
+    find->match_list().SetProgressHook(&bridge::report);
+    slot.finds.push_back(std::move(find));
+  }
+  slot.result.searches.resize(searches);
+}
+
+// What DriverRun::LoadFile and DriverRun::Search do with a file, without
+// the host: the same calls, their polls and progress recorded.
+void SearchAhead::DoFile(Slot& slot, bridge::TraceRecorder& recorder) {
+  PrepareEngines(slot);
+  AheadFile& result = slot.result;
+  result.load_trace.Clear();
+  result.check_trace.Clear();
+  result.exclusion_trace.Clear();
+  result.control_position = -1;
+  result.exclusion_found = -1;
+  for (AheadSearch& search : result.searches) {
+    search.trace.Clear();
+    search.found = -1;
+    search.matches = nullptr;
+  }
+  recorder.Attach(result.file);
+  recorder.RecordInto(&result.load_trace);
+  result.loaded = -1;
+  if (slot.path.find('\0') == std::string::npos && result.file.SetPath(slot.path) == 1) {
+    result.loaded = result.file.Load();
+  }
+  result.out_of_resources = result.loaded < 0 && result.file.LoadRanOutOfResources();
+  result.load_error = result.file.load_error();
+  if (result.loaded < 0) return recorder.RecordInto(nullptr);
+  if (job_.flags.text_check) {
+    recorder.RecordInto(&result.check_trace);
+    result.control_position = result.file.ControlCharacterPosition();
+    if (result.control_position >= 0) return recorder.RecordInto(nullptr);
+  }
+  const std::string_view text = result.file.content();
+  EngineParts parts;
+  parts.exclusion = &slot.exclusion;
+  recorder.Attach(slot.exclusion);
+  recorder.RecordInto(&result.exclusion_trace);
+  result.exclusion_found = SearchExclusion(parts, text, job_.flags.search);
+  for (size_t j = 0; j < slot.finds.size(); ++j) {
+    if (stop_.load(std::memory_order_relaxed)) break;
+    AheadSearch& search = result.searches[j];
+    parts.find = slot.finds[j].get();
+    recorder.Attach(*parts.find);
+    recorder.RecordInto(&search.trace);
+    search.found = SearchFind(parts, text, job_.flags.search, result.exclusion_found >= 0,
+                              job_.flags.inside, job_.listed);
+    search.matches = &parts.find->match_list();
+  }
+  recorder.RecordInto(nullptr);
+}
+
+}  // namespace tenvik::drivers

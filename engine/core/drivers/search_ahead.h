@@ -1,0 +1,129 @@
+#pragma once
+// Loading and searching the next files of a find run on worker threads.
+// A window of the files after the one in hand (bounded in count and in
+// bytes) is loaded and searched ahead, each file by one worker, with every
+// poll and progress step recorded instead of sent. The calling thread takes
+// the files in order, replays what each recorded on the host's own hooks and
+// counters, and tells the host the rest itself, so the host sees the same
+// calls, in the same order and at the same moments, as in a run on one thread.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/host_trace.h"
+#include "drivers/driver_run.h"
+#include "files/file_path.h"
+#include "patterns/pattern_engine.h"
+
+namespace tenvik::drivers {
+
+// One search of a file done ahead.
+struct AheadSearch {
+  bridge::HostTrace trace;
+  int32_t found = -1;
+  ItemList* matches = nullptr;  // its matches when they are listed
+};
+
+// What loading and searching one file gave on a worker.
+struct AheadFile {
+  FilePath file;  // the loaded content
+  int64_t loaded = -1;
+  bool out_of_resources = false;
+  int load_error = 0;
+  bridge::HostTrace load_trace;
+  int64_t control_position = -1;  // the plain-text check, when asked for
+  bridge::HostTrace check_trace;
+  int32_t exclusion_found = -1;
+  bridge::HostTrace exclusion_trace;
+  std::vector<AheadSearch> searches;  // one per search pattern, in order
+};
+
+// What the workers do with each file.
+struct AheadJob {
+  const EngineParts* parts = nullptr;
+  RunFlags flags;
+  bool listed = false;  // matches listed (for a report) instead of counted
+  // The find texts of the selected string pairs, one search each; none:
+  // one search with the find engine's own pattern.
+  std::vector<std::string> pair_texts;
+  bool expression = false;
+  bool caret = false;
+  // Files listed smaller than this are left to the calling thread: handing
+  // them over costs more than loading them. Files listed without their
+  // size go ahead.
+  uint64_t smallest = 0;
+};
+
+class SearchAhead {
+ public:
+  // Works ahead over the selected entries of `scan_list` with `workers` threads.
+  SearchAhead(AheadJob job, ItemList& scan_list, size_t workers);
+  // Stops and joins the workers and frees every file.
+  ~SearchAhead();
+  SearchAhead(const SearchAhead&) = delete;
+  SearchAhead& operator=(const SearchAhead&) = delete;
+
+  // The work done on the scan list's entry at `position`, once it is done;
+  // valid until the next Take. Null when that entry was not worked on ahead
+  // (the list changed under the run, or the workers stopped): the caller
+  // does the file itself.
+  const AheadFile* Take(size_t position, const std::string& path);
+  // Joins the workers and frees every file; Take answers null from then on.
+  void Stop();
+
+ private:
+  struct Slot;
+  // The files of the window are numbered in file order from the first; file
+  // n lies in slot n % slots.
+  Slot& SlotOf(uint64_t n) { return *slots_[n % slots_.size()]; }
+  void Release(Slot& slot);
+  void Fill(size_t position);
+  void StartThreads();
+  // Claims the next files no one has begun, as many as `most` that the
+  // window's bytes allow; answers the first and the count. Lock held.
+  uint64_t Claim(uint64_t most, uint64_t& first);
+  void Work();
+  // Loads and searches claimed file n, then marks it done.
+  void WorkOn(uint64_t n, bridge::TraceRecorder& recorder);
+  void AwaitFile(uint64_t n);
+  void WaitForRoom(uint64_t n, Slot& slot);
+  // Wakes the workers waiting for room, after bytes went or the run moved on.
+  void NoteRoom();
+  void DoFile(Slot& slot, bridge::TraceRecorder& recorder);
+  void PrepareEngines(Slot& slot);
+
+  AheadJob job_;
+  ItemList& scan_list_;
+  size_t workers_;
+  PatternEngine find_model_;  // copies of the run's patterns, never searched
+  PatternEngine exclusion_model_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+
+  // The calling thread's own.
+  bool stopped_ = false;
+  bool in_hand_ = false;  // file taken_ - 1 is in the run's hands
+  size_t next_fill_ = 0;  // the scan-list position to queue from
+  size_t refill_batch_ = 1;
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable file_done_;
+  std::condition_variable room_;
+  std::atomic<int> room_waiters_{0};
+  std::atomic<bool> stop_{false};
+  bridge::TraceRecorder own_recorder_{stop_};  // for files the calling thread works on
+  uint64_t queued_ = 0;   // files queued (by the calling thread, lock held)
+  uint64_t started_ = 0;  // files begun (lock held)
+  size_t idle_ = 0;       // workers waiting for work (lock held)
+  std::atomic<uint64_t> taken_{0};         // files handed to the run
+  std::atomic<int64_t> held_bytes_{0};     // of files begun and not yet released
+  std::atomic<const Slot*> awaited_{nullptr};  // the file the run waits for
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace tenvik::drivers

@@ -1,0 +1,36 @@
+#include "platform/worker_threads.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace tenvik::platform {
+
+namespace {
+// More threads than this only queue up for the same memory and kernel
+// (measured: 6 to 12 workers read the corpus in the same time).
+constexpr size_t kMostWorkers = 8;
+
+// The count TENVIK_FIND_THREADS sets; -1 when it sets none.
+long ForcedCount() {
+  const char* forced = std::getenv("TENVIK_FIND_THREADS");
+  if (forced == nullptr || *forced == '\0') return -1;
+  char* end = nullptr;
+  const unsigned long count = std::strtoul(forced, &end, 10);
+  if (end == nullptr || *end != '\0') return -1;
+  return static_cast<long>(count < kMostWorkers ? count : kMostWorkers);
+}
+
+}  // namespace
+
+bool WorkerThreadsForced() { return ForcedCount() >= 0; }
+
+size_t WorkerThreads() {
+  if (const long forced = ForcedCount(); forced >= 0) return static_cast<size_t>(forced);
+  // One hardware thread is the calling thread's, which also works on files
+  // while it would wait.
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const size_t others = hardware > 1 ? hardware - 1 : 0;
+  return others < kMostWorkers ? others : kMostWorkers;
+}
+
+}  // namespace tenvik::platform

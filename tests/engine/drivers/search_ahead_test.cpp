@@ -1,0 +1,189 @@
+// Find and report runs give the host the same calls, lists, records and
+// reports whether worker threads load and search ahead or the calling
+// thread does every file itself, also when the host cancels at any poll.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "api/exports.h"
+#include "driver_fixture.h"
+#include "files/file_item.h"
+#include "state/engine.h"
+#include "support/failing_file_ops.h"
+
+namespace tenvik::testing {
+namespace {
+
+struct AheadCase {
+  const char* label;
+  bool pairs = false;  // FindString over two pairs, else FindBlock
+  bool report = false;
+  bool exclusion = false;
+  bool text_check = false;
+  bool whole_word = false;
+};
+
+// Everything a run leaves the host to see.
+struct Outcome {
+  int32_t answer = 0;
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, int>> found, not_found, failed;
+  std::string records;  // the error log without its time stamps
+  std::string report;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  out << "answer " << o.answer << ", " << o.calls.size() << " calls, records:\n" << o.records;
+  return out;
+}
+
+// Sets the worker threads for runs started while it lives.
+class WorkerThreads {
+ public:
+  explicit WorkerThreads(int count) {
+    if (const char* was = std::getenv(kName)) before_ = was;
+    setenv(kName, std::to_string(count).c_str(), 1);
+  }
+  ~WorkerThreads() {
+    if (before_) {
+      setenv(kName, before_->c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+
+ private:
+  static constexpr const char* kName = "TENVIK_FIND_THREADS";
+  std::optional<std::string> before_;
+};
+
+class SearchAhead : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    std::string big;
+    for (int i = 0; i < 300; ++i) big += std::string(997, 'x') + (i % 3 ? " needle" : " Needle");
+    AddFile("a.txt", "x needle y needlen needle");
+    AddFile("big.txt", big);  // several load blocks, hundreds of search polls
+    AddFile("skipped.txt", "needle", false);
+    AddFile("empty.txt", "");
+    AddFile("binary.txt", "\x01 needle");
+    std::string dense;
+    for (int i = 0; i < 400; ++i) dense += "needle ";
+    AddFile("dense.txt", dense);
+    const std::string fifo = temp_.File("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    AddEntry(fifo);
+    AddEntry(temp_.File("missing.txt"));
+    AddFile("none.txt", "nothing to see");
+    AddFile("last.txt", "needle at the end needle");
+    report_ = temp_.File("run.rep");
+  }
+
+  void AddEntry(const std::string& path) {
+    auto item = std::make_unique<FileItem>(path);
+    item->state = 1;
+    engine().scan_finder->Append(std::move(item));
+  }
+
+  void Prepare(const AheadCase& c) {
+    SetFind("needle");
+    if (c.exclusion) SetExclusion("xxxxxxxxxxxxxxxx");
+    if (c.pairs && engine().string_pair_list->Count() == 0) {
+      AddPair("needle", "pin");
+      AddPair("unused", "u", false);
+      AddPair("x n", "y");
+    }
+  }
+
+  // One run with `threads` workers, the host cancelling at its `cancel_at`th poll.
+  Outcome Run(const AheadCase& c, int threads, int cancel_at = 0) {
+    WorkerThreads workers(threads);
+    host().Reset();
+    if (cancel_at > 0) {
+      host().interrupt_answers.assign(static_cast<size_t>(cancel_at - 1), 0);
+      host().interrupt_answers.push_back(1);
+    }
+    ResetAllThrottleCounters();
+    std::ofstream(error_file_, std::ios::trunc).close();
+    std::remove(report_.c_str());
+    const char* report = c.report ? report_.c_str() : "";
+    Outcome o;
+    o.answer = c.pairs ? api::FindString(0, c.whole_word, c.text_check, report, 0, 0, 0, 0)
+                       : api::FindBlock(0, c.whole_word, c.text_check, report, 0, 0);
+    o.calls = host().calls;
+    o.found = ListOf(TV_RESULT_LIST);
+    o.not_found = ListOf(TV_NO_MATCH_LIST);
+    o.failed = ListOf(TV_ERROR_LIST);
+    std::istringstream log(ErrorLogText());
+    for (std::string line; std::getline(log, line);) {
+      if (line.rfind("  ", 0) == 0) o.records += line + "\n";
+    }
+    std::ifstream report_in(report_, std::ios::binary);
+    o.report.assign(std::istreambuf_iterator<char>(report_in), {});
+    return o;
+  }
+
+  std::string report_;
+};
+
+const AheadCase kCases[] = {
+    {"FindBlock"},
+    {"FindBlockReport", false, true},
+    {"FindBlockExclusionTextCheck", false, false, true, true},
+    {"FindBlockWholeWordReport", false, true, false, false, true},
+    {"FindString", true},
+    {"FindStringReportExclusion", true, true, true},
+    {"FindStringTextCheckReport", true, true, false, true},
+};
+
+TEST_F(SearchAhead, SameCallsListsRecordsAndReportsAsOneThread) {
+  for (const AheadCase& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Prepare(c);
+    const Outcome alone = Run(c, 0);
+    EXPECT_GT(alone.answer, 0);
+    EXPECT_FALSE(alone.calls.empty());
+    for (int threads : {1, 3}) EXPECT_EQ(Run(c, threads), alone) << threads << " threads";
+  }
+}
+
+TEST_F(SearchAhead, CancelEndsTheRunWhereOneThreadEndsIt) {
+  for (const AheadCase& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Prepare(c);
+    const std::vector<std::string> calls = Run(c, 0).calls;
+    const auto polls = std::count(calls.begin(), calls.end(), "poll");
+    ASSERT_GT(polls, 3);
+    for (int at : {1, 2, 3, static_cast<int>(polls / 2), static_cast<int>(polls) - 1,
+                   static_cast<int>(polls)}) {
+      const Outcome alone = Run(c, 0, at);
+      EXPECT_EQ(Run(c, 3, at), alone) << "cancelled at poll " << at;
+    }
+  }
+}
+
+TEST_F(SearchAhead, TestFileOperationsKeepTheRunOnOneThread) {
+  // A failure put on the Nth call stays on the file the test meant.
+  AheadCase c{"FindBlock"};
+  Prepare(c);
+  const auto run = [&](int threads) {
+    FailingFileOps ops;
+    platform::ScopedFileOps installed(ops);
+    ops.FailNth(FailingFileOps::Call::Open, 2);
+    return Run(c, threads);
+  };
+  const Outcome alone = run(0);
+  EXPECT_EQ(run(3), alone);
+  ASSERT_FALSE(alone.failed.empty());
+  EXPECT_EQ(alone.failed.front().first, "big.txt");
+}
+
+}  // namespace
+}  // namespace tenvik::testing
