@@ -45,6 +45,12 @@ bool CountingStream::Begin(uint64_t size) {
   return true;
 }
 
+uint64_t CountingStream::Window() {
+  const CountingReads& settings = CountingReadSettings();
+  if (!settings.enabled || !Plan(1)) return UINT64_MAX;
+  return std::max<size_t>(settings.window, 1);
+}
+
 bool CountingStream::Plan(uint64_t size) {
   literals_.clear();
   counts_.clear();

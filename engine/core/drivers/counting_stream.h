@@ -45,6 +45,10 @@ class CountingStream final : public ContentStream {
   std::span<char> Room() override;
   void Filled(size_t bytes) override;
   bool ChecksText() const override { return text_check_; }
+  // The size above which files come through the window: the largest value
+  // when none would (reads turned off, an exclusion pattern, a search that
+  // is not one literal).
+  uint64_t Window();
 
   // The next search of the file that came through the stream, with the find
   // engine's pattern: its answer, with the callbacks of a search of the

@@ -229,6 +229,10 @@ int32_t DriverRun::SearchedAhead(const AheadSearch& search) {
   return search.found;
 }
 
+uint64_t DriverRun::CountingWindow() const {
+  return counting_ ? counting_->Window() : UINT64_MAX;
+}
+
 MatchDecision DriverRun::Review(const FileToRun& entry, int32_t display_mode,
                                 std::string_view separator) {
   SendStatus(status::kPreparing, entry.subject);

@@ -115,6 +115,9 @@ class DriverRun {
   // A run that only counts reads large files through a small window,
   // counting as it reads; its searches, made with `patterns`, replay the counts.
   void CountWhileReading(const SearchedPatterns& patterns);
+  // The size above which this run reads a file through its window; the
+  // largest value when it reads every file whole.
+  uint64_t CountingWindow() const;
   bool ListsMatches() const { return !count_only_; }
 
   // The kept matches of `matches` as report entries, numbered from `base`;

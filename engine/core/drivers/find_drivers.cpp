@@ -149,6 +149,7 @@ std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& ar
   job.flags = run.flags();
   job.listed = run.ListsMatches();
   job.smallest = platform::WorkerThreadsForced() ? 0 : kSmallestAhead;
+  job.largest = run.CountingWindow();
   if (from_pairs) {
     // A pair the run cannot search fails it at the first file.
     if (!PairsAreSearchable(parts, args.expression, args.caret)) return nullptr;

@@ -252,16 +252,31 @@ void SearchAhead::Work() {
 
 void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder) {
   Slot& slot = SlotOf(n);
-  if (!slot.sized) WaitForRoom(n, slot);
-  try {
-    DoFile(slot, recorder);
-    slot.failed = false;
-  } catch (...) {
-    // Out of memory, say: the run does this file itself, with its own
-    // answer to that, instead of the process ending here.
-    recorder.RecordInto(nullptr);
-    slot.failed = true;
+  bool left_to_run = false;
+  if (job_.largest != UINT64_MAX && !slot.sized) {
+    platform::FileStatus status;
+    left_to_run = platform::StatListed(slot.path.c_str(), {}, status) && status.size > job_.largest;
+    // Either way there is no room to wait for: a file no larger than the
+    // window is not large, and a larger one is not loaded here.
+    slot.sized = true;
+  } else if (slot.sized) {
+    left_to_run = static_cast<uint64_t>(slot.bytes) > job_.largest;
+  }
+  if (left_to_run) {
+    slot.failed = true;  // the run reads it itself
     slot.result.loaded = -1;
+  } else {
+    if (!slot.sized) WaitForRoom(n, slot);
+    try {
+      DoFile(slot, recorder);
+      slot.failed = false;
+    } catch (...) {
+      // Out of memory, say: the run does this file itself, with its own
+      // answer to that, instead of the process ending here.
+      recorder.RecordInto(nullptr);
+      slot.failed = true;
+      slot.result.loaded = -1;
+    }
   }
   const int64_t loaded = std::max<int64_t>(slot.result.loaded, 0);
   if (loaded != slot.bytes) held_bytes_ += loaded - slot.bytes;

@@ -57,6 +57,9 @@ struct AheadJob {
   // them over costs more than loading them. Files listed without their
   // size go ahead.
   uint64_t smallest = 0;
+  // Files larger than this are left to the calling thread too: a run that
+  // only counts reads them through its small window instead of whole.
+  uint64_t largest = UINT64_MAX;
 };
 
 class SearchAhead {
