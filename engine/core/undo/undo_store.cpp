@@ -59,12 +59,30 @@ int32_t UndoStore::SetUndoFile(const char* path) {
   return 1;
 }
 
+namespace {
+
+std::string NotStored(const std::string& original, const std::string& why) {
+  return original + " could not be stored for undo: " + why + "; it was left unchanged";
+}
+
+}  // namespace
+
 int32_t UndoStore::SafeStore(const char* path, const char* routine) {
+  writers::FlushPool in_line(0);
+  writers::Turns lines;
+  std::shared_future<CopyOutcome> stored;
+  if (BeginSafeStore(path, routine, in_line, lines, stored) != 1) return -1;
+  if (stored.get().stored) return 1;
+  CopyFailed(stored.get(), routine);
+  return -1;
+}
+
+int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
+                                  writers::Turns& lines, std::shared_future<CopyOutcome>& stored) {
   if (path == nullptr || *path == '\0' || !has_file()) return -1;
   const std::string original = path;
   auto refuse = [&](const std::string& why) {
-    LogError((original + " could not be stored for undo: " + why + "; it was left unchanged").c_str(),
-             kStoring, routine);
+    LogError(NotStored(original, why).c_str(), kStoring, routine);
     return -1;
   };
   // A tab or line break would split the file's line in the undo list.
@@ -75,7 +93,12 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
   platform::FileStatus status;
   if (!platform::StatPath(original, status)) return refuse(platform::Reason(errno));
   if (!status.IsRegular()) return refuse("it is not a regular file");
-  if (copies_.contains(status.id)) return 1;  // the first copy of this run stands
+  if (copies_.contains(status.id)) {  // the first copy of this run stands
+    std::promise<CopyOutcome> before;
+    before.set_value(CopyOutcome{true, {}, status.id, 0});
+    stored = before.get_future().share();
+    return 1;
+  }
 
   UndoEntry entry;
   entry.original = original;
@@ -84,27 +107,56 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
   }
   // Made under a temporary name and renamed once whole: a crash leaves no
   // half copy under a copy's name, only a temporary the next run removes.
-  platform::FileOps& ops = platform::Ops();
   const std::string temporary =
       platform::JoinPath(folder_, writers::UniqueName(writers::kTemporaryPrefix));
-  if (!writers::CopyFile(original, temporary, (status.mode & 0777) | 0600) ||
-      ops.Rename(temporary.c_str(), entry.safe_copy.c_str()) != 0) {
-    const int error = errno;
-    ops.Unlink(temporary.c_str());
-    return refuse(platform::Reason(error) + " (copying it to " + entry.safe_copy + ")");
-  }
-  ++copy_counter_;
+  const int fd = writers::CopyFileUnflushed(original, temporary, (status.mode & 0777) | 0600);
+  if (fd < 0) return refuse(platform::Reason(errno) + " (copying it to " + entry.safe_copy + ")");
+  const uint32_t number = copy_counter_++;
   entry.time = undo_file::TimeNow();
+  copies_[status.id] = entry.safe_copy;
   // The copy and the line are flushed, and then the folder that names them
   // both: until it is, a crash after the original changes could keep the
   // new original and lose the copy's name.
-  if (!writers::AppendToFile(list_file_, undo_file::FormatLine(entry),
-                             writers::FolderFlush::kAfterAppend)) {
-    return refuse(platform::Reason(errno) + " (adding its line to " + list_file_ +
-                  " and flushing its folder)");
-  }
-  copies_[status.id] = entry.safe_copy;
+  const uint64_t ticket = pool.overlapped() ? lines.Take() : 0;
+  writers::Turns* const turns = pool.overlapped() ? &lines : nullptr;
+  if (turns) writers::HoldTemporary(temporary);
+  stored = pool.Submit<CopyOutcome>([=, list_file = list_file_] {
+    writers::TurnGuard turn(turns, ticket);
+    platform::FileOps& ops = platform::Ops();
+    CopyOutcome outcome{false, {}, status.id, number};
+    int error = 0;
+    if (ops.Fsync(fd) != 0) {
+      error = errno;
+      writers::CloseQuietly(fd);
+    } else if (ops.Close(fd) != 0 || ops.Rename(temporary.c_str(), entry.safe_copy.c_str()) != 0) {
+      error = errno;
+    }
+    if (error != 0) {
+      ops.Unlink(temporary.c_str());
+      if (turns) writers::ReleaseTemporary(temporary);
+      outcome.record = NotStored(original, platform::Reason(error) + " (copying it to " +
+                                               entry.safe_copy + ")");
+      return outcome;
+    }
+    if (turns) writers::ReleaseTemporary(temporary);
+    turn.Wait();
+    if (!writers::AppendToFile(list_file, undo_file::FormatLine(entry),
+                               writers::FolderFlush::kAfterAppend)) {
+      outcome.record = NotStored(original, platform::Reason(errno) + " (adding its line to " +
+                                               list_file + " and flushing its folder)");
+      return outcome;
+    }
+    outcome.stored = true;
+    return outcome;
+  });
   return 1;
+}
+
+void UndoStore::CopyFailed(const CopyOutcome& outcome, const char* routine) {
+  LogError(outcome.record.c_str(), kStoring, routine);
+  copies_.erase(outcome.id);
+  // Its number is free again unless a later copy took the next one.
+  if (copy_counter_ == outcome.number + 1) copy_counter_ = outcome.number;
 }
 
 bool UndoStore::FreeCopyName(std::string_view file_name, std::string& path) {

@@ -8,6 +8,7 @@
 // one run (a duplicate entry, a link, a second hard link) keeps its first
 // copy only. Nothing else in the folder is the store's to delete.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "lists/item_list.h"
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
+#include "writers/flush_pool.h"
 #include "writers/match_writers.h"
 
 namespace tenvik {
@@ -45,6 +47,24 @@ class UndoStore : public Reporter {
   // 1 when stored (or stored before in this run); -1 with a record naming
   // the reason otherwise. `routine` names the records.
   int32_t SafeStore(const char* path, const char* routine);
+
+  // What became of a safe copy whose last steps were handed over.
+  struct CopyOutcome {
+    bool stored = false;
+    std::string record;  // why not
+    platform::FileIdentity id;
+    uint32_t number = 0;  // the copy's number
+  };
+  // SafeStore in two halves, so that a run prepares its next file while
+  // the copy is flushed. Now: the checks, the copy's name and bytes (a
+  // refusal is recorded and answers -1, as SafeStore). Handed to `pool`:
+  // the copy's flush and rename, then, in the order of the tickets of
+  // `lines`, its line, the list's and the folder's flush. 1 with `stored`
+  // to wait on (already there when the file was stored before this run).
+  int32_t BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
+                         writers::Turns& lines, std::shared_future<CopyOutcome>& stored);
+  // A handed-over copy failed: records why, naming `routine`, and forgets it.
+  void CopyFailed(const CopyOutcome& outcome, const char* routine);
   // The safe copy taken of a file in this run, or "".
   std::string SafeCopyOf(const platform::FileIdentity& id) const;
   // A rewrite gave the file a new identity: its copy follows it.

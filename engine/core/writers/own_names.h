@@ -44,4 +44,9 @@ bool LeftBehind(pid_t maker);
 void SweepLeftTemporaries(const std::string& folder);
 void ForgetSweptFolders();
 
+// A temporary of this process whose flush and rename are still under way
+// on another thread: the sweep leaves it alone until it is released.
+void HoldTemporary(const std::string& path);
+void ReleaseTemporary(const std::string& path);
+
 }  // namespace tenvik::writers
