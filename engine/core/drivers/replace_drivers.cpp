@@ -196,6 +196,7 @@ FileEnd BlockFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
   queue.BeforeLoad(entry.path);
   const DriverRun::Load load = run.LoadFile(entry, true);
   if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
+  if (load == DriverRun::Load::kInterrupted) return FileEnd::kInterrupted;
   if (load != DriverRun::Load::kLoaded) {
     output.NotLoaded(entry.path, load == DriverRun::Load::kNotText);
     return FileEnd::kNext;
@@ -262,7 +263,7 @@ struct StringFileState {
   RewriteResult handed_over;  // the last pair's rewrite, when handed to the pool
 };
 
-enum class PairEnd { kNextPair, kEndFile, kStop, kFail };
+enum class PairEnd { kNextPair, kEndFile, kStop, kFail, kInterrupted };
 
 // `last`: no later pair rewrites this file, so its rewrite may be handed over.
 PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
@@ -275,6 +276,7 @@ PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
   queue.BeforeLoad(entry.path);
   const DriverRun::Load load = run.LoadFile(entry, true);
   if (load == DriverRun::Load::kOutOfResources) return PairEnd::kFail;
+  if (load == DriverRun::Load::kInterrupted) return PairEnd::kInterrupted;
   if (load != DriverRun::Load::kLoaded) {
     state.left_at = NotWrittenAt::kLoad;
     return run.output().RetriesWithNextPair() ? PairEnd::kNextPair : PairEnd::kEndFile;
@@ -360,6 +362,10 @@ FileEnd StringFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
     case PairEnd::kStop:
       output.Stopped(entry.path, state.found, written);
       return FileEnd::kStop;
+    case PairEnd::kInterrupted:
+      // Stopped at this file: what earlier pairs wrote is told, as a stop tells it.
+      output.Stopped(entry.path, state.found, written);
+      return FileEnd::kInterrupted;
     case PairEnd::kNextPair:
       break;
   }
