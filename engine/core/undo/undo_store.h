@@ -53,14 +53,16 @@ class UndoStore : public Reporter {
     bool stored = false;
     std::string record;  // why not
     platform::FileIdentity id;
-    uint32_t number = 0;  // the copy's number
+    std::string copy;  // its path, once stored
   };
   // SafeStore in two halves, so that a run prepares its next file while
   // the copy is flushed. Now: the checks, the copy's name and bytes (a
-  // refusal is recorded and answers -1, as SafeStore). Handed to `pool`:
-  // the copy's flush and rename, then, in the order of the tickets of
-  // `lines`, its line, the list's and the folder's flush. 1 with `stored`
-  // to wait on (already there when the file was stored before this run).
+  // refusal is recorded and answers -1, as SafeStore), the copy's bytes
+  // under a temporary name. Handed to `pool`: the copy's flush, then, in
+  // the order of the tickets of `lines`, its name (numbered in file order,
+  // as SafeStore numbers them), its rename, its line, the list's and the
+  // folder's flush. 1 with `stored` to wait on (already there when the file
+  // was stored before in this run).
   int32_t BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
                          writers::Turns& lines, std::shared_future<CopyOutcome>& stored);
   // A handed-over copy failed: records why, naming `routine`, and forgets it.
@@ -111,6 +113,10 @@ class UndoStore : public Reporter {
   bool ListedCopies(std::vector<std::string>& names, std::string& why) const;
   // Lines of the entries restored by an Undo that did not finish.
   std::unordered_set<std::string> RestoredLines() const;
+  // Files whose copy is handed over: their outcome, once there.
+  const CopyOutcome* PendingCopy(const platform::FileIdentity& id) const;
+  // Takes the stored copies handed over into `copies_` (their runs have ended).
+  void SettleCopies();
   // Deletes the copies of the entries a stopped Undo restored, then (after
   // the list is rewritten without them, when asked) the note of them.
   void FinishStoppedUndo(const std::unordered_set<std::string>& restored, bool rewrite_list);
@@ -121,6 +127,10 @@ class UndoStore : public Reporter {
   std::string folder_;
   uint32_t copy_counter_ = 0;
   std::unordered_map<platform::FileIdentity, std::string, platform::FileIdentityHash> copies_;
+  // Copies handed to a flush pool; stored ones count as in `copies_`.
+  std::unordered_map<platform::FileIdentity, std::shared_future<CopyOutcome>,
+                     platform::FileIdentityHash>
+      pending_;
 };
 
 }  // namespace tenvik
