@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   // Through the window, until the first page is painted.
   const size_t heap_before_window = HeapInUse();
   timer.restart();
-  window.DisplayFile(spec, true, QString());
+  window.DisplayFile(QFile::encodeName(spec), true, QString());
   PaintFirstPage(window.VL_List);
   const double window_ms = Ms(timer);
   const size_t window_heap = HeapInUse() - heap_before_window;
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     since_cancel.start();
     app.interrupt().ISet();
   });
-  window.DisplayFile(spec, true, QString());
+  window.DisplayFile(QFile::encodeName(spec), true, QString());
   const double cancel_ms = since_cancel.isValid() ? Ms(since_cancel) : -1;
   app.interrupt().IReset();
 

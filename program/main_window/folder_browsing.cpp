@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,19 +25,8 @@ namespace tenvik::program {
 
 namespace {
 
-// `folder`, a "/" unless it ends with one, and `name`.
-QString Joined(const QString& folder, const QString& name) {
-  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-// A typed path as a folder: "~" and "~/..." lie in the home folder, a
-// relative path in `base` (the folder shown).
-QString TypedFolder(const QString& typed, const QString& base) {
-  if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"))) {
-    return QDir::homePath() + typed.mid(1);
-  }
-  if (typed.startsWith(QLatin1Char('/')) || base.isEmpty()) return typed;
-  return Joined(base, typed);
+bool IsHome(const QString& typed) {
+  return typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"));
 }
 
 // Sees the Shift key pressed and released in any widget of one window,
@@ -123,26 +113,45 @@ void MainWindow::comGo_Click() {
     const QString path = TypedText(ui.cboFullPath, kPathPlaceholder);
     if (path.isEmpty()) return;
     const bool recurse = m_shift_recurse || ui.chkRecurse->isChecked();
-    ListFolder(TypedFolder(path, m_current_folder), recurse, output);
+    ListFolder(TypedFolderPath(path), recurse, output);
     AddToStringList(m_paths, ui.cboFullPath->currentText());
     LoadComboWithStringList(m_paths, ui.cboFullPath, false);
   });
 }
 
-void MainWindow::ListFolder(const QString& folder, bool recurse, const QString& output) {
-  ui.fraFolder->setTitle(QStringLiteral(" Content of '") + folder + QStringLiteral("' ") +
-                         (recurse ? QStringLiteral("(and sub-folders)") : QString()));
-  const QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
-  const QString spec = Joined(folder, pattern.isEmpty() ? QStringLiteral("*.*") : pattern);
-  m_current_folder = folder;
-  DisplayFile(spec, recurse, output);
+QByteArray MainWindow::TypedFolderPath(const QString& typed) const {
+  const auto known = m_exact_folders.constFind(typed);
+  if (known != m_exact_folders.cend()) return *known;
+  if (IsHome(typed)) return QFile::encodeName(QDir::homePath() + typed.mid(1));
+  if (typed.startsWith(QLatin1Char('/')) || m_current_folder_path.isEmpty()) {
+    return QFile::encodeName(typed);
+  }
+  return JoinedPath(m_current_folder_path, QFile::encodeName(typed));
 }
 
-QString MainWindow::PatternSpec(const QString& pattern) const {
-  if (!m_current_folder.isEmpty()) return Joined(m_current_folder, pattern);
+void MainWindow::SetShownFolder(const QByteArray& folder) {
+  m_current_folder_path = folder;
+  m_current_folder = QFile::decodeName(folder);
+  // Typed back, the shown text would name another folder (or none).
+  if (QFile::encodeName(m_current_folder) != folder) m_exact_folders[m_current_folder] = folder;
+}
+
+void MainWindow::ListFolder(const QByteArray& folder, bool recurse, const QString& output) {
+  SetShownFolder(folder);
+  ui.fraFolder->setTitle(QStringLiteral(" Content of '") + m_current_folder + QStringLiteral("' ") +
+                         (recurse ? QStringLiteral("(and sub-folders)") : QString()));
+  const QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
+  DisplayFile(
+      JoinedPath(folder, pattern.isEmpty() ? QByteArray("*.*") : QFile::encodeName(pattern)),
+      recurse, output);
+}
+
+QByteArray MainWindow::PatternSpec(const QString& pattern) const {
+  const QByteArray bytes = QFile::encodeName(pattern);
+  if (!m_current_folder_path.isEmpty()) return JoinedPath(m_current_folder_path, bytes);
   // A whole path typed into the pattern field stands as it is.
-  if (pattern.startsWith(QLatin1Char('/'))) return pattern;
-  return ui.treFolder->CurrentFolder() + QLatin1Char('/') + pattern;
+  if (pattern.startsWith(QLatin1Char('/'))) return bytes;
+  return ui.treFolder->CurrentFolderPath() + '/' + bytes;
 }
 
 void MainWindow::comFilter_Click() {
@@ -183,7 +192,7 @@ void MainWindow::treFolder_MouseMove(const QPoint& point) {
   RunTrapped({"frmMain", "treFolder_MouseMove", "", true}, [&] {
     const QModelIndex item = ui.treFolder->FolderAt(point);
     if (!item.isValid()) return;
-    QString path = ui.treFolder->ItemPath(item);
+    QString path = QFile::decodeName(ui.treFolder->ItemPath(item));
     if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     Panel(QStringLiteral("TEXT"))->setText(path);
   });

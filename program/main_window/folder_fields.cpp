@@ -5,6 +5,7 @@
 // numbering, tags and list-file boxes.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -21,15 +22,6 @@ namespace tenvik::program {
 
 const QString MainWindow::kPathPlaceholder = QStringLiteral("<type a local or remote path>");
 const QString MainWindow::kPatternPlaceholder = QStringLiteral("<type a file pattern to match>");
-
-namespace {
-
-// `folder`, a "/" unless it ends with one, and `name`.
-QString Joined(const QString& folder, const QString& name) {
-  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-}  // namespace
 
 void MainWindow::ConnectFolderFields() {
   HookPathField(ui.cboFullPath, kPathPlaceholder, ui.comGo, "cboFullPath");
@@ -104,7 +96,9 @@ void MainWindow::chkRecurse_Click() {
     const QString output = OutputFileArgument();
     QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
     if (pattern.isEmpty()) pattern = QStringLiteral("*.*");
-    if (!m_current_folder.isEmpty()) DisplayFile(Joined(m_current_folder, pattern), recurse, output);
+    if (!m_current_folder_path.isEmpty()) {
+      DisplayFile(JoinedPath(m_current_folder_path, QFile::encodeName(pattern)), recurse, output);
+    }
   });
 }
 

@@ -19,7 +19,7 @@
 
 namespace tenvik::program {
 
-void MainWindow::DisplayFile(const QString& spec, bool recurse, const QString& output_file) {
+void MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString& output_file) {
   // Events queued before the window shut run while a listing starts; none
   // of them starts another inside it.
   if (m_listing) return;
@@ -52,10 +52,11 @@ void MainWindow::DisplayFile(const QString& spec, bool recurse, const QString& o
 
     ClearPanels();
     m_list = VL_List;
-    command.emplace(app_, this, ui.Bar, QStringLiteral("Find files"),
-                    QStringLiteral("Now looking for file '") + spec + QLatin1Char('\''));
+    command.emplace(
+        app_, this, ui.Bar, QStringLiteral("Find files"),
+        QStringLiteral("Now looking for file '") + QFile::decodeName(spec) + QLatin1Char('\''));
     SetPanels(ProgramColumnFlags());
-    const QByteArray search = QByteArray(recurse ? "1" : "0") + QFile::encodeName(spec);
+    const QByteArray search = QByteArray(recurse ? "1" : "0") + spec;
     const int32_t result =
         engine.FindFiles(FolderList, search, ProgramColumnFlags(), QFile::encodeName(output_file));
     command->End();

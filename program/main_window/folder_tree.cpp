@@ -1,15 +1,18 @@
 #include "main_window/folder_tree.h"
 
-#include <QDir>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QFileIconProvider>
-#include <QFileInfo>
 #include <QHeaderView>
+#include <algorithm>
 
 namespace tenvik::program {
 
 struct FolderTreeModel::Node {
-  QString name;
-  QString path;
+  QByteArray name;  // as read from the directory
+  QString shown;    // the name decoded for display
+  QByteArray path;
   Node* parent = nullptr;
   std::vector<std::unique_ptr<Node>> children;
   bool listed = false;
@@ -23,25 +26,63 @@ struct FolderTreeModel::Node {
   }
 };
 
-namespace {
-
-QString ChildPath(const QString& folder, const QString& name) {
-  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-bool NameBefore(const QString& a, const QString& b) {
-  const int folded = a.compare(b, Qt::CaseInsensitive);
-  return folded != 0 ? folded < 0 : a < b;
+namespace {
+
+bool IsFolder(const QByteArray& path) {
+  struct stat status;
+  return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The names of the folders in `folder` (links to folders too), hidden ones
+// left out; none when it cannot be read.
+std::vector<QByteArray> FolderNames(const QByteArray& folder) {
+  std::vector<QByteArray> names;
+  DIR* directory = ::opendir(folder.constData());
+  if (directory == nullptr) return names;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (entry->d_name[0] == '.') continue;  // ".", ".." and hidden folders
+    const QByteArray name(entry->d_name);
+    const bool folder_entry =
+        entry->d_type == DT_DIR || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                    IsFolder(JoinedPath(folder, name)));
+    if (folder_entry) names.push_back(name);
+  }
+  ::closedir(directory);
+  return names;
+}
+
+// Case folded first, then exact; names shown alike keep their byte order.
+bool NameBefore(const QString& a_shown, const QByteArray& a, const QString& b_shown,
+                const QByteArray& b) {
+  const int folded = a_shown.compare(b_shown, Qt::CaseInsensitive);
+  if (folded != 0) return folded < 0;
+  if (a_shown != b_shown) return a_shown < b_shown;
+  return a < b;
 }
 
 }  // namespace
+
+std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::MakeChild(Node* parent,
+                                                                  const QByteArray& name) {
+  auto node = std::make_unique<Node>();
+  node->name = name;
+  node->shown = QString::fromUtf8(name);
+  node->path = JoinedPath(parent->path, name);
+  node->parent = parent;
+  return node;
+}
 
 FolderTreeModel::FolderTreeModel(QObject* parent)
     : QAbstractItemModel(parent), root_(std::make_unique<Node>()) {
   // An invisible top holding the one visible root, "/".
   auto top = std::make_unique<Node>();
-  top->name = QStringLiteral("/");
-  top->path = QStringLiteral("/");
+  top->name = "/";
+  top->shown = QStringLiteral("/");
+  top->path = "/";
   top->parent = root_.get();
   root_->children.push_back(std::move(top));
   root_->listed = true;
@@ -78,8 +119,8 @@ int FolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const Node* node = NodeOf(index);
-  if (role == Qt::DisplayRole) return node->name;
-  if (role == Qt::ToolTipRole) return node->path;
+  if (role == Qt::DisplayRole) return node->shown;
+  if (role == Qt::ToolTipRole) return QString::fromUtf8(node->path);
   if (role == Qt::DecorationRole) {
     static const QIcon folder = QFileIconProvider().icon(QFileIconProvider::Folder);
     return folder;
@@ -101,45 +142,37 @@ void FolderTreeModel::fetchMore(const QModelIndex& parent) { List(NodeOf(parent)
 void FolderTreeModel::List(Node* node) {
   if (node->listed) return;
   node->listed = true;
-  const QFileInfoList entries =
-      QDir(node->path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-  QStringList names;
-  for (const QFileInfo& entry : entries) names << entry.fileName();
-  std::sort(names.begin(), names.end(), NameBefore);
-  if (names.isEmpty()) {
+  std::vector<std::unique_ptr<Node>> children;
+  for (const QByteArray& name : FolderNames(node->path)) children.push_back(MakeChild(node, name));
+  std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+    return NameBefore(a->shown, a->name, b->shown, b->name);
+  });
+  if (children.empty()) {
     // No arrow any more: the folder has nothing to open.
     const QModelIndex index = IndexOf(node);
     emit dataChanged(index, index);
     return;
   }
-  beginInsertRows(IndexOf(node), 0, static_cast<int>(names.size()) - 1);
-  for (const QString& name : names) {
-    auto child = std::make_unique<Node>();
-    child->name = name;
-    child->path = ChildPath(node->path, name);
-    child->parent = node;
-    node->children.push_back(std::move(child));
-  }
+  beginInsertRows(IndexOf(node), 0, static_cast<int>(children.size()) - 1);
+  node->children = std::move(children);
   endInsertRows();
 }
 
-FolderTreeModel::Node* FolderTreeModel::Child(Node* node, const QString& name,
+FolderTreeModel::Node* FolderTreeModel::Child(Node* node, const QByteArray& name,
                                               bool add_when_missing) {
   List(node);
   for (auto& child : node->children) {
     if (child->name == name) return child.get();
   }
-  if (!add_when_missing) return nullptr;
-  const QString path = ChildPath(node->path, name);
-  if (!QFileInfo(path).isDir()) return nullptr;
+  if (!add_when_missing || !IsFolder(JoinedPath(node->path, name))) return nullptr;
   // A hidden folder on the way: added in its sorted place.
+  auto child = MakeChild(node, name);
   size_t row = 0;
-  while (row < node->children.size() && NameBefore(node->children[row]->name, name)) ++row;
+  while (row < node->children.size() &&
+         NameBefore(node->children[row]->shown, node->children[row]->name, child->shown, name)) {
+    ++row;
+  }
   beginInsertRows(IndexOf(node), static_cast<int>(row), static_cast<int>(row));
-  auto child = std::make_unique<Node>();
-  child->name = name;
-  child->path = path;
-  child->parent = node;
   Node* added = child.get();
   node->children.insert(node->children.begin() + static_cast<std::ptrdiff_t>(row),
                         std::move(child));
@@ -147,20 +180,29 @@ FolderTreeModel::Node* FolderTreeModel::Child(Node* node, const QString& name,
   return added;
 }
 
-QString FolderTreeModel::Path(const QModelIndex& index) const {
-  return index.isValid() ? NodeOf(index)->path : QString();
+QByteArray FolderTreeModel::Path(const QModelIndex& index) const {
+  return index.isValid() ? NodeOf(index)->path : QByteArray();
 }
 
-QModelIndex FolderTreeModel::Reveal(const QString& path) {
-  if (!path.startsWith(QLatin1Char('/'))) return {};
+QModelIndex FolderTreeModel::Reveal(const QByteArray& path) {
+  if (!path.startsWith('/')) return {};
+  // The path's parts with "." and ".." taken away, as the path reads.
+  std::vector<QByteArray> parts;
+  for (const QByteArray& part : path.split('/')) {
+    if (part.isEmpty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
   Node* node = root_->children.front().get();
-  for (const QString& part : QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+  for (const QByteArray& part : parts) {
     node = Child(node, part, true);
     if (node == nullptr) return {};
   }
   return IndexOf(node);
 }
-
 FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), model_(new FolderTreeModel(this)) {
   setModel(model_);
   setHeaderHidden(true);
@@ -173,10 +215,14 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), model_(new FolderTr
   expand(model_->index(0, 0));
 }
 
-QString FolderTree::CurrentFolder() const { return model_->Path(currentIndex()); }
+QByteArray FolderTree::CurrentFolderPath() const { return model_->Path(currentIndex()); }
 
-bool FolderTree::SetCurrentFolder(const QString& path) {
-  if (!QFileInfo(path).isDir()) return false;
+QString FolderTree::CurrentFolder() const { return QString::fromUtf8(CurrentFolderPath()); }
+
+bool FolderTree::SetCurrentFolder(const QString& path) { return SetCurrentFolder(path.toUtf8()); }
+
+bool FolderTree::SetCurrentFolder(const QByteArray& path) {
+  if (!IsFolder(path)) return false;
   const QModelIndex item = model_->Reveal(path);
   if (!item.isValid()) return false;
   for (QModelIndex up = item.parent(); up.isValid(); up = up.parent()) expand(up);
@@ -191,8 +237,8 @@ QModelIndex FolderTree::FolderAt(const QPoint& point) const {
   return item.isValid() && visualRect(item).contains(point) ? item : QModelIndex();
 }
 
-QString FolderTree::ItemKey(const QModelIndex& item) const { return model_->Path(item); }
+QByteArray FolderTree::ItemKey(const QModelIndex& item) const { return model_->Path(item); }
 
-QString FolderTree::ItemPath(const QModelIndex& item) const { return model_->Path(item); }
+QByteArray FolderTree::ItemPath(const QModelIndex& item) const { return model_->Path(item); }
 
 }  // namespace tenvik::program

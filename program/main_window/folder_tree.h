@@ -5,13 +5,22 @@
 // set as current. The tree has a current folder that can be set and read,
 // and answers the folder under a point of its client area with its two
 // texts: the one that makes it current and its file-system path.
+//
+// A folder's path is kept as its exact bytes, read from the directory: a
+// name need not be UTF-8 (an old Latin-1 archive), and the engine lists a
+// folder by its bytes. Such a name is shown decoded, its invalid bytes as
+// U+FFFD, the way the file lists show file names.
 #include <QAbstractItemModel>
+#include <QByteArray>
 #include <QString>
 #include <QTreeView>
 #include <memory>
 #include <vector>
 
 namespace tenvik::program {
+
+// `folder`, a "/" unless it ends with one, and `name`.
+QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name);
 
 class FolderTreeModel : public QAbstractItemModel {
   Q_OBJECT
@@ -29,19 +38,20 @@ class FolderTreeModel : public QAbstractItemModel {
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
-  // The folder's path ("/" for the root; no trailing "/" otherwise).
-  QString Path(const QModelIndex& index) const;
+  // The folder's path, exact ("/" for the root; no trailing "/" otherwise).
+  QByteArray Path(const QModelIndex& index) const;
   // The item of `path` (an absolute path), listing the folders on the way
   // and adding a hidden one there; invalid when a folder on the way does
   // not exist.
-  QModelIndex Reveal(const QString& path);
+  QModelIndex Reveal(const QByteArray& path);
 
  private:
   struct Node;
   Node* NodeOf(const QModelIndex& index) const;
   QModelIndex IndexOf(Node* node) const;
+  static std::unique_ptr<Node> MakeChild(Node* parent, const QByteArray& name);
   void List(Node* node);
-  Node* Child(Node* node, const QString& name, bool add_when_missing);
+  Node* Child(Node* node, const QByteArray& name, bool add_when_missing);
 
   std::unique_ptr<Node> root_;
 };
@@ -52,18 +62,21 @@ class FolderTree : public QTreeView {
  public:
   explicit FolderTree(QWidget* parent = nullptr);
 
-  // The current folder's path; empty when no folder is current.
+  // The current folder's exact path, and the same as shown; empty when no
+  // folder is current.
+  QByteArray CurrentFolderPath() const;
   QString CurrentFolder() const;
   // Makes `path` current, opened and in view. A folder that does not exist
   // (or a relative path) leaves the current folder as it was; answers
-  // whether `path` became current.
+  // whether `path` became current. Text stands for its UTF-8 bytes.
+  bool SetCurrentFolder(const QByteArray& path);
   bool SetCurrentFolder(const QString& path);
   // The folder item under `point` (client coordinates); invalid for none.
   QModelIndex FolderAt(const QPoint& point) const;
   // The text that makes `item` current, and its file-system path: both are
-  // its path here.
-  QString ItemKey(const QModelIndex& item) const;
-  QString ItemPath(const QModelIndex& item) const;
+  // its exact path here.
+  QByteArray ItemKey(const QModelIndex& item) const;
+  QByteArray ItemPath(const QModelIndex& item) const;
 
   FolderTreeModel* folders() const { return model_; }
 

@@ -145,11 +145,11 @@ bool MainWindow::InitUndoObj() {
 }
 
 void MainWindow::OpenFolderTree() {
-  const QString work_dir =
-      QString::fromUtf8(GetRegistryValue(setting::kWorkDir, DefaultSetting(setting::kWorkDir)));
+  // The folder's exact bytes: its name need not be UTF-8.
+  const QByteArray work_dir = GetRegistryValue(setting::kWorkDir, DefaultSetting(setting::kWorkDir));
   // A folder that no longer exists gives way to the home folder.
   if (!ui.treFolder->SetCurrentFolder(work_dir)) ui.treFolder->SetCurrentFolder(QDir::homePath());
-  m_current_folder = ui.treFolder->CurrentFolder();
+  SetShownFolder(ui.treFolder->CurrentFolderPath());
 }
 
 void MainWindow::FillPatternHistory() {
@@ -165,10 +165,10 @@ void MainWindow::Unload() {
   unloaded_ = true;
   if (!loaded_) return;
   RunTrapped({"frmMain", "Form_Unload", "", true}, [&] {
-    QString folder = ui.treFolder->CurrentFolder();
+    QByteArray folder = ui.treFolder->CurrentFolderPath();
     if (!folder.isEmpty()) {
-      if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-      SetRegistryValue(setting::kWorkDir, QFile::encodeName(folder));
+      if (!folder.endsWith('/')) folder += '/';
+      SetRegistryValue(setting::kWorkDir, folder);
     }
 
     m_panel = nullptr;

@@ -48,6 +48,7 @@
 // and the item appears in its place. Controls whose use depends on a list's
 // counts join that view's groups (ColOnSel, ...); the rest follow the
 // enabling routines of enabling.cpp.
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -211,8 +212,10 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void chkBlockUseTags_Click();
   void chkFileInput_Click();
   void chkFileOutput_Click();
-  // The folder the folder list shows.
+  // The folder the folder list shows, as shown (a name that is not UTF-8
+  // shows U+FFFD), and its exact path; SetShownFolder sets both.
   QString m_current_folder;
+  QByteArray m_current_folder_path;
   // The pattern and path histories, oldest first.
   QStringList m_patterns;
   QStringList m_paths;
@@ -228,9 +231,9 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   QString OutputFileArgument() const;
 
   // ---- Folder listing (folder_listing.cpp) ----
-  // Lists `spec` (a folder, "/" and patterns separated by ";") into the
-  // folder list, or into `output_file` when one is given.
-  void DisplayFile(const QString& spec, bool recurse, const QString& output_file);
+  // Lists `spec` (a folder's exact path, "/" and patterns separated by ";")
+  // into the folder list, or into `output_file` when one is given.
+  void DisplayFile(const QByteArray& spec, bool recurse, const QString& output_file);
   // A listing is running (DisplayFile refuses to start another).
   bool m_listing = false;
 
@@ -514,8 +517,19 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // Folder browsing (folder_browsing.cpp): `folder` listed with the typed
   // pattern (the frame's caption and m_current_folder follow), and the
   // spec of a pattern applied to the folder shown.
-  void ListFolder(const QString& folder, bool recurse, const QString& output);
-  QString PatternSpec(const QString& pattern) const;
+  void ListFolder(const QByteArray& folder, bool recurse, const QString& output);
+  QByteArray PatternSpec(const QString& pattern) const;
+  // `folder` (exact) becomes the folder shown. A path that its shown text
+  // cannot carry is remembered by that text, for a later Search of it.
+  void SetShownFolder(const QByteArray& folder);
+  // The exact path of a folder typed into the path field: the folder
+  // shown (or shown before) when the text is its shown text, else the
+  // text's bytes; "~" is the home folder, a relative path lies in the
+  // folder shown.
+  QByteArray TypedFolderPath(const QString& typed) const;
+  // The folders shown whose shown text names another folder (or none), by
+  // that text; of two names shown alike, the one shown last.
+  QHash<QString, QByteArray> m_exact_folders;
 
   // File-list views (file_list_views.cpp): what each file view's handlers
   // keep; the sort state lasts as long as the window.
