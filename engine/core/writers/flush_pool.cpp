@@ -6,10 +6,11 @@ namespace tenvik::writers {
 
 namespace {
 
-// Flushes wait on the disk, not on a core: more threads than cores keep
-// more of them in flight, and the file system joins flushes that wait
-// together into one commit.
-constexpr int kDefaultThreads = 16;
+// Flushes wait on the disk, not on a core, and the file system joins
+// flushes that wait together into one commit: a few threads keep the disk
+// busy (on this machine 4 to 8 did as well as 16 to 64, which only cost
+// more system time).
+constexpr int kDefaultThreads = 8;
 constexpr int kMostThreads = 64;
 
 int InitialThreads() {
