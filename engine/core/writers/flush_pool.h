@@ -76,13 +76,16 @@ class Turns {
 class TurnGuard {
  public:
   TurnGuard(Turns* turns, uint64_t ticket) : turns_(turns), ticket_(ticket) {}
-  ~TurnGuard() {
-    if (turns_) turns_->Done(ticket_);
-  }
+  ~TurnGuard() { Done(); }
   TurnGuard(const TurnGuard&) = delete;
   TurnGuard& operator=(const TurnGuard&) = delete;
   void Wait() {
     if (turns_) turns_->Wait(ticket_);
+  }
+  // Ends the turn before the guard goes, letting the next step in.
+  void Done() {
+    if (turns_) turns_->Done(ticket_);
+    turns_ = nullptr;
   }
 
  private:

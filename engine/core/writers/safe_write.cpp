@@ -85,6 +85,7 @@ Commit FinishRewrite(const CommitJob& job) {
   }
   turn.Wait();
   if (ops.Rename(job.temporary.c_str(), job.target.c_str()) != 0) return abandon(errno, "renaming");
+  turn.Done();  // the renames keep file order; the folders' flushes may overlap
   if (!SyncFolderOf(job.target)) {
     commit.folder_record = FolderNotFlushed(job.named);
   }
