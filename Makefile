@@ -1,8 +1,9 @@
-# `make run` builds and starts the program; `make test` builds and runs every test.
+# `make run` builds and starts the program; `make test` builds and runs every test;
+# `make tidy` runs clang-tidy over the engine and the program (minutes, so not in `make test`).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench clean
+.PHONY: setup configure build run test bench tidy clean
 
 setup:
 	@bash scripts/setup.sh
@@ -21,6 +22,9 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
+
+tidy: configure
+	@JOBS=$(JOBS) bash scripts/tidy.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

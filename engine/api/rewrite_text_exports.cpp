@@ -1,6 +1,4 @@
 // Word count of a file and the extract of the kept matches.
-#include <sys/stat.h>
-
 #include "api/exports.h"
 #include "api/guard.h"
 #include "bridge/callbacks.h"

@@ -105,7 +105,7 @@ QByteArray MainWindow::ChooseReportFile(bool from_list_file) {
                                       QStringLiteral("List files (*.rep)|*.rep|")},
                                      QStringLiteral("Select"));
   if (file.isEmpty()) return {};
-  const QByteArray report = QFile::encodeName(file);
+  QByteArray report = QFile::encodeName(file);
   // The engine makes the report file anew: one of the files to scan would be lost.
   if (const std::optional<FileId> id = IdOf(report)) {
     QList<QByteArray> scanned;

@@ -72,6 +72,9 @@ int32_t ErrorLog::Write(const char* message, const char* context, const char* mo
   if (file_.empty() || !message || !context || !module || !routine) return -1;
   const std::string record = FormatRecord(LocalTimeNow(), message, context, module, routine);
 
+  // Straight to the system, not through the file-operations layer: a
+  // failure a test makes there must still be recorded, and recording it
+  // must not count among the calls the test numbers.
   const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   size_t done = 0;

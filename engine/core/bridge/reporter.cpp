@@ -40,15 +40,9 @@ void Reporter::ProgressStep(uint32_t& last_step, uint32_t current, uint32_t tota
                             bool report_at_end) {
   if (!progress_hook_ || total == 0) return;
   const uint32_t step = total / 100 > 0 ? total / 100 : 1;
-  bool report = false;
-  if (current == 0) {
-    last_step = 0;
-    report = true;
-  } else if (current / step > last_step) {
-    report = true;
-  } else if (report_at_end && current >= total) {
-    report = true;
-  }
+  // The first step, each new hundredth, and (when asked) the end.
+  const bool report =
+      current == 0 || current / step > last_step || (report_at_end && current >= total);
   if (!report) return;
   last_step = current / step;
   record_.total = total;

@@ -1,7 +1,6 @@
 #include "drivers/list_file_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -30,8 +29,8 @@ bool ListFileReader::Open(const char* name) {
   // meanwhile is still refused.
   const int fd = platform::Ops().Open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  platform::FileStatus status;
+  if (!platform::StatOpenFile(fd, status) || !status.IsRegular()) {
     platform::Ops().Close(fd);
     errno = EINVAL;
     return false;
@@ -81,10 +80,8 @@ bool ListFileReader::Next(std::string& path) {
       if (length > 0 && begin[length - 1] == '\r') --length;
     } else if (available >= kMaxLine || (at_end_ && available > 0)) {
       length = taken = std::min(available, kMaxLine);
-    } else if (Fill()) {
-      continue;
-    } else if (buffer_.size() > start_) {
-      continue;  // the last line, without a line end
+    } else if (Fill() || buffer_.size() > start_) {
+      continue;  // more was read, or the last line is left, without a line end
     } else {
       return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
-// The result file (".rlt") of a list-file run: one record per listed file,
-// each ended by CR LF.
+// The result file (".rlt") of a list-file run: records of what became of
+// the listed files, each ended by CR LF. Which files get one, and in which
+// form, the run's output decides (run_output.h): a find run writes none for
+// a file it could not load.
 #include <cstdint>
 #include <string_view>
 

@@ -38,7 +38,8 @@ class FileFinder : public ItemList {
   // Replaces the list's items, in one go at the end, by one item per line
   // of a list file, a relative line made absolute. Answers the number of
   // items, 0 for an empty file, kListFileInterrupted when the host stopped
-  // the reading (the lines read before stay), kListFileTooLarge for a file
+  // the reading (the lines read before stay; a stop while the file is still
+  // loading leaves the list empty), kListFileTooLarge for a file
   // of 2^32 - 1 bytes or more, kListFileBinary when it holds a NUL byte (it
   // is no list of paths), kListFileUnreadable when it cannot be loaded
   // otherwise (read_error() then holds the system's error number). A file

@@ -23,7 +23,8 @@ struct FindInListRequest {
 
 // With stop at first, the position of the first item found at or after the
 // start (-1 for none); otherwise the number of items found (so far, when
-// interrupted). Found items are selected when asked.
+// interrupted). When asked to select, the found items are selected and
+// every other item is deselected.
 int32_t FindInFileList(ItemList& list, const FindInListRequest& request);
 
 }  // namespace tenvik

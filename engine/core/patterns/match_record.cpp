@@ -1,12 +1,12 @@
 #include "patterns/match_record.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <thread>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace tenvik {
 
@@ -21,6 +21,7 @@ ReplacementText::ReplacementText(const ReplacementText& other) : shared_(other.s
 }
 
 ReplacementText& ReplacementText::operator=(const ReplacementText& other) {
+  if (this == &other) return *this;
   if (other.shared_ != nullptr) other.shared_->users.fetch_add(1, std::memory_order_relaxed);
   Drop();
   shared_ = other.shared_;
@@ -112,7 +113,7 @@ class MatchPool {
     }
     auto* start = static_cast<char*>(std::aligned_alloc(bytes, bytes));
     if (start == nullptr) return false;
-    if (bytes == kSlab) ::madvise(start, bytes, MADV_HUGEPAGE);  // advice only
+    if (bytes == kSlab) platform::AdviseHugePages(start, bytes);
     slabs_.push_back({start, bytes});
     next_ = start;
     end_ = start + bytes;

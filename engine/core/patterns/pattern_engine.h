@@ -54,8 +54,9 @@ class PatternEngine : public Reporter {
   }
 
   // --- Compilation ---
-  // 1 with at least one element, 0 with none, -1 when refused (no main text,
-  // or an expression that cannot be parsed). The old pattern is gone either way.
+  // 1 with at least one element, 0 with none, -1 without a main text (every
+  // expression parses: what is no operator is literal text). The old
+  // pattern is gone either way.
   int32_t CompilePattern(PatternPart prefix, PatternPart main, PatternPart suffix);
   int32_t CompileTagPattern(const char* start_tag, const char* end_tag, bool keep_tags,
                             bool expression, bool caret);

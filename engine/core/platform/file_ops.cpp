@@ -51,6 +51,11 @@ FileOps& Ops() { return *g_ops; }
 ScopedFileOps::ScopedFileOps(FileOps& ops) : previous_(g_ops) { g_ops = &ops; }
 ScopedFileOps::~ScopedFileOps() { g_ops = previous_; }
 
+void MakeBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 bool WriteAll(int fd, const void* buffer, size_t size) {
   auto bytes = static_cast<const char*>(buffer);
   while (size > 0) {

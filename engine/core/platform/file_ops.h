@@ -1,8 +1,10 @@
 #pragma once
-// Every system call that reads or changes the file system goes through this
-// interface, so tests can make a chosen call fail (tests run as root, where
-// permissions refuse nothing). Each call answers like the system call it
-// stands for and sets errno on failure.
+// Every system call that reads or changes the files the engine works on goes
+// through this interface, so tests can make a chosen call fail (tests run as
+// root, where permissions refuse nothing). Each call answers like the system
+// call it stands for and sets errno on failure. The error log alone writes
+// its file directly (bridge/error_log.cpp), so that a failure made here is
+// still recorded.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,6 +55,10 @@ class ScopedFileOps {
  private:
   FileOps* previous_;
 };
+
+// Clears O_NONBLOCK from an open descriptor: a FIFO opened without waiting
+// for a reader then writes as usual. Best effort: nothing is answered.
+void MakeBlocking(int fd);
 
 // Writes all of `size` bytes, retrying short writes and EINTR; false on failure.
 bool WriteAll(int fd, const void* buffer, size_t size);

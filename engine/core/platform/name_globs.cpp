@@ -87,7 +87,9 @@ std::string NameGlobs::MatchKey(std::string_view name) const {
   }
   const std::string_view lower(lower_bytes, name.size());
   std::string key;
-  if (whole_name_starts_.test(static_cast<uint8_t>(lower[0])) && whole_names_.contains(lower)) {
+  // An empty name (a path that ends in "/") has no first byte to look at.
+  if (!lower.empty() && whole_name_starts_.test(static_cast<uint8_t>(lower[0])) &&
+      whole_names_.contains(lower)) {
     key.append("=").append(name).push_back('\n');
   }
   // A suffix of two dots or more starts before the last dot.

@@ -36,8 +36,8 @@ void CreateEngine();
 void DestroyEngine();
 bool EngineExists();
 
-// The list of a list id; none, with a record, for an unknown id or while the
-// engine objects do not exist.
+// The list of a list id; none for an unknown id or while the engine objects
+// do not exist, recorded in the error log when there is one.
 ItemList* get_list(int32_t list_id);
 // The same without a record.
 ItemList* FindList(int32_t list_id);

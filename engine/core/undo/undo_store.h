@@ -32,8 +32,8 @@ class UndoStore : public Reporter {
     return counters;
   }
 
-  // 1 set; 0 when the path names a folder or its folders cannot be made;
-  // -1 for an empty path. Missing folders are made with mode 0700. A file
+  // 1 set; 0 when the path names a folder, cannot be queried or its folders
+  // cannot be made; -1 for an empty path. Missing folders are made with mode 0700. A file
   // a crash left half rewritten is put back from its private copy.
   int32_t SetUndoFile(const char* path);
   bool has_file() const { return !list_file_.empty(); }
@@ -44,8 +44,9 @@ class UndoStore : public Reporter {
   uint32_t copy_counter() const { return copy_counter_; }
 
   // Stores the file's safe copy and its line, once per file and run.
-  // 1 when stored (or stored before in this run); -1 with a record naming
-  // the reason otherwise. `routine` names the records.
+  // 1 when stored (or stored before in this run); -1 without a path or an
+  // undo file, else -1 with a record naming the reason. `routine` names the
+  // records.
   int32_t SafeStore(const char* path, const char* routine);
 
   // What became of a safe copy whose last steps were handed over.

@@ -1,9 +1,10 @@
 #pragma once
 // The layout of the file last searched, painted into the viewer's surface.
-// There is one, made by Initialize. Before each review a driver calls
+// There is one, made by Initialize. For each review a driver calls
 // Reset(), SetSources(find engine, exclusion engine or none) and
-// Build({}, inside flag); the viewer then rebuilds, paints, selects and
-// hit-tests it through the view exports.
+// Build(separator, inside flag) (an empty separator keeps the stored one),
+// and Reset() again once the host has answered; meanwhile the viewer
+// rebuilds, paints, selects and hit-tests it through the view exports.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,23 +1,11 @@
 #include "writers/match_extract.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
+#include "platform/process.h"
 #include "writers/safe_write.h"
 
 namespace tenvik::writers {
-
-namespace {
-
-// The permission bits a new file gets from the process's mask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
 
 int32_t SaveKeptMatches(PatternEngine& engine, const char* path, const char* separator,
                         const char* routine, const std::string& private_copy_folder) {
@@ -28,7 +16,7 @@ int32_t SaveKeptMatches(PatternEngine& engine, const char* path, const char* sep
   request.path = path;
   request.routine = routine;
   request.create_missing = true;
-  request.create_mode = NewFileMode();
+  request.create_mode = platform::NewFileMode();
   request.private_copy_folder = private_copy_folder;
   int32_t written = 0;
   const WriteResult result = SafeRewrite(request, [&](OutputSink& sink) {

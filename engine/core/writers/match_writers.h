@@ -3,8 +3,9 @@
 // replaced by a text, a text inserted before or after them, numbered, or
 // turned to lower or upper case. Each answers the number of kept matches
 // written, 0 when no match is kept (the file is then not touched), or -1
-// when the file was left unchanged (a record then says why, except for a
-// missing path and a Cancel). The file is rewritten through SafeRewrite.
+// when the file was left unchanged (an empty one always is; a record then
+// says why, except for a missing path and a Cancel). The file is rewritten
+// through SafeRewrite.
 #include <cstdint>
 #include <functional>
 #include <optional>

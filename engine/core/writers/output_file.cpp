@@ -1,7 +1,6 @@
 #include "writers/output_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -9,6 +8,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "writers/file_attributes.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
@@ -64,7 +64,9 @@ bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existi
   // An existing file's content may be private: the new one is readable by
   // others only once it has the old one's bits.
   const mode_t mode = existing ? 0600 : 0666;
-  fd_ = OpenTemporary(platform::FolderToOpen(target_), kOutputPrefix, mode, temp_);
+  const std::string folder = platform::FolderToOpen(target_);
+  SweepLeftOutputs(folder);
+  fd_ = OpenTemporary(folder, kOutputPrefix, mode, temp_);
   if (fd_ < 0) {
     temp_.clear();
     return false;
@@ -73,7 +75,7 @@ bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existi
   // The owner stays where the process may give it back; elsewhere the file
   // becomes the saver's, as a file it made would be. (Before the mode, which
   // a change of owner may clear bits of.)
-  if (existing->owner != ::geteuid() || existing->group != ::getegid()) {
+  if (!platform::RunsAs(existing->owner, existing->group)) {
     platform::Ops().Fchown(fd_, existing->owner, existing->group);
   }
   // An attribute (an access list, a label) that cannot be carried over
@@ -96,8 +98,7 @@ bool OutputFile::OpenDirect() {
   // hanging; the writes then wait for the reader as usual.
   fd_ = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) return false;
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags != -1) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  platform::MakeBlocking(fd_);
   return true;
 }
 

@@ -8,7 +8,7 @@
 // (which keeps its permission bits and extended attributes; a symbolic link
 // is followed and stays), and the folder is flushed so the new file stays.
 // A failed or abandoned save removes the hidden file: the previous file stays
-// whole. A target that is no regular file (a FIFO, a device) cannot be
+// whole. Hidden files another process left when it crashed go first. A target that is no regular file (a FIFO, a device) cannot be
 // replaced: it is written directly, and a FIFO without a reader is refused at
 // once instead of blocking.
 #include <cstdint>
@@ -30,9 +30,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Starts a new file for `path`; false (errno set, nothing made) when it
-  // cannot be created: a missing folder, a folder as target, a FIFO without
-  // a reader, an extended attribute of the target that cannot be carried
-  // over.
+  // cannot be created: a missing folder, a folder as target, an existing
+  // target the process may not write, a FIFO without a reader, an extended
+  // attribute of the target that cannot be carried over.
   bool Create(std::string path);
   bool is_open() const { return fd_ >= 0; }
   // As named by the caller.

@@ -1,8 +1,5 @@
 #include "writers/own_names.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <mutex>
@@ -12,6 +9,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace tenvik::writers {
 
@@ -37,10 +35,33 @@ bool TakeNumber(std::string_view& text, Number& value) {
   return true;
 }
 
+// Removes from `folder` the regular files named with `prefix` whose maker
+// `left_by` says a crash left; each folder is looked at once per prefix
+// until ForgetSweptFolders.
+template <class Left>
+void SweepLeft(const std::string& folder, std::string_view prefix, Left left_by) {
+  if (!g_swept_folders.insert(std::string(prefix).append(folder)).second) return;
+  platform::FileOps& ops = platform::Ops();
+  DIR* dir = ops.OpenDir(folder.c_str());
+  if (dir == nullptr) return;  // the write that follows reports what is wrong
+  std::vector<std::string> left;
+  while (const struct dirent* entry = ops.ReadDir(dir)) {
+    const auto own = ParseOwnName(entry->d_name, prefix);
+    if (own && own->rest.empty() && left_by(own->maker)) left.emplace_back(entry->d_name);
+  }
+  ops.CloseDir(dir);
+  for (const std::string& name : left) {
+    const std::string path = platform::JoinPath(folder, name);
+    platform::FileStatus status;
+    if (Held(path)) continue;  // still being flushed by this process
+    if (platform::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
+  }
+}
+
 }  // namespace
 
 std::string UniqueName(std::string_view prefix) {
-  return std::string(prefix) + std::to_string(::getpid()) + "_" + std::to_string(g_name_counter++);
+  return std::string(prefix) + std::to_string(platform::ThisProcess()) + "_" + std::to_string(g_name_counter++);
 }
 
 int OpenTemporary(const std::string& folder, std::string_view prefix, mode_t mode,
@@ -69,28 +90,16 @@ std::optional<OwnName> ParseOwnName(std::string_view name, std::string_view pref
 }
 
 bool LeftBehind(pid_t maker) {
-  if (maker == ::getpid()) return true;
-  // EPERM: it runs, under another user.
-  return ::kill(maker, 0) != 0 && errno == ESRCH;
+  return maker == platform::ThisProcess() || platform::ProcessEnded(maker);
 }
 
 void SweepLeftTemporaries(const std::string& folder) {
-  if (!g_swept_folders.insert(folder).second) return;
-  platform::FileOps& ops = platform::Ops();
-  DIR* dir = ops.OpenDir(folder.c_str());
-  if (dir == nullptr) return;  // the write that follows reports what is wrong
-  std::vector<std::string> left;
-  while (const struct dirent* entry = ops.ReadDir(dir)) {
-    const auto own = ParseOwnName(entry->d_name, kTemporaryPrefix);
-    if (own && own->rest.empty() && LeftBehind(own->maker)) left.emplace_back(entry->d_name);
-  }
-  ops.CloseDir(dir);
-  for (const std::string& name : left) {
-    const std::string path = platform::JoinPath(folder, name);
-    platform::FileStatus status;
-    if (Held(path)) continue;
-    if (platform::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
-  }
+  SweepLeft(folder, kTemporaryPrefix, &LeftBehind);
+}
+
+void SweepLeftOutputs(const std::string& folder) {
+  SweepLeft(folder, kOutputPrefix,
+            [](pid_t maker) { return maker != platform::ThisProcess() && LeftBehind(maker); });
 }
 
 void HoldTemporary(const std::string& path) {

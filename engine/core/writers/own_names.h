@@ -13,8 +13,8 @@ namespace tenvik::writers {
 // A temporary file that becomes a rewritten file's new content by a rename.
 inline constexpr std::string_view kTemporaryPrefix = ".tenvik_tmp_";
 // The same for an output file (a saved list, a report). Its own prefix: an
-// output file stays open for a whole run, during which the sweep below must
-// not take it for one a crash left.
+// output file stays open for a whole run, during which the sweep of
+// temporaries must not take it for one a crash left.
 inline constexpr std::string_view kOutputPrefix = ".tenvik_out_";
 // A private copy of a file rewritten in place with undo off.
 inline constexpr std::string_view kPrivateCopyPrefix = ".tenvik_copy_";
@@ -42,6 +42,9 @@ bool LeftBehind(pid_t maker);
 // Removes from `folder` the temporaries left behind by a crash; each folder
 // is looked at once until ForgetSweptFolders (a run calls it as it starts).
 void SweepLeftTemporaries(const std::string& folder);
+// The same for the output files another process left when it crashed; this
+// process's own stay, since one may be open for a run.
+void SweepLeftOutputs(const std::string& folder);
 void ForgetSweptFolders();
 
 // A temporary of this process whose flush and rename are still under way

@@ -39,7 +39,7 @@ enum ListId : int32_t {
 // One byte per column type, 1 = shown / fetched.
 using ColumnFlags = std::array<uint8_t, TV_COLUMN_COUNT>;
 
-// The two texts of a size sum ("12 KB" and "12,345 bytes" forms).
+// The two texts of a size sum ("12.06 KB" and "12.06 KB (12345 Bytes)" forms).
 struct SizeTexts {
   int32_t result = -1;
   QByteArray shortText;

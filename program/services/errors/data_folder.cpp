@@ -9,7 +9,7 @@
 namespace tenvik::program {
 
 QString DataFolder() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   if (folder.isEmpty() || !QDir().mkpath(folder)) return {};
   ::chmod(QFile::encodeName(folder).constData(), 0700);
   return folder;

@@ -38,7 +38,7 @@ void InstallKeyPreview(QWidget* window, KeyPreviewHandler handler) {
 
 void InstallUnloadKeys(QWidget* window, const char* module, bool enter_too,
                        std::function<bool()> locked) {
-  InstallKeyPreview(window, [=](QKeyEvent* event) {
+  InstallKeyPreview(window, [=, locked = std::move(locked)](QKeyEvent* event) {
     if (!IsEscapeKey(event) && !(enter_too && IsEnterKey(event))) return false;
     if (locked && locked()) return true;
     RunTrapped({module, "Form_KeyPress"}, [&] {

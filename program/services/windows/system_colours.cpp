@@ -24,7 +24,7 @@ QColor SystemColour(const QPalette& p, int index) {
     case 7: return p.color(R::WindowText);                // menu text
     case 8: return p.color(R::Text);                      // window text
     case 9: return p.color(QPalette::Active, R::HighlightedText);    // caption text
-    case 10: return p.color(R::Window);                   // active border
+    case 10:                                              // active border
     case 11: return p.color(R::Window);                   // inactive border
     case 12: return p.color(R::Dark);                     // application workspace
     case 13: return p.color(R::Highlight);

@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"tool.CFG", true, true}, NameCase{"build.properties", true, true},
         // Names that say nothing: the content decides when a file is added.
         NameCase{"LICENSE", false, false}, NameCase{"configure", false, false},
-        NameCase{"a.out", false, false}));
+        NameCase{"a.out", false, false},
+        // A path that ends in "/" has an empty name.
+        NameCase{"", false, false}));
 
 TEST(TypesByName, NamesOfOneKindShareOneAnswer) {
   EXPECT_EQ(&TypeOfFileName("a.txt"), &TypeOfFileName("b.txt"));

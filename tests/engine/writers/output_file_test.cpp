@@ -14,6 +14,7 @@
 #include "support/engine_fixture.h"
 #include "support/failing_file_ops.h"
 #include "support/file_attributes_support.h"
+#include "support/gone_process.h"
 #include "support/temp_dir.h"
 #include "writers/own_names.h"
 
@@ -78,6 +79,27 @@ TEST(OutputFileTarget, WritesUnderTheWritersOwnNameScheme) {
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
   EXPECT_EQ(ReadFile(target), "new");
+  writers::ForgetSweptFolders();
+}
+
+// A crash while saving leaves the hidden file behind; the next save into
+// that folder removes it, but never one a running process may still write.
+TEST(OutputFileTarget, HiddenFilesACrashLeftGoAtTheNextSave) {
+  TempDir dir;
+  const std::string gone = std::to_string(testing::GoneProcessId());
+  const std::string left = dir.Write(".tenvik_out_" + gone + "_3", "half a list");
+  const std::string own = dir.Write(".tenvik_out_" + std::to_string(::getpid()) + "_999", "open");
+  const std::string running = dir.Write(".tenvik_out_1_4", "init's");
+  const std::string other = dir.Write(".tenvik_out_" + gone + "_3x", "not ours");
+  OutputFile file;
+  ASSERT_TRUE(file.Create(dir.File("list.sfl")));
+  file.Append("new");
+  EXPECT_EQ(file.Close(), "");
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(own));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_EQ(ReadFile(dir.File("list.sfl")), "new");
   writers::ForgetSweptFolders();
 }
 
