@@ -116,6 +116,7 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
                    "; the run was stopped";
     return Load::kOutOfResources;
   }
+  if (loaded < 0 && file_.load_failure() == LoadFailure::kInterrupted) return Load::kInterrupted;
   if (loaded < 0 || (loaded == 0 && empty_fails)) {
     Record(CouldNotBeOpened(entry.path), kLoadingContext);
     return Load::kNotOpened;
