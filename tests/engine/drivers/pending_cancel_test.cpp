@@ -47,6 +47,25 @@ TEST_P(PendingCancel, EndsTheRunAtTheFirstPollThatAsks) {
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
 }
 
+// The Cancel comes at the second poll, the first one the load of the first
+// file makes after the scan list's: with the loads done ahead on worker
+// threads, the replayed poll must stop the run the same way.
+TEST_F(DriverTest, CancelAtTheFirstLoadsPollEndsAFindRun) {
+  const std::string content = std::string(120000, 'x') + " needle";
+  for (int i = 0; i < 3; ++i) AddFile("f" + std::to_string(i) + ".txt", content);
+  SetFind("needle");
+  ItemList::throttle_counters().poll = 1000;
+  FilePath::throttle_counters().poll_given = 1000;
+  PatternEngine::throttle_counters().poll = 1000;
+  host().interrupt_answers = {0, 1};
+
+  EXPECT_EQ(api::FindBlock(1, 0, 0, "", 0, 0), 0);
+  EXPECT_EQ(host().interrupt_polls, 2);
+  EXPECT_TRUE(ListOf(TV_RESULT_LIST).empty());
+  EXPECT_TRUE(ListOf(TV_ERROR_LIST).empty());
+  EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
+}
+
 int32_t FindBlock() { return api::FindBlock(1, 0, 0, "", 0, 0); }
 int32_t ReplaceBlock() { return api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0); }
 int32_t ReplaceString() { return api::ReplaceString(1, 0, 0, 0, 0, 0, 1, 0); }
