@@ -16,7 +16,33 @@ const ErrorLog* g_log = nullptr;
 
 void UseErrorLog(const ErrorLog* log) { g_log = log; }
 
+namespace {
+
+// Thread-local: records written on other threads never open the gate.
+thread_local RecordGate t_gate = nullptr;
+thread_local void* t_gate_context = nullptr;
+thread_local bool t_in_gate = false;
+
+}  // namespace
+
+void SetRecordGate(RecordGate gate, void* context) {
+  t_gate = gate;
+  t_gate_context = context;
+}
+
 int32_t LogError(const char* message, const char* context, const char* routine) {
+  if (t_gate != nullptr && !t_in_gate) {
+    t_in_gate = true;
+    const int saved = errno;
+    try {
+      t_gate(t_gate_context);
+    } catch (...) {
+      t_in_gate = false;
+      throw;
+    }
+    t_in_gate = false;
+    errno = saved;
+  }
   if (g_log == nullptr) return -1;
   return g_log->Write(message, context, "Main", routine);
 }

@@ -35,4 +35,10 @@ void UseErrorLog(const ErrorLog* log);
 int32_t LogError(const char* message, const char* context, const char* routine);
 int32_t LogErrorNoThrow(const char* message, const char* context, const char* routine) noexcept;
 
+// Called before each record LogError writes on the thread that set it (not
+// again while it runs): a run that finishes earlier files on other threads
+// writes their records first, so every record keeps its place. Null clears it.
+using RecordGate = void (*)(void* context);
+void SetRecordGate(RecordGate gate, void* context);
+
 }  // namespace tenvik

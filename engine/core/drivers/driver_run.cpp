@@ -101,7 +101,10 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   // A path cut by a NUL byte would name another file.
   const bool named = entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1;
   if (ahead_file_ != nullptr) {
-    if (named && ReplayedLoad()) {
+    // The host stopped the load at one of its replayed polls: the run ends
+    // there, as when it stops a load made on this thread.
+    if (named && !ReplayedLoad()) return Load::kInterrupted;
+    if (named) {
       loaded = ahead_file_->loaded;
       out_of_resources = ahead_file_->out_of_resources;
       load_error = ahead_file_->load_error;
@@ -117,6 +120,7 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
                    "; the run was stopped";
     return Load::kOutOfResources;
   }
+  if (loaded < 0 && file_.load_failure() == LoadFailure::kInterrupted) return Load::kInterrupted;
   if (loaded < 0 || (loaded == 0 && empty_fails)) {
     Record(CouldNotBeOpened(entry.path), kLoadingContext);
     return Load::kNotOpened;

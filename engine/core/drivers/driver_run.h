@@ -81,8 +81,10 @@ class DriverRun {
   void Record(const std::string& message, const char* context) const;
 
   // kOutOfResources: the process ran out of file descriptors or memory,
-  // so no further file can be read either; the run fails.
-  enum class Load { kLoaded, kNotOpened, kNotText, kOutOfResources };
+  // so no further file can be read either; the run fails. kInterrupted: the
+  // host asked to stop while the file was read; the run ends there, as
+  // when it asks between files (nothing recorded, the file not told).
+  enum class Load { kLoaded, kNotOpened, kNotText, kOutOfResources, kInterrupted };
   // Loads a file and, when asked, checks that it is plain text; a failure
   // is recorded. With `empty_fails`, an empty file counts as not opened.
   Load LoadFile(const FileToRun& entry, bool empty_fails);

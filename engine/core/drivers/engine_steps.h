@@ -4,8 +4,13 @@
 // The drivers reach the engine's objects only through these calls, on the
 // parts the export that starts the run hands down.
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <string>
 #include <string_view>
+
+#include "undo/undo_store.h"
+#include "writers/match_writers.h"
 
 namespace tenvik {
 class FilePath;
@@ -79,6 +84,16 @@ void PutBackInterruptedRewrites(const EngineParts& parts, const char* routine);
 int32_t ClearUndoFolder(const EngineParts& parts, const char* routine);
 // 1 when the file's safe copy is stored (once per run); records name `routine`.
 int32_t SafeStore(const EngineParts& parts, const std::string& path, const char* routine);
+// The same in two halves (see UndoStore::BeginSafeStore): 1 with `stored`
+// to wait on; a copy that failed is recorded by CopyFailed.
+using CopyOutcome = UndoStore::CopyOutcome;
+int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
+                       writers::FlushPool& pool, writers::Turns& lines,
+                       std::shared_future<CopyOutcome>& stored);
+void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine);
+// The undo store's safe copy follows a file rewritten under a new identity.
+void CopyFollows(const EngineParts& parts, const platform::FileIdentity& before,
+                 const platform::FileIdentity& after);
 
 // Replacement sources and writers over the find engine's kept matches of `file`.
 int32_t FillFromReplaceList(const EngineParts& parts, bool caret);
@@ -86,20 +101,34 @@ int32_t FillFromReplaceMatches(const EngineParts& parts, int32_t match_number, b
 struct RewriteResult {
   int32_t written = -1;      // matches written; -1 when the file was not rewritten
   bool interrupted = false;  // the host interrupted the rewrite (else a record says why)
+  // How the rewrite was left: handed to the flush pool (`commit` valid:
+  // `written` counts once it is Written), or refused for want of its copy.
+  writers::RewriteHandOver handover;
+};
+// Where a rewrite's flush and rename may go, and the safe copy it waits
+// for; left empty, it is done before the writer answers.
+struct RewriteFlush {
+  writers::FlushPool* pool = nullptr;
+  writers::Turns* renames = nullptr;
+  std::function<bool()> copy_ready;
 };
 // Records of a failed rewrite name `routine`. The undo store's hooks go
 // down to the writers with the file.
 RewriteResult WriteReplaced(const EngineParts& parts, const char* routine, FilePath& file,
-                            std::string_view replacement, int32_t block_mode, bool caret);
+                            std::string_view replacement, int32_t block_mode, bool caret,
+    const RewriteFlush& flush = {});
 RewriteResult WriteMatchReplacements(const EngineParts& parts, const char* routine,
-                                     FilePath& file, int32_t block_mode);
+                                     FilePath& file, int32_t block_mode,
+    const RewriteFlush& flush = {});
 // `first_value` may lie outside 32 bits (numbering carried on from earlier
 // files): the file is then refused, never numbered with wrapped values.
 RewriteResult WriteNumbered(const EngineParts& parts, const char* routine, FilePath& file,
                             std::string_view replacement, std::string_view keyword,
                             int64_t first_value, int32_t increment, int32_t block_mode,
-                            bool caret);
+                            bool caret,
+    const RewriteFlush& flush = {});
 RewriteResult WriteCaseChanged(const EngineParts& parts, const char* routine, FilePath& file,
-                               int32_t case_mode);
+                               int32_t case_mode,
+    const RewriteFlush& flush = {});
 
 }  // namespace tenvik::drivers

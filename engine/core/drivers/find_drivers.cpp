@@ -26,6 +26,7 @@ std::optional<FileEnd> LoadForFind(DriverRun& run, const FileToRun& entry) {
   const DriverRun::Load load = run.LoadFile(entry, false);
   if (load == DriverRun::Load::kLoaded) return std::nullopt;
   if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
+  if (load == DriverRun::Load::kInterrupted) return FileEnd::kInterrupted;
   run.output().NotLoaded(entry.path, load == DriverRun::Load::kNotText);
   return FileEnd::kNext;
 }
@@ -201,6 +202,7 @@ int32_t FindExcludedArea(const EngineParts& parts, const char* routine, const Fi
     SendStatus(status::kLoading, entry.subject);
     const DriverRun::Load load = run.LoadFile(entry, false);
     if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
+    if (load == DriverRun::Load::kInterrupted) return FileEnd::kInterrupted;
     if (load != DriverRun::Load::kLoaded) {
       item.flag = -1;
       return FileEnd::kNext;

@@ -1,5 +1,6 @@
 #include "drivers/replace_drivers.h"
 
+#include "drivers/rewrite_queue.h"
 #include "drivers/run_loop.h"
 #include "drivers/status_texts.h"
 #include "string_pairs/string_pair.h"
@@ -90,19 +91,33 @@ RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form
   return cleared == 0 ? RunStart::kInterrupted : RunStart::kReady;
 }
 
-template <class PerFile>
-int32_t RunReplace(DriverRun& run, RunStart start, PerFile per_file) {
+// Whether a run may hand its files' last steps to the flush pool: not
+// when it asks the host about each file, nor when a counter carries on
+// from what earlier files (or pairs) wrote.
+bool MayOverlap(const ReplaceArgs& args) { return !args.flags.review && !args.numbering.on; }
+
+// The answer of a run that ended before its first file.
+int32_t AnswerBeforeFiles(DriverRun& run, RunStart start) {
   switch (start) {
-    case RunStart::kRefused:
-      return -1;
     case RunStart::kInterrupted:
       return AnswerOf(LoopEnd::kInterrupted, run);
     case RunStart::kFailed:
       return AnswerOf(LoopEnd::kFailed, run);
-    case RunStart::kReady:
-      break;
+    default:
+      return -1;
   }
-  return RunAndAnswer(run, per_file);
+}
+
+// Runs `per_file` (FileEnd(RewriteQueue&, const FileToRun&)) over the files.
+template <class PerFile>
+int32_t RunReplace(DriverRun& run, RunStart start, const ReplaceArgs& args, PerFile per_file) {
+  if (start != RunStart::kReady) return AnswerBeforeFiles(run, start);
+  RewriteQueue queue(run.output(), MayOverlap(args));
+  FileSource source = run.Files();
+  const LoopEnd end =
+      RunOverFiles(source, [&](const FileToRun& entry) { return per_file(queue, entry); });
+  queue.Drain();  // every file handed over is told before the run answers
+  return AnswerOf(end, run);
 }
 
 // Gives each match its own replacement; false when the fill failed.
@@ -118,30 +133,70 @@ bool FillReplacements(DriverRun& run, const ReplaceArgs& args, int32_t& review_c
   return true;
 }
 
-RewriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, RunForm kind) {
+RewriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, RunForm kind,
+                           const RewriteFlush& flush) {
   const EngineParts& parts = run.parts();
   FilePath& file = run.file();
   if (kind == RunForm::kCaseChange) {
-    return WriteCaseChanged(parts, run.routine(), file, args.case_mode);
+    return WriteCaseChanged(parts, run.routine(), file, args.case_mode, flush);
   }
   if (args.replace_list || args.replace_pattern) {
-    return WriteMatchReplacements(parts, run.routine(), file, args.block_mode);
+    return WriteMatchReplacements(parts, run.routine(), file, args.block_mode, flush);
   }
   if (args.numbering.on) {
     return WriteNumbered(parts, run.routine(), file, TextOf(args.replacement),
                          TextOf(args.numbering.keyword), FirstValue(args.numbering, run.total),
-                         args.numbering.increment, args.block_mode, args.caret);
+                         args.numbering.increment, args.block_mode, args.caret, flush);
   }
   return WriteReplaced(parts, run.routine(), file, TextOf(args.replacement), args.block_mode,
-                       args.caret);
+                       args.caret, flush);
 }
 
-FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& args,
-                  RunForm kind) {
-  RunOutput& output = run.output();
+// How a rewrite handed to the flush pool ended, told in the file's turn:
+// `written` is added to the run's total when it was written.
+struct HandedOver {
+  std::string path;
+  int64_t found = 0;
+  int64_t written_before = 0;  // by earlier string pairs
+  int32_t written = 0;
+  PendingCopy copy;
+  RewriteResult rewrite;
+};
+
+void TellHandedOver(DriverRun& run, RewriteQueue& queue, HandedOver& file) {
+  RunOutput& output = queue.direct();
+  const writers::Commit& commit = file.rewrite.handover.commit.get();
+  if (commit.copy_missing) {
+    file.copy.Failed(run, file.path);
+    output.NotWritten(file.path, file.found, file.written_before, NotWrittenAt::kSafeCopy);
+    return;
+  }
+  writers::RecordCommit(commit, run.routine());
+  if (commit.outcome != writers::WriteOutcome::Written) {
+    file.copy.Failed(run, file.path);  // recorded too, should it have failed as well
+    output.NotWritten(file.path, file.found, file.written_before, NotWrittenAt::kRewrite);
+    return;
+  }
+  CopyFollows(run.parts(), file.rewrite.handover.before, commit.after);
+  output.Replaced(file.path, file.found, file.written_before + file.written);
+  run.total += file.written;
+}
+
+void HandOver(DriverRun& run, RewriteQueue& queue, HandedOver file) {
+  const platform::FileIdentity before = file.rewrite.handover.before;
+  const platform::FileIdentity after = file.rewrite.handover.after;
+  auto shared = std::make_shared<HandedOver>(std::move(file));
+  queue.Add([&run, &queue, shared] { TellHandedOver(run, queue, *shared); }, before, after);
+}
+
+FileEnd BlockFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
+                  const ReplaceArgs& args, RunForm kind) {
+  RunOutput& output = queue.output();
   SendStatus(status::kLoading, entry.subject);
+  queue.BeforeLoad(entry.path);
   const DriverRun::Load load = run.LoadFile(entry, true);
   if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
+  if (load == DriverRun::Load::kInterrupted) return FileEnd::kInterrupted;
   if (load != DriverRun::Load::kLoaded) {
     output.NotLoaded(entry.path, load == DriverRun::Load::kNotText);
     return FileEnd::kNext;
@@ -164,14 +219,23 @@ FileEnd BlockFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
     output.Searched(entry.path, 0);
     return FileEnd::kNext;
   }
-  if (args.safe_copy && SafeStore(run.parts(), run.file().path(), run.routine()) != 1) {
-    run.Record(SafeStoreFailed(entry.path), kSafeCopyContext);
+  PendingCopy copy;
+  if (args.safe_copy && !copy.Take(run, queue, entry.path)) {
     output.NotWritten(entry.path, kept, 0, NotWrittenAt::kSafeCopy);
     return FileEnd::kNext;
   }
   SendStatus(RewriteStatus(run, kind, args.block_mode), entry.subject);
-  const RewriteResult written = RewriteBlock(run, args, kind);
+  const RewriteResult written = RewriteBlock(run, args, kind, queue.FlushFor(copy.Ready(), true));
+  if (written.handover.commit.valid()) {
+    HandOver(run, queue, HandedOver{entry.path, kept, 0, written.written, copy, written});
+    return FileEnd::kNext;
+  }
   if (written.written < 0) {
+    if (written.handover.copy_missing || copy.Failed(run, entry.path)) {
+      if (written.interrupted) return FileEnd::kFail;
+      output.NotWritten(entry.path, kept, 0, NotWrittenAt::kSafeCopy);
+      return FileEnd::kNext;
+    }
     if (written.interrupted) return FileEnd::kFail;
     output.NotWritten(entry.path, kept, 0, NotWrittenAt::kRewrite);
     return FileEnd::kNext;
@@ -185,29 +249,34 @@ int32_t RunBlockKind(const EngineParts& parts, const char* routine, const Replac
                      RunForm kind, bool list_form) {
   DriverRun run(parts, routine, args.flags, true);
   const RunStart start = StartReplaceRun(run, args, list_form, kind);
-  return RunReplace(run, start,
-                    [&](const FileToRun& entry) { return BlockFile(run, entry, args, kind); });
+  return RunReplace(run, start, args, [&](RewriteQueue& queue, const FileToRun& entry) {
+    return BlockFile(run, queue, entry, args, kind);
+  });
 }
 
 // What happened to one file of a string run.
 struct StringFileState {
   int64_t found = 0;
   int64_t written = 0;
-  bool safe_copied = false;
+  PendingCopy copy;
   NotWrittenAt left_at = NotWrittenAt::kLoad;  // where the file ended, when it did
+  RewriteResult handed_over;  // the last pair's rewrite, when handed to the pool
 };
 
-enum class PairEnd { kNextPair, kEndFile, kStop, kFail };
+enum class PairEnd { kNextPair, kEndFile, kStop, kFail, kInterrupted };
 
-PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& args, StringPair& pair,
-                  StringFileState& state) {
+// `last`: no later pair rewrites this file, so its rewrite may be handed over.
+PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
+                  const ReplaceArgs& args, StringPair& pair, bool last, StringFileState& state) {
   const EngineParts& parts = run.parts();
   if (SetFindPatternFromPair(parts, pair.find_text, args.expression, args.caret) < 0) {
     return PairEnd::kFail;
   }
   SendStatus(status::kLoading, entry.subject);
+  queue.BeforeLoad(entry.path);
   const DriverRun::Load load = run.LoadFile(entry, true);
   if (load == DriverRun::Load::kOutOfResources) return PairEnd::kFail;
+  if (load == DriverRun::Load::kInterrupted) return PairEnd::kInterrupted;
   if (load != DriverRun::Load::kLoaded) {
     state.left_at = NotWrittenAt::kLoad;
     return run.output().RetriesWithNextPair() ? PairEnd::kNextPair : PairEnd::kEndFile;
@@ -223,23 +292,32 @@ PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   const int32_t kept = run.CountKept();
   state.found += kept;
   if (kept == 0) return PairEnd::kNextPair;
-  if (args.safe_copy && !state.safe_copied) {
-    if (SafeStore(parts, run.file().path(), run.routine()) != 1) {
-      run.Record(SafeStoreFailed(entry.path), kSafeCopyContext);
+  if (args.safe_copy && !state.copy.taken()) {
+    if (!state.copy.Take(run, queue, entry.path)) {
       state.left_at = NotWrittenAt::kSafeCopy;
       return PairEnd::kEndFile;
     }
-    state.safe_copied = true;
   }
   SendStatus(status::kReplacing, entry.subject);
+  const RewriteFlush flush = queue.FlushFor(state.copy.Ready(), last);
   const RewriteResult written =
       args.numbering.on
           ? WriteNumbered(parts, run.routine(), run.file(), pair.replace_text,
                           TextOf(args.numbering.keyword),
                           FirstValue(args.numbering, pair.replacement_count),
-                          args.numbering.increment, 0, args.caret)
-          : WriteReplaced(parts, run.routine(), run.file(), pair.replace_text, 0, args.caret);
+                          args.numbering.increment, 0, args.caret, flush)
+          : WriteReplaced(parts, run.routine(), run.file(), pair.replace_text, 0, args.caret,
+                          flush);
+  if (written.handover.commit.valid()) {
+    state.handed_over = written;
+    return PairEnd::kNextPair;
+  }
   if (written.written < 0) {
+    if (written.handover.copy_missing || state.copy.Failed(run, entry.path)) {
+      if (written.interrupted) return PairEnd::kFail;
+      state.left_at = NotWrittenAt::kSafeCopy;
+      return PairEnd::kEndFile;
+    }
     if (written.interrupted) return PairEnd::kFail;
     state.left_at = NotWrittenAt::kRewrite;
     return PairEnd::kEndFile;
@@ -250,30 +328,54 @@ PairEnd ApplyPair(DriverRun& run, const FileToRun& entry, const ReplaceArgs& arg
   return PairEnd::kNextPair;
 }
 
-FileEnd StringFile(DriverRun& run, const FileToRun& entry, const ReplaceArgs& args) {
+// The last pair the file loop visits: a pair that fails the run, or the
+// last selected one.
+size_t LastPairVisited(ItemList& pairs) {
+  size_t last = pairs.Count();
+  for (size_t j = 0; j < pairs.Count(); ++j) {
+    const auto* pair = pairs.As<StringPair>(j);
+    if (pair == nullptr || pair->find_text.empty() || pair->state != 0) last = j;
+  }
+  return last;
+}
+
+FileEnd StringFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
+                   const ReplaceArgs& args) {
   ItemList& pairs = *run.parts().string_pairs;
+  const size_t last = LastPairVisited(pairs);
   StringFileState state;
   PairEnd end = PairEnd::kNextPair;
   for (size_t j = 0; j < pairs.Count() && end == PairEnd::kNextPair; ++j) {
     auto* pair = pairs.As<StringPair>(j);
     if (pair == nullptr || pair->find_text.empty()) return FileEnd::kFail;
     if (pair->state == 0) continue;
-    end = ApplyPair(run, entry, args, *pair, state);
+    end = ApplyPair(run, queue, entry, args, *pair, j == last, state);
   }
   const auto written = static_cast<int32_t>(state.written);
+  RunOutput& output = queue.output();
   switch (end) {
     case PairEnd::kFail:
       return FileEnd::kFail;
     case PairEnd::kEndFile:
-      run.output().NotWritten(entry.path, state.found, written, state.left_at);
+      output.NotWritten(entry.path, state.found, written, state.left_at);
       return FileEnd::kNext;
     case PairEnd::kStop:
-      run.output().Stopped(entry.path, state.found, written);
+      output.Stopped(entry.path, state.found, written);
       return FileEnd::kStop;
+    case PairEnd::kInterrupted:
+      // Stopped at this file: what earlier pairs wrote is told, as a stop tells it.
+      output.Stopped(entry.path, state.found, written);
+      return FileEnd::kInterrupted;
     case PairEnd::kNextPair:
       break;
   }
-  run.output().Replaced(entry.path, state.found, written);
+  if (state.handed_over.handover.commit.valid()) {
+    HandOver(run, queue,
+             HandedOver{entry.path, state.found, written, state.handed_over.written, state.copy,
+                        state.handed_over});
+    return FileEnd::kNext;
+  }
+  output.Replaced(entry.path, state.found, written);
   return FileEnd::kNext;
 }
 
@@ -293,7 +395,9 @@ int32_t ReplaceString(const EngineParts& parts, const char* routine, const Repla
                       bool list_form) {
   DriverRun run(parts, routine, args.flags);
   const RunStart start = StartReplaceRun(run, args, list_form, RunForm::kString);
-  return RunReplace(run, start, [&](const FileToRun& entry) { return StringFile(run, entry, args); });
+  return RunReplace(run, start, args, [&](RewriteQueue& queue, const FileToRun& entry) {
+    return StringFile(run, queue, entry, args);
+  });
 }
 
 }  // namespace tenvik::drivers

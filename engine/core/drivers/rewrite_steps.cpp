@@ -15,7 +15,7 @@ namespace {
 // run goes on).
 template <class Write>
 RewriteResult Rewrite(const EngineParts& parts, const char* routine, FilePath& file,
-                      Write&& write) {
+                      const RewriteFlush& flush, Write&& write) {
   RewriteResult result;
   writers::RewriteTarget target;
   target.path = file.c_path();
@@ -23,6 +23,10 @@ RewriteResult Rewrite(const EngineParts& parts, const char* routine, FilePath& f
   target.loaded = file.load_stamp();
   target.undo = parts.undo->Hooks();
   target.interrupted = &result.interrupted;
+  target.copy_ready = flush.copy_ready;
+  target.flushes = flush.pool;
+  target.renames = flush.renames;
+  target.handover = &result.handover;
   result.written = write(*parts.find, target);
   if (result.written >= 0) result.interrupted = false;
   return result;
@@ -47,6 +51,21 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
   return parts.undo->SafeStore(path.c_str(), routine);
 }
 
+int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
+                       writers::FlushPool& pool, writers::Turns& lines,
+                       std::shared_future<CopyOutcome>& stored) {
+  return parts.undo->BeginSafeStore(path.c_str(), routine, pool, lines, stored);
+}
+
+void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine) {
+  parts.undo->CopyFailed(outcome, routine);
+}
+
+void CopyFollows(const EngineParts& parts, const platform::FileIdentity& before,
+                 const platform::FileIdentity& after) {
+  parts.undo->FileMoved(before, after);
+}
+
 int32_t FillFromReplaceList(const EngineParts& parts, bool caret) {
   return writers::FillFromReplaceList(*parts.find, *parts.replace_list, caret);
 }
@@ -56,17 +75,19 @@ int32_t FillFromReplaceMatches(const EngineParts& parts, int32_t match_number, b
 }
 
 RewriteResult WriteReplaced(const EngineParts& parts, const char* routine, FilePath& file,
-                            std::string_view replacement, int32_t block_mode, bool caret) {
+                            std::string_view replacement, int32_t block_mode, bool caret,
+    const RewriteFlush& flush) {
   const std::string text(replacement);
-  return Rewrite(parts, routine, file,
+  return Rewrite(parts, routine, file, flush,
                  [&](PatternEngine& find, const writers::RewriteTarget& target) {
                    return writers::WriteReplaced(find, target, text.c_str(), block_mode, caret);
                  });
 }
 
 RewriteResult WriteMatchReplacements(const EngineParts& parts, const char* routine,
-                                     FilePath& file, int32_t block_mode) {
-  return Rewrite(parts, routine, file,
+                                     FilePath& file, int32_t block_mode,
+    const RewriteFlush& flush) {
+  return Rewrite(parts, routine, file, flush,
                  [&](PatternEngine& find, const writers::RewriteTarget& target) {
                    return writers::WriteMatchReplacements(find, target, block_mode);
                  });
@@ -75,10 +96,11 @@ RewriteResult WriteMatchReplacements(const EngineParts& parts, const char* routi
 RewriteResult WriteNumbered(const EngineParts& parts, const char* routine, FilePath& file,
                             std::string_view replacement, std::string_view keyword,
                             int64_t first_value, int32_t increment, int32_t block_mode,
-                            bool caret) {
+                            bool caret,
+    const RewriteFlush& flush) {
   const std::string text(replacement);
   const std::string key(keyword);
-  return Rewrite(parts, routine, file,
+  return Rewrite(parts, routine, file, flush,
                  [&](PatternEngine& find, const writers::RewriteTarget& target) {
                    return writers::WriteNumbered(find, target, text.c_str(), key.c_str(),
                                                  first_value, increment, block_mode, caret);
@@ -86,8 +108,9 @@ RewriteResult WriteNumbered(const EngineParts& parts, const char* routine, FileP
 }
 
 RewriteResult WriteCaseChanged(const EngineParts& parts, const char* routine, FilePath& file,
-                               int32_t case_mode) {
-  return Rewrite(parts, routine, file,
+                               int32_t case_mode,
+    const RewriteFlush& flush) {
+  return Rewrite(parts, routine, file, flush,
                  [&](PatternEngine& find, const writers::RewriteTarget& target) {
                    return writers::WriteCaseChanged(find, target, case_mode);
                  });

@@ -4,8 +4,9 @@
 
 namespace tenvik::drivers {
 
-// How one file ended for the run.
-enum class FileEnd { kNext, kStop, kFail };
+// How one file ended for the run; kInterrupted: the host asked to stop
+// while the file was in hand, and the run ends as when it asks between files.
+enum class FileEnd { kNext, kStop, kFail, kInterrupted };
 // How the loop ended.
 enum class LoopEnd { kDone, kInterrupted, kFailed };
 
@@ -32,6 +33,8 @@ LoopEnd RunOverFiles(FileSource& source, PerFile&& per_file) {
         return LoopEnd::kDone;
       case FileEnd::kFail:
         return LoopEnd::kFailed;
+      case FileEnd::kInterrupted:
+        return LoopEnd::kInterrupted;
     }
   }
 }

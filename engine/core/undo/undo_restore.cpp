@@ -170,6 +170,7 @@ bool UndoStore::RewriteListFile(const char* routine) {
 
 int32_t UndoStore::Restore() {
   if (!has_file()) return -1;
+  SettleCopies();
   PutBackInterruptedRewrites(kRoutine);
   platform::FileStatus status;
   if (!platform::StatPath(list_file_, status) || list_.Count() == 0) return 0;

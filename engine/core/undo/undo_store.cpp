@@ -59,12 +59,30 @@ int32_t UndoStore::SetUndoFile(const char* path) {
   return 1;
 }
 
+namespace {
+
+std::string NotStored(const std::string& original, const std::string& why) {
+  return original + " could not be stored for undo: " + why + "; it was left unchanged";
+}
+
+}  // namespace
+
 int32_t UndoStore::SafeStore(const char* path, const char* routine) {
+  writers::FlushPool in_line(0);
+  writers::Turns lines;
+  std::shared_future<CopyOutcome> stored;
+  if (BeginSafeStore(path, routine, in_line, lines, stored) != 1) return -1;
+  if (stored.get().stored) return 1;
+  CopyFailed(stored.get(), routine);
+  return -1;
+}
+
+int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
+                                  writers::Turns& lines, std::shared_future<CopyOutcome>& stored) {
   if (path == nullptr || *path == '\0' || !has_file()) return -1;
   const std::string original = path;
   auto refuse = [&](const std::string& why) {
-    LogError((original + " could not be stored for undo: " + why + "; it was left unchanged").c_str(),
-             kStoring, routine);
+    LogError(NotStored(original, why).c_str(), kStoring, routine);
     return -1;
   };
   // A tab or line break would split the file's line in the undo list.
@@ -75,36 +93,100 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
   platform::FileStatus status;
   if (!platform::StatPath(original, status)) return refuse(platform::Reason(errno));
   if (!status.IsRegular()) return refuse("it is not a regular file");
-  if (copies_.contains(status.id)) return 1;  // the first copy of this run stands
-
-  UndoEntry entry;
-  entry.original = original;
-  if (!FreeCopyName(platform::NameOf(original), entry.safe_copy)) {
-    return refuse(platform::Reason(errno) + " (naming its copy in " + folder_ + ")");
+  if (copies_.contains(status.id) || pending_.contains(status.id)) {
+    // The first copy of this run stands.
+    std::promise<CopyOutcome> before;
+    before.set_value(CopyOutcome{true, {}, status.id, SafeCopyOf(status.id)});
+    stored = before.get_future().share();
+    return 1;
   }
   // Made under a temporary name and renamed once whole: a crash leaves no
   // half copy under a copy's name, only a temporary the next run removes.
-  platform::FileOps& ops = platform::Ops();
   const std::string temporary =
       platform::JoinPath(folder_, writers::UniqueName(writers::kTemporaryPrefix));
-  if (!writers::CopyFile(original, temporary, (status.mode & 0777) | 0600) ||
-      ops.Rename(temporary.c_str(), entry.safe_copy.c_str()) != 0) {
+  const uint64_t ticket = pool.overlapped() ? lines.Take() : 0;
+  writers::Turns* const turns = pool.overlapped() ? &lines : nullptr;
+  const int fd = writers::CopyFileUnflushed(original, temporary, (status.mode & 0777) | 0600);
+  if (fd < 0) {
     const int error = errno;
-    ops.Unlink(temporary.c_str());
-    return refuse(platform::Reason(error) + " (copying it to " + entry.safe_copy + ")");
+    // Named as it would have been: after the copies handed over before it.
+    writers::TurnGuard turn(turns, ticket);
+    turn.Wait();
+    std::string copy;
+    if (!FreeCopyName(platform::NameOf(original), copy)) {
+      return refuse(platform::Reason(errno) + " (naming its copy in " + folder_ + ")");
+    }
+    return refuse(platform::Reason(error) + " (copying it to " + copy + ")");
   }
-  ++copy_counter_;
+  UndoEntry entry;
+  entry.original = original;
   entry.time = undo_file::TimeNow();
-  // The copy and the line are flushed, and then the folder that names them
-  // both: until it is, a crash after the original changes could keep the
-  // new original and lose the copy's name.
-  if (!writers::AppendToFile(list_file_, undo_file::FormatLine(entry),
-                             writers::FolderFlush::kAfterAppend)) {
-    return refuse(platform::Reason(errno) + " (adding its line to " + list_file_ +
-                  " and flushing its folder)");
-  }
-  copies_[status.id] = entry.safe_copy;
+  if (turns) writers::HoldTemporary(temporary);
+  stored = pool.Submit<CopyOutcome>([=, this, entry = std::move(entry)]() mutable {
+    writers::TurnGuard turn(turns, ticket);
+    platform::FileOps& ops = platform::Ops();
+    CopyOutcome outcome{false, {}, status.id, {}};
+    int error = 0;
+    if (ops.Fsync(fd) != 0) {
+      error = errno;
+      writers::CloseQuietly(fd);
+    } else if (ops.Close(fd) != 0) {
+      error = errno;
+    }
+    // Named, renamed and listed in file order: the copies are numbered as
+    // the files come, and a copy that failed leaves its number to the next.
+    turn.Wait();
+    if (error == 0 && !FreeCopyName(platform::NameOf(original), entry.safe_copy)) {
+      error = errno;
+      ops.Unlink(temporary.c_str());
+      if (turns) writers::ReleaseTemporary(temporary);
+      outcome.record = NotStored(original, platform::Reason(error) + " (naming its copy in " +
+                                               folder_ + ")");
+      return outcome;
+    }
+    if (error == 0 && ops.Rename(temporary.c_str(), entry.safe_copy.c_str()) != 0) error = errno;
+    if (error != 0) {
+      ops.Unlink(temporary.c_str());
+      if (turns) writers::ReleaseTemporary(temporary);
+      if (entry.safe_copy.empty()) FreeCopyName(platform::NameOf(original), entry.safe_copy);
+      outcome.record = NotStored(original, platform::Reason(error) + " (copying it to " +
+                                               entry.safe_copy + ")");
+      return outcome;
+    }
+    if (turns) writers::ReleaseTemporary(temporary);
+    ++copy_counter_;
+    // The copy and the line are flushed, and then the folder that names them
+    // both: until it is, a crash after the original changes could keep the
+    // new original and lose the copy's name.
+    if (!writers::AppendToFile(list_file_, undo_file::FormatLine(entry),
+                               writers::FolderFlush::kAfterAppend)) {
+      outcome.record = NotStored(original, platform::Reason(errno) + " (adding its line to " +
+                                               list_file_ + " and flushing its folder)");
+      return outcome;
+    }
+    outcome.stored = true;
+    outcome.copy = entry.safe_copy;
+    return outcome;
+  });
+  pending_[status.id] = stored;
   return 1;
+}
+
+void UndoStore::CopyFailed(const CopyOutcome& outcome, const char* routine) {
+  LogError(outcome.record.c_str(), kStoring, routine);
+  pending_.erase(outcome.id);
+}
+
+void UndoStore::SettleCopies() {
+  for (const auto& [id, outcome] : pending_) {
+    if (outcome.get().stored) copies_[id] = outcome.get().copy;
+  }
+  pending_.clear();
+}
+
+const UndoStore::CopyOutcome* UndoStore::PendingCopy(const platform::FileIdentity& id) const {
+  const auto found = pending_.find(id);
+  return found == pending_.end() ? nullptr : &found->second.get();
 }
 
 bool UndoStore::FreeCopyName(std::string_view file_name, std::string& path) {
@@ -125,12 +207,19 @@ void UndoStore::PutBackInterruptedRewrites(const char* routine) {
 
 std::string UndoStore::SafeCopyOf(const platform::FileIdentity& id) const {
   const auto found = copies_.find(id);
-  return found == copies_.end() ? std::string() : found->second;
+  if (found != copies_.end()) return found->second;
+  const CopyOutcome* pending = PendingCopy(id);
+  return pending != nullptr && pending->stored ? pending->copy : std::string();
 }
 
 void UndoStore::FileMoved(const platform::FileIdentity& before, const platform::FileIdentity& after) {
+  if (before == after) return;
+  if (const CopyOutcome* pending = PendingCopy(before); pending != nullptr && pending->stored) {
+    copies_[before] = pending->copy;
+  }
+  pending_.erase(before);
   const auto found = copies_.find(before);
-  if (before == after || found == copies_.end()) return;
+  if (found == copies_.end()) return;
   std::string copy = std::move(found->second);
   copies_.erase(found);
   copies_[after] = std::move(copy);
@@ -209,6 +298,7 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
 
   copy_counter_ = 0;
   copies_.clear();
+  pending_.clear();
   for (const std::string& name : own) {
     if (PollWith(kClearPollThreshold) == 1) return 0;
     Pulse();

@@ -8,6 +8,7 @@
 // one run (a duplicate entry, a link, a second hard link) keeps its first
 // copy only. Nothing else in the folder is the store's to delete.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "lists/item_list.h"
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
+#include "writers/flush_pool.h"
 #include "writers/match_writers.h"
 
 namespace tenvik {
@@ -46,6 +48,26 @@ class UndoStore : public Reporter {
   // undo file, else -1 with a record naming the reason. `routine` names the
   // records.
   int32_t SafeStore(const char* path, const char* routine);
+
+  // What became of a safe copy whose last steps were handed over.
+  struct CopyOutcome {
+    bool stored = false;
+    std::string record;  // why not
+    platform::FileIdentity id;
+    std::string copy;  // its path, once stored
+  };
+  // SafeStore in two halves, so that a run prepares its next file while
+  // the copy is flushed. Now: the checks, the copy's name and bytes (a
+  // refusal is recorded and answers -1, as SafeStore), the copy's bytes
+  // under a temporary name. Handed to `pool`: the copy's flush, then, in
+  // the order of the tickets of `lines`, its name (numbered in file order,
+  // as SafeStore numbers them), its rename, its line, the list's and the
+  // folder's flush. 1 with `stored` to wait on (already there when the file
+  // was stored before in this run).
+  int32_t BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
+                         writers::Turns& lines, std::shared_future<CopyOutcome>& stored);
+  // A handed-over copy failed: records why, naming `routine`, and forgets it.
+  void CopyFailed(const CopyOutcome& outcome, const char* routine);
   // The safe copy taken of a file in this run, or "".
   std::string SafeCopyOf(const platform::FileIdentity& id) const;
   // A rewrite gave the file a new identity: its copy follows it.
@@ -92,6 +114,10 @@ class UndoStore : public Reporter {
   bool ListedCopies(std::vector<std::string>& names, std::string& why) const;
   // Lines of the entries restored by an Undo that did not finish.
   std::unordered_set<std::string> RestoredLines() const;
+  // Files whose copy is handed over: their outcome, once there.
+  const CopyOutcome* PendingCopy(const platform::FileIdentity& id) const;
+  // Takes the stored copies handed over into `copies_` (their runs have ended).
+  void SettleCopies();
   // Deletes the copies of the entries a stopped Undo restored, then (after
   // the list is rewritten without them, when asked) the note of them.
   void FinishStoppedUndo(const std::unordered_set<std::string>& restored, bool rewrite_list);
@@ -102,6 +128,10 @@ class UndoStore : public Reporter {
   std::string folder_;
   uint32_t copy_counter_ = 0;
   std::unordered_map<platform::FileIdentity, std::string, platform::FileIdentityHash> copies_;
+  // Copies handed to a flush pool; stored ones count as in `copies_`.
+  std::unordered_map<platform::FileIdentity, std::shared_future<CopyOutcome>,
+                     platform::FileIdentityHash>
+      pending_;
 };
 
 }  // namespace tenvik

@@ -29,37 +29,41 @@ void CloseQuietly(int fd) {
   errno = saved;
 }
 
-bool CopyFile(const std::string& source, const std::string& target, mode_t mode) {
+int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode) {
   platform::FileOps& ops = platform::Ops();
   const int in = ops.Open(source.c_str(), O_RDONLY);
-  if (in < 0) return false;
+  if (in < 0) return -1;
   // A link or file placed under the target's name is replaced, never followed.
   if (ops.Unlink(target.c_str()) != 0 && errno != ENOENT) {
     CloseQuietly(in);
-    return false;
+    return -1;
   }
   const int out = ops.Open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
   if (out < 0) {
     CloseQuietly(in);
-    return false;
+    return -1;
   }
   OutputSink sink(out);
   const bool copied = platform::ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); }) &&
                       sink.Flush();
   if (!copied && sink.failed()) errno = sink.error();
   CloseQuietly(in);
-  bool done = copied && ops.Fchmod(out, mode) == 0;
-  if (done) {
-    done = Finish(out);  // closes in every case
-  } else {
-    CloseQuietly(out);
-  }
-  if (!done) {
-    const int saved = errno;
-    ops.Unlink(target.c_str());
-    errno = saved;
-  }
-  return done;
+  if (copied && ops.Fchmod(out, mode) == 0) return out;
+  CloseQuietly(out);
+  const int saved = errno;
+  ops.Unlink(target.c_str());
+  errno = saved;
+  return -1;
+}
+
+bool CopyFile(const std::string& source, const std::string& target, mode_t mode) {
+  const int out = CopyFileUnflushed(source, target, mode);
+  if (out < 0) return false;
+  if (Finish(out)) return true;  // closes in every case
+  const int saved = errno;
+  platform::Ops().Unlink(target.c_str());
+  errno = saved;
+  return false;
 }
 
 bool StreamFile(const std::string& path, OutputSink& sink) {

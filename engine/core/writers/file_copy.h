@@ -15,6 +15,9 @@ namespace tenvik::writers {
 // Copies `source` to a new file `target` (a file already there is replaced)
 // with the permission bits `mode`, flushed to disk before it answers.
 bool CopyFile(const std::string& source, const std::string& target, mode_t mode);
+// The same, but not yet flushed: the copy's open descriptor, or -1 with
+// errno set (the target then removed). The caller flushes and closes it.
+int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode);
 
 // Puts the whole content of `path` into the sink.
 bool StreamFile(const std::string& path, OutputSink& sink);

@@ -23,12 +23,15 @@ bool SyncFolderOf(const std::string& path) {
   return flushed;
 }
 
+std::string FolderNotFlushed(const std::string& named) {
+  return named + " was written, but its folder could not be flushed: " + platform::Reason(errno) +
+         "; a crash may still bring back its old content";
+}
+
 void SyncFolderAfterRename(const std::string& path, const std::string& named,
                            const char* routine) {
   if (SyncFolderOf(path)) return;
-  const std::string message = named + " was written, but its folder could not be flushed: " +
-                              platform::Reason(errno) + "; a crash may still bring back its old content";
-  LogErrorNoThrow(message.c_str(), "Flushing folder", routine);
+  LogErrorNoThrow(FolderNotFlushed(named).c_str(), kFlushingFolder, routine);
 }
 
 }  // namespace tenvik::writers

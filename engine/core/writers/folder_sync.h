@@ -14,6 +14,11 @@ bool SyncFolderOf(const std::string& path);
 // recorded (naming the file as `named`) but not returned: the new content
 // is in place and the old file is gone, so the rewrite itself succeeded and
 // calling it failed would tell the caller the original is still there.
+// The record of a folder that could not be flushed after `named` was renamed
+// into it (errno holds the reason), and its context.
+inline constexpr const char* kFlushingFolder = "Flushing folder";
+std::string FolderNotFlushed(const std::string& named);
+
 void SyncFolderAfterRename(const std::string& path, const std::string& named,
                            const char* routine);
 

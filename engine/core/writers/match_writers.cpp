@@ -73,6 +73,9 @@ int32_t RewriteMatches(PatternEngine& engine, const RewriteTarget& target,
   request.current_content = text;
   request.existing_copy = target.undo.existing_copy;
   request.private_copy_folder = target.undo.private_copy_folder;
+  request.copy_ready = target.copy_ready;
+  request.flushes = target.flushes;
+  request.renames = target.renames;
   int32_t written = 0;
   const WriteResult result = SafeRewrite(request, [&](OutputSink& sink) {
     written = 0;
@@ -95,6 +98,13 @@ int32_t RewriteMatches(PatternEngine& engine, const RewriteTarget& target,
     engine.Progress(total, total);
     return true;
   });
+  if (RewriteHandOver* handover = target.handover) {
+    handover->before = result.before;
+    handover->after = result.after;
+    handover->copy_missing = result.copy_missing;
+    handover->commit = result.commit;
+  }
+  if (result.outcome == WriteOutcome::Pending) return written;
   if (result.outcome != WriteOutcome::Written) return -1;
   if (target.undo.file_moved) target.undo.file_moved(result.before, result.after);
   return written;

@@ -13,6 +13,7 @@
 
 #include "patterns/pattern_engine.h"
 #include "platform/file_status.h"
+#include "writers/safe_write.h"
 
 namespace tenvik::writers {
 
@@ -42,6 +43,25 @@ struct RewriteTarget {
   // Set when the host asked to stop during the rewrite, which tells a
   // Cancel from a failure (both answer -1).
   bool* interrupted = nullptr;
+  // Overlapped flushes, as in SafeWriteRequest: the file's safe copy to
+  // wait for, and where the last steps of the rewrite go.
+  std::function<bool()> copy_ready;
+  FlushPool* flushes = nullptr;
+  Turns* renames = nullptr;
+  // Filled by the writer when asked for (see RewriteHandOver).
+  struct RewriteHandOver* handover = nullptr;
+};
+
+// How a rewrite was left. When `commit` is valid, the rewrite was handed to
+// the flush pool and the writer answered the number of matches written
+// once the commit is Written: the caller then records the commit and
+// moves the file's safe copy on to `commit.after`. `copy_missing`: the
+// writer answered -1, without a record, for want of the file's safe copy.
+struct RewriteHandOver {
+  std::shared_future<Commit> commit;
+  platform::FileIdentity before;
+  platform::FileIdentity after;  // the new content's, known before its commit
+  bool copy_missing = false;
 };
 
 // Block modes: any other value replaces each kept match.

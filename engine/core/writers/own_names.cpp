@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace {
 constexpr int kTemporaryAttempts = 100;
 unsigned g_name_counter = 0;
 std::unordered_set<std::string> g_swept_folders;
+std::mutex g_held_mutex;
+std::unordered_set<std::string> g_held_temporaries;
+
+bool Held(const std::string& path) {
+  std::lock_guard lock(g_held_mutex);
+  return g_held_temporaries.contains(path);
+}
 
 // The leading decimal digits of `text`, moved past; false when there are none.
 template <class Number>
@@ -45,6 +53,7 @@ void SweepLeft(const std::string& folder, std::string_view prefix, Left left_by)
   for (const std::string& name : left) {
     const std::string path = platform::JoinPath(folder, name);
     platform::FileStatus status;
+    if (Held(path)) continue;  // still being flushed by this process
     if (platform::StatPathNoFollow(path, status) && status.IsRegular()) ops.Unlink(path.c_str());
   }
 }
@@ -91,6 +100,16 @@ void SweepLeftTemporaries(const std::string& folder) {
 void SweepLeftOutputs(const std::string& folder) {
   SweepLeft(folder, kOutputPrefix,
             [](pid_t maker) { return maker != platform::ThisProcess() && LeftBehind(maker); });
+}
+
+void HoldTemporary(const std::string& path) {
+  std::lock_guard lock(g_held_mutex);
+  g_held_temporaries.insert(path);
+}
+
+void ReleaseTemporary(const std::string& path) {
+  std::lock_guard lock(g_held_mutex);
+  g_held_temporaries.erase(path);
 }
 
 void ForgetSweptFolders() { g_swept_folders.clear(); }

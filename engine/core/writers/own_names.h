@@ -47,4 +47,9 @@ void SweepLeftTemporaries(const std::string& folder);
 void SweepLeftOutputs(const std::string& folder);
 void ForgetSweptFolders();
 
+// A temporary of this process whose flush and rename are still under way
+// on another thread: the sweep leaves it alone until it is released.
+void HoldTemporary(const std::string& path);
+void ReleaseTemporary(const std::string& path);
+
 }  // namespace tenvik::writers

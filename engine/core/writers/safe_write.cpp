@@ -39,6 +39,60 @@ const char* ChangeSince(const platform::FileStamp& read, const platform::FileSta
   return nullptr;
 }
 
+// A rewrite through a temporary, complete but not yet flushed or renamed.
+struct CommitJob {
+  int fd = -1;        // the temporary's
+  int check_fd = -1;  // the original's, opened to check it may be written
+  std::string temporary;
+  std::string target;
+  std::string named;
+  std::function<bool()> copy_ready;
+  Turns* renames = nullptr;
+  uint64_t ticket = 0;
+  platform::FileIdentity after;  // the temporary's
+};
+
+// Flushes the temporary, renames it over the original (once its safe copy
+// is durable) and flushes the folder; any failure leaves the original whole.
+Commit FinishRewrite(const CommitJob& job) {
+  platform::FileOps& ops = platform::Ops();
+  TurnGuard turn(job.renames, job.ticket);
+  Commit commit;
+  int fd = job.fd;
+  int check_fd = job.check_fd;
+  auto close_all = [&] {
+    if (fd >= 0) CloseQuietly(fd);
+    if (check_fd >= 0) CloseQuietly(check_fd);
+    fd = check_fd = -1;
+  };
+  auto abandon = [&](int error, const char* step) {
+    close_all();
+    ops.Unlink(job.temporary.c_str());
+    commit.record = job.named + " could not be written: " + platform::Reason(error) + " (" +
+                    step + "); it was left unchanged";
+    return commit;
+  };
+  commit.after = job.after;
+  if (ops.Fsync(fd) != 0) return abandon(errno, "flushing");
+  const int closing = ops.Close(fd);
+  fd = -1;
+  if (closing != 0) return abandon(errno, "closing");
+  close_all();
+  if (job.copy_ready && !job.copy_ready()) {
+    ops.Unlink(job.temporary.c_str());
+    commit.copy_missing = true;
+    return commit;
+  }
+  turn.Wait();
+  if (ops.Rename(job.temporary.c_str(), job.target.c_str()) != 0) return abandon(errno, "renaming");
+  turn.Done();  // the renames keep file order; the folders' flushes may overlap
+  if (!SyncFolderOf(job.target)) {
+    commit.folder_record = FolderNotFlushed(job.named);
+  }
+  commit.outcome = WriteOutcome::Written;
+  return commit;
+}
+
 bool CannotMakeFilesThere(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -164,26 +218,39 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
     ops.Unlink(temporary.c_str());
     return Done(WriteOutcome::Cancelled);
   }
-  if (ops.Fsync(fd) != 0) return abandon(errno, "flushing");
   // The file's new identity carries its safe copy on to later visits of it.
   platform::FileStatus written;
   if (!platform::StatOpenFile(fd, written)) return abandon(errno, "checking the new file");
   result_.after = written.id;
-  const int closing = ops.Close(fd);
-  fd = -1;
-  if (closing != 0) return abandon(errno, "closing");
-  if (check_fd_ >= 0) {
-    CloseQuietly(check_fd_);
-    check_fd_ = -1;
+  CommitJob job{fd, check_fd_, temporary, target_, Named(), request_.copy_ready};
+  job.after = written.id;
+  check_fd_ = -1;
+  FlushPool* const flushes = request_.flushes;
+  if (flushes != nullptr && flushes->overlapped()) {
+    job.renames = request_.renames;
+    if (job.renames) job.ticket = job.renames->Take();
+    HoldTemporary(temporary);
+    result_.commit = flushes->Submit<Commit>([job] {
+      const Commit commit = FinishRewrite(job);
+      ReleaseTemporary(job.temporary);
+      return commit;
+    });
+    return Done(WriteOutcome::Pending);
   }
-  if (ops.Rename(temporary.c_str(), target_.c_str()) != 0) return abandon(errno, "renaming");
-  SyncFolderAfterRename(target_, Named(), request_.routine);
-  return Done(WriteOutcome::Written);
+  const Commit commit = FinishRewrite(job);
+  RecordCommit(commit, request_.routine);
+  result_.after = commit.after;
+  result_.copy_missing = commit.copy_missing;
+  return Done(commit.outcome);
 }
 
 WriteResult Rewrite::InPlace() {
   platform::FileOps& ops = platform::Ops();
   result_.in_place = true;
+  if (request_.copy_ready && !request_.copy_ready()) {
+    result_.copy_missing = true;
+    return Done(WriteOutcome::Failed);
+  }
   std::string copy = request_.existing_copy ? request_.existing_copy(status_.id) : "";
   if (copy.empty()) {
     if (request_.private_copy_folder.empty()) {
@@ -274,6 +341,13 @@ void Rewrite::DropPrivateCopy() {
 
 WriteResult SafeRewrite(const SafeWriteRequest& request, const ContentProducer& produce) {
   return Rewrite(request, produce).Run();
+}
+
+void RecordCommit(const Commit& commit, const char* routine) {
+  if (!commit.record.empty()) LogError(commit.record.c_str(), kWriting, routine);
+  if (!commit.folder_record.empty()) {
+    LogErrorNoThrow(commit.folder_record.c_str(), kFlushingFolder, routine);
+  }
 }
 
 }  // namespace tenvik::writers

@@ -18,11 +18,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_status.h"
+#include "writers/flush_pool.h"
 #include "writers/output_sink.h"
 #include "writers/own_names.h"
 
@@ -52,17 +54,44 @@ struct SafeWriteRequest {
   // Where a private copy is made when the file must be rewritten in place
   // and has no copy yet; "" when there is no such folder.
   std::string private_copy_folder;
+  // True once the file's safe copy is durable, false when it could not be
+  // made: the file must then not change (the caller records why). Asked
+  // before the rename, or before a write in place; empty: nothing to wait for.
+  std::function<bool()> copy_ready;
+  // Where the flush, rename and folder flush of a rewrite through a
+  // temporary go, so that the caller prepares its next file meanwhile;
+  // null, or a pool without threads: done before SafeRewrite answers.
+  FlushPool* flushes = nullptr;
+  // The order of the renames of the files handed to `flushes`.
+  Turns* renames = nullptr;
 };
 
-enum class WriteOutcome { Written, Failed, Cancelled };
+// Pending: the rewrite is complete in its temporary; `commit` tells how
+// its flush and rename went.
+enum class WriteOutcome { Written, Failed, Cancelled, Pending };
+
+// What the last steps of a rewrite through a temporary found. The records
+// are written by RecordCommit, on the thread that talks to the host.
+struct Commit {
+  WriteOutcome outcome = WriteOutcome::Failed;  // Written or Failed
+  bool copy_missing = false;  // failed, without a record, for want of its safe copy
+  std::string record;         // why it failed
+  std::string folder_record;  // written, but its folder could not be flushed
+  platform::FileIdentity after;
+};
 
 struct WriteResult {
   WriteOutcome outcome = WriteOutcome::Failed;
   bool in_place = false;
+  bool copy_missing = false;  // failed, without a record, for want of its safe copy
   platform::FileIdentity before;  // the file that was rewritten
   platform::FileIdentity after;   // the file that holds the new content
+  std::shared_future<Commit> commit;  // when Pending
 };
 
 WriteResult SafeRewrite(const SafeWriteRequest& request, const ContentProducer& produce);
+
+// Writes the records `commit` carries, naming `routine`.
+void RecordCommit(const Commit& commit, const char* routine);
 
 }  // namespace tenvik::writers

@@ -7,13 +7,17 @@
 //   and by rename, is followed by a new run: every file ends old or new and
 //   neither a private copy nor a temporary is left;
 // - an Undo is run again: every file ends as it was before the replace and
-//   the undo folder holds nothing but the emptied undo list.
+//   the undo folder holds nothing but the emptied undo list;
+// - a replace whose files flush together on many threads, killed while
+//   several files are in flight, leaves every file old or new, every changed
+//   file with its listed safe copy, and every listed copy whole.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -210,6 +214,42 @@ int CheckNothingLeft(const Fixture& f,
     EXPECT_EQ(entry.path(), f.undo_list) << "left over: " << entry.path();
   }
   return first;
+}
+
+// Every line of the undo list names a copy that holds its file's old content.
+void CheckListedCopies(const Fixture& f) {
+  for (const auto& [original, copy] : SafeCopies(f.undo_list)) {
+    const auto old = f.old_content.find(fs::path(original).filename().string());
+    ASSERT_NE(old, f.old_content.end()) << original;
+    ASSERT_TRUE(fs::exists(copy)) << "listed without its copy: " << original;
+    EXPECT_EQ(ReadFile(copy), old->second) << "safe copy of " << original;
+  }
+}
+
+// Sets the flush threads of the hosts started while it lives.
+class FlushThreadsOfHosts {
+ public:
+  explicit FlushThreadsOfHosts(int threads) {
+    ::setenv("TENVIK_FLUSH_THREADS", std::to_string(threads).c_str(), 1);
+  }
+  ~FlushThreadsOfHosts() { ::unsetenv("TENVIK_FLUSH_THREADS"); }
+};
+
+TEST(CrashSafety, AKilledReplaceWithFilesFlushingTogetherLeavesEveryFileOldOrNewAndListed) {
+  constexpr int kFiles = 300;
+  FlushThreadsOfHosts overlapped(16);
+  TempDir dir;
+  const Fixture full = MakeFixture(dir, "0", kFiles, 300, false);
+  const Clock::duration span = RunToEnd(Replace(full, dir, true));
+  EXPECT_EQ(CheckFolder(full), kFiles);
+  CheckListedCopies(full);
+
+  ForEachKill(12, {}, span, [&](int round, long delay) {
+    const Fixture f = MakeFixture(dir, std::to_string(round), kFiles, 300, false);
+    KillAfter(Replace(f, dir, true), delay);
+    std::printf("  %d of %d files replaced\n", CheckFolder(f), kFiles);
+    CheckListedCopies(f);
+  });
 }
 
 TEST(CrashSafety, AKilledReplaceLeavesEveryFileOldOrNew) {

@@ -5,6 +5,7 @@
 namespace tenvik::testing {
 
 bool FailingFileOps::Fails(Call call) {
+  std::lock_guard lock(mutex_);
   const int k = static_cast<int>(call);
   ++seen_[k];
   if (k == die_call_ && seen_[k] == die_at_) ::_exit(0);
@@ -27,6 +28,7 @@ int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
     return -1;
   }
   const int fd = FileOps::Open(path, flags, mode);
+  std::lock_guard lock(mutex_);
   if (fd >= 0) open_paths_[fd] = path;
   return fd;
 }
@@ -36,24 +38,35 @@ ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
 }
 ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
   if (Fails(Call::Write)) return -1;
-  if (seen_[static_cast<int>(Call::Write)] == short_write_at_ && size > 1) size /= 2;
+  {
+    std::lock_guard lock(mutex_);
+    if (seen_[static_cast<int>(Call::Write)] == short_write_at_ && size > 1) size /= 2;
+  }
   return FileOps::Write(fd, buffer, size);
 }
 int FailingFileOps::Fsync(int fd) {
   if (Fails(Call::Fsync)) return -1;
-  const auto opened = open_paths_.find(fd);
-  const std::string path = opened != open_paths_.end() ? opened->second : "?";
-  if (!fsync_failing_path_.empty() && path == fsync_failing_path_) {
-    fsync_failing_path_.clear();
-    errno = fsync_failing_error_;
-    return -1;
+  std::string path;
+  {
+    std::lock_guard lock(mutex_);
+    const auto opened = open_paths_.find(fd);
+    path = opened != open_paths_.end() ? opened->second : "?";
+    if (!fsync_failing_path_.empty() && path == fsync_failing_path_) {
+      fsync_failing_path_.clear();
+      errno = fsync_failing_error_;
+      return -1;
+    }
   }
   const int result = FileOps::Fsync(fd);
+  std::lock_guard lock(mutex_);
   if (result == 0) journal_.push_back("fsync " + path);
   return result;
 }
 int FailingFileOps::Close(int fd) {
-  open_paths_.erase(fd);
+  {
+    std::lock_guard lock(mutex_);
+    open_paths_.erase(fd);
+  }
   // The descriptor is closed even when the call reports a failure, as on Linux.
   const bool fail = Fails(Call::Close);
   const int result = FileOps::Close(fd);
@@ -62,7 +75,11 @@ int FailingFileOps::Close(int fd) {
 int FailingFileOps::Rename(const char* from, const char* to) {
   if (Fails(Call::Rename)) return -1;
   const int result = FileOps::Rename(from, to);
-  if (result == 0) journal_.push_back(std::string("rename ") + to);
+  std::lock_guard lock(mutex_);
+  if (result == 0) {
+    journal_.push_back(std::string("rename ") + to);
+    renamed_from_[to] = from;
+  }
   return result;
 }
 int FailingFileOps::Unlink(const char* path) {

@@ -1,8 +1,11 @@
 #pragma once
 // File operations that fail on command: the Nth call of a kind, or every
-// call on a path that contains a given text.
+// call on a path that contains a given text. Safe to call from several
+// threads (a replace run flushes on a pool): the Nth call is the Nth to
+// arrive.
 #include <cerrno>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,11 @@ class FailingFileOps : public platform::FileOps {
   // "fsync <path>" and "rename <target>" for each such call that succeeded,
   // in order: what is durable before what.
   const std::vector<std::string>& journal() const { return journal_; }
+  // The path last renamed to `target`, or "".
+  std::string RenamedFrom(const std::string& target) const {
+    const auto found = renamed_from_.find(target);
+    return found == renamed_from_.end() ? std::string() : found->second;
+  }
 
   int Open(const char* path, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, size_t size) override;
@@ -82,6 +90,8 @@ class FailingFileOps : public platform::FileOps {
   std::string fsync_failing_path_;
   int fsync_failing_error_ = 0;
   std::vector<std::string> journal_;
+  std::map<std::string, std::string> renamed_from_;
+  std::mutex mutex_;  // guards the counters, the paths and the journal
 };
 
 }  // namespace tenvik::testing

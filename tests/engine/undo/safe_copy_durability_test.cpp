@@ -10,6 +10,7 @@
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
 #include "support/failing_file_ops.h"
+#include "writers/flush_pool.h"
 
 namespace tenvik::testing {
 namespace {
@@ -34,6 +35,7 @@ TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplace
   const std::string a = AddFile("a.txt", "needle");
   FailingFileOps ops;
   {
+    writers::ScopedFlushThreads in_line(0);  // one file: the steps in their exact order
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(Block(), 1);
   }
@@ -47,6 +49,53 @@ TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplace
                                       "fsync " + undo_list_, "fsync " + undo_folder_}));
   EXPECT_EQ(journal[4].rfind("fsync " + temp_.File(".tenvik_tmp_"), 0), 0u) << journal[4];
   EXPECT_EQ(journal[5], "rename " + a);
+}
+
+// Index of the first entry of `journal` equal to `entry` at or after `from`; -1 when none.
+int IndexOf(const std::vector<std::string>& journal, const std::string& entry, int from = 0) {
+  for (int i = from; i < static_cast<int>(journal.size()); ++i) {
+    if (journal[i] == entry) return i;
+  }
+  return -1;
+}
+
+TEST_F(SafeCopyDurability, FilesFlushedTogetherEachKeepTheirOwnOrder) {
+  constexpr int kFiles = 24;
+  std::vector<std::string> files;
+  for (int i = 0; i < kFiles; ++i) {
+    files.push_back(AddFile("f" + std::to_string(i) + ".txt", std::string(1000 * i, 'x') + "needle"));
+  }
+  FailingFileOps ops;
+  {
+    writers::ScopedFlushThreads overlapped(8);
+    platform::ScopedFileOps installed(ops);
+    EXPECT_EQ(Block(), kFiles);
+  }
+  const std::vector<std::string>& journal = ops.journal();
+  const std::string list = ReadFile(undo_list_);
+  for (const std::string& file : files) {
+    EXPECT_EQ(ReadFile(file).substr(ReadFile(file).size() - 3), "pin");
+    // The undo list names the file's copy.
+    const size_t line = list.find(file + "\t");
+    ASSERT_NE(line, std::string::npos) << file;
+    const size_t tab = list.find('\t', line + file.size() + 1);
+    const std::string copy = list.substr(line + file.size() + 1, tab - line - file.size() - 1);
+    // Copy whole, then named; then the list and the undo folder flushed;
+    // then the new content whole, renamed over the file, and its folder flushed.
+    const int copy_named = IndexOf(journal, "rename " + copy);
+    const int copy_whole = IndexOf(journal, "fsync " + ops.RenamedFrom(copy));
+    const int list_flushed = IndexOf(journal, "fsync " + undo_list_, copy_named);
+    const int folder_flushed = IndexOf(journal, "fsync " + undo_folder_, list_flushed);
+    const int renamed = IndexOf(journal, "rename " + file);
+    const int content_whole = IndexOf(journal, "fsync " + ops.RenamedFrom(file));
+    const int data_flushed = IndexOf(journal, "fsync " + temp_.path().string(), renamed);
+    EXPECT_TRUE(copy_whole >= 0 && copy_whole < copy_named) << file;
+    EXPECT_TRUE(copy_named >= 0 && copy_named < list_flushed) << file;
+    EXPECT_TRUE(list_flushed >= 0 && list_flushed < folder_flushed) << file;
+    EXPECT_TRUE(folder_flushed >= 0 && folder_flushed < renamed) << file;
+    EXPECT_TRUE(content_whole >= 0 && content_whole < renamed) << file;
+    EXPECT_GT(data_flushed, renamed) << file;
+  }
 }
 
 TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheListAsTheyWere) {

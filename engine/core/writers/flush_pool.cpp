@@ -1,0 +1,100 @@
+#include "writers/flush_pool.h"
+
+#include <cstdlib>
+
+namespace tenvik::writers {
+
+namespace {
+
+// Flushes wait on the disk, not on a core, and the file system joins
+// flushes that wait together into one commit: a few threads keep the disk
+// busy (on this machine 4 to 8 did as well as 16 to 64, which only cost
+// more system time).
+constexpr int kDefaultThreads = 8;
+constexpr int kMostThreads = 64;
+
+int InitialThreads() {
+  // TENVIK_FLUSH_THREADS: for measuring (0 = no overlap).
+  if (const char* given = std::getenv("TENVIK_FLUSH_THREADS")) {
+    const int threads = std::atoi(given);
+    if (threads >= 0 && threads <= kMostThreads) return threads;
+  }
+  return kDefaultThreads;
+}
+
+int g_threads = InitialThreads();
+
+}  // namespace
+
+FlushPool::FlushPool(int threads) : threads_(threads < 0 ? 0 : threads) {}
+
+FlushPool::~FlushPool() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void FlushPool::Run(std::function<void()> task) {
+  if (threads_ == 0) {
+    task();
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+    // Threads start as work comes, up to the number asked for.
+    if (workers_.size() < static_cast<size_t>(threads_) && queue_.size() > 0) {
+      workers_.emplace_back([this] { Work(); });
+    }
+  }
+  wake_.notify_one();
+}
+
+void FlushPool::Work() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // ending, and nothing left to do
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    task();
+  }
+}
+
+uint64_t Turns::Take() {
+  std::lock_guard lock(mutex_);
+  return next_ticket_++;
+}
+
+void Turns::Wait(uint64_t ticket) {
+  std::unique_lock lock(mutex_);
+  moved_.wait(lock, [&] { return first_open_ >= ticket; });
+}
+
+void Turns::Done(uint64_t ticket) {
+  {
+    std::lock_guard lock(mutex_);
+    done_early_.insert(ticket);
+    while (!done_early_.empty() && *done_early_.begin() == first_open_) {
+      done_early_.erase(done_early_.begin());
+      ++first_open_;
+    }
+  }
+  moved_.notify_all();
+}
+
+int FlushThreads() { return g_threads; }
+
+ScopedFlushThreads::ScopedFlushThreads(int threads) : previous_(g_threads) {
+  g_threads = threads;
+}
+
+ScopedFlushThreads::~ScopedFlushThreads() { g_threads = previous_; }
+
+}  // namespace tenvik::writers
