@@ -35,7 +35,7 @@ char* ContentBuffer::Reserve(size_t bytes) {
   void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<uintptr_t>(mapping);
-  char* aligned = reinterpret_cast<char*>(RoundUp(start, kHugePage));
+  char* aligned = static_cast<char*>(mapping) + (RoundUp(start, kHugePage) - start);
   // Advice only: where huge pages or the early faults are not to be had,
   // the read faults the pages in as it goes.
   ::madvise(aligned, length, MADV_HUGEPAGE);
