@@ -11,7 +11,8 @@
 #   large    one 200 MB file and one 2 GB file, absent needle: engine / rg -c -F -j1
 #   tree     /usr/include and a corpus of CORPUS_MB of 105 KB files, rare and
 #            common needles, exact, case-blind and whole word:
-#            engine / rg -c -F -j1 and engine / the read-every-file floor
+#            the engine on one thread (TENVIK_FIND_THREADS=0) / rg -c -F -j1
+#            and / the read-every-file floor, which reads on one thread too
 #   threads  the corpus: engine / rg -c -F with all its threads, and the engine
 #            with its worker threads / without (TENVIK_FIND_THREADS=0)
 #   replace  the corpus: undo off and undo on / the fair peer, which rewrites
@@ -162,7 +163,7 @@ if wants tree; then
           whole-word) engine_flags="--whole-word" rg_flags="-w" ;;
         esac
         pairing "tree $name $kind $mode" "<= 1.0 rg, <= 1.2 floor" "" \
-          engine "$(engine_find "$tree" "$pattern" "$find" $engine_flags)" \
+          engine "TENVIK_FIND_THREADS=0 $(engine_find "$tree" "$pattern" "$find" $engine_flags)" \
           rg "$(rg_find "$tree" "$find" -j1 $rg_flags)" \
           floor "$(floor "$tree")"
       done
