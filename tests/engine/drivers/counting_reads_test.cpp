@@ -122,10 +122,7 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
     out.no_match = ListOf(TV_NO_MATCH_LIST);
     out.errors = ListOf(TV_ERROR_LIST);
     out.trace = trace.str();
-    std::istringstream log(ErrorLogText());
-    for (std::string line; std::getline(log, line);) {
-      if (line.rfind("  ", 0) == 0) out.records += line + "\n";
-    }
+    out.records = ErrorRecordLines();
     out.polls = host().interrupt_polls;
     return out;
   }

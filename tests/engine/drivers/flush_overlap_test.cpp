@@ -47,16 +47,6 @@ struct Seen {
   std::map<std::string, std::string> files;  // every file left in the data folder
 };
 
-// The lines of the error file without their time stamps.
-std::string RecordsOf(const std::string& log) {
-  std::istringstream lines(log);
-  std::string kept;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  ", 0) == 0) kept += line + "\n";
-  }
-  return kept;
-}
-
 // The undo list without the times of its lines.
 std::string UndoOf(const std::string& list) {
   std::istringstream lines(list);
@@ -168,7 +158,7 @@ class FlushOverlap : public DriverTest, public ::testing::WithParamInterface<Cas
     seen.status = StatusTexts();
     seen.polls = host().interrupt_polls;
     seen.reports = host().reports.size();
-    seen.records = RecordsOf(fs::exists(error_file_) ? ErrorLogText() : "");
+    seen.records = ErrorRecordLines();
     seen.undo_list = UndoOf(fs::exists(undo_list_) ? ReadFile(undo_list_) : "");
     seen.result_file = fs::exists(result_file_) ? ReadFile(result_file_) : "";
     for (const auto& entry : fs::directory_iterator(data_)) {

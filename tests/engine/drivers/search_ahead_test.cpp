@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "api/exports.h"
 #include "driver_fixture.h"
@@ -121,10 +120,7 @@ class SearchAhead : public DriverTest {
     o.found = ListOf(TV_RESULT_LIST);
     o.not_found = ListOf(TV_NO_MATCH_LIST);
     o.failed = ListOf(TV_ERROR_LIST);
-    std::istringstream log(ErrorLogText());
-    for (std::string line; std::getline(log, line);) {
-      if (line.rfind("  ", 0) == 0) o.records += line + "\n";
-    }
+    o.records = ErrorRecordLines();
     std::ifstream report_in(report_, std::ios::binary);
     o.report.assign(std::istreambuf_iterator<char>(report_in), {});
     return o;

@@ -1,5 +1,7 @@
 #include "support/engine_fixture.h"
 
+#include <sstream>
+
 #include "api/exports.h"
 #include "files/file_path.h"
 #include "lists/item_list.h"
@@ -43,6 +45,15 @@ int EngineTest::ErrorRecordCount() const {
     ++count;
   }
   return count;
+}
+
+std::string EngineTest::ErrorRecordLines() const {
+  std::istringstream log(ErrorLogText());
+  std::string kept;
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind("  ", 0) == 0) kept += line + "\n";
+  }
+  return kept;
 }
 
 }  // namespace tenvik::testing

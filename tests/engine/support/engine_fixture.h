@@ -20,6 +20,9 @@ class EngineTest : public ::testing::Test {
   std::string ErrorLogText() const;
   // The number of records in the error file.
   int ErrorRecordCount() const;
+  // The record lines of the error file, without the time stamps between
+  // them: what two runs that must agree can compare.
+  std::string ErrorRecordLines() const;
 
   TempDir temp_;
   std::string error_file_;
