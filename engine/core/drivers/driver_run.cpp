@@ -91,6 +91,19 @@ void DriverRun::Record(const std::string& message, const char* context) const {
   LogErrorNoThrow(message.c_str(), context, routine_);
 }
 
+namespace {
+// The polls and progress a load or text check made on a worker, on the
+// host's side, through a reporter that stands in for the run's file. False
+// when the host stopped it: it then failed, as an interrupted load does.
+bool ReplayLoading(const bridge::HostTrace& trace) {
+  Reporter loading(FilePath::throttle_counters());
+  loading.SetInterruptHook(&bridge::interr);
+  loading.SetProgressHook(&bridge::report);
+  return trace.Replay(loading, bridge::HostTrace::PollKind::kPollEachCall,
+                      bridge::HostTrace::ProgressKind::kLoading);
+}
+}  // namespace
+
 DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   if (report_.is_open()) report_.file().NoteSearched(entry.path);
   if (result_.is_open()) result_.file().NoteSearched(entry.path);
@@ -100,15 +113,13 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   int load_error = 0;
   // A path cut by a NUL byte would name another file.
   const bool named = entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1;
-  if (ahead_file_ != nullptr) {
+  if (named && ahead_file_ != nullptr) {
     // The host stopped the load at one of its replayed polls: the run ends
     // there, as when it stops a load made on this thread.
-    if (named && !ReplayedLoad()) return Load::kInterrupted;
-    if (named) {
-      loaded = ahead_file_->loaded;
-      out_of_resources = ahead_file_->out_of_resources;
-      load_error = ahead_file_->load_error;
-    }
+    if (!ReplayLoading(ahead_file_->load_trace)) return Load::kInterrupted;
+    loaded = ahead_file_->loaded;
+    out_of_resources = ahead_file_->out_of_resources;
+    load_error = ahead_file_->load_error;
   } else if (named) {
     loaded = file_.Load(counting_.get());
     out_of_resources = loaded < 0 && file_.LoadRanOutOfResources();
@@ -151,29 +162,9 @@ void DriverRun::TakeAhead(const FileToRun& entry) {
   }
 }
 
-namespace {
-// Stands in for the run's file while a load done ahead is replayed.
-struct LoadingReporter : Reporter {
-  LoadingReporter() : Reporter(FilePath::throttle_counters()) {
-    SetInterruptHook(&bridge::interr);
-    SetProgressHook(&bridge::report);
-  }
-};
-}  // namespace
-
-// The polls and progress the load made, on the host's side. False when the
-// host stopped the load: it then failed, as an interrupted load does.
-bool DriverRun::ReplayedLoad() {
-  LoadingReporter loading;
-  return ahead_file_->load_trace.Replay(loading, bridge::HostTrace::PollKind::kPollEachCall,
-                                        bridge::HostTrace::ProgressKind::kLoading);
-}
-
 int64_t DriverRun::ControlCharacterPosition(uint8_t& byte) {
   if (ahead_file_ == nullptr) return file_.ControlCharacterPosition(&byte);
-  LoadingReporter loading;
-  ahead_file_->check_trace.Replay(loading, bridge::HostTrace::PollKind::kPollEachCall,
-                                  bridge::HostTrace::ProgressKind::kLoading);
+  ReplayLoading(ahead_file_->check_trace);
   const int64_t position = ahead_file_->control_position;
   if (position >= 0) byte = static_cast<uint8_t>(content()[static_cast<size_t>(position)]);
   return position;

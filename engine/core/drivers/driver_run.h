@@ -135,7 +135,6 @@ class DriverRun {
 
  private:
   void TakeAhead(const FileToRun& entry);
-  bool ReplayedLoad();
   int64_t ControlCharacterPosition(uint8_t& byte);
   int32_t SearchedAhead(const AheadSearch& search);
 
