@@ -58,11 +58,6 @@ struct OddTree {
     MakeFolder(odd + "/deeper");
     MakeFile(odd + "/deeper/soup.txt");
   }
-  // Text paths cannot reach the Latin-1 name: it goes by its bytes first.
-  ~OddTree() {
-    for (const char* file : {"/deeper/soup.txt", "/menu.txt"}) ::unlink((odd + file).constData());
-    for (const char* folder : {"/deeper", ""}) ::rmdir((odd + folder).constData());
-  }
   QString shown() const { return folder.path() + "/" + kShownName; }
 };
 

@@ -1,5 +1,8 @@
 #include "support/fixture_folder.h"
 
+#include <ftw.h>
+#include <stdio.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +10,19 @@
 namespace tenvik::testing {
 
 FixtureFolder::FixtureFolder() = default;
+
+FixtureFolder::~FixtureFolder() {
+  const QByteArray root = pathBytes();
+  if (root.isEmpty()) return;
+  // Deepest first, links removed and not followed.
+  ::nftw(
+      root.constData(),
+      [](const char* path, const struct stat*, int, struct FTW*) {
+        ::remove(path);  // what cannot go, QTemporaryDir tries again
+        return 0;
+      },
+      16, FTW_DEPTH | FTW_PHYS);
+}
 
 QByteArray FixtureFolder::pathBytes() const { return QFile::encodeName(dir_.path()); }
 

@@ -10,6 +10,9 @@ namespace tenvik::testing {
 class FixtureFolder {
  public:
   FixtureFolder();
+  // Removes the tree by its bytes first: QTemporaryDir goes by text names
+  // and leaves a file or folder whose name is not UTF-8 behind.
+  ~FixtureFolder();
   QString path() const { return dir_.path(); }
   QByteArray pathBytes() const;
   // The full path of `name` in the folder.
