@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/process.h"
+
 namespace tenvik::platform {
 
 namespace {
@@ -38,7 +40,7 @@ char* ContentBuffer::Reserve(size_t bytes) {
   char* aligned = static_cast<char*>(mapping) + (RoundUp(start, kHugePage) - start);
   // Advice only: where huge pages or the early faults are not to be had,
   // the read faults the pages in as it goes.
-  ::madvise(aligned, length, MADV_HUGEPAGE);
+  AdviseHugePages(aligned, length);
 #ifdef MADV_POPULATE_WRITE
   ::madvise(aligned, length, MADV_POPULATE_WRITE);
 #endif
