@@ -1,9 +1,12 @@
 # `make run` builds and starts the program; `make test` builds and runs every test;
 # `make tidy` runs clang-tidy over the engine and the program (minutes, so not in `make test`).
+# `make asan` and `make tsan` build into build-asan/ and build-tsan/ and run the
+# tests under AddressSanitizer with UBSan, and under ThreadSanitizer (slow, so
+# not in `make test`; TESTS=regex narrows the run).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench tidy clean
+.PHONY: setup configure build run test bench tidy clean asan tsan
 
 setup:
 	@bash scripts/setup.sh
@@ -25,6 +28,26 @@ bench: build
 
 tidy: configure
 	@JOBS=$(JOBS) bash scripts/tidy.sh $(BUILD_DIR)
+
+# A sanitizer build: its own folder, every target built with the sanitizers,
+# then CTest with options that make every finding fail its test.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:suppressions=$(CURDIR)/scripts/sanitizers/asan.supp \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/sanitizers/tsan.supp
+TESTS ?= .
+
+asan: setup
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTENVIK_SANITIZE=address;undefined" >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen TZ=UTC LANG=C.UTF-8 \
+	  ctest --output-on-failure -j $(JOBS) -R '$(TESTS)'
+
+tsan: setup
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTENVIK_SANITIZE=thread >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@cd build-tsan && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen TZ=UTC LANG=C.UTF-8 \
+	  ctest --output-on-failure -j $(JOBS) -R '$(TESTS)'
 
 clean:
 	@rm -rf $(BUILD_DIR)

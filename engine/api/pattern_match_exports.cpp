@@ -4,6 +4,7 @@
 
 #include "api/exports.h"
 #include "api/guard.h"
+#include "api/text_buffer.h"
 
 namespace tenvik::api {
 
@@ -25,8 +26,7 @@ void WriteShortened(std::string_view text, char* buffer, int32_t size) {
   buffer[0] = '\0';
   if (room < 5) return;
   if (text.size() + 5 <= room) {
-    std::memcpy(buffer, text.data(), text.size());
-    buffer[text.size()] = '\0';
+    CopyToBuffer(buffer, size, text);
     return;
   }
   const size_t kept = room - 5;

@@ -38,7 +38,13 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   ConnectConcerns();
 }
 
-MainWindow::~MainWindow() { Unload(); }
+MainWindow::~MainWindow() {
+  Unload();
+  // Hidden while still whole: hiding moves the focus, and the fields' focus
+  // handlers call into this window, which the QWidget destructor (which
+  // would hide it otherwise) no longer is.
+  hide();
+}
 
 QString MainWindow::Caption() { return QStringLiteral("Mervo Find And Replace ") + GetVersion(); }
 

@@ -1,6 +1,7 @@
 #include "review/result_list_panel.h"
 
 #include <QLabel>
+#include <functional>
 
 #include "review/cell_text.h"
 #include "services/long_command.h"
@@ -144,7 +145,9 @@ void ResultListPanel::ColumnClick(int nColumn) {
     }
     if (nColumn != last_sorted_) descending_ = false;
     const bool descending = descending_;
-    (engine_.*spec_.sort)(type, descending ? 1 : 0);
+    // Through std::invoke: GCC 12's undefined-behaviour checker takes a
+    // call through a member pointer inside a lambda for a null access.
+    std::invoke(spec_.sort, engine_, type, descending ? 1 : 0);
     descending_ = !descending_;
     last_sorted_ = nColumn;
     if (type != kResultState) {

@@ -105,6 +105,12 @@ rlim_t LimitLeaving(int free) {
 }
 
 TEST_F(ResourceExhaustion, ALowLimitOfOpenFilesFailsTheRunWithARecord) {
+  // With the limit as it is, the same run (into another result file: the
+  // one below is new) passes: only the limit fails it.
+  // (This run also lets the undefined-behaviour checker learn the run's
+  // classes while it may still open a pipe to look at memory with.)
+  const std::string control = result_ + ".control";
+  ASSERT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list(), control.c_str(), 0), 2);
   struct rlimit previous {};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
   // The list file and the new result file open; the listed files cannot.
