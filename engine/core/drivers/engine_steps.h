@@ -89,7 +89,7 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
 using CopyOutcome = UndoStore::CopyOutcome;
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
                        writers::FlushPool& pool, writers::Turns& lines,
-                       std::shared_future<CopyOutcome>& stored);
+                       writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored);
 void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine);
 // The undo store's safe copy follows a file rewritten under a new identity.
 void CopyFollows(const EngineParts& parts, const platform::FileIdentity& before,

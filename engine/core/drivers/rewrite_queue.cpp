@@ -111,7 +111,7 @@ bool RewriteQueue::OrderedOutput::RetriesWithNextPair() const {
 bool PendingCopy::Take(DriverRun& run, RewriteQueue& queue, std::string_view path) {
   const std::string& original = run.file().path();
   if (BeginSafeStore(run.parts(), original, run.routine(), queue.pool(), queue.lines(),
-                     stored_) != 1) {
+                     queue.list_lines(), stored_) != 1) {
     stored_ = {};
     run.Record(SafeStoreFailed(path), kSafeCopyContext);
     return false;

@@ -25,6 +25,7 @@
 #include "drivers/engine_steps.h"
 #include "drivers/run_output.h"
 #include "writers/flush_pool.h"
+#include "writers/grouped_append.h"
 
 namespace tenvik::drivers {
 
@@ -42,6 +43,7 @@ class RewriteQueue {
   bool overlapped() const { return pool_.overlapped(); }
   writers::FlushPool& pool() { return pool_; }
   writers::Turns& lines() { return lines_; }
+  writers::GroupedAppend& list_lines() { return list_lines_; }
 
   // The run's output that first tells every earlier file.
   RunOutput& output() { return ordered_; }
@@ -93,6 +95,7 @@ class RewriteQueue {
   size_t depth_;
   writers::Turns renames_;
   writers::Turns lines_;
+  writers::GroupedAppend list_lines_;  // the undo list's
   // Last: its threads end before the turns they wait on go.
   writers::FlushPool pool_;
 };

@@ -53,8 +53,8 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
 
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
                        writers::FlushPool& pool, writers::Turns& lines,
-                       std::shared_future<CopyOutcome>& stored) {
-  return parts.undo->BeginSafeStore(path.c_str(), routine, pool, lines, stored);
+                       writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored) {
+  return parts.undo->BeginSafeStore(path.c_str(), routine, pool, lines, list_lines, stored);
 }
 
 void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine) {

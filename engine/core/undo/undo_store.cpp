@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/whole_file.h"
 #include "writers/file_copy.h"
+#include "writers/grouped_append.h"
 #include "writers/private_copy.h"
 #include "writers/safe_write.h"
 
@@ -70,15 +71,17 @@ std::string NotStored(const std::string& original, const std::string& why) {
 int32_t UndoStore::SafeStore(const char* path, const char* routine) {
   writers::FlushPool in_line(0);
   writers::Turns lines;
+  writers::GroupedAppend list_lines;
   std::shared_future<CopyOutcome> stored;
-  if (BeginSafeStore(path, routine, in_line, lines, stored) != 1) return -1;
+  if (BeginSafeStore(path, routine, in_line, lines, list_lines, stored) != 1) return -1;
   if (stored.get().stored) return 1;
   CopyFailed(stored.get(), routine);
   return -1;
 }
 
 int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
-                                  writers::Turns& lines, std::shared_future<CopyOutcome>& stored) {
+                                  writers::Turns& lines, writers::GroupedAppend& list_lines,
+                                  std::shared_future<CopyOutcome>& stored) {
   if (path == nullptr || *path == '\0' || !has_file()) return -1;
   const std::string original = path;
   auto refuse = [&](const std::string& why) {
@@ -122,7 +125,7 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers
   entry.original = original;
   entry.time = undo_file::TimeNow();
   if (turns) writers::HoldTemporary(temporary);
-  stored = pool.Submit<CopyOutcome>([=, this, entry = std::move(entry)]() mutable {
+  stored = pool.Submit<CopyOutcome>([=, this, &list_lines, entry = std::move(entry)]() mutable {
     writers::TurnGuard turn(turns, ticket);
     platform::FileOps& ops = platform::Ops();
     CopyOutcome outcome{false, {}, status.id, {}};
@@ -155,11 +158,15 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers
     }
     if (turns) writers::ReleaseTemporary(temporary);
     ++copy_counter_;
-    // The copy and the line are flushed, and then the folder that names them
-    // both: until it is, a crash after the original changes could keep the
-    // new original and lose the copy's name.
-    if (!writers::AppendToFile(list_file_, undo_file::FormatLine(entry),
-                               writers::FolderFlush::kAfterAppend)) {
+    // The line is appended in file order; then the list and the folder that
+    // names the copy and the list are flushed: until they are, a crash after
+    // the original changes could keep the new original and lose the copy's
+    // name. The lines of the files whose turns ended meanwhile are flushed
+    // with it, in one flush.
+    uint64_t line = 0;
+    const bool appended = list_lines.Append(list_file_, undo_file::FormatLine(entry), line);
+    turn.Done();
+    if (!appended || !list_lines.Flush(line)) {
       outcome.record = NotStored(original, platform::Reason(errno) + " (adding its line to " +
                                                list_file_ + " and flushing its folder)");
       return outcome;

@@ -19,6 +19,7 @@
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
 #include "writers/flush_pool.h"
+#include "writers/grouped_append.h"
 #include "writers/match_writers.h"
 
 namespace tenvik {
@@ -61,11 +62,13 @@ class UndoStore : public Reporter {
   // refusal is recorded and answers -1, as SafeStore), the copy's bytes
   // under a temporary name. Handed to `pool`: the copy's flush, then, in
   // the order of the tickets of `lines`, its name (numbered in file order,
-  // as SafeStore numbers them), its rename, its line, the list's and the
-  // folder's flush. 1 with `stored` to wait on (already there when the file
-  // was stored before in this run).
+  // as SafeStore numbers them), its rename and its line appended through
+  // `list_lines`; then the list's and the folder's flush, shared with the
+  // lines of other files appended meanwhile. 1 with `stored` to wait on
+  // (already there when the file was stored before in this run).
   int32_t BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
-                         writers::Turns& lines, std::shared_future<CopyOutcome>& stored);
+                         writers::Turns& lines, writers::GroupedAppend& list_lines,
+                         std::shared_future<CopyOutcome>& stored);
   // A handed-over copy failed: records why, naming `routine`, and forgets it.
   void CopyFailed(const CopyOutcome& outcome, const char* routine);
   // The safe copy taken of a file in this run, or "".

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
@@ -104,6 +105,8 @@ TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheLis
   {
     FailingFileOps ops;
     ops.FailFsyncOf(undo_folder_, EIO);  // the first flush of the undo folder only
+    // One file at a time: b's line is not in the flush that fails.
+    writers::ScopedFlushThreads in_line(0);
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(Block(), 1);
   }
@@ -118,6 +121,41 @@ TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheLis
   const std::string list = ReadFile(undo_list_);
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1) << list;
   EXPECT_EQ(list.rfind(b + "\t", 0), 0u) << "only the copy of the file that changed is listed";
+}
+
+// Files flushing together share the flushes of the undo list: when one
+// fails, every file whose line it was to make durable is left unchanged and
+// unlisted, and the others change and are listed.
+TEST_F(SafeCopyDurability, AFailedFlushOfSharedUndoLinesLeavesEachOfItsFilesUnchangedAndUnlisted) {
+  constexpr int kFiles = 24;
+  std::map<std::string, std::string> files;  // name: path
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    files[name] = AddFile(name, "needle");
+  }
+  int32_t answer = 0;
+  {
+    FailingFileOps ops;
+    ops.FailFsyncOf(undo_folder_, EIO);
+    writers::ScopedFlushThreads overlapped(8);
+    platform::ScopedFileOps installed(ops);
+    answer = Block();
+  }
+  const Entries failed = ListOf(TV_ERROR_LIST);
+  const Entries changed = ListOf(TV_RESULT_LIST);
+  EXPECT_GE(failed.size(), 1u);
+  EXPECT_EQ(failed.size() + changed.size(), static_cast<size_t>(kFiles));
+  EXPECT_EQ(answer, static_cast<int32_t>(changed.size()));
+  const std::string list = ReadFile(undo_list_);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), static_cast<long>(changed.size())) << list;
+  for (const auto& [name, flag] : failed) {
+    EXPECT_EQ(ReadFile(files[name]), "needle") << name;
+    EXPECT_EQ(list.find(files[name] + "\t"), std::string::npos) << name << " is listed";
+  }
+  for (const auto& [name, flag] : changed) {
+    EXPECT_EQ(ReadFile(files[name]), "pin") << name;
+    EXPECT_NE(list.find(files[name] + "\t"), std::string::npos) << name << " is not listed";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "writers/grouped_append.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "platform/file_ops.h"
+#include "platform/file_status.h"
+#include "writers/file_copy.h"
+#include "writers/folder_sync.h"
+
+namespace tenvik::writers {
+
+GroupedAppend::~GroupedAppend() {
+  if (fd_ >= 0) CloseQuietly(fd_);
+}
+
+bool GroupedAppend::Append(const std::string& path, std::string_view bytes, uint64_t& ticket) {
+  platform::FileOps& ops = platform::Ops();
+  std::lock_guard lock(mutex_);
+  if (fd_ < 0) {
+    const int fd = ops.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    if (fd < 0) return false;
+    platform::FileStatus status;
+    if (!platform::StatOpenFile(fd, status)) {
+      CloseQuietly(fd);
+      return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    size_ = durable_size_ = status.size;
+  }
+  if (!platform::WriteAll(fd_, bytes.data(), bytes.size())) {
+    // A part of a line would join the next line appended.
+    const int saved = errno;
+    ops.Ftruncate(fd_, static_cast<off_t>(size_));
+    errno = saved;
+    return false;
+  }
+  size_ += bytes.size();
+  ticket = next_ticket_++;
+  return true;
+}
+
+bool GroupedAppend::Flush(uint64_t ticket) {
+  std::unique_lock lock(mutex_);
+  while (ticket >= durable_) {
+    if (flushing_) {
+      flushed_.wait(lock);
+    } else {
+      FlushGroup(lock);
+    }
+  }
+  for (const Failure& failure : failures_) {
+    if (ticket >= failure.from && ticket < failure.to) {
+      errno = failure.error;
+      return false;
+    }
+  }
+  return true;
+}
+
+void GroupedAppend::FlushGroup(std::unique_lock<std::mutex>& lock) {
+  flushing_ = true;
+  const uint64_t group_end = next_ticket_;
+  const uint64_t group_size = size_;
+  lock.unlock();
+  // The folder too: it holds the file's name when the first line made it,
+  // and the names of what the lines point to (renamed into it before they
+  // were appended).
+  const bool flushed = platform::Ops().Fsync(fd_) == 0 && SyncFolderOf(path_);
+  const int error = errno;
+  lock.lock();
+  if (flushed) {
+    durable_ = group_end;
+    durable_size_ = group_size;
+  } else {
+    // What the failed flush left on the disk is not known: the group is cut
+    // off, and so is every line appended after it, as a line that follows
+    // a lost one would be read without it.
+    platform::Ops().Ftruncate(fd_, static_cast<off_t>(durable_size_));
+    failures_.push_back(Failure{durable_, next_ticket_, error});
+    size_ = durable_size_;
+    durable_ = next_ticket_;
+  }
+  flushing_ = false;
+  flushed_.notify_all();
+}
+
+}  // namespace tenvik::writers
