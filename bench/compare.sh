@@ -200,9 +200,18 @@ if wants replace; then
   prepare="rm -rf $(q "$target") $(q "$work/undo") && cp -a $(q "$corpus") $(q "$target") && sync"
   engine_replace="$host ReplaceString --folder $(q "$target") --pattern '*.txt' --pair $(q "$needle=$replacement")"
   peer="cd $(q "$target") && rg -l -F -j1 -- $(q "$needle") . | xargs -r -d '\n' sed -i $(q "$sed_script") && sync"
-  pairing "replace undo off" "<= 1.2" "$prepare" engine "$engine_replace" peer "$peer"
+  # BEFORE=<build dir of an earlier tree> times its engine too, in the same
+  # turns: the replace figures before and after a change, side by side.
+  before=()
+  if [[ -n ${BEFORE:-} ]]; then
+    before_host=$(realpath "$BEFORE/bin/tenvik-bench")
+    before=(before "${engine_replace/#$host/$before_host}")
+  fi
+  pairing "replace undo off" "<= 1.2" "$prepare" engine "$engine_replace" peer "$peer" \
+    "${before[@]}"
+  ((${#before[@]})) && before[1]+=" --undo --undo-file $(q "$undo")"
   pairing "replace undo on" "<= 1.5" "$prepare" \
-    engine "$engine_replace --undo --undo-file $(q "$undo")" peer "$peer"
+    engine "$engine_replace --undo --undo-file $(q "$undo")" peer "$peer" "${before[@]}"
 fi
 
 # --- dense matches -----------------------------------------------------------------

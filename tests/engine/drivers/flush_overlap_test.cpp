@@ -7,6 +7,10 @@
 // rename, or its line's) is found out after the file was rewritten into its
 // temporary, so the host has seen that file's "Now replacing" status and
 // progress, though the file is told, recorded and left exactly as before.
+// And files flushing together share the flushes of their undo lines: when
+// such a flush fails, it fails each file whose line it was to make durable,
+// the first and maybe some after it, each told, recorded and left as the
+// first.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -169,9 +173,38 @@ class FlushOverlap : public DriverTest, public ::testing::WithParamInterface<Cas
   }
 };
 
+// What a run without overlap would have told had the `failed` first files
+// u0, u1, ... all failed as u0 did, their undo lines' flush failing.
+Seen FailedAsTheFirst(Seen alone, size_t failed, const std::string& data) {
+  const std::string first_records = alone.records;
+  for (size_t i = 1; i < failed; ++i) {
+    const std::string name = "u" + std::to_string(i) + ".txt";
+    std::erase_if(alone.results, [&](const auto& entry) { return entry.first == name; });
+    alone.errors.emplace_back(name, -1);
+    alone.files[name] = "file " + std::to_string(i) + " needle and needle\r\n";
+    const size_t line = alone.undo_list.find(data + "/" + name + "\t");
+    if (line != std::string::npos) {
+      alone.undo_list.erase(line, alone.undo_list.find('\n', line) + 1 - line);
+    }
+    std::string records = first_records;
+    for (size_t at = records.find("/u0.txt"); at != std::string::npos;
+         at = records.find("/u0.txt", at + 1)) {
+      records.replace(at, 7, "/" + name);
+    }
+    alone.records += records;
+    --alone.answer;
+  }
+  return alone;
+}
+
 TEST_P(FlushOverlap, TellsWhatARunWithoutOverlapTells) {
-  const Seen alone = RunWith(0);
+  Seen alone = RunWith(0);
   const Seen overlapped = RunWith(8);
+  if (GetParam() == Case::kUndoFolderNotFlushed) {
+    ASSERT_EQ(alone.errors, (Entries{{"u0.txt", -1}}));
+    ASSERT_GE(overlapped.errors.size(), 1u);
+    alone = FailedAsTheFirst(alone, overlapped.errors.size(), data_);
+  }
   EXPECT_EQ(overlapped.answer, alone.answer);
   EXPECT_EQ(overlapped.results, alone.results);
   EXPECT_EQ(overlapped.no_match, alone.no_match);

@@ -40,7 +40,10 @@ class FailingFileOps : public platform::FileOps {
     refused_part_ = std::move(part);
     refused_error_ = error;
   }
-  int Calls(Call call) const { return seen_[static_cast<int>(call)]; }
+  int Calls(Call call) const {
+    std::lock_guard lock(mutex_);
+    return seen_[static_cast<int>(call)];
+  }
   // The first fsync of a descriptor opened on exactly `path` fails with `error`.
   void FailFsyncOf(std::string path, int error = EIO) {
     fsync_failing_path_ = std::move(path);
@@ -91,7 +94,7 @@ class FailingFileOps : public platform::FileOps {
   int fsync_failing_error_ = 0;
   std::vector<std::string> journal_;
   std::map<std::string, std::string> renamed_from_;
-  std::mutex mutex_;  // guards the counters, the paths and the journal
+  mutable std::mutex mutex_;  // guards the counters, the paths and the journal
 };
 
 }  // namespace tenvik::testing
