@@ -30,23 +30,20 @@ tidy: configure
 	@JOBS=$(JOBS) bash scripts/tidy.sh $(BUILD_DIR)
 
 # A sanitizer build: its own folder, every target built with the sanitizers,
-# then CTest with options that make every finding fail its test.
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:suppressions=$(CURDIR)/scripts/sanitizers/asan.supp \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0 \
+# then CTest with options that make every finding fail its test. Qt is not
+# built with ThreadSanitizer: the checker ignores what Qt's own threads do
+# (ignore_noninstrumented_modules), and still sees every access of ours.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/sanitizers/tsan.supp
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1
 TESTS ?= .
 
-asan: setup
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTENVIK_SANITIZE=address;undefined" >/dev/null
-	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen TZ=UTC LANG=C.UTF-8 \
-	  ctest --output-on-failure -j $(JOBS) -R '$(TESTS)'
-
-tsan: setup
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTENVIK_SANITIZE=thread >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
-	@cd build-tsan && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen TZ=UTC LANG=C.UTF-8 \
+asan: SANITIZE = address;undefined
+tsan: SANITIZE = thread
+asan tsan: setup
+	@cmake -S . -B build-$@ -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTENVIK_SANITIZE=$(SANITIZE)" >/dev/null
+	@cmake --build build-$@ -j $(JOBS)
+	@cd build-$@ && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen TZ=UTC LANG=C.UTF-8 \
 	  ctest --output-on-failure -j $(JOBS) -R '$(TESTS)'
 
 clean:
