@@ -156,9 +156,15 @@ class DriverRun {
   bool count_only_ = false;
   std::unique_ptr<CountingStream> counting_;
   SearchAhead* ahead_ = nullptr;
-  const AheadFile* ahead_file_ = nullptr;  // the file in hand, when it was worked on ahead
+  // The content of a file searched ahead whose content the worker kept
+  // not, read again for a search the worker did not make (the host
+  // changed the string pairs during the run); the host sees nothing of it.
+  std::string_view ReadAgain(const FileToRun& entry);
+
+  AheadFile* ahead_file_ = nullptr;  // the file in hand, when it was worked on ahead
   size_t ahead_search_ = 0;                // its next search
   ItemList* ahead_matches_ = nullptr;      // the matches of its last search
+  FilePath read_again_;
 };
 
 // True for a file name that is given and not empty.

@@ -149,6 +149,9 @@ std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& ar
   job.parts = &parts;
   job.flags = run.flags();
   job.listed = run.ListsMatches();
+  // The run searches a file again itself where the host stops its
+  // exclusion search, so with one the content stays.
+  job.keeps_content = job.listed || parts.exclusion->HasPattern();
   job.smallest = platform::WorkerThreadsForced() ? 0 : kSmallestAhead;
   job.largest = run.CountingWindow();
   if (from_pairs) {

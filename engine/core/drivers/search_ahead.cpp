@@ -11,8 +11,10 @@
 namespace tenvik::drivers {
 
 namespace {
-// Files ahead per worker: enough that no worker waits for the calling thread.
-constexpr size_t kFilesPerWorker = 4;
+// Files ahead per worker: enough that no worker waits for the calling
+// thread. Files whose content the run keeps hold memory, so fewer.
+constexpr size_t kFilesPerWorkerKept = 4;
+constexpr size_t kFilesPerWorker = 16;
 // Files one worker claims at a time, at most: small files then cost the
 // window's lock once for several.
 constexpr uint64_t kMostClaimed = 8;
@@ -43,7 +45,8 @@ SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
     : job_(std::move(job)), scan_list_(scan_list), workers_(workers) {
   find_model_.CopyPatternFrom(*job_.parts->find);
   exclusion_model_.CopyPatternFrom(*job_.parts->exclusion);
-  const size_t count = std::max<size_t>(2, workers_ * kFilesPerWorker);
+  const size_t per_worker = job_.keeps_content ? kFilesPerWorkerKept : kFilesPerWorker;
+  const size_t count = std::max<size_t>(2, workers_ * per_worker);
   refill_batch_ = std::max<size_t>(1, count / 2);
   for (size_t i = 0; i < count; ++i) slots_.push_back(std::make_unique<Slot>());
 }
@@ -64,7 +67,7 @@ void SearchAhead::Stop() {
   slots_.clear();
 }
 
-const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
+AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
   if (stopped_) return nullptr;
   uint64_t taken = taken_.load(std::memory_order_relaxed);
   if (in_hand_) {
@@ -108,15 +111,15 @@ const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
 }
 
 // Waits until file n, the first of the window, is done; rather than sleep
-// while no worker has begun it, this thread works on it itself.
+// while files wait that no worker has begun, this thread works on them.
 void SearchAhead::AwaitFile(uint64_t n) {
   Slot& slot = SlotOf(n);
   while (!slot.done.load(std::memory_order_acquire)) {
     std::unique_lock lock(mutex_);
     uint64_t first = 0;
-    if (started_ == n && Claim(1, first) == 1) {
+    if (Claim(1, first) == 1) {
       lock.unlock();
-      WorkOn(first, own_recorder_);
+      WorkOn(first, own_recorder_, own_scratch_);
       continue;
     }
     // Bytes released may let a file waiting for room start.
@@ -128,21 +131,24 @@ void SearchAhead::AwaitFile(uint64_t n) {
   }
 }
 
-// A file listed without its size: its size, before it is loaded, so that a
-// large one waits for room in the window as one listed with it does, and
-// several workers never load several large files at once.
-void SearchAhead::WaitForRoom(uint64_t n, Slot& slot) {
-  platform::FileStatus status;
-  if (!platform::StatListed(slot.path.c_str(), {}, status) || status.size <= kLargeFile) return;
-  const auto size = static_cast<int64_t>(std::min<uint64_t>(status.size, INT64_MAX));
+// A large file listed without its size waits for room in the window as
+// one listed with it does, so several workers never load several large
+// files at once.
+bool SearchAhead::WaitForRoom(uint64_t n, Slot& slot, uint64_t file_size) {
+  const auto size = static_cast<int64_t>(std::min<uint64_t>(file_size, INT64_MAX));
   std::unique_lock lock(mutex_);
-  ++room_waiters_;
-  room_.wait(lock, [&] {
+  const auto fits = [&] {
     return stop_.load() || n == taken_.load() || held_bytes_.load() + size <= kWindowBytes;
-  });
-  --room_waiters_;
+  };
+  const bool waited = !fits();
+  if (waited) {
+    ++room_waiters_;
+    room_.wait(lock, fits);
+    --room_waiters_;
+  }
   held_bytes_ += size - slot.bytes;
   slot.bytes = size;
+  return waited;
 }
 
 void SearchAhead::NoteRoom() {
@@ -158,6 +164,7 @@ void SearchAhead::Release(Slot& slot) {
     if (search.matches != nullptr) search.matches->Clear();
   }
   slot.exclusion.match_list().Clear();
+  slot.result.entry.reset();
 }
 
 // Queues the selected entries after the window's last, while slots are free.
@@ -229,6 +236,7 @@ uint64_t SearchAhead::Claim(uint64_t most, uint64_t& first) {
 
 void SearchAhead::Work() {
   bridge::TraceRecorder recorder(stop_);
+  FilePath scratch;
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stop_.load()) return;
@@ -245,39 +253,23 @@ void SearchAhead::Work() {
       continue;
     }
     lock.unlock();
-    for (uint64_t n = first; n < first + claimed; ++n) WorkOn(n, recorder);
+    for (uint64_t n = first; n < first + claimed; ++n) WorkOn(n, recorder, scratch);
     lock.lock();
   }
 }
 
-void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder) {
+void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder, FilePath& scratch) {
   Slot& slot = SlotOf(n);
-  bool left_to_run = false;
-  if (job_.largest != UINT64_MAX && !slot.sized) {
-    platform::FileStatus status;
-    left_to_run = platform::StatListed(slot.path.c_str(), {}, status) && status.size > job_.largest;
-    // Either way there is no room to wait for: a file no larger than the
-    // window is not large, and a larger one is not loaded here.
-    slot.sized = true;
-  } else if (slot.sized) {
-    left_to_run = static_cast<uint64_t>(slot.bytes) > job_.largest;
+  try {
+    // A file left to the run counts as failed here: the run reads it itself.
+    slot.failed = !DoFile(n, slot, recorder, scratch);
+  } catch (...) {
+    // Out of memory, say: the run does this file itself, with its own
+    // answer to that, instead of the process ending here.
+    recorder.RecordInto(nullptr);
+    slot.failed = true;
   }
-  if (left_to_run) {
-    slot.failed = true;  // the run reads it itself
-    slot.result.loaded = -1;
-  } else {
-    if (!slot.sized) WaitForRoom(n, slot);
-    try {
-      DoFile(slot, recorder);
-      slot.failed = false;
-    } catch (...) {
-      // Out of memory, say: the run does this file itself, with its own
-      // answer to that, instead of the process ending here.
-      recorder.RecordInto(nullptr);
-      slot.failed = true;
-      slot.result.loaded = -1;
-    }
-  }
+  if (slot.failed) slot.result.loaded = -1;
   const int64_t loaded = std::max<int64_t>(slot.result.loaded, 0);
   if (loaded != slot.bytes) held_bytes_ += loaded - slot.bytes;
   slot.bytes = loaded;
@@ -312,9 +304,11 @@ void SearchAhead::PrepareEngines(Slot& slot) {
 
 // What DriverRun::LoadFile and DriverRun::Search do with a file, without
 // the host: the same calls, their polls and progress recorded.
-void SearchAhead::DoFile(Slot& slot, bridge::TraceRecorder& recorder) {
+bool SearchAhead::DoFile(uint64_t n, Slot& slot, bridge::TraceRecorder& recorder,
+                         FilePath& scratch) {
   PrepareEngines(slot);
   AheadFile& result = slot.result;
+  FilePath& file = job_.keeps_content ? result.file : scratch;
   result.load_trace.Clear();
   result.check_trace.Clear();
   result.exclusion_trace.Clear();
@@ -325,21 +319,40 @@ void SearchAhead::DoFile(Slot& slot, bridge::TraceRecorder& recorder) {
     search.found = -1;
     search.matches = nullptr;
   }
-  recorder.Attach(result.file);
-  recorder.RecordInto(&result.load_trace);
+  result.entry.reset();
   result.loaded = -1;
-  if (slot.path.find('\0') == std::string::npos && result.file.SetPath(slot.path) == 1) {
-    result.loaded = result.file.Load();
+  if (slot.path.find('\0') == std::string::npos && file.SetPath(slot.path) == 1) {
+    // The status read once: for the size this needs, then for the load.
+    FilePath::LoadStatus listed = file.StatForLoad();
+    if (!slot.sized && listed.found) {
+      if (listed.status.size > job_.largest) return false;
+      // After a wait the file may have changed: its status is read again.
+      if (listed.status.size > kLargeFile && WaitForRoom(n, slot, listed.status.size)) {
+        listed = file.StatForLoad();
+      }
+    } else if (slot.sized && static_cast<uint64_t>(slot.bytes) > job_.largest) {
+      return false;
+    }
+    recorder.Attach(file);
+    recorder.RecordInto(&result.load_trace);
+    result.loaded = file.LoadWith(listed);
   }
-  result.out_of_resources = result.loaded < 0 && result.file.LoadRanOutOfResources();
-  result.load_error = result.file.load_error();
-  if (result.loaded < 0) return recorder.RecordInto(nullptr);
+  result.entry = std::make_unique<FileItem>(slot.path);
+  result.out_of_resources = result.loaded < 0 && file.LoadRanOutOfResources();
+  result.load_error = file.load_error();
+  if (result.loaded < 0) {
+    recorder.RecordInto(nullptr);
+    return true;
+  }
   if (job_.flags.text_check) {
     recorder.RecordInto(&result.check_trace);
-    result.control_position = result.file.ControlCharacterPosition();
-    if (result.control_position >= 0) return recorder.RecordInto(nullptr);
+    result.control_position = file.ControlCharacterPosition(&result.control_byte);
+    if (result.control_position >= 0) {
+      recorder.RecordInto(nullptr);
+      return true;
+    }
   }
-  const std::string_view text = result.file.content();
+  const std::string_view text = file.content();
   EngineParts parts;
   parts.exclusion = &slot.exclusion;
   recorder.Attach(slot.exclusion);
@@ -356,6 +369,7 @@ void SearchAhead::DoFile(Slot& slot, bridge::TraceRecorder& recorder) {
     search.matches = &parts.find->match_list();
   }
   recorder.RecordInto(nullptr);
+  return true;
 }
 
 }  // namespace tenvik::drivers

@@ -17,6 +17,7 @@
 
 #include "bridge/host_trace.h"
 #include "drivers/driver_run.h"
+#include "files/file_item.h"
 #include "files/file_path.h"
 #include "patterns/pattern_engine.h"
 
@@ -31,16 +32,20 @@ struct AheadSearch {
 
 // What loading and searching one file gave on a worker.
 struct AheadFile {
-  FilePath file;  // the loaded content
+  FilePath file;  // the loaded content, when the job keeps it
   int64_t loaded = -1;
   bool out_of_resources = false;
   int load_error = 0;
   bridge::HostTrace load_trace;
   int64_t control_position = -1;  // the plain-text check, when asked for
+  uint8_t control_byte = 0;       // the byte found there
   bridge::HostTrace check_trace;
   int32_t exclusion_found = -1;
   bridge::HostTrace exclusion_trace;
   std::vector<AheadSearch> searches;  // one per search pattern, in order
+  // The file's entry in a result list, made here so that the run only
+  // appends it; null when it could not be made.
+  std::unique_ptr<FileItem> entry;
 };
 
 // What the workers do with each file.
@@ -48,6 +53,11 @@ struct AheadJob {
   const EngineParts* parts = nullptr;
   RunFlags flags;
   bool listed = false;  // matches listed (for a report) instead of counted
+  // The run reads each file's content itself: it reports the matches, or
+  // may search again where the host stopped an exclusion search. Otherwise
+  // each worker loads into one buffer of its own, which stays in its
+  // cache, and hands over only what it found.
+  bool keeps_content = true;
   // The find texts of the selected string pairs, one search each; none:
   // one search with the find engine's own pattern.
   std::vector<std::string> pair_texts;
@@ -75,7 +85,7 @@ class SearchAhead {
   // valid until the next Take. Null when that entry was not worked on ahead
   // (the list changed under the run, or the workers stopped): the caller
   // does the file itself.
-  const AheadFile* Take(size_t position, const std::string& path);
+  AheadFile* Take(size_t position, const std::string& path);
   // Joins the workers and frees every file; Take answers null from then on.
   void Stop();
 
@@ -91,13 +101,16 @@ class SearchAhead {
   // window's bytes allow; answers the first and the count. Lock held.
   uint64_t Claim(uint64_t most, uint64_t& first);
   void Work();
-  // Loads and searches claimed file n, then marks it done.
-  void WorkOn(uint64_t n, bridge::TraceRecorder& recorder);
+  // Loads and searches claimed file n, then marks it done. `scratch` loads
+  // it when the job keeps no content.
+  void WorkOn(uint64_t n, bridge::TraceRecorder& recorder, FilePath& scratch);
   void AwaitFile(uint64_t n);
-  void WaitForRoom(uint64_t n, Slot& slot);
+  // Waits until a file of `size` bytes fits in the window; true when it had to.
+  bool WaitForRoom(uint64_t n, Slot& slot, uint64_t size);
   // Wakes the workers waiting for room, after bytes went or the run moved on.
   void NoteRoom();
-  void DoFile(Slot& slot, bridge::TraceRecorder& recorder);
+  // False when the file is left to the run: larger than it takes ahead.
+  bool DoFile(uint64_t n, Slot& slot, bridge::TraceRecorder& recorder, FilePath& scratch);
   void PrepareEngines(Slot& slot);
 
   AheadJob job_;
@@ -120,6 +133,7 @@ class SearchAhead {
   std::atomic<int> room_waiters_{0};
   std::atomic<bool> stop_{false};
   bridge::TraceRecorder own_recorder_{stop_};  // for files the calling thread works on
+  FilePath own_scratch_;
   uint64_t queued_ = 0;   // files queued (by the calling thread, lock held)
   uint64_t started_ = 0;  // files begun (lock held)
   size_t idle_ = 0;       // workers waiting for work (lock held)

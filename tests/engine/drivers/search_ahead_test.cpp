@@ -137,6 +137,8 @@ const AheadCase kCases[] = {
     {"FindString", true},
     {"FindStringReportExclusion", true, true, true},
     {"FindStringTextCheckReport", true, true, false, true},
+    // Workers keep no content: the byte the text check stops at comes from them.
+    {"FindStringTextCheck", true, false, false, true},
 };
 
 TEST_F(SearchAhead, SameCallsListsRecordsAndReportsAsOneThread) {
