@@ -1,6 +1,7 @@
 #include "drivers/search_ahead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "bridge/callbacks.h"
@@ -17,7 +18,7 @@ constexpr size_t kFilesPerWorkerKept = 4;
 constexpr size_t kFilesPerWorker = 16;
 // Files one worker claims at a time, at most: small files then cost the
 // window's lock once for several.
-constexpr uint64_t kMostClaimed = 8;
+constexpr uint64_t kMostClaimed = 4;
 constexpr uint64_t kFilesPerWake = 4;
 // Bytes of content ahead; one file larger than this is still taken, alone.
 constexpr int64_t kWindowBytes = int64_t{64} << 20;
@@ -26,6 +27,25 @@ constexpr int64_t kWindowBytes = int64_t{64} << 20;
 constexpr uint64_t kLargeFile = uint64_t{16} << 20;
 // A released file keeps its buffer for the next file up to this size.
 constexpr int64_t kKeptContent = int64_t{2} << 20;
+// How long a thread that finds nothing to do watches for work before it
+// sleeps: the next files are usually near, and waking a sleeping thread
+// costs the waker far more than this on some machines.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(50);
+
+// True as soon as `ready` is; false when it is not within `period`.
+template <class Ready>
+bool WatchFor(std::chrono::microseconds period, Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + period;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
 }  // namespace
 
 struct SearchAhead::Slot {
@@ -47,7 +67,7 @@ SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
   exclusion_model_.CopyPatternFrom(*job_.parts->exclusion);
   const size_t per_worker = job_.keeps_content ? kFilesPerWorkerKept : kFilesPerWorker;
   const size_t count = std::max<size_t>(2, workers_ * per_worker);
-  refill_batch_ = std::max<size_t>(1, count / 2);
+  refill_batch_ = std::max<size_t>(1, count / 4);
   for (size_t i = 0; i < count; ++i) slots_.push_back(std::make_unique<Slot>());
 }
 
@@ -62,8 +82,8 @@ void SearchAhead::Stop() {
   }
   work_ready_.notify_all();
   room_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
-  threads_.clear();
+  // The first worker joins the others before it ends.
+  if (first_worker_.joinable()) first_worker_.join();
   slots_.clear();
 }
 
@@ -123,8 +143,13 @@ void SearchAhead::AwaitFile(uint64_t n) {
       continue;
     }
     // Bytes released may let a file waiting for room start.
-    if (idle_ > 0) work_ready_.notify_one();
+    if (idle_ > 0 && started_ < queued_) work_ready_.notify_one();
     if (room_waiters_.load() > 0) room_.notify_all();
+    lock.unlock();
+    if (WatchFor(kWatchBeforeSleep, [&] { return slot.done.load(std::memory_order_acquire); })) {
+      break;
+    }
+    lock.lock();
     awaited_.store(&slot);
     file_done_.wait(lock, [&] { return slot.done.load(); });
     awaited_.store(nullptr);
@@ -198,6 +223,7 @@ void SearchAhead::Fill(size_t position) {
       slot.done.store(false, std::memory_order_relaxed);
       ++added;
     }
+    queued_seen_.store(queued_, std::memory_order_release);
     // A worker woken takes several files and comes back for more before it
     // sleeps: one wake-up per few files is enough.
     const uint64_t wakes = std::min<uint64_t>((added + kFilesPerWake - 1) / kFilesPerWake, idle_);
@@ -207,15 +233,35 @@ void SearchAhead::Fill(size_t position) {
   if (added > 0) StartThreads();
 }
 
-// Threads start with the first files: a run of one file starts one.
+// Threads start with the first files: a run of one file starts one. This
+// thread starts only the first, which starts the others, since starting a
+// thread costs its starter a while on some machines.
 void SearchAhead::StartThreads() {
+  if (first_worker_.joinable()) return;
   try {
-    while (threads_.size() < workers_ && threads_.size() < queued_) {
-      threads_.emplace_back([this] { Work(); });
+    first_worker_ = std::thread([this] {
+      StartOtherWorkers();
+      Work();
+      for (std::thread& worker : other_workers_) worker.join();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the run goes on alone.
+    Stop();
+  }
+}
+
+void SearchAhead::StartOtherWorkers() {
+  uint64_t wanted = 0;
+  {
+    std::lock_guard lock(mutex_);
+    wanted = std::min<uint64_t>(workers_, queued_);
+  }
+  try {
+    while (other_workers_.size() + 1 < wanted && !stop_.load()) {
+      other_workers_.emplace_back([this] { Work(); });
     }
   } catch (const std::system_error&) {
-    // No thread to be had: the run goes on with those it has, or alone.
-    if (threads_.empty()) Stop();
+    // The run goes on with the workers it has.
   }
 }
 
@@ -237,6 +283,7 @@ uint64_t SearchAhead::Claim(uint64_t most, uint64_t& first) {
 void SearchAhead::Work() {
   bridge::TraceRecorder recorder(stop_);
   FilePath scratch;
+  bool watched = false;
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stop_.load()) return;
@@ -246,6 +293,20 @@ void SearchAhead::Work() {
                                                 kMostClaimed);
     uint64_t first = 0;
     const uint64_t claimed = Claim(share, first);
+    if (claimed == 0 && !watched) {
+      // Watched once, unlocked, for files queued meanwhile; then looked
+      // for again under the lock before sleeping, so no notice is missed.
+      watched = true;
+      const uint64_t seen = queued_;
+      lock.unlock();
+      WatchFor(kWatchBeforeSleep, [&] {
+        return stop_.load(std::memory_order_relaxed) ||
+               queued_seen_.load(std::memory_order_acquire) != seen;
+      });
+      lock.lock();
+      continue;
+    }
+    watched = false;
     if (claimed == 0) {
       ++idle_;
       work_ready_.wait(lock);

@@ -97,6 +97,8 @@ class SearchAhead {
   void Release(Slot& slot);
   void Fill(size_t position);
   void StartThreads();
+  // On the first worker: starts the others.
+  void StartOtherWorkers();
   // Claims the next files no one has begun, as many as `most` that the
   // window's bytes allow; answers the first and the count. Lock held.
   uint64_t Claim(uint64_t most, uint64_t& first);
@@ -135,12 +137,14 @@ class SearchAhead {
   bridge::TraceRecorder own_recorder_{stop_};  // for files the calling thread works on
   FilePath own_scratch_;
   uint64_t queued_ = 0;   // files queued (by the calling thread, lock held)
+  std::atomic<uint64_t> queued_seen_{0};  // queued_, for threads watching without the lock
   uint64_t started_ = 0;  // files begun (lock held)
   size_t idle_ = 0;       // workers waiting for work (lock held)
   std::atomic<uint64_t> taken_{0};         // files handed to the run
   std::atomic<int64_t> held_bytes_{0};     // of files begun and not yet released
   std::atomic<const Slot*> awaited_{nullptr};  // the file the run waits for
-  std::vector<std::thread> threads_;
+  std::thread first_worker_;
+  std::vector<std::thread> other_workers_;  // the first worker's own
 };
 
 }  // namespace tenvik::drivers
