@@ -288,7 +288,12 @@ int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err) 
         PrintEntries(engine, list, out);
       }
     }
+    const auto ending = std::chrono::steady_clock::now();
     engine.Terminate();
+    if (options.time_driver) {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - ending;
+      err << "Terminate " << took.count() << " s\n";
+    }
     return answer < 0 ? 1 : 0;
   } catch (const EngineBindError& e) {
     err << e.what() << '\n';

@@ -20,10 +20,21 @@ namespace {
 constexpr uint32_t kPollThreshold = 100;
 
 struct Entry {
+  // The name's first eight folded bytes, the first the highest, zeros after
+  // a shorter name: most names order by this alone.
+  uint64_t key;
   uint32_t offset;
   uint32_t length;
   unsigned char type;  // d_type
 };
+
+uint64_t SortKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    key = key << 8 | (i < name.size() ? FoldAscii(static_cast<unsigned char>(name[i])) : 0);
+  }
+  return key;
+}
 
 // The entries of one folder, names packed in one buffer.
 struct FolderEntries {
@@ -40,12 +51,13 @@ bool ReadFolder(const std::string& folder, FolderEntries& out) {
   while (struct dirent* d = platform::Ops().ReadDir(dir)) {
     if (d->d_name[0] == '.') continue;  // ".", ".." and hidden names
     const std::string_view name(d->d_name);
-    out.entries.push_back(Entry{static_cast<uint32_t>(out.names.size()),
+    out.entries.push_back(Entry{SortKey(name), static_cast<uint32_t>(out.names.size()),
                                 static_cast<uint32_t>(name.size()), d->d_type});
     out.names.append(name);
   }
   platform::Ops().CloseDir(dir);
   std::sort(out.entries.begin(), out.entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.key != b.key) return a.key < b.key;
     const std::string_view x = out.Name(a);
     const std::string_view y = out.Name(b);
     const int32_t folded = CompareFolded(x, y);
