@@ -15,7 +15,7 @@ namespace {
 // Files ahead per worker: enough that no worker waits for the calling
 // thread. Files whose content the run keeps hold memory, so fewer.
 constexpr size_t kFilesPerWorkerKept = 4;
-static const size_t kFilesPerWorker = getenv("FPW") ? atoi(getenv("FPW")) : 16;
+constexpr size_t kFilesPerWorker = 16;
 // Files one worker claims at a time, at most: small files then cost the
 // window's lock once for several.
 constexpr uint64_t kMostClaimed = 4;

@@ -1,6 +1,5 @@
 #pragma once
 // The item of every file list: a FilePath with a selection state and a flag.
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,11 +16,6 @@ class FileItem : public Item, public FilePath {
   // in the trash, or a driver failed on it; in a result list, the count of
   // matches or replacements of the last run.
   int32_t flag = 0;
-
-  // Listed files come from a pool of their own: a list of thousands then
-  // touches a few huge pages instead of a heap page every few dozen files.
-  static void* operator new(size_t bytes);
-  static void operator delete(void* item, size_t bytes);
 };
 
 }  // namespace tenvik

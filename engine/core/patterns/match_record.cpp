@@ -1,8 +1,12 @@
 #include "patterns/match_record.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
 
-#include "platform/slab_pool.h"
+#include "platform/process.h"
 
 namespace tenvik {
 
@@ -48,9 +52,94 @@ namespace {
 
 static_assert(sizeof(MatchRecord) <= 32, "a match is kept in 32 bytes");
 
+// Matches are carved from slabs: no heap header per match, and large runs
+// of them sit in huge pages. The first slab is small and stays; the others
+// go back once the last match is gone.
+class MatchPool {
+ public:
+  void* Take() {
+    Lock lock(busy_);
+    ++live_;
+    if (free_ != nullptr) {
+      Slot* slot = free_;
+      free_ = slot->next;
+      return slot;
+    }
+    if (next_ == end_ && !AddSlab()) {
+      --live_;
+      throw std::bad_alloc();
+    }
+    void* slot = next_;
+    next_ += kSlot;
+    return slot;
+  }
+
+  void Give(void* match) {
+    Lock lock(busy_);
+    auto* slot = static_cast<Slot*>(match);
+    slot->next = free_;
+    free_ = slot;
+    if (--live_ == 0) ReleaseAllButFirst();
+  }
+
+ private:
+  static constexpr size_t kSlot = 32;
+  static constexpr size_t kFirstSlab = size_t{64} << 10;
+  static constexpr size_t kSlab = size_t{2} << 20;  // one huge page
+  struct Slot {
+    Slot* next;
+  };
+  struct Slab {
+    char* start;
+    size_t bytes;
+  };
+  class Lock {
+   public:
+    explicit Lock(std::atomic_flag& flag) : flag_(flag) {
+      while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~Lock() { flag_.clear(std::memory_order_release); }
+
+   private:
+    std::atomic_flag& flag_;
+  };
+
+  bool AddSlab() {
+    const size_t bytes = slabs_.empty() ? kFirstSlab : kSlab;
+    try {
+      slabs_.reserve(slabs_.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    auto* start = static_cast<char*>(std::aligned_alloc(bytes, bytes));
+    if (start == nullptr) return false;
+    if (bytes == kSlab) platform::AdviseHugePages(start, bytes);
+    slabs_.push_back({start, bytes});
+    next_ = start;
+    end_ = start + bytes;
+    return true;
+  }
+
+  void ReleaseAllButFirst() {
+    free_ = nullptr;
+    if (slabs_.empty()) return;
+    for (size_t i = 1; i < slabs_.size(); ++i) std::free(slabs_[i].start);
+    slabs_.resize(1);
+    next_ = slabs_[0].start;
+    end_ = next_ + slabs_[0].bytes;
+  }
+
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+  std::vector<Slab> slabs_;
+  Slot* free_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  size_t live_ = 0;
+};
+
 // Made once and never destroyed: matches may outlive static destruction.
-platform::SlabPool& Pool() {
-  static auto* pool = new platform::SlabPool(sizeof(MatchRecord));
+MatchPool& Pool() {
+  static MatchPool* pool = new MatchPool;
   return *pool;
 }
 
