@@ -184,11 +184,18 @@ ItemList& DriverRun::matches() {
   return ahead_matches_ != nullptr ? *ahead_matches_ : parts_.find->match_list();
 }
 
-int32_t DriverRun::Search(const FileToRun& entry) {
+int32_t DriverRun::Search(const FileToRun& entry, std::string_view pair_text) {
   SendStatus(status::kParsing, entry.subject);
   ahead_matches_ = nullptr;
-  if (ahead_file_ != nullptr && ahead_search_ < ahead_file_->searches.size()) {
-    return SearchedAhead(ahead_file_->searches[ahead_search_++]);
+  if (ahead_file_ != nullptr) {
+    // The searches made ahead, in pair order; one the host's changes to the
+    // pairs passed over stays unused.
+    const std::vector<AheadSearch>& searches = ahead_file_->searches;
+    for (size_t j = ahead_search_; j < searches.size(); ++j) {
+      if (searches[j].find_text != pair_text) continue;
+      ahead_search_ = j + 1;
+      return SearchedAhead(searches[j]);
+    }
   }
   if (ahead_file_ == nullptr && file_.Streamed()) {
     exclusion_active_ = false;

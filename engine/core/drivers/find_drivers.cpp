@@ -76,7 +76,7 @@ FileEnd FindStringFile(DriverRun& run, const FileToRun& entry, const FindArgs& a
     if (SetFindPatternFromPair(run.parts(), pair->find_text, args.expression, args.caret) < 0) {
       return FileEnd::kFail;
     }
-    const int32_t found = run.Search(entry);
+    const int32_t found = run.Search(entry, pair->find_text);
     if (found < 0) return FileEnd::kFail;
     if (run.ShouldReview(found)) {
       const MatchDecision decision = run.Review(entry, DisplayMode(run), {});

@@ -361,6 +361,9 @@ void SearchAhead::PrepareEngines(Slot& slot) {
     slot.finds.push_back(std::move(find));
   }
   slot.result.searches.resize(searches);
+  for (size_t j = 0; j < job_.pair_texts.size(); ++j) {
+    slot.result.searches[j].find_text = job_.pair_texts[j];
+  }
 }
 
 // What DriverRun::LoadFile and DriverRun::Search do with a file, without

@@ -25,6 +25,7 @@ namespace tenvik::drivers {
 
 // One search of a file done ahead.
 struct AheadSearch {
+  std::string find_text;  // the string pair's find text; empty: the find engine's pattern
   bridge::HostTrace trace;
   int32_t found = -1;
   ItemList* matches = nullptr;  // its matches when they are listed
