@@ -56,9 +56,16 @@ struct SearchAhead::Slot {
   std::atomic<bool> done{false};
   bool failed = false;  // the work threw: the run does the file itself
   AheadFile result;
-  bool engines_ready = false;
-  PatternEngine exclusion;
-  std::vector<std::unique_ptr<PatternEngine>> finds;
+  Searchers searchers;  // when the run reads the matches: they stay here
+};
+
+// What a thread that works ahead keeps of its own: its recorder, and when
+// the job keeps no content, the file it loads into and its searchers.
+struct SearchAhead::Own {
+  explicit Own(const std::atomic<bool>& stop) : recorder(stop) {}
+  bridge::TraceRecorder recorder;
+  FilePath file;
+  Searchers searchers;
 };
 
 SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
@@ -68,7 +75,14 @@ SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
   const size_t per_worker = job_.keeps_content ? kFilesPerWorkerKept : kFilesPerWorker;
   const size_t count = std::max<size_t>(2, workers_ * per_worker);
   refill_batch_ = std::max<size_t>(1, count / 4);
-  for (size_t i = 0; i < count; ++i) slots_.push_back(std::make_unique<Slot>());
+  for (size_t i = 0; i < count; ++i) {
+    slots_.push_back(std::make_unique<Slot>());
+    slots_.back()->result.searches.resize(job_.pair_texts.empty() ? 1 : job_.pair_texts.size());
+    for (size_t j = 0; j < job_.pair_texts.size(); ++j) {
+      slots_.back()->result.searches[j].find_text = job_.pair_texts[j];
+    }
+  }
+  own_ = std::make_unique<Own>(stop_);
 }
 
 SearchAhead::~SearchAhead() { Stop(); }
@@ -139,7 +153,7 @@ void SearchAhead::AwaitFile(uint64_t n) {
     uint64_t first = 0;
     if (Claim(1, first) == 1) {
       lock.unlock();
-      WorkOn(first, own_recorder_, own_scratch_);
+      WorkOn(first, *own_);
       continue;
     }
     // Bytes released may let a file waiting for room start.
@@ -188,7 +202,7 @@ void SearchAhead::Release(Slot& slot) {
   for (AheadSearch& search : slot.result.searches) {
     if (search.matches != nullptr) search.matches->Clear();
   }
-  slot.exclusion.match_list().Clear();
+  slot.searchers.exclusion.match_list().Clear();
   slot.result.entry.reset();
 }
 
@@ -281,8 +295,7 @@ uint64_t SearchAhead::Claim(uint64_t most, uint64_t& first) {
 }
 
 void SearchAhead::Work() {
-  bridge::TraceRecorder recorder(stop_);
-  FilePath scratch;
+  Own own(stop_);
   bool watched = false;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -314,20 +327,20 @@ void SearchAhead::Work() {
       continue;
     }
     lock.unlock();
-    for (uint64_t n = first; n < first + claimed; ++n) WorkOn(n, recorder, scratch);
+    for (uint64_t n = first; n < first + claimed; ++n) WorkOn(n, own);
     lock.lock();
   }
 }
 
-void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder, FilePath& scratch) {
+void SearchAhead::WorkOn(uint64_t n, Own& own) {
   Slot& slot = SlotOf(n);
   try {
     // A file left to the run counts as failed here: the run reads it itself.
-    slot.failed = !DoFile(n, slot, recorder, scratch);
+    slot.failed = !DoFile(n, slot, own);
   } catch (...) {
     // Out of memory, say: the run does this file itself, with its own
     // answer to that, instead of the process ending here.
-    recorder.RecordInto(nullptr);
+    own.recorder.RecordInto(nullptr);
     slot.failed = true;
   }
   if (slot.failed) slot.result.loaded = -1;
@@ -342,10 +355,10 @@ void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder, FilePath& 
   }
 }
 
-void SearchAhead::PrepareEngines(Slot& slot) {
-  if (slot.engines_ready) return;
-  slot.engines_ready = true;
-  slot.exclusion.CopyPatternFrom(exclusion_model_);
+void SearchAhead::PrepareEngines(Searchers& searchers) {
+  if (searchers.ready) return;
+  searchers.ready = true;
+  searchers.exclusion.CopyPatternFrom(exclusion_model_);
   const size_t searches = job_.pair_texts.empty() ? 1 : job_.pair_texts.size();
   for (size_t j = 0; j < searches; ++j) {
     auto find = std::make_unique<PatternEngine>();
@@ -358,21 +371,18 @@ void SearchAhead::PrepareEngines(Slot& slot) {
     // The run reports from these matches on its own thread, polling the host.
     find->match_list().SetInterruptHook(&bridge::interr);
     find->match_list().SetProgressHook(&bridge::report);
-    slot.finds.push_back(std::move(find));
-  }
-  slot.result.searches.resize(searches);
-  for (size_t j = 0; j < job_.pair_texts.size(); ++j) {
-    slot.result.searches[j].find_text = job_.pair_texts[j];
+    searchers.finds.push_back(std::move(find));
   }
 }
 
 // What DriverRun::LoadFile and DriverRun::Search do with a file, without
 // the host: the same calls, their polls and progress recorded.
-bool SearchAhead::DoFile(uint64_t n, Slot& slot, bridge::TraceRecorder& recorder,
-                         FilePath& scratch) {
-  PrepareEngines(slot);
+bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
+  bridge::TraceRecorder& recorder = own.recorder;
+  Searchers& searchers = job_.keeps_content ? slot.searchers : own.searchers;
+  PrepareEngines(searchers);
   AheadFile& result = slot.result;
-  FilePath& file = job_.keeps_content ? result.file : scratch;
+  FilePath& file = job_.keeps_content ? result.file : own.file;
   result.load_trace.Clear();
   result.check_trace.Clear();
   result.exclusion_trace.Clear();
@@ -418,19 +428,20 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, bridge::TraceRecorder& recorder
   }
   const std::string_view text = file.content();
   EngineParts parts;
-  parts.exclusion = &slot.exclusion;
-  recorder.Attach(slot.exclusion);
+  parts.exclusion = &searchers.exclusion;
+  recorder.Attach(searchers.exclusion);
   recorder.RecordInto(&result.exclusion_trace);
   result.exclusion_found = SearchExclusion(parts, text, job_.flags.search);
-  for (size_t j = 0; j < slot.finds.size(); ++j) {
+  for (size_t j = 0; j < searchers.finds.size(); ++j) {
     if (stop_.load(std::memory_order_relaxed)) break;
     AheadSearch& search = result.searches[j];
-    parts.find = slot.finds[j].get();
+    parts.find = searchers.finds[j].get();
     recorder.Attach(*parts.find);
     recorder.RecordInto(&search.trace);
     search.found = SearchFind(parts, text, job_.flags.search, result.exclusion_found >= 0,
                               job_.flags.inside, job_.listed);
-    search.matches = &parts.find->match_list();
+    // Matches the run reads stay with the slot; a thread's own are not read.
+    search.matches = job_.keeps_content ? &parts.find->match_list() : nullptr;
   }
   recorder.RecordInto(nullptr);
   return true;

@@ -49,6 +49,13 @@ struct AheadFile {
   std::unique_ptr<FileItem> entry;
 };
 
+// The search engines one file is searched with: copies of the run's.
+struct Searchers {
+  bool ready = false;
+  PatternEngine exclusion;
+  std::vector<std::unique_ptr<PatternEngine>> finds;  // one per search, in order
+};
+
 // What the workers do with each file.
 struct AheadJob {
   const EngineParts* parts = nullptr;
@@ -104,17 +111,18 @@ class SearchAhead {
   // window's bytes allow; answers the first and the count. Lock held.
   uint64_t Claim(uint64_t most, uint64_t& first);
   void Work();
-  // Loads and searches claimed file n, then marks it done. `scratch` loads
-  // it when the job keeps no content.
-  void WorkOn(uint64_t n, bridge::TraceRecorder& recorder, FilePath& scratch);
+  struct Own;
+  // Loads and searches claimed file n with what the thread owns, then
+  // marks it done.
+  void WorkOn(uint64_t n, Own& own);
   void AwaitFile(uint64_t n);
   // Waits until a file of `size` bytes fits in the window; true when it had to.
   bool WaitForRoom(uint64_t n, Slot& slot, uint64_t size);
   // Wakes the workers waiting for room, after bytes went or the run moved on.
   void NoteRoom();
   // False when the file is left to the run: larger than it takes ahead.
-  bool DoFile(uint64_t n, Slot& slot, bridge::TraceRecorder& recorder, FilePath& scratch);
-  void PrepareEngines(Slot& slot);
+  bool DoFile(uint64_t n, Slot& slot, Own& own);
+  void PrepareEngines(Searchers& searchers);
 
   AheadJob job_;
   ItemList& scan_list_;
@@ -135,8 +143,7 @@ class SearchAhead {
   std::condition_variable room_;
   std::atomic<int> room_waiters_{0};
   std::atomic<bool> stop_{false};
-  bridge::TraceRecorder own_recorder_{stop_};  // for files the calling thread works on
-  FilePath own_scratch_;
+  std::unique_ptr<Own> own_;  // for files the calling thread works on
   uint64_t queued_ = 0;   // files queued (by the calling thread, lock held)
   std::atomic<uint64_t> queued_seen_{0};  // queued_, for threads watching without the lock
   uint64_t started_ = 0;  // files begun (lock held)
