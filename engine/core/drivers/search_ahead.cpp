@@ -172,14 +172,15 @@ void SearchAhead::AwaitFile(uint64_t n) {
 
 // A large file listed without its size waits for room in the window as
 // one listed with it does, so several workers never load several large
-// files at once.
-bool SearchAhead::WaitForRoom(uint64_t n, Slot& slot, uint64_t file_size) {
+// files at once. The calling thread never waits: room comes only as it
+// takes files, so it goes on with this one over the window's bytes.
+bool SearchAhead::WaitForRoom(uint64_t n, Slot& slot, uint64_t file_size, bool may_wait) {
   const auto size = static_cast<int64_t>(std::min<uint64_t>(file_size, INT64_MAX));
   std::unique_lock lock(mutex_);
   const auto fits = [&] {
     return stop_.load() || n == taken_.load() || held_bytes_.load() + size <= kWindowBytes;
   };
-  const bool waited = !fits();
+  const bool waited = may_wait && !fits();
   if (waited) {
     ++room_waiters_;
     room_.wait(lock, fits);
@@ -401,7 +402,8 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
     if (!slot.sized && listed.found) {
       if (listed.status.size > job_.largest) return false;
       // After a wait the file may have changed: its status is read again.
-      if (listed.status.size > kLargeFile && WaitForRoom(n, slot, listed.status.size)) {
+      const bool may_wait = &own != own_.get();
+      if (listed.status.size > kLargeFile && WaitForRoom(n, slot, listed.status.size, may_wait)) {
         listed = file.StatForLoad();
       }
     } else if (slot.sized && static_cast<uint64_t>(slot.bytes) > job_.largest) {

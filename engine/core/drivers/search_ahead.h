@@ -116,8 +116,9 @@ class SearchAhead {
   // marks it done.
   void WorkOn(uint64_t n, Own& own);
   void AwaitFile(uint64_t n);
-  // Waits until a file of `size` bytes fits in the window; true when it had to.
-  bool WaitForRoom(uint64_t n, Slot& slot, uint64_t size);
+  // Waits, when it `may_wait`, until a file of `size` bytes fits in the
+  // window, and counts it there; true when it waited.
+  bool WaitForRoom(uint64_t n, Slot& slot, uint64_t size, bool may_wait);
   // Wakes the workers waiting for room, after bytes went or the run moved on.
   void NoteRoom();
   // False when the file is left to the run: larger than it takes ahead.

@@ -197,6 +197,26 @@ TEST_F(SearchAhead, PairsTheHostSelectsDuringTheRunAreSearchedAsOnOneThread) {
   }
 }
 
+TEST_F(SearchAhead, LargeFilesListedWithoutTheirSizeFillTheWindowAndTheRunEnds) {
+  // Seven sparse files of 20 MB, more than the window's 64 MB holds, each
+  // with the needle at its end; a report keeps their content for the run.
+  engine().scan_finder->Clear();
+  for (int i = 0; i < 7; ++i) {
+    const std::string path = temp_.File("large" + std::to_string(i) + ".txt");
+    {
+      std::ofstream file(path, std::ios::binary);
+      file.seekp((20 << 20) - 7);
+      file << " needle";
+    }
+    AddEntry(path);
+  }
+  const AheadCase c{"FindBlockReport", false, true};
+  Prepare(c);
+  const Outcome alone = Run(c, 0);
+  EXPECT_EQ(alone.found.size(), 7u);
+  EXPECT_EQ(Run(c, 3), alone);
+}
+
 TEST_F(SearchAhead, TestFileOperationsKeepTheRunOnOneThread) {
   // A failure put on the Nth call stays on the file the test meant.
   AheadCase c{"FindBlock"};
