@@ -264,11 +264,16 @@ int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err) 
     const EngineCallbacks callbacks{OnError,    OnReport, OnNoInterrupt,
                                     OnShowInfo, OnPrompt, OnPrompt2};
     engine.SetCallBacks(&callbacks);
+    const auto prepared = std::chrono::steady_clock::now();
     if (engine.Initialize() != 1 || !PrepareEngine(engine, options, err)) {
       engine.Terminate();
       return 2;
     }
     const auto started = std::chrono::steady_clock::now();
+    if (options.time_driver) {
+      const std::chrono::duration<double> took = started - prepared;
+      err << "listing " << took.count() << " s\n";
+    }
     const int32_t answer = driver->second(engine, options);
     if (options.time_driver) {
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
@@ -283,7 +288,12 @@ int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err) 
         PrintEntries(engine, list, out);
       }
     }
+    const auto ending = std::chrono::steady_clock::now();
     engine.Terminate();
+    if (options.time_driver) {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - ending;
+      err << "Terminate " << took.count() << " s\n";
+    }
     return answer < 0 ? 1 : 0;
   } catch (const EngineBindError& e) {
     err << e.what() << '\n';

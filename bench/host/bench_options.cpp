@@ -32,8 +32,8 @@ const char* Usage() {
          "          --review ANSWER (0-3, given to every review)  --undo --undo-file PATH\n"
          "          --error-file PATH --block-mode N --case-mode N\n"
          "output:   --status (status texts to stderr)  --per-file (flag and path of every\n"
-         "          result-list entry)  --time (the driver's own time to stderr)\n"
-         "          --lib DIR (folder of libTenvik130.so)\n";
+         "          result-list entry)  --time (the listing's, the driver's and Terminate's\n"
+         "          own times to stderr)  --lib DIR (folder of libTenvik130.so)\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {

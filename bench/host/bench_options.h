@@ -44,7 +44,7 @@ struct BenchOptions {
   int32_t block_mode = 0, case_mode = 1;
   bool status_to_stderr = false;
   bool per_file = false;
-  bool time_driver = false;  // the driver's own time on stderr
+  bool time_driver = false;  // the listing's, the driver's and Terminate's times on stderr
 };
 
 // The one command that is not a driver: it restores the files of the undo list.

@@ -150,7 +150,11 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
 }
 
 void DriverRun::TakeAhead(const FileToRun& entry) {
-  ahead_file_ = ahead_ != nullptr ? ahead_->Take(entry.position, entry.path) : nullptr;
+  if (ahead_ == nullptr) {
+    ahead_file_ = nullptr;
+    return;
+  }
+  ahead_file_ = ahead_->Take(entry.position, entry.path);
   ahead_search_ = 0;
   ahead_matches_ = nullptr;
   if (ahead_file_ != nullptr && ahead_file_->out_of_resources) {
@@ -160,14 +164,16 @@ void DriverRun::TakeAhead(const FileToRun& entry) {
     ahead_ = nullptr;
     ahead_file_ = nullptr;
   }
+  if (result_lists_) {
+    result_lists_->EnterNextAs(ahead_file_ != nullptr ? std::move(ahead_file_->entry) : nullptr);
+  }
 }
 
 int64_t DriverRun::ControlCharacterPosition(uint8_t& byte) {
   if (ahead_file_ == nullptr) return file_.ControlCharacterPosition(&byte);
   ReplayLoading(ahead_file_->check_trace);
-  const int64_t position = ahead_file_->control_position;
-  if (position >= 0) byte = static_cast<uint8_t>(content()[static_cast<size_t>(position)]);
-  return position;
+  byte = ahead_file_->control_byte;
+  return ahead_file_->control_position;
 }
 
 std::string_view DriverRun::content() const {
@@ -178,19 +184,35 @@ ItemList& DriverRun::matches() {
   return ahead_matches_ != nullptr ? *ahead_matches_ : parts_.find->match_list();
 }
 
-int32_t DriverRun::Search(const FileToRun& entry) {
+int32_t DriverRun::Search(const FileToRun& entry, std::string_view pair_text) {
   SendStatus(status::kParsing, entry.subject);
   ahead_matches_ = nullptr;
-  if (ahead_file_ != nullptr && ahead_search_ < ahead_file_->searches.size()) {
-    return SearchedAhead(ahead_file_->searches[ahead_search_++]);
+  if (ahead_file_ != nullptr) {
+    // The searches made ahead, in pair order; one the host's changes to the
+    // pairs passed over stays unused.
+    const std::vector<AheadSearch>& searches = ahead_file_->searches;
+    for (size_t j = ahead_search_; j < searches.size(); ++j) {
+      if (searches[j].find_text != pair_text) continue;
+      ahead_search_ = j + 1;
+      return SearchedAhead(searches[j]);
+    }
   }
   if (ahead_file_ == nullptr && file_.Streamed()) {
     exclusion_active_ = false;
     return counting_->ReplayNextSearch(*parts_.find);
   }
-  const std::string_view text = content();
+  const std::string_view text = ahead_file_ != nullptr ? ReadAgain(entry) : content();
   exclusion_active_ = SearchExclusion(parts_, text, flags_.search) >= 0;
   return SearchFind(parts_, text, flags_.search, exclusion_active_, flags_.inside, !count_only_);
+}
+
+std::string_view DriverRun::ReadAgain(const FileToRun& entry) {
+  if (ahead_file_->file.HasContent() || ahead_file_->loaded <= 0) return content();
+  if (read_again_.path() != entry.path || !read_again_.HasContent()) {
+    read_again_.SetPath(entry.path);
+    read_again_.Load();
+  }
+  return read_again_.content();
 }
 
 void DriverRun::CountWhileReading(const SearchedPatterns& patterns) {

@@ -91,7 +91,10 @@ class DriverRun {
 
   // "Now parsing file ", the exclusion search, then the find search; the
   // number found, below 0 when the search failed or was interrupted.
-  int32_t Search(const FileToRun& entry);
+  // `pair_text`: the string pair whose find text the find engine holds
+  // (empty: its own pattern), so a file searched ahead answers with the
+  // search made for that text.
+  int32_t Search(const FileToRun& entry, std::string_view pair_text = {});
 
   // True when a search that found `found` matches is to be reviewed.
   bool ShouldReview(int32_t found) const { return flags_.review && found > 0 && !accept_all_; }
@@ -156,9 +159,15 @@ class DriverRun {
   bool count_only_ = false;
   std::unique_ptr<CountingStream> counting_;
   SearchAhead* ahead_ = nullptr;
-  const AheadFile* ahead_file_ = nullptr;  // the file in hand, when it was worked on ahead
+  // The content of a file searched ahead, for a search the workers did not
+  // make (the host changed the string pairs during the run): when the
+  // worker kept none, read again here, the host seeing nothing of it.
+  std::string_view ReadAgain(const FileToRun& entry);
+
+  AheadFile* ahead_file_ = nullptr;  // the file in hand, when it was worked on ahead
   size_t ahead_search_ = 0;                // its next search
   ItemList* ahead_matches_ = nullptr;      // the matches of its last search
+  FilePath read_again_;
 };
 
 // True for a file name that is given and not empty.

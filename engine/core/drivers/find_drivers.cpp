@@ -76,7 +76,7 @@ FileEnd FindStringFile(DriverRun& run, const FileToRun& entry, const FindArgs& a
     if (SetFindPatternFromPair(run.parts(), pair->find_text, args.expression, args.caret) < 0) {
       return FileEnd::kFail;
     }
-    const int32_t found = run.Search(entry);
+    const int32_t found = run.Search(entry, pair->find_text);
     if (found < 0) return FileEnd::kFail;
     if (run.ShouldReview(found)) {
       const MatchDecision decision = run.Review(entry, DisplayMode(run), {});
@@ -149,6 +149,9 @@ std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& ar
   job.parts = &parts;
   job.flags = run.flags();
   job.listed = run.ListsMatches();
+  // The run searches a file again itself where the host stops its
+  // exclusion search, so with one the content stays.
+  job.keeps_content = job.listed || parts.exclusion->HasPattern();
   job.smallest = platform::WorkerThreadsForced() ? 0 : kSmallestAhead;
   job.largest = run.CountingWindow();
   if (from_pairs) {

@@ -19,12 +19,22 @@ FileItem& EnterFile(ItemList& list, const std::string& path, int32_t flag) {
 
 // --- The result lists ---
 
-void ResultLists::EnterCounted(const std::string& path, int64_t count) {
-  const auto flag = static_cast<int32_t>(count);
-  EnterFile(flag > 0 ? result_ : no_match_, path, flag);
+void ResultLists::Enter(ItemList& list, const std::string& path, int32_t flag) {
+  std::unique_ptr<FileItem> entry = std::move(next_entry_);
+  if (!entry || entry->path() != path) {
+    EnterFile(list, path, flag);
+    return;
+  }
+  entry->flag = flag;
+  list.Append(std::move(entry));
 }
 
-void ResultLists::NotLoaded(const std::string& path, bool) { EnterFile(error_, path, -1); }
+void ResultLists::EnterCounted(const std::string& path, int64_t count) {
+  const auto flag = static_cast<int32_t>(count);
+  Enter(flag > 0 ? result_ : no_match_, path, flag);
+}
+
+void ResultLists::NotLoaded(const std::string& path, bool) { Enter(error_, path, -1); }
 
 void ResultLists::Searched(const std::string& path, int64_t found) { EnterCounted(path, found); }
 

@@ -4,11 +4,13 @@
 // the result file, whose lines differ a little from driver to driver. The
 // drivers say what happened to a file; the output decides how that shows.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "files/file_item.h"
+
 namespace tenvik {
-class FileItem;
 class ItemList;
 }  // namespace tenvik
 
@@ -69,13 +71,19 @@ class ResultLists final : public RunOutput {
   void Empty();
   void BuildIndexes();
 
+  // The next file's entry, made beforehand for its path (on another
+  // thread); null: made when the file is told.
+  void EnterNextAs(std::unique_ptr<FileItem> entry) { next_entry_ = std::move(entry); }
+
  private:
   // Found or written: the result list when above 0, else the no-match list.
   void EnterCounted(const std::string& path, int64_t count);
+  void Enter(ItemList& list, const std::string& path, int32_t flag);
 
   ItemList& result_;
   ItemList& no_match_;
   ItemList& error_;
+  std::unique_ptr<FileItem> next_entry_;
 };
 
 // Which driver writes the result lines.

@@ -1,6 +1,7 @@
 #include "drivers/search_ahead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "bridge/callbacks.h"
@@ -11,11 +12,13 @@
 namespace tenvik::drivers {
 
 namespace {
-// Files ahead per worker: enough that no worker waits for the calling thread.
-constexpr size_t kFilesPerWorker = 4;
+// Files ahead per worker: enough that no worker waits for the calling
+// thread. Files whose content the run keeps hold memory, so fewer.
+constexpr size_t kFilesPerWorkerKept = 4;
+constexpr size_t kFilesPerWorker = 16;
 // Files one worker claims at a time, at most: small files then cost the
 // window's lock once for several.
-constexpr uint64_t kMostClaimed = 8;
+constexpr uint64_t kMostClaimed = 4;
 constexpr uint64_t kFilesPerWake = 4;
 // Bytes of content ahead; one file larger than this is still taken, alone.
 constexpr int64_t kWindowBytes = int64_t{64} << 20;
@@ -24,6 +27,25 @@ constexpr int64_t kWindowBytes = int64_t{64} << 20;
 constexpr uint64_t kLargeFile = uint64_t{16} << 20;
 // A released file keeps its buffer for the next file up to this size.
 constexpr int64_t kKeptContent = int64_t{2} << 20;
+// How long a thread that finds nothing to do watches for work before it
+// sleeps: the next files are usually near, and waking a sleeping thread
+// costs the waker far more than this on some machines.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(50);
+
+// True as soon as `ready` is; false when it is not within `period`.
+template <class Ready>
+bool WatchFor(std::chrono::microseconds period, Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + period;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
 }  // namespace
 
 struct SearchAhead::Slot {
@@ -34,18 +56,33 @@ struct SearchAhead::Slot {
   std::atomic<bool> done{false};
   bool failed = false;  // the work threw: the run does the file itself
   AheadFile result;
-  bool engines_ready = false;
-  PatternEngine exclusion;
-  std::vector<std::unique_ptr<PatternEngine>> finds;
+  Searchers searchers;  // when the run reads the matches: they stay here
+};
+
+// What a thread that works ahead keeps of its own: its recorder, and when
+// the job keeps no content, the file it loads into and its searchers.
+struct SearchAhead::Own {
+  explicit Own(const std::atomic<bool>& stop) : recorder(stop) {}
+  bridge::TraceRecorder recorder;
+  FilePath file;
+  Searchers searchers;
 };
 
 SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
     : job_(std::move(job)), scan_list_(scan_list), workers_(workers) {
   find_model_.CopyPatternFrom(*job_.parts->find);
   exclusion_model_.CopyPatternFrom(*job_.parts->exclusion);
-  const size_t count = std::max<size_t>(2, workers_ * kFilesPerWorker);
-  refill_batch_ = std::max<size_t>(1, count / 2);
-  for (size_t i = 0; i < count; ++i) slots_.push_back(std::make_unique<Slot>());
+  const size_t per_worker = job_.keeps_content ? kFilesPerWorkerKept : kFilesPerWorker;
+  const size_t count = std::max<size_t>(2, workers_ * per_worker);
+  refill_batch_ = std::max<size_t>(1, count / 4);
+  for (size_t i = 0; i < count; ++i) {
+    slots_.push_back(std::make_unique<Slot>());
+    slots_.back()->result.searches.resize(job_.pair_texts.empty() ? 1 : job_.pair_texts.size());
+    for (size_t j = 0; j < job_.pair_texts.size(); ++j) {
+      slots_.back()->result.searches[j].find_text = job_.pair_texts[j];
+    }
+  }
+  own_ = std::make_unique<Own>(stop_);
 }
 
 SearchAhead::~SearchAhead() { Stop(); }
@@ -59,12 +96,12 @@ void SearchAhead::Stop() {
   }
   work_ready_.notify_all();
   room_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
-  threads_.clear();
+  // The first worker joins the others before it ends.
+  if (first_worker_.joinable()) first_worker_.join();
   slots_.clear();
 }
 
-const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
+AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
   if (stopped_) return nullptr;
   uint64_t taken = taken_.load(std::memory_order_relaxed);
   if (in_hand_) {
@@ -108,41 +145,50 @@ const AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
 }
 
 // Waits until file n, the first of the window, is done; rather than sleep
-// while no worker has begun it, this thread works on it itself.
+// while files wait that no worker has begun, this thread works on them.
 void SearchAhead::AwaitFile(uint64_t n) {
   Slot& slot = SlotOf(n);
   while (!slot.done.load(std::memory_order_acquire)) {
     std::unique_lock lock(mutex_);
     uint64_t first = 0;
-    if (started_ == n && Claim(1, first) == 1) {
+    if (Claim(1, first) == 1) {
       lock.unlock();
-      WorkOn(first, own_recorder_);
+      WorkOn(first, *own_);
       continue;
     }
     // Bytes released may let a file waiting for room start.
-    if (idle_ > 0) work_ready_.notify_one();
+    if (idle_ > 0 && started_ < queued_) work_ready_.notify_one();
     if (room_waiters_.load() > 0) room_.notify_all();
+    lock.unlock();
+    if (WatchFor(kWatchBeforeSleep, [&] { return slot.done.load(std::memory_order_acquire); })) {
+      break;
+    }
+    lock.lock();
     awaited_.store(&slot);
     file_done_.wait(lock, [&] { return slot.done.load(); });
     awaited_.store(nullptr);
   }
 }
 
-// A file listed without its size: its size, before it is loaded, so that a
-// large one waits for room in the window as one listed with it does, and
-// several workers never load several large files at once.
-void SearchAhead::WaitForRoom(uint64_t n, Slot& slot) {
-  platform::FileStatus status;
-  if (!platform::StatListed(slot.path.c_str(), {}, status) || status.size <= kLargeFile) return;
-  const auto size = static_cast<int64_t>(std::min<uint64_t>(status.size, INT64_MAX));
+// A large file listed without its size waits for room in the window as
+// one listed with it does, so several workers never load several large
+// files at once. The calling thread never waits: room comes only as it
+// takes files, so it goes on with this one over the window's bytes.
+bool SearchAhead::WaitForRoom(uint64_t n, Slot& slot, uint64_t file_size, bool may_wait) {
+  const auto size = static_cast<int64_t>(std::min<uint64_t>(file_size, INT64_MAX));
   std::unique_lock lock(mutex_);
-  ++room_waiters_;
-  room_.wait(lock, [&] {
+  const auto fits = [&] {
     return stop_.load() || n == taken_.load() || held_bytes_.load() + size <= kWindowBytes;
-  });
-  --room_waiters_;
+  };
+  const bool waited = may_wait && !fits();
+  if (waited) {
+    ++room_waiters_;
+    room_.wait(lock, fits);
+    --room_waiters_;
+  }
   held_bytes_ += size - slot.bytes;
   slot.bytes = size;
+  return waited;
 }
 
 void SearchAhead::NoteRoom() {
@@ -157,7 +203,8 @@ void SearchAhead::Release(Slot& slot) {
   for (AheadSearch& search : slot.result.searches) {
     if (search.matches != nullptr) search.matches->Clear();
   }
-  slot.exclusion.match_list().Clear();
+  slot.searchers.exclusion.match_list().Clear();
+  slot.result.entry.reset();
 }
 
 // Queues the selected entries after the window's last, while slots are free.
@@ -191,6 +238,7 @@ void SearchAhead::Fill(size_t position) {
       slot.done.store(false, std::memory_order_relaxed);
       ++added;
     }
+    queued_seen_.store(queued_, std::memory_order_release);
     // A worker woken takes several files and comes back for more before it
     // sleeps: one wake-up per few files is enough.
     const uint64_t wakes = std::min<uint64_t>((added + kFilesPerWake - 1) / kFilesPerWake, idle_);
@@ -200,15 +248,35 @@ void SearchAhead::Fill(size_t position) {
   if (added > 0) StartThreads();
 }
 
-// Threads start with the first files: a run of one file starts one.
+// Threads start with the first files: a run of one file starts one. This
+// thread starts only the first, which starts the others, since starting a
+// thread costs its starter a while on some machines.
 void SearchAhead::StartThreads() {
+  if (first_worker_.joinable()) return;
   try {
-    while (threads_.size() < workers_ && threads_.size() < queued_) {
-      threads_.emplace_back([this] { Work(); });
+    first_worker_ = std::thread([this] {
+      StartOtherWorkers();
+      Work();
+      for (std::thread& worker : other_workers_) worker.join();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the run goes on alone.
+    Stop();
+  }
+}
+
+void SearchAhead::StartOtherWorkers() {
+  uint64_t wanted = 0;
+  {
+    std::lock_guard lock(mutex_);
+    wanted = std::min<uint64_t>(workers_, queued_);
+  }
+  try {
+    while (other_workers_.size() + 1 < wanted && !stop_.load()) {
+      other_workers_.emplace_back([this] { Work(); });
     }
   } catch (const std::system_error&) {
-    // No thread to be had: the run goes on with those it has, or alone.
-    if (threads_.empty()) Stop();
+    // The run goes on with the workers it has.
   }
 }
 
@@ -228,7 +296,8 @@ uint64_t SearchAhead::Claim(uint64_t most, uint64_t& first) {
 }
 
 void SearchAhead::Work() {
-  bridge::TraceRecorder recorder(stop_);
+  Own own(stop_);
+  bool watched = false;
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stop_.load()) return;
@@ -238,6 +307,20 @@ void SearchAhead::Work() {
                                                 kMostClaimed);
     uint64_t first = 0;
     const uint64_t claimed = Claim(share, first);
+    if (claimed == 0 && !watched) {
+      // Watched once, unlocked, for files queued meanwhile; then looked
+      // for again under the lock before sleeping, so no notice is missed.
+      watched = true;
+      const uint64_t seen = queued_;
+      lock.unlock();
+      WatchFor(kWatchBeforeSleep, [&] {
+        return stop_.load(std::memory_order_relaxed) ||
+               queued_seen_.load(std::memory_order_acquire) != seen;
+      });
+      lock.lock();
+      continue;
+    }
+    watched = false;
     if (claimed == 0) {
       ++idle_;
       work_ready_.wait(lock);
@@ -245,39 +328,23 @@ void SearchAhead::Work() {
       continue;
     }
     lock.unlock();
-    for (uint64_t n = first; n < first + claimed; ++n) WorkOn(n, recorder);
+    for (uint64_t n = first; n < first + claimed; ++n) WorkOn(n, own);
     lock.lock();
   }
 }
 
-void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder) {
+void SearchAhead::WorkOn(uint64_t n, Own& own) {
   Slot& slot = SlotOf(n);
-  bool left_to_run = false;
-  if (job_.largest != UINT64_MAX && !slot.sized) {
-    platform::FileStatus status;
-    left_to_run = platform::StatListed(slot.path.c_str(), {}, status) && status.size > job_.largest;
-    // Either way there is no room to wait for: a file no larger than the
-    // window is not large, and a larger one is not loaded here.
-    slot.sized = true;
-  } else if (slot.sized) {
-    left_to_run = static_cast<uint64_t>(slot.bytes) > job_.largest;
+  try {
+    // A file left to the run counts as failed here: the run reads it itself.
+    slot.failed = !DoFile(n, slot, own);
+  } catch (...) {
+    // Out of memory, say: the run does this file itself, with its own
+    // answer to that, instead of the process ending here.
+    own.recorder.RecordInto(nullptr);
+    slot.failed = true;
   }
-  if (left_to_run) {
-    slot.failed = true;  // the run reads it itself
-    slot.result.loaded = -1;
-  } else {
-    if (!slot.sized) WaitForRoom(n, slot);
-    try {
-      DoFile(slot, recorder);
-      slot.failed = false;
-    } catch (...) {
-      // Out of memory, say: the run does this file itself, with its own
-      // answer to that, instead of the process ending here.
-      recorder.RecordInto(nullptr);
-      slot.failed = true;
-      slot.result.loaded = -1;
-    }
-  }
+  if (slot.failed) slot.result.loaded = -1;
   const int64_t loaded = std::max<int64_t>(slot.result.loaded, 0);
   if (loaded != slot.bytes) held_bytes_ += loaded - slot.bytes;
   slot.bytes = loaded;
@@ -289,10 +356,10 @@ void SearchAhead::WorkOn(uint64_t n, bridge::TraceRecorder& recorder) {
   }
 }
 
-void SearchAhead::PrepareEngines(Slot& slot) {
-  if (slot.engines_ready) return;
-  slot.engines_ready = true;
-  slot.exclusion.CopyPatternFrom(exclusion_model_);
+void SearchAhead::PrepareEngines(Searchers& searchers) {
+  if (searchers.ready) return;
+  searchers.ready = true;
+  searchers.exclusion.CopyPatternFrom(exclusion_model_);
   const size_t searches = job_.pair_texts.empty() ? 1 : job_.pair_texts.size();
   for (size_t j = 0; j < searches; ++j) {
     auto find = std::make_unique<PatternEngine>();
@@ -305,16 +372,18 @@ void SearchAhead::PrepareEngines(Slot& slot) {
     // The run reports from these matches on its own thread, polling the host.
     find->match_list().SetInterruptHook(&bridge::interr);
     find->match_list().SetProgressHook(&bridge::report);
-    slot.finds.push_back(std::move(find));
+    searchers.finds.push_back(std::move(find));
   }
-  slot.result.searches.resize(searches);
 }
 
 // What DriverRun::LoadFile and DriverRun::Search do with a file, without
 // the host: the same calls, their polls and progress recorded.
-void SearchAhead::DoFile(Slot& slot, bridge::TraceRecorder& recorder) {
-  PrepareEngines(slot);
+bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
+  bridge::TraceRecorder& recorder = own.recorder;
+  Searchers& searchers = job_.keeps_content ? slot.searchers : own.searchers;
+  PrepareEngines(searchers);
   AheadFile& result = slot.result;
+  FilePath& file = job_.keeps_content ? result.file : own.file;
   result.load_trace.Clear();
   result.check_trace.Clear();
   result.exclusion_trace.Clear();
@@ -325,37 +394,59 @@ void SearchAhead::DoFile(Slot& slot, bridge::TraceRecorder& recorder) {
     search.found = -1;
     search.matches = nullptr;
   }
-  recorder.Attach(result.file);
-  recorder.RecordInto(&result.load_trace);
+  result.entry.reset();
   result.loaded = -1;
-  if (slot.path.find('\0') == std::string::npos && result.file.SetPath(slot.path) == 1) {
-    result.loaded = result.file.Load();
+  if (slot.path.find('\0') == std::string::npos && file.SetPath(slot.path) == 1) {
+    // The status read once: for the size this needs, then for the load.
+    FilePath::LoadStatus listed = file.StatForLoad();
+    if (!slot.sized && listed.found) {
+      if (listed.status.size > job_.largest) return false;
+      // After a wait the file may have changed: its status is read again.
+      const bool may_wait = &own != own_.get();
+      if (listed.status.size > kLargeFile && WaitForRoom(n, slot, listed.status.size, may_wait)) {
+        listed = file.StatForLoad();
+      }
+    } else if (slot.sized && static_cast<uint64_t>(slot.bytes) > job_.largest) {
+      return false;
+    }
+    recorder.Attach(file);
+    recorder.RecordInto(&result.load_trace);
+    result.loaded = file.LoadWith(listed);
   }
-  result.out_of_resources = result.loaded < 0 && result.file.LoadRanOutOfResources();
-  result.load_error = result.file.load_error();
-  if (result.loaded < 0) return recorder.RecordInto(nullptr);
+  result.entry = std::make_unique<FileItem>(slot.path);
+  result.out_of_resources = result.loaded < 0 && file.LoadRanOutOfResources();
+  result.load_error = file.load_error();
+  if (result.loaded < 0) {
+    recorder.RecordInto(nullptr);
+    return true;
+  }
   if (job_.flags.text_check) {
     recorder.RecordInto(&result.check_trace);
-    result.control_position = result.file.ControlCharacterPosition();
-    if (result.control_position >= 0) return recorder.RecordInto(nullptr);
+    result.control_position = file.ControlCharacterPosition(&result.control_byte);
+    if (result.control_position >= 0) {
+      recorder.RecordInto(nullptr);
+      return true;
+    }
   }
-  const std::string_view text = result.file.content();
+  const std::string_view text = file.content();
   EngineParts parts;
-  parts.exclusion = &slot.exclusion;
-  recorder.Attach(slot.exclusion);
+  parts.exclusion = &searchers.exclusion;
+  recorder.Attach(searchers.exclusion);
   recorder.RecordInto(&result.exclusion_trace);
   result.exclusion_found = SearchExclusion(parts, text, job_.flags.search);
-  for (size_t j = 0; j < slot.finds.size(); ++j) {
+  for (size_t j = 0; j < searchers.finds.size(); ++j) {
     if (stop_.load(std::memory_order_relaxed)) break;
     AheadSearch& search = result.searches[j];
-    parts.find = slot.finds[j].get();
+    parts.find = searchers.finds[j].get();
     recorder.Attach(*parts.find);
     recorder.RecordInto(&search.trace);
     search.found = SearchFind(parts, text, job_.flags.search, result.exclusion_found >= 0,
                               job_.flags.inside, job_.listed);
-    search.matches = &parts.find->match_list();
+    // Matches the run reads stay with the slot; a thread's own are not read.
+    search.matches = job_.keeps_content ? &parts.find->match_list() : nullptr;
   }
   recorder.RecordInto(nullptr);
+  return true;
 }
 
 }  // namespace tenvik::drivers

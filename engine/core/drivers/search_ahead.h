@@ -17,6 +17,7 @@
 
 #include "bridge/host_trace.h"
 #include "drivers/driver_run.h"
+#include "files/file_item.h"
 #include "files/file_path.h"
 #include "patterns/pattern_engine.h"
 
@@ -24,6 +25,7 @@ namespace tenvik::drivers {
 
 // One search of a file done ahead.
 struct AheadSearch {
+  std::string find_text;  // the string pair's find text; empty: the find engine's pattern
   bridge::HostTrace trace;
   int32_t found = -1;
   ItemList* matches = nullptr;  // its matches when they are listed
@@ -31,16 +33,27 @@ struct AheadSearch {
 
 // What loading and searching one file gave on a worker.
 struct AheadFile {
-  FilePath file;  // the loaded content
+  FilePath file;  // the loaded content, when the job keeps it
   int64_t loaded = -1;
   bool out_of_resources = false;
   int load_error = 0;
   bridge::HostTrace load_trace;
   int64_t control_position = -1;  // the plain-text check, when asked for
+  uint8_t control_byte = 0;       // the byte found there
   bridge::HostTrace check_trace;
   int32_t exclusion_found = -1;
   bridge::HostTrace exclusion_trace;
   std::vector<AheadSearch> searches;  // one per search pattern, in order
+  // The file's entry in a result list, made here so that the run only
+  // appends it; null when it could not be made.
+  std::unique_ptr<FileItem> entry;
+};
+
+// The search engines one file is searched with: copies of the run's.
+struct Searchers {
+  bool ready = false;
+  PatternEngine exclusion;
+  std::vector<std::unique_ptr<PatternEngine>> finds;  // one per search, in order
 };
 
 // What the workers do with each file.
@@ -48,6 +61,11 @@ struct AheadJob {
   const EngineParts* parts = nullptr;
   RunFlags flags;
   bool listed = false;  // matches listed (for a report) instead of counted
+  // The run reads each file's content itself: it reports the matches, or
+  // may search again where the host stopped an exclusion search. Otherwise
+  // each worker loads into one buffer of its own, which stays in its
+  // cache, and hands over only what it found.
+  bool keeps_content = true;
   // The find texts of the selected string pairs, one search each; none:
   // one search with the find engine's own pattern.
   std::vector<std::string> pair_texts;
@@ -75,7 +93,7 @@ class SearchAhead {
   // valid until the next Take. Null when that entry was not worked on ahead
   // (the list changed under the run, or the workers stopped): the caller
   // does the file itself.
-  const AheadFile* Take(size_t position, const std::string& path);
+  AheadFile* Take(size_t position, const std::string& path);
   // Joins the workers and frees every file; Take answers null from then on.
   void Stop();
 
@@ -87,18 +105,25 @@ class SearchAhead {
   void Release(Slot& slot);
   void Fill(size_t position);
   void StartThreads();
+  // On the first worker: starts the others.
+  void StartOtherWorkers();
   // Claims the next files no one has begun, as many as `most` that the
   // window's bytes allow; answers the first and the count. Lock held.
   uint64_t Claim(uint64_t most, uint64_t& first);
   void Work();
-  // Loads and searches claimed file n, then marks it done.
-  void WorkOn(uint64_t n, bridge::TraceRecorder& recorder);
+  struct Own;
+  // Loads and searches claimed file n with what the thread owns, then
+  // marks it done.
+  void WorkOn(uint64_t n, Own& own);
   void AwaitFile(uint64_t n);
-  void WaitForRoom(uint64_t n, Slot& slot);
+  // Waits, when it `may_wait`, until a file of `size` bytes fits in the
+  // window, and counts it there; true when it waited.
+  bool WaitForRoom(uint64_t n, Slot& slot, uint64_t size, bool may_wait);
   // Wakes the workers waiting for room, after bytes went or the run moved on.
   void NoteRoom();
-  void DoFile(Slot& slot, bridge::TraceRecorder& recorder);
-  void PrepareEngines(Slot& slot);
+  // False when the file is left to the run: larger than it takes ahead.
+  bool DoFile(uint64_t n, Slot& slot, Own& own);
+  void PrepareEngines(Searchers& searchers);
 
   AheadJob job_;
   ItemList& scan_list_;
@@ -119,14 +144,16 @@ class SearchAhead {
   std::condition_variable room_;
   std::atomic<int> room_waiters_{0};
   std::atomic<bool> stop_{false};
-  bridge::TraceRecorder own_recorder_{stop_};  // for files the calling thread works on
+  std::unique_ptr<Own> own_;  // for files the calling thread works on
   uint64_t queued_ = 0;   // files queued (by the calling thread, lock held)
+  std::atomic<uint64_t> queued_seen_{0};  // queued_, for threads watching without the lock
   uint64_t started_ = 0;  // files begun (lock held)
   size_t idle_ = 0;       // workers waiting for work (lock held)
   std::atomic<uint64_t> taken_{0};         // files handed to the run
   std::atomic<int64_t> held_bytes_{0};     // of files begun and not yet released
   std::atomic<const Slot*> awaited_{nullptr};  // the file the run waits for
-  std::vector<std::thread> threads_;
+  std::thread first_worker_;
+  std::vector<std::thread> other_workers_;  // the first worker's own
 };
 
 }  // namespace tenvik::drivers

@@ -281,17 +281,24 @@ bool FilePath::LoadRanOutOfResources() const {
   return error == EMFILE || error == ENFILE || error == ENOMEM;
 }
 
-int64_t FilePath::Load(ContentStream* stream) {
-  platform::FileStatus stat;
-  const bool found = platform::StatListed(path_.c_str(), name(), stat);
-  const int stat_error = errno;
+FilePath::LoadStatus FilePath::StatForLoad() const {
+  LoadStatus listed;
+  listed.found = platform::StatListed(path_.c_str(), name(), listed.status);
+  listed.error = listed.found ? 0 : errno;
+  return listed;
+}
+
+int64_t FilePath::Load(ContentStream* stream) { return LoadWith(StatForLoad(), stream); }
+
+int64_t FilePath::LoadWith(const LoadStatus& listed, ContentStream* stream) {
+  const platform::FileStatus& stat = listed.status;
   ForgetContent();
   LoadState& state = Loading();
   state.failure = LoadFailure::kNone;
   state.failure_error = 0;
-  if (!found) {
+  if (!listed.found) {
     Info();
-    return state.Fail(LoadFailure::kNotFound, stat_error);
+    return state.Fail(LoadFailure::kNotFound, listed.error);
   }
   attributes_ = stat.attributes;
   size_ = stat.size;

@@ -95,6 +95,17 @@ class FilePath {
   // with the same reads, polls and answer, and no content is kept: Streamed()
   // until the next load.
   int64_t Load(ContentStream* stream = nullptr);
+  // What Load reads of the file before it opens it: a caller that must know
+  // the size first takes it, then loads with it, so the file's status is
+  // read once.
+  struct LoadStatus {
+    bool found = false;
+    int error = 0;  // the system's error number when not found
+    platform::FileStatus status;
+  };
+  LoadStatus StatForLoad() const;
+  // Load, with the status taken just before by StatForLoad.
+  int64_t LoadWith(const LoadStatus& listed, ContentStream* stream = nullptr);
   bool Streamed() const;
   // Why the last Load failed (kNone after one that did not), and the
   // system's error number of the failed call, 0 when there was none.

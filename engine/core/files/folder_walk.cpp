@@ -3,6 +3,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,32 +23,88 @@ namespace {
 constexpr uint32_t kPollThreshold = 100;
 
 struct Entry {
+  // The name's first eight folded bytes, the first the highest, zeros after
+  // a shorter name: most names order by this alone.
+  uint64_t key;
   uint32_t offset;
-  uint32_t length;
+  uint16_t length;     // a name has at most 255 bytes
   unsigned char type;  // d_type
 };
 
-// The entries of one folder, names packed in one buffer.
+uint64_t SortKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    key = key << 8 | (i < name.size() ? FoldAscii(static_cast<unsigned char>(name[i])) : 0);
+  }
+  return key;
+}
+
+// Bytes that grow through realloc: a large buffer then grows in place or
+// moves without its pages being copied, so a folder of thousands of
+// entries touches its memory once.
+class GrowingBytes {
+ public:
+  GrowingBytes() = default;
+  ~GrowingBytes() { std::free(data_); }
+  GrowingBytes(const GrowingBytes&) = delete;
+  GrowingBytes& operator=(const GrowingBytes&) = delete;
+
+  void Append(const char* bytes, size_t count) {
+    if (size_ + count > capacity_) {
+      const size_t capacity = std::max(size_ + count, std::max<size_t>(capacity_ * 2, 4096));
+      void* grown = std::realloc(data_, capacity);
+      if (grown == nullptr) throw std::bad_alloc();
+      data_ = static_cast<char*>(grown);
+      capacity_ = capacity;
+    }
+    std::memcpy(data_ + size_, bytes, count);
+    size_ += count;
+  }
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+// The entries of one folder: each name's type, length and bytes packed in
+// one buffer as the folder is read, then the sorted entries, made once
+// their count is known.
 struct FolderEntries {
-  std::string names;
+  GrowingBytes names;
   std::vector<Entry> entries;
   std::string_view Name(const Entry& e) const {
-    return std::string_view(names).substr(e.offset, e.length);
+    return std::string_view(names.data() + e.offset, e.length);
   }
 };
 
 bool ReadFolder(const std::string& folder, FolderEntries& out) {
   DIR* dir = platform::Ops().OpenDir(folder.c_str());
   if (dir == nullptr) return false;
+  size_t count = 0;
   while (struct dirent* d = platform::Ops().ReadDir(dir)) {
     if (d->d_name[0] == '.') continue;  // ".", ".." and hidden names
-    const std::string_view name(d->d_name);
-    out.entries.push_back(Entry{static_cast<uint32_t>(out.names.size()),
-                                static_cast<uint32_t>(name.size()), d->d_type});
-    out.names.append(name);
+    const size_t length = std::strlen(d->d_name);
+    const char head[2] = {static_cast<char>(d->d_type), static_cast<char>(length)};
+    out.names.Append(head, sizeof head);
+    out.names.Append(d->d_name, length);
+    ++count;
   }
   platform::Ops().CloseDir(dir);
+  out.entries.reserve(count);
+  for (size_t at = 0; at < out.names.size();) {
+    const auto type = static_cast<unsigned char>(out.names.data()[at]);
+    const auto length = static_cast<unsigned char>(out.names.data()[at + 1]);
+    at += 2;
+    const std::string_view name(out.names.data() + at, length);
+    out.entries.push_back(Entry{SortKey(name), static_cast<uint32_t>(at),
+                                static_cast<uint16_t>(length), type});
+    at += length;
+  }
   std::sort(out.entries.begin(), out.entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.key != b.key) return a.key < b.key;
     const std::string_view x = out.Name(a);
     const std::string_view y = out.Name(b);
     const int32_t folded = CompareFolded(x, y);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "api/exports.h"
@@ -101,10 +102,13 @@ class SearchAhead : public DriverTest {
     }
   }
 
-  // One run with `threads` workers, the host cancelling at its `cancel_at`th poll.
-  Outcome Run(const AheadCase& c, int threads, int cancel_at = 0) {
+  // One run with `threads` workers, the host cancelling at its `cancel_at`th
+  // poll; `inside` runs at the start of every callback.
+  Outcome Run(const AheadCase& c, int threads, int cancel_at = 0,
+              std::function<void()> inside = nullptr) {
     WorkerThreads workers(threads);
     host().Reset();
+    host().inside_callback = std::move(inside);
     if (cancel_at > 0) {
       host().interrupt_answers.assign(static_cast<size_t>(cancel_at - 1), 0);
       host().interrupt_answers.push_back(1);
@@ -116,6 +120,7 @@ class SearchAhead : public DriverTest {
     Outcome o;
     o.answer = c.pairs ? api::FindString(0, c.whole_word, c.text_check, report, 0, 0, 0, 0)
                        : api::FindBlock(0, c.whole_word, c.text_check, report, 0, 0);
+    host().inside_callback = nullptr;
     o.calls = host().calls;
     o.found = ListOf(TV_RESULT_LIST);
     o.not_found = ListOf(TV_NO_MATCH_LIST);
@@ -137,6 +142,8 @@ const AheadCase kCases[] = {
     {"FindString", true},
     {"FindStringReportExclusion", true, true, true},
     {"FindStringTextCheckReport", true, true, false, true},
+    // Workers keep no content: the byte the text check stops at comes from them.
+    {"FindStringTextCheck", true, false, false, true},
 };
 
 TEST_F(SearchAhead, SameCallsListsRecordsAndReportsAsOneThread) {
@@ -163,6 +170,51 @@ TEST_F(SearchAhead, CancelEndsTheRunWhereOneThreadEndsIt) {
       EXPECT_EQ(Run(c, 3, at), alone) << "cancelled at poll " << at;
     }
   }
+}
+
+TEST_F(SearchAhead, PairsTheHostSelectsDuringTheRunAreSearchedAsOnOneThread) {
+  for (const AheadCase& c : kCases) {
+    if (!c.pairs) continue;
+    SCOPED_TRACE(c.label);
+    Prepare(c);
+    ItemList& pairs = *engine().string_pair_list;
+    const size_t calls = Run(c, 0).calls.size();
+    // Halfway through, the host selects the pair it left out, then leaves
+    // out the first.
+    const auto run = [&](int threads) {
+      size_t seen = 0;
+      const Outcome outcome = Run(c, threads, 0, [&] {
+        if (++seen != calls / 2) return;
+        pairs.GetAt(1)->state = 1;
+        pairs.GetAt(0)->state = 0;
+      });
+      pairs.GetAt(0)->state = 1;
+      pairs.GetAt(1)->state = 0;
+      return outcome;
+    };
+    const Outcome alone = run(0);
+    EXPECT_EQ(run(3), alone);
+  }
+}
+
+TEST_F(SearchAhead, LargeFilesListedWithoutTheirSizeFillTheWindowAndTheRunEnds) {
+  // Seven sparse files of 20 MB, more than the window's 64 MB holds, each
+  // with the needle at its end; a report keeps their content for the run.
+  engine().scan_finder->Clear();
+  for (int i = 0; i < 7; ++i) {
+    const std::string path = temp_.File("large" + std::to_string(i) + ".txt");
+    {
+      std::ofstream file(path, std::ios::binary);
+      file.seekp((20 << 20) - 7);
+      file << " needle";
+    }
+    AddEntry(path);
+  }
+  const AheadCase c{"FindBlockReport", false, true};
+  Prepare(c);
+  const Outcome alone = Run(c, 0);
+  EXPECT_EQ(alone.found.size(), 7u);
+  EXPECT_EQ(Run(c, 3), alone);
 }
 
 TEST_F(SearchAhead, TestFileOperationsKeepTheRunOnOneThread) {

@@ -106,6 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"0no-folder.txt", {}},
         WalkCase{"", {}}));
 
+TEST_F(FinderTree, NamesAlikeInTheirFirstEightBytesOrderByTheRest) {
+  const std::vector<std::string> order = {"abcdefg",   "ABCDEFGH",  "abcdefgh",
+                                          "abcdefgh ", "ABCDEFGH0", "abcdefgh0",
+                                          "abcdefgH1", "abcdefgh_", "abcdefghi"};
+  for (auto name = order.rbegin(); name != order.rend(); ++name) dir_.Write("long/" + *name, "x");
+  FileFinder finder;
+  finder.Search(Spec("0R/long/*"));
+  std::vector<std::string> expected;
+  for (const std::string& name : order) expected.push_back("long/" + name);
+  EXPECT_EQ(Found(finder), expected);
+}
+
 TEST_F(FinderTree, AFolderThatCannotBeReadContributesNothing) {
   FailingFileOps ops;
   ops.RefusePathsContaining("/sub1");
