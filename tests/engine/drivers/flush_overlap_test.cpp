@@ -192,7 +192,7 @@ Seen FailedAsTheFirst(Seen alone, size_t failed, const std::string& data) {
       records.replace(at, 7, "/" + name);
     }
     alone.records += records;
-    --alone.answer;
+    alone.answer -= 2;  // the matches replaced: two a file
   }
   return alone;
 }
