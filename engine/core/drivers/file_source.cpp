@@ -12,6 +12,7 @@ FileSource::Step FileSource::Next(FileToRun& file) {
     if (!reader_->Next(line_)) return reader_->failed() ? Step::kFailed : Step::kEnd;
     file.path = base_.Absolute(line_);
     file.subject = file.path;
+    file.position = listed_++;
     return Step::kFile;
   }
   for (;;) {

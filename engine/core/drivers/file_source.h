@@ -17,7 +17,7 @@ class ListFileReader;
 struct FileToRun {
   std::string path;     // the full path (a relative list-file line made absolute)
   std::string subject;  // what status texts name: the file name, or the list file's path
-  size_t position = 0;  // the scan list's entry (scan-list runs)
+  size_t position = 0;  // the scan list's entry, or the list file's path counted from 0
 };
 
 class FileSource {
@@ -38,6 +38,7 @@ class FileSource {
   FilePath* poller_ = nullptr;
   platform::RelativeBase base_;
   std::string line_;
+  size_t listed_ = 0;  // the list file's paths read
 };
 
 }  // namespace tenvik::drivers

@@ -133,17 +133,28 @@ bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool nee
 
 // Workers load and search the next files while this thread tells the host
 // about the file in hand. Only for runs whose files are all treated alike
-// whatever the host answers: no review, files from the scan list, and the
-// system's file operations (a test's count their calls in order). Null: the
-// run does every file itself.
+// whatever the host answers: no review, and the system's file operations (a
+// test's count their calls in order). A list-form run reads its list file a
+// second time for the files ahead; this thread still reads every path the
+// run acts on, and a file ahead serves only where both paths agree. Null:
+// the run does every file itself.
 // Below this, loading a file here costs less than handing it to a worker.
 constexpr uint64_t kSmallestAhead = 2048;
 
 std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& args,
                                               bool list_form, bool from_pairs) {
-  if (run.flags().review || list_form || !platform::SystemOpsInUse()) return nullptr;
+  if (run.flags().review || !platform::SystemOpsInUse()) return nullptr;
   const size_t workers = platform::WorkerThreads();
   if (workers == 0) return nullptr;
+  std::unique_ptr<AheadFeed> feed;
+  if (list_form) {
+    auto list = std::make_unique<ListFileFeed>();
+    // Not to be opened again (no descriptor left, say): the run goes on alone.
+    if (!list->Open(args.list_file)) return nullptr;
+    feed = std::move(list);
+  } else {
+    feed = std::make_unique<ScanListFeed>(*run.parts().scan_list);
+  }
   const EngineParts& parts = run.parts();
   AheadJob job;
   job.parts = &parts;
@@ -166,7 +177,7 @@ std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& ar
     job.expression = args.expression;
     job.caret = args.caret;
   }
-  auto ahead = std::make_unique<SearchAhead>(std::move(job), *parts.scan_list, workers);
+  auto ahead = std::make_unique<SearchAhead>(std::move(job), std::move(feed), workers);
   run.SearchAheadWith(ahead.get());
   return ahead;
 }

@@ -68,8 +68,8 @@ struct SearchAhead::Own {
   Searchers searchers;
 };
 
-SearchAhead::SearchAhead(AheadJob job, ItemList& scan_list, size_t workers)
-    : job_(std::move(job)), scan_list_(scan_list), workers_(workers) {
+SearchAhead::SearchAhead(AheadJob job, std::unique_ptr<AheadFeed> feed, size_t workers)
+    : job_(std::move(job)), feed_(std::move(feed)), workers_(workers) {
   find_model_.CopyPatternFrom(*job_.parts->find);
   exclusion_model_.CopyPatternFrom(*job_.parts->exclusion);
   const size_t per_worker = job_.keeps_content ? kFilesPerWorkerKept : kFilesPerWorker;
@@ -99,6 +99,7 @@ void SearchAhead::Stop() {
   // The first worker joins the others before it ends.
   if (first_worker_.joinable()) first_worker_.join();
   slots_.clear();
+  feed_.reset();  // a list file's second reader closed with it
 }
 
 AheadFile* SearchAhead::Take(size_t position, const std::string& path) {
@@ -207,44 +208,35 @@ void SearchAhead::Release(Slot& slot) {
   slot.result.entry.reset();
 }
 
-// Queues the selected entries after the window's last, while slots are free.
-// Reading the scan list moves its cursor: it is put back on `position`,
-// where the run's own reading left it.
+// Queues the next files after the window's last, while slots are free.
+// The slots after the window are no worker's: they are set before the
+// files are counted as queued, under the lock.
 void SearchAhead::Fill(size_t position) {
   const uint64_t taken = taken_.load(std::memory_order_relaxed);
-  const uint32_t count = scan_list_.Count();
-  bool moved = false;
-  uint64_t added = 0;
+  uint64_t queued = queued_;
+  AheadEntry entry;
+  while (queued - taken < slots_.size() && feed_->Next(next_fill_, entry)) {
+    next_fill_ = entry.position + 1;
+    // A file listed small is left to the run; an unknown size goes ahead.
+    if (entry.sized && entry.size < job_.smallest) continue;
+    Slot& slot = SlotOf(queued++);
+    slot.position = entry.position;
+    slot.path = std::move(entry.path);
+    slot.sized = entry.sized;
+    slot.bytes = static_cast<int64_t>(std::min<uint64_t>(entry.size, INT64_MAX));
+    slot.done.store(false, std::memory_order_relaxed);
+  }
+  feed_->Rest(position);
+  const uint64_t added = queued - queued_;
   {
     std::lock_guard lock(mutex_);
-    while (queued_ - taken < slots_.size() && next_fill_ < count) {
-      const Item* item = scan_list_.GetAt(next_fill_);
-      moved = true;
-      if (item == nullptr) {
-        next_fill_ = count;  // the run fails there: nothing after it is needed
-        break;
-      }
-      ++next_fill_;
-      if (item->state == 0) continue;
-      const auto& entry = static_cast<const FileItem&>(*item);
-      // A file listed with its status (a listed file always has a write
-      // time) and small is left to the run; an unknown size goes ahead.
-      if (entry.write_time() != 0 && entry.size() < job_.smallest) continue;
-      Slot& slot = SlotOf(queued_++);
-      slot.position = next_fill_ - 1;
-      slot.path = entry.path();
-      slot.sized = entry.write_time() != 0;
-      slot.bytes = static_cast<int64_t>(std::min<uint64_t>(entry.size(), INT64_MAX));
-      slot.done.store(false, std::memory_order_relaxed);
-      ++added;
-    }
+    queued_ = queued;
     queued_seen_.store(queued_, std::memory_order_release);
     // A worker woken takes several files and comes back for more before it
     // sleeps: one wake-up per few files is enough.
     const uint64_t wakes = std::min<uint64_t>((added + kFilesPerWake - 1) / kFilesPerWake, idle_);
     for (uint64_t i = 0; i < wakes; ++i) work_ready_.notify_one();
   }
-  if (moved) scan_list_.GetAt(position);
   if (added > 0) StartThreads();
 }
 

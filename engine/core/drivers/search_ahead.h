@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bridge/host_trace.h"
+#include "drivers/ahead_feed.h"
 #include "drivers/driver_run.h"
 #include "files/file_item.h"
 #include "files/file_path.h"
@@ -82,19 +83,20 @@ struct AheadJob {
 
 class SearchAhead {
  public:
-  // Works ahead over the selected entries of `scan_list` with `workers` threads.
-  SearchAhead(AheadJob job, ItemList& scan_list, size_t workers);
+  // Works ahead over the files `feed` gives with `workers` threads.
+  SearchAhead(AheadJob job, std::unique_ptr<AheadFeed> feed, size_t workers);
   // Stops and joins the workers and frees every file.
   ~SearchAhead();
   SearchAhead(const SearchAhead&) = delete;
   SearchAhead& operator=(const SearchAhead&) = delete;
 
-  // The work done on the scan list's entry at `position`, once it is done;
-  // valid until the next Take. Null when that entry was not worked on ahead
-  // (the list changed under the run, or the workers stopped): the caller
-  // does the file itself.
+  // The work done on the file at `position`, once it is done; valid until
+  // the next Take. Null when that file was not worked on ahead (its list
+  // changed under the run, the path differs, or the workers stopped): the
+  // caller does the file itself.
   AheadFile* Take(size_t position, const std::string& path);
-  // Joins the workers and frees every file; Take answers null from then on.
+  // Joins the workers, frees every file and lets go of the feed; Take
+  // answers null from then on.
   void Stop();
 
  private:
@@ -126,7 +128,7 @@ class SearchAhead {
   void PrepareEngines(Searchers& searchers);
 
   AheadJob job_;
-  ItemList& scan_list_;
+  std::unique_ptr<AheadFeed> feed_;
   size_t workers_;
   PatternEngine find_model_;  // copies of the run's patterns, never searched
   PatternEngine exclusion_model_;
@@ -135,7 +137,7 @@ class SearchAhead {
   // The calling thread's own.
   bool stopped_ = false;
   bool in_hand_ = false;  // file taken_ - 1 is in the run's hands
-  size_t next_fill_ = 0;  // the scan-list position to queue from
+  size_t next_fill_ = 0;  // the position to queue from
   size_t refill_batch_ = 1;
 
   std::mutex mutex_;

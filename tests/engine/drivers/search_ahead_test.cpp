@@ -26,6 +26,7 @@ struct AheadCase {
   bool exclusion = false;
   bool text_check = false;
   bool whole_word = false;
+  bool list_form = false;  // the files from a list file, their lines into a result file
 };
 
 // Everything a run leaves the host to see.
@@ -35,6 +36,7 @@ struct Outcome {
   std::vector<std::pair<std::string, int>> found, not_found, failed;
   std::string records;  // the error log without its time stamps
   std::string report;
+  std::string result;  // the result file of a list-form run
   bool operator==(const Outcome&) const = default;
 };
 
@@ -84,6 +86,27 @@ class SearchAhead : public DriverTest {
     AddFile("none.txt", "nothing to see");
     AddFile("last.txt", "needle at the end needle");
     report_ = temp_.File("run.rep");
+    list_ = temp_.File("files.sfl");
+    result_ = temp_.File("files.sfl.rlt");
+  }
+
+  // The files of a list-form run: every fixture file, once more in another
+  // order, and lines that name no file it can search.
+  void WriteOddListFile() {
+    const auto at = [&](const char* name) { return temp_.File(name); };
+    std::string lines;
+    for (const char* name : {"a.txt", "big.txt", "skipped.txt", "empty.txt", "binary.txt",
+                             "dense.txt", "fifo.txt", "missing.txt", "none.txt"}) {
+      lines += at(name) + "\r\n";
+    }
+    lines += "\r\n\n";                                  // empty lines name no file
+    lines += temp_.File("") + "\n";                      // a folder
+    lines += "no/such/relative.txt\n";                   // relative, missing
+    lines += at("a.txt") + std::string(1, '\0') + "x\n";  // cut by a NUL byte
+    lines += std::string(5000, 'y') + "\n";              // longer than a line: read as two
+    lines += at("dense.txt") + "\n" + at("big.txt") + "\r\n" + at("a.txt") + "\n";
+    lines += at("last.txt");                              // no line end
+    std::ofstream(list_, std::ios::binary | std::ios::trunc) << lines;
   }
 
   void AddEntry(const std::string& path) {
@@ -116,10 +139,20 @@ class SearchAhead : public DriverTest {
     ResetAllThrottleCounters();
     std::ofstream(error_file_, std::ios::trunc).close();
     std::remove(report_.c_str());
+    std::remove(result_.c_str());
     const char* report = c.report ? report_.c_str() : "";
     Outcome o;
-    o.answer = c.pairs ? api::FindString(0, c.whole_word, c.text_check, report, 0, 0, 0, 0)
-                       : api::FindBlock(0, c.whole_word, c.text_check, report, 0, 0);
+    if (c.list_form) {
+      const char* list = list_.c_str();
+      const char* result = result_.c_str();
+      o.answer = c.pairs ? api::FindString_f(0, c.whole_word, c.text_check, report, 0, 0, 0, list,
+                                             result, 0)
+                         : api::FindBlock_f(0, c.whole_word, c.text_check, report, 0, list,
+                                            result, 0);
+    } else {
+      o.answer = c.pairs ? api::FindString(0, c.whole_word, c.text_check, report, 0, 0, 0, 0)
+                         : api::FindBlock(0, c.whole_word, c.text_check, report, 0, 0);
+    }
     host().inside_callback = nullptr;
     o.calls = host().calls;
     o.found = ListOf(TV_RESULT_LIST);
@@ -128,10 +161,14 @@ class SearchAhead : public DriverTest {
     o.records = ErrorRecordLines();
     std::ifstream report_in(report_, std::ios::binary);
     o.report.assign(std::istreambuf_iterator<char>(report_in), {});
+    std::ifstream result_in(result_, std::ios::binary);
+    o.result.assign(std::istreambuf_iterator<char>(result_in), {});
     return o;
   }
 
   std::string report_;
+  std::string list_;
+  std::string result_;
 };
 
 const AheadCase kCases[] = {
@@ -144,20 +181,31 @@ const AheadCase kCases[] = {
     {"FindStringTextCheckReport", true, true, false, true},
     // Workers keep no content: the byte the text check stops at comes from them.
     {"FindStringTextCheck", true, false, false, true},
+    {"FindBlockListForm", false, false, false, false, false, true},
+    {"FindBlockListFormReportExclusionTextCheck", false, true, true, true, false, true},
+    {"FindStringListForm", true, false, false, false, false, true},
+    {"FindStringListFormReportTextCheckWholeWord", true, true, false, true, true, true},
 };
 
 TEST_F(SearchAhead, SameCallsListsRecordsAndReportsAsOneThread) {
+  WriteOddListFile();
   for (const AheadCase& c : kCases) {
     SCOPED_TRACE(c.label);
     Prepare(c);
     const Outcome alone = Run(c, 0);
     EXPECT_GT(alone.answer, 0);
     EXPECT_FALSE(alone.calls.empty());
+    if (c.list_form) {
+      EXPECT_NE(alone.result.find(temp_.File("last.txt") + ", found"), std::string::npos)
+          << alone.result;
+      EXPECT_NE(alone.records.find("relative.txt"), std::string::npos) << alone.records;
+    }
     for (int threads : {1, 3}) EXPECT_EQ(Run(c, threads), alone) << threads << " threads";
   }
 }
 
 TEST_F(SearchAhead, CancelEndsTheRunWhereOneThreadEndsIt) {
+  WriteOddListFile();
   for (const AheadCase& c : kCases) {
     SCOPED_TRACE(c.label);
     Prepare(c);
@@ -173,6 +221,7 @@ TEST_F(SearchAhead, CancelEndsTheRunWhereOneThreadEndsIt) {
 }
 
 TEST_F(SearchAhead, PairsTheHostSelectsDuringTheRunAreSearchedAsOnOneThread) {
+  WriteOddListFile();
   for (const AheadCase& c : kCases) {
     if (!c.pairs) continue;
     SCOPED_TRACE(c.label);
@@ -193,6 +242,44 @@ TEST_F(SearchAhead, PairsTheHostSelectsDuringTheRunAreSearchedAsOnOneThread) {
       return outcome;
     };
     const Outcome alone = run(0);
+    EXPECT_EQ(run(3), alone);
+  }
+}
+
+TEST_F(SearchAhead, AListFileTheHostRewritesDuringTheRunIsFollowedAsOnOneThread) {
+  // More lines than one read of the list file holds, each naming a fixture
+  // file through a padded path; halfway through the run the host writes
+  // other lines in their place, so the workers' own reading of the list
+  // file and the run's part ways.
+  const auto lines = [&](std::initializer_list<const char*> names) {
+    std::string text;
+    for (int i = 0; text.size() < 150000; ++i) {
+      const char* name = names.begin()[i % names.size()];
+      text += temp_.File("");
+      for (int pad = 0; pad < 300 + i % 100; ++pad) text += "./";
+      text += name;
+      text += i % 2 ? "\r\n" : "\n";
+    }
+    return text;
+  };
+  const std::string first = lines({"a.txt", "dense.txt", "none.txt", "last.txt"});
+  const std::string second = lines({"last.txt", "missing.txt", "a.txt", "binary.txt", "dense.txt"});
+  for (const AheadCase& c : {AheadCase{"FindBlockListForm", false, false, false, true, false, true},
+                             AheadCase{"FindStringListFormReport", true, true, false, false,
+                                       false, true}}) {
+    SCOPED_TRACE(c.label);
+    Prepare(c);
+    std::ofstream(list_, std::ios::binary | std::ios::trunc) << first;
+    const size_t calls = Run(c, 0).calls.size();
+    const auto run = [&](int threads) {
+      std::ofstream(list_, std::ios::binary | std::ios::trunc) << first;
+      size_t seen = 0;
+      return Run(c, threads, 0, [&] {
+        if (++seen == calls / 3) std::ofstream(list_, std::ios::binary | std::ios::trunc) << second;
+      });
+    };
+    const Outcome alone = run(0);
+    EXPECT_GT(alone.answer, 0);
     EXPECT_EQ(run(3), alone);
   }
 }
