@@ -122,6 +122,14 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
     load_error = ahead_file_->load_error;
   } else if (named) {
     loaded = file_.Load(counting_.get());
+    if (loaded < 0 && ahead_ != nullptr && file_.LoadRanOutOfResources() &&
+        file_.load_failure() != LoadFailure::kNotRead) {
+      // The workers held descriptors and memory too; the host has seen
+      // nothing of this load yet (it failed before its first block), so the
+      // run goes on alone and tries the file once more, as on one thread.
+      StopAhead();
+      loaded = file_.Load(counting_.get());
+    }
     out_of_resources = loaded < 0 && file_.LoadRanOutOfResources();
     load_error = file_.load_error();
   }
@@ -160,13 +168,17 @@ void DriverRun::TakeAhead(const FileToRun& entry) {
   if (ahead_file_ != nullptr && ahead_file_->out_of_resources) {
     // Other threads held descriptors and memory too: this file, and every
     // one after it, is loaded here alone, as on one thread.
-    ahead_->Stop();
-    ahead_ = nullptr;
-    ahead_file_ = nullptr;
+    StopAhead();
   }
   if (result_lists_) {
     result_lists_->EnterNextAs(ahead_file_ != nullptr ? std::move(ahead_file_->entry) : nullptr);
   }
+}
+
+void DriverRun::StopAhead() {
+  ahead_->Stop();
+  ahead_ = nullptr;
+  ahead_file_ = nullptr;
 }
 
 int64_t DriverRun::ControlCharacterPosition(uint8_t& byte) {

@@ -138,6 +138,8 @@ class DriverRun {
 
  private:
   void TakeAhead(const FileToRun& entry);
+  // Joins the workers and frees what they hold: every file from here is the run's own.
+  void StopAhead();
   int64_t ControlCharacterPosition(uint8_t& byte);
   int32_t SearchedAhead(const AheadSearch& search);
 

@@ -124,5 +124,31 @@ TEST_F(ResourceExhaustion, ALowLimitOfOpenFilesFailsTheRunWithARecord) {
             std::string::npos);
 }
 
+TEST_F(ResourceExhaustion, ALimitOfOpenFilesTheRunFitsInLetsItPassWithWorkersToo) {
+  // The limit leaves one descriptor beside the list and result files: what
+  // a run on one thread needs. Workers may take it (a second reader of the
+  // list file, a file loaded ahead) while the run loads a file itself,
+  // here one larger than a counting run reads whole; the run then goes on
+  // alone instead of failing.
+  std::string lines;
+  for (int i = 0; i < 12; ++i) {
+    const std::string index = std::to_string(i);
+    lines += temp_.Write("large" + index + ".txt", std::string(600000, 'x') + " needle") + "\n";
+    if (i > 2) lines += temp_.Write("small" + index + ".txt", "needle needle") + "\n";
+  }
+  const std::string list = temp_.Write("many.sfl", lines);
+  const std::string control = result_ + ".control";
+  ASSERT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), control.c_str(), 0), 30);
+  struct rlimit previous {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+  struct rlimit low = previous;
+  low.rlim_cur = LimitLeaving(3);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const int32_t answer = api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result(), 0);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &previous), 0);
+  EXPECT_EQ(answer, 30) << ErrorLogText();
+  EXPECT_EQ(ReadFile(result()), ReadFile(control));
+}
+
 }  // namespace
 }  // namespace tenvik::testing
