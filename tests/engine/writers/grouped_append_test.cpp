@@ -102,16 +102,23 @@ struct FailureCase {
   void (*arm)(FailingFileOps& ops, const std::string& file, const std::string& folder);
 };
 
-class GroupedAppendFailure : public ::testing::TestWithParam<FailureCase> {};
-
-TEST_P(GroupedAppendFailure, CutsTheGroupAndEveryLineAfterItAndTheNextLinesGoOn) {
+// A list that already holds one line, with a first line appended through
+// file operations a test can make fail.
+class AppendedOnce {
+ protected:
   TempDir dir;
   const std::string file = dir.Write("list.txt", "kept\r\n");
   FailingFileOps ops;
-  platform::ScopedFileOps installed(ops);
+  platform::ScopedFileOps installed{ops};
   GroupedAppend lines;
   uint64_t first = 0;
-  ASSERT_TRUE(lines.Append(file, "first\r\n", first));
+  bool appended = lines.Append(file, "first\r\n", first);
+};
+
+class GroupedAppendFailure : public AppendedOnce, public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(GroupedAppendFailure, CutsTheGroupAndEveryLineAfterItAndTheNextLinesGoOn) {
+  ASSERT_TRUE(appended);
   ASSERT_TRUE(lines.Flush(first));
   GetParam().arm(ops, file, dir.path().string());
   uint64_t second = 0;
@@ -142,14 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST(GroupedAppend, AWriteThatStopsHalfWayIsCutOffAndFailsOnlyItsOwnLine) {
-  TempDir dir;
-  const std::string file = dir.Write("list.txt", "kept\r\n");
-  FailingFileOps ops;
-  platform::ScopedFileOps installed(ops);
-  GroupedAppend lines;
-  uint64_t first = 0;
-  ASSERT_TRUE(lines.Append(file, "first\r\n", first));
+class GroupedAppendAfterOneLine : public AppendedOnce, public ::testing::Test {};
+
+TEST_F(GroupedAppendAfterOneLine, AWriteThatStopsHalfWayIsCutOffAndFailsOnlyItsOwnLine) {
+  ASSERT_TRUE(appended);
   // Half the line is written, then the disk is full.
   const int writes = ops.Calls(FailingFileOps::Call::Write);
   ops.ShortenNthWrite(writes + 1);
