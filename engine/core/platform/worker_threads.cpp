@@ -12,15 +12,21 @@ constexpr size_t kMostWorkers = 8;
 
 // The count TENVIK_FIND_THREADS sets; -1 when it sets none.
 long ForcedCount() {
-  const char* forced = std::getenv("TENVIK_FIND_THREADS");
-  if (forced == nullptr || *forced == '\0') return -1;
-  char* end = nullptr;
-  const unsigned long count = std::strtoul(forced, &end, 10);
-  if (end == nullptr || *end != '\0') return -1;
-  return static_cast<long>(count < kMostWorkers ? count : kMostWorkers);
+  const std::optional<unsigned long> count = CountFromEnvironment("TENVIK_FIND_THREADS");
+  if (!count) return -1;
+  return static_cast<long>(*count < kMostWorkers ? *count : kMostWorkers);
 }
 
 }  // namespace
+
+std::optional<unsigned long> CountFromEnvironment(const char* name) {
+  const char* given = std::getenv(name);
+  if (given == nullptr || *given == '\0') return std::nullopt;
+  char* end = nullptr;
+  const unsigned long count = std::strtoul(given, &end, 10);
+  if (end == nullptr || *end != '\0') return std::nullopt;
+  return count;
+}
 
 bool WorkerThreadsForced() { return ForcedCount() >= 0; }
 

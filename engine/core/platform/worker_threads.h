@@ -1,6 +1,7 @@
 #pragma once
 // How many worker threads a run may use beside the calling thread.
 #include <cstddef>
+#include <optional>
 
 namespace tenvik::platform {
 
@@ -11,5 +12,8 @@ size_t WorkerThreads();
 // True when TENVIK_FIND_THREADS set the count: tests then want every file
 // on the workers, however small.
 bool WorkerThreadsForced();
+// The whole number the environment variable `name` holds, for thread counts
+// set by hand; none when it is unset, empty or not wholly a number.
+std::optional<unsigned long> CountFromEnvironment(const char* name);
 
 }  // namespace tenvik::platform

@@ -1,6 +1,8 @@
 #include "writers/flush_pool.h"
 
-#include <cstdlib>
+#include <optional>
+
+#include "platform/worker_threads.h"
 
 namespace tenvik::writers {
 
@@ -15,10 +17,8 @@ constexpr int kMostThreads = 64;
 
 int InitialThreads() {
   // TENVIK_FLUSH_THREADS: for measuring (0 = no overlap).
-  if (const char* given = std::getenv("TENVIK_FLUSH_THREADS")) {
-    const int threads = std::atoi(given);
-    if (threads >= 0 && threads <= kMostThreads) return threads;
-  }
+  const std::optional<unsigned long> given = platform::CountFromEnvironment("TENVIK_FLUSH_THREADS");
+  if (given && *given <= kMostThreads) return static_cast<int>(*given);
   return kDefaultThreads;
 }
 
