@@ -1,5 +1,6 @@
 #include "drivers/ahead_feed.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "files/file_item.h"
