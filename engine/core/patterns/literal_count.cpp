@@ -9,7 +9,8 @@ LiteralCount::LiteralCount(std::string_view needle, bool case_sensitive, bool wh
     : finder_(needle, case_sensitive),
       whole_word_(whole_word),
       size_(size),
-      step_(size / 100 > 0 ? size / 100 : 1) {}
+      step_(size / 100 > 0 ? size / 100 : 1),
+      next_step_at_(step_) {}
 
 uint64_t LiteralCount::NeededFrom() const {
   // The whole-word test reads the byte before a start.
@@ -24,23 +25,30 @@ void LiteralCount::Search(std::string_view window, uint64_t start) {
   // which the whole-word test reads; at the text's end nothing follows.
   const uint64_t limit = end == size_ || !whole_word_ || end == start ? end : end - 1;
   const auto* bytes = reinterpret_cast<const uint8_t*>(window.data());
+  // Occurrences come in batches: dense ones (a letter in a run of it) cost
+  // a vector round per 64 starts rather than a search call each.
+  constexpr size_t kBatch = 256;
+  size_t starts[kBatch];
   while (next_ + n <= limit) {
-    const size_t at = finder_.Find(bytes, static_cast<size_t>(next_ - start),
-                                   static_cast<size_t>(limit - start));
-    if (at == LiteralFinder::npos) {
+    const size_t found = finder_.FindEach(bytes, static_cast<size_t>(next_ - start),
+                                          static_cast<size_t>(limit - start), starts, kBatch);
+    if (found == 0) {
       next_ = limit - n + 1;  // every start before this was looked at
       return;
     }
-    if (!whole_word_ || WholeWordTest(window, at, at + n)) ++count_;
-    next_ = start + at + n;
-    // As the whole search: it goes on after the occurrence with a progress
-    // report and a poll, unless the occurrence ends the text.
-    if (next_ >= size_) return;
-    if (next_ / step_ > last_step_) {
-      last_step_ = next_ / step_;
-      progress_.push_back({polls_, next_});
+    for (size_t i = 0; i < found; ++i) {
+      const size_t at = starts[i];
+      if (!whole_word_ || WholeWordTest(window, at, at + n)) ++count_;
+      next_ = start + at + n;
+      // As the whole search: it goes on after the occurrence with a progress
+      // report and a poll, unless the occurrence ends the text.
+      if (next_ >= size_) return;
+      if (next_ >= next_step_at_) {  // a compare, not a division: it runs per occurrence
+        next_step_at_ = (next_ / step_ + 1) * step_;
+        progress_.push_back({polls_, next_});
+      }
+      ++polls_;
     }
-    ++polls_;
   }
 }
 

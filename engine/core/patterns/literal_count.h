@@ -45,7 +45,7 @@ class LiteralCount {
   bool whole_word_;
   uint64_t size_;
   uint64_t step_;        // the progress step of the whole search: one percent
-  uint64_t last_step_ = 0;
+  uint64_t next_step_at_;  // the first end past the last step reported
   uint64_t next_ = 0;    // where the next occurrence may start
   uint64_t count_ = 0;
   uint64_t polls_ = 0;

@@ -179,6 +179,55 @@ size_t ScanSse2(const LiteralFinder& finder, Probe a, Probe b, const uint8_t* te
   return found;
 }
 
+// FindEach's vector rounds: every verified start at or after `from` that
+// ends at or after the previous one, stored until `capacity` is reached.
+// `from` is left where the next start may be looked for.
+template <bool kMasked>
+__attribute__((target("avx2"))) size_t EachAvx2(const LiteralFinder& finder, Probe a, Probe b,
+                                                bool verify, const uint8_t* text, size_t& from,
+                                                size_t last, size_t to, size_t reach,
+                                                size_t* starts, size_t capacity) {
+  const __m256i a_mask = _mm256_set1_epi8(static_cast<char>(a.mask));
+  const __m256i a_value = _mm256_set1_epi8(static_cast<char>(a.value));
+  const __m256i b_mask = _mm256_set1_epi8(static_cast<char>(b.mask));
+  const __m256i b_value = _mm256_set1_epi8(static_cast<char>(b.value));
+  const size_t n = finder.size();
+  size_t allowed = from;  // an occurrence may not begin before the last one ends
+  size_t pos = from;
+  size_t stored = 0;
+  const size_t rounds_end = RoundsEnd(from, last, to, reach, 64);
+  while (pos < rounds_end) {
+    const uint8_t* at = text + pos;
+    const uint64_t low =
+        Agree32<kMasked>(at, a.offset, b.offset, a_mask, a_value, b_mask, b_value);
+    const uint64_t high =
+        Agree32<kMasked>(at + 32, a.offset, b.offset, a_mask, a_value, b_mask, b_value);
+    uint64_t bits = low | high << 32;
+    if (allowed > pos) bits = allowed - pos >= 64 ? 0 : bits & (~uint64_t{0} << (allowed - pos));
+    while (bits != 0) {
+      const size_t candidate = pos + static_cast<size_t>(__builtin_ctzll(bits));
+      if (candidate > last) {
+        from = last + 1;
+        return stored;
+      }
+      if (verify && !finder.Verify(text + candidate)) {
+        bits &= bits - 1;
+        continue;
+      }
+      starts[stored++] = candidate;
+      allowed = candidate + n;
+      if (stored == capacity) {
+        from = allowed;
+        return stored;
+      }
+      bits = allowed - pos >= 64 ? 0 : bits & (~uint64_t{0} << (allowed - pos));
+    }
+    pos += 64;
+  }
+  from = std::max(pos, allowed);
+  return stored;
+}
+
 }  // namespace
 
 void LiteralFinder::Prepare(std::string_view needle, bool case_sensitive) {
@@ -205,6 +254,9 @@ void LiteralFinder::Prepare(std::string_view needle, bool case_sensitive) {
     if (i != rarest && better(i)) other = i;
   first_ = MakeProbe(needle_, rarest, case_sensitive);
   second_ = MakeProbe(needle_, other, case_sensitive);
+  // A probe compares as Verify does (the mask folds exactly A-Z), so two
+  // probes on every byte of the needle settle a start alone.
+  probes_decide_ = needle_.size() == 1 || (needle_.size() == 2 && rarest != other);
 }
 
 bool LiteralFinder::Verify(const uint8_t* at) const {
@@ -243,6 +295,31 @@ size_t LiteralFinder::Find(const uint8_t* text, size_t from, size_t to) const {
   }
   if (found != npos) return found;
   return ScanScalar(text, from, last);
+}
+
+size_t LiteralFinder::FindEach(const uint8_t* text, size_t from, size_t to, size_t* starts,
+                               size_t capacity) const {
+  const size_t n = needle_.size();
+  if (n == 0 || text == nullptr || capacity == 0 || to < from || to - from < n) return 0;
+  size_t stored = 0;
+  if (platform::HasAvx2()) {
+    const size_t last = to - n;
+    const size_t reach = std::max(first_.offset, second_.offset);
+    const bool masked = (first_.mask | second_.mask) != 0;
+    const bool verify = !probes_decide_;
+    stored = masked ? EachAvx2<true>(*this, first_, second_, verify, text, from, last, to, reach,
+                                     starts, capacity)
+                    : EachAvx2<false>(*this, first_, second_, verify, text, from, last, to,
+                                      reach, starts, capacity);
+  }
+  // The tail the rounds cannot load, or the whole stretch without AVX2.
+  while (stored < capacity) {
+    const size_t at = Find(text, from, to);
+    if (at == npos) break;
+    starts[stored++] = at;
+    from = at + n;
+  }
+  return stored;
 }
 
 }  // namespace tenvik::patterns

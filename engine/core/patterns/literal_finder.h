@@ -22,6 +22,13 @@ class LiteralFinder {
   // `to`; npos when there is none. An empty needle is never found.
   size_t Find(const uint8_t* text, size_t from, size_t to) const;
 
+  // The occurrences Find gives when called again from the end of each one
+  // it answered, at most `capacity` of them, stored in `starts` leftmost
+  // first; answers how many. Dense occurrences cost one vector round per
+  // 64 starts here rather than one call each.
+  size_t FindEach(const uint8_t* text, size_t from, size_t to, size_t* starts,
+                  size_t capacity) const;
+
   size_t size() const { return needle_.size(); }
 
   // True when the needle occurs at `at` (size() bytes are read from there).
@@ -41,6 +48,7 @@ class LiteralFinder {
   bool case_sensitive_ = true;
   Probe first_;
   Probe second_;
+  bool probes_decide_ = false;  // the probes cover the whole needle: no Verify
 };
 
 }  // namespace tenvik::patterns

@@ -73,6 +73,40 @@ TEST(LiteralFinder, AgreesOnLongTextsWithPlantedNeedles) {
   }
 }
 
+TEST(LiteralFinder, FindEachGivesWhatRepeatedFindsGive) {
+  // Dense texts of few letters, so occurrences touch, overlap and cross
+  // vector rounds; small batches so a batch ends anywhere.
+  std::mt19937 rng(41);
+  const std::string alphabets[] = {"a", "ab", "aA", "aAbB", std::string("a\0\xE9Z", 4)};
+  for (int round = 0; round < 400; ++round) {
+    const std::string& alphabet = alphabets[rng() % 5];
+    std::string text(rng() % 400, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    std::string needle(1 + rng() % (rng() % 3 == 0 ? 70 : 3), ' ');
+    for (char& c : needle) c = alphabet[rng() % alphabet.size()];
+    const bool exact = rng() % 2;
+    const LiteralFinder finder(needle, exact);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t from = rng() % (text.size() + 1);
+    const size_t to = from + rng() % (text.size() - from + 1);
+    std::vector<size_t> expected;
+    for (size_t at = finder.Find(bytes, from, to); at != LiteralFinder::npos;
+         at = finder.Find(bytes, at + needle.size(), to))
+      expected.push_back(at);
+    const size_t capacity = 1 + rng() % 9;
+    std::vector<size_t> got;
+    size_t starts[16];
+    for (size_t next = from;;) {
+      const size_t found = finder.FindEach(bytes, next, to, starts, capacity);
+      ASSERT_LE(found, capacity);
+      got.insert(got.end(), starts, starts + found);
+      if (found < capacity) break;
+      next = starts[found - 1] + needle.size();
+    }
+    ASSERT_EQ(got, expected) << "round " << round << " needle " << needle << " exact " << exact;
+  }
+}
+
 TEST(LiteralFinder, FoldsOnlyTheLettersAToZ) {
   const std::string text = "@`[{\xC9\xE9 Hello";
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
