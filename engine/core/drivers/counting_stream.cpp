@@ -110,13 +110,18 @@ void CountingStream::Filled(size_t bytes) {
   held_from_ = keep;
 }
 
-int32_t CountingStream::ReplayNextSearch(PatternEngine& find) {
-  if (next_search_ >= counts_.size()) return -1;
-  const size_t search = next_search_++;
-  // The counts were planned from the patterns as the file was opened.
+std::optional<int32_t> CountingStream::ReplayNextSearch(PatternEngine& find) {
+  // The counts were planned from the patterns as the file was opened; a
+  // pair the host left out since then is passed over, one it selected has
+  // no count.
   const std::string* literal = find.SingleLiteral();
-  if (literal == nullptr || *literal != literals_[search]) return -1;
-  return find.ReplayCount(counts_[search]);
+  if (literal == nullptr) return std::nullopt;
+  for (size_t search = next_search_; search < counts_.size(); ++search) {
+    if (literals_[search] != *literal) continue;
+    next_search_ = search + 1;
+    return find.ReplayCount(counts_[search]);
+  }
+  return std::nullopt;
 }
 
 }  // namespace tenvik::drivers

@@ -52,8 +52,10 @@ class CountingStream final : public ContentStream {
 
   // The next search of the file that came through the stream, with the find
   // engine's pattern: its answer, with the callbacks of a search of the
-  // whole text. -1 when the pattern is not the one counted.
-  int32_t ReplayNextSearch(PatternEngine& find);
+  // whole text. None when that pattern was not counted (the host changed
+  // the string pairs while the file was read): the caller searches the
+  // whole text itself.
+  std::optional<int32_t> ReplayNextSearch(PatternEngine& find);
 
  private:
   // Counts the literal of every search the file will get; false when one of

@@ -210,17 +210,24 @@ int32_t DriverRun::Search(const FileToRun& entry, std::string_view pair_text) {
     }
   }
   if (ahead_file_ == nullptr && file_.Streamed()) {
-    exclusion_active_ = false;
-    return counting_->ReplayNextSearch(*parts_.find);
+    if (const std::optional<int32_t> found = counting_->ReplayNextSearch(*parts_.find)) {
+      exclusion_active_ = false;
+      return *found;
+    }
   }
-  const std::string_view text = ahead_file_ != nullptr ? ReadAgain(entry) : content();
+  const std::string_view text = ReadAgainWhenNotHeld(entry);
   exclusion_active_ = SearchExclusion(parts_, text, flags_.search) >= 0;
   return SearchFind(parts_, text, flags_.search, exclusion_active_, flags_.inside, !count_only_);
 }
 
-std::string_view DriverRun::ReadAgain(const FileToRun& entry) {
-  if (ahead_file_->file.HasContent() || ahead_file_->loaded <= 0) return content();
-  if (read_again_.path() != entry.path || !read_again_.HasContent()) {
+std::string_view DriverRun::ReadAgainWhenNotHeld(const FileToRun& entry) {
+  const bool held = ahead_file_ != nullptr
+                        ? ahead_file_->file.HasContent() || ahead_file_->loaded <= 0
+                        : !file_.Streamed();
+  if (held) return content();
+  if (read_again_position_ != entry.position || read_again_.path() != entry.path ||
+      !read_again_.HasContent()) {
+    read_again_position_ = entry.position;
     read_again_.SetPath(entry.path);
     read_again_.Load();
   }

@@ -161,15 +161,18 @@ class DriverRun {
   bool count_only_ = false;
   std::unique_ptr<CountingStream> counting_;
   SearchAhead* ahead_ = nullptr;
-  // The content of a file searched ahead, for a search the workers did not
-  // make (the host changed the string pairs during the run): when the
-  // worker kept none, read again here, the host seeing nothing of it.
-  std::string_view ReadAgain(const FileToRun& entry);
+  // The content of the file in hand for a search made here. A file searched
+  // ahead without its content kept, or counted as it passed through the
+  // window, holds none: a search that was not made or counted for it (the
+  // host changed the string pairs during the run) reads it again, the host
+  // seeing nothing of that read.
+  std::string_view ReadAgainWhenNotHeld(const FileToRun& entry);
 
   AheadFile* ahead_file_ = nullptr;  // the file in hand, when it was worked on ahead
   size_t ahead_search_ = 0;                // its next search
   ItemList* ahead_matches_ = nullptr;      // the matches of its last search
   FilePath read_again_;
+  size_t read_again_position_ = SIZE_MAX;  // the run's file it holds
 };
 
 // True for a file name that is given and not empty.

@@ -16,6 +16,7 @@
 #include "driver_fixture.h"
 #include "drivers/counting_stream.h"
 #include "platform/file_ops.h"
+#include "state/engine.h"
 #include "support/failing_file_ops.h"
 
 namespace tenvik::testing {
@@ -277,6 +278,45 @@ TEST_F(CountingReadFailures, AFileChangingSizeWhileReadIsTreatedAsInAWholeLoad) 
     EXPECT_EQ(windowed.results, whole.results);
     EXPECT_EQ(windowed.errors, whole.errors);
     EXPECT_EQ(windowed.records, whole.records);
+    EXPECT_EQ(windowed.trace, whole.trace);
+  }
+}
+
+// The host selects the pair it left out and leaves out two others at a poll
+// in the middle of a file: the searches counted as the file was read no
+// longer fit the pairs, and the file is searched as a whole load searches it.
+TEST_F(CountingReadFailures, PairsTheHostChangesWhileAFileIsReadAreSearchedAsInAWholeLoad) {
+  const CountingCase c{"pairs_changed",
+                       {Repeat(kMixed, 120'000), Repeat(kMixed, 60'000, "\r\nneedle")},
+                       {{"needle"}, {"NEEDLE", false}, {"\r\nneedle"}, {"Needle9"}},
+                       11};
+  Prepare(c);
+  ItemList& pairs = *engine().string_pair_list;
+  const int polls = Run(c, false).polls;
+  for (const int change_at : {polls / 5, polls / 2, polls * 4 / 5}) {
+    SCOPED_TRACE("pairs changed at poll " + std::to_string(change_at) + " of " +
+                 std::to_string(polls));
+    auto run = [&](bool through_window) {
+      int seen = 0;
+      on_poll_ = [&] {
+        if (++seen != change_at) return;
+        pairs.GetAt(1)->state = 1;
+        pairs.GetAt(0)->state = 0;
+        pairs.GetAt(2)->state = 0;
+      };
+      Outcome out = Run(c, through_window);
+      on_poll_ = nullptr;
+      for (uint32_t i = 0; i < pairs.Count(); ++i) pairs.GetAt(i)->state = c.pairs[i].selected;
+      return out;
+    };
+    const Outcome whole = run(false);
+    const Outcome windowed = run(true);
+    EXPECT_GT(whole.answer, 0);
+    EXPECT_EQ(windowed.answer, whole.answer);
+    EXPECT_EQ(windowed.results, whole.results);
+    EXPECT_EQ(windowed.errors, whole.errors);
+    EXPECT_EQ(windowed.records, whole.records);
+    EXPECT_EQ(windowed.polls, whole.polls);
     EXPECT_EQ(windowed.trace, whole.trace);
   }
 }
