@@ -118,6 +118,7 @@ if wants large; then
     )
   done
   rm -f "$pool"
+  sync
   for folder in large200 large2g; do
     cat "$work/$folder/big.txt" >/dev/null
     pairing "large $folder" "<= 1.5" "" \
@@ -131,6 +132,8 @@ fi
 if wants tree || wants threads || wants replace; then
   source "$(dirname "$0")/corpus.sh"
   build_corpus "$corpus" "$work" "$corpus_mb" "$file_kb"
+  # The new corpus is written back before any timing, not during the first pairings.
+  sync
   cat "$corpus"/* >/dev/null
   files=$(find "$corpus" -type f | wc -l)
   echo "corpus: $files files, $(du -sm "$corpus" | cut -f1) MB; /usr/include: $(find /usr/include -type f | wc -l) files, $(du -sm /usr/include | cut -f1) MB"
