@@ -88,25 +88,35 @@ bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill) {
   return ops.Close(fd) == 0;
 }
 
+int OpenForAppend(const std::string& path, uint64_t& size) {
+  const int fd = platform::Ops().Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  if (fd < 0) return -1;
+  platform::FileStatus status;
+  if (!platform::StatOpenFile(fd, status)) {
+    CloseQuietly(fd);
+    return -1;
+  }
+  size = status.size;
+  return fd;
+}
+
+void CutBack(int fd, uint64_t size) {
+  const int saved = errno;
+  platform::Ops().Ftruncate(fd, static_cast<off_t>(size));
+  errno = saved;
+}
+
 bool AppendToFile(const std::string& path, std::string_view bytes, FolderFlush folder) {
   platform::FileOps& ops = platform::Ops();
-  const int fd = ops.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  uint64_t before = 0;
+  const int fd = OpenForAppend(path, before);
   if (fd < 0) return false;
-  platform::FileStatus before;
-  if (!platform::StatOpenFile(fd, before)) {
-    CloseQuietly(fd);
-    return false;
-  }
   if (platform::WriteAll(fd, bytes.data(), bytes.size()) && ops.Fsync(fd) == 0 &&
       (folder == FolderFlush::kSkip || SyncFolderOf(path))) {
     return ops.Close(fd) == 0;
   }
-  // A part of a line would join the next line appended: the file is cut
-  // back to what it held.
-  const int saved = errno;
-  ops.Ftruncate(fd, static_cast<off_t>(before.size));
+  CutBack(fd, before);
   CloseQuietly(fd);
-  errno = saved;
   return false;
 }
 

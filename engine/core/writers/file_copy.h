@@ -4,6 +4,7 @@
 // where that can be avoided (a failed copy removes its target).
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ enum class FolderFlush { kSkip, kAfterAppend };
 // that fails, the bytes are cut back and the append fails.
 bool AppendToFile(const std::string& path, std::string_view bytes,
                   FolderFlush folder = FolderFlush::kSkip);
+
+// Opens `path` for appending (created with mode 0600 when missing) and
+// answers its descriptor with the file's size in `size`; -1 with errno set.
+int OpenForAppend(const std::string& path, uint64_t& size);
+// Cuts an append that failed back to `size`, keeping its errno: a part of
+// a line would join the next line appended.
+void CutBack(int fd, uint64_t size);
 
 // Closes `fd` keeping the errno of an earlier failure.
 void CloseQuietly(int fd);

@@ -1,11 +1,8 @@
 #include "writers/grouped_append.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 
 #include "platform/file_ops.h"
-#include "platform/file_status.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 
@@ -16,25 +13,15 @@ GroupedAppend::~GroupedAppend() {
 }
 
 bool GroupedAppend::Append(const std::string& path, std::string_view bytes, uint64_t& ticket) {
-  platform::FileOps& ops = platform::Ops();
   std::lock_guard lock(mutex_);
   if (fd_ < 0) {
-    const int fd = ops.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
-    if (fd < 0) return false;
-    platform::FileStatus status;
-    if (!platform::StatOpenFile(fd, status)) {
-      CloseQuietly(fd);
-      return false;
-    }
-    fd_ = fd;
+    fd_ = OpenForAppend(path, size_);
+    if (fd_ < 0) return false;
     path_ = path;
-    size_ = durable_size_ = status.size;
+    durable_size_ = size_;
   }
   if (!platform::WriteAll(fd_, bytes.data(), bytes.size())) {
-    // A part of a line would join the next line appended.
-    const int saved = errno;
-    ops.Ftruncate(fd_, static_cast<off_t>(size_));
-    errno = saved;
+    CutBack(fd_, size_);
     return false;
   }
   size_ += bytes.size();
