@@ -225,8 +225,7 @@ std::string_view DriverRun::ReadAgainWhenNotHeld(const FileToRun& entry) {
                         ? ahead_file_->file.HasContent() || ahead_file_->loaded <= 0
                         : !file_.Streamed();
   if (held) return content();
-  if (read_again_position_ != entry.position || read_again_.path() != entry.path ||
-      !read_again_.HasContent()) {
+  if (read_again_position_ != entry.position || !read_again_.HasContent()) {
     read_again_position_ = entry.position;
     read_again_.SetPath(entry.path);
     read_again_.Load();

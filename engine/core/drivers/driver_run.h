@@ -124,6 +124,9 @@ class DriverRun {
   // largest value when it reads every file whole.
   uint64_t CountingWindow() const;
   bool ListsMatches() const { return !count_only_; }
+  // The run enters its files in the result lists (a list-form run writes
+  // a result file instead).
+  bool EntersResultLists() const { return result_lists_.has_value(); }
 
   // The kept matches of `matches` as report entries, numbered from `base`;
   // false when the host interrupted.
@@ -172,7 +175,7 @@ class DriverRun {
   size_t ahead_search_ = 0;                // its next search
   ItemList* ahead_matches_ = nullptr;      // the matches of its last search
   FilePath read_again_;
-  size_t read_again_position_ = SIZE_MAX;  // the run's file it holds
+  size_t read_again_position_ = SIZE_MAX;  // the position of the run's file it holds
 };
 
 // True for a file name that is given and not empty.

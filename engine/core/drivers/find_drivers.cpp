@@ -160,6 +160,7 @@ std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& ar
   job.parts = &parts;
   job.flags = run.flags();
   job.listed = run.ListsMatches();
+  job.makes_entries = run.EntersResultLists();
   // The run searches a file again itself where the host stops its
   // exclusion search, so with one the content stays.
   job.keeps_content = job.listed || parts.exclusion->HasPattern();

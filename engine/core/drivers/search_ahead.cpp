@@ -405,7 +405,7 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
     recorder.RecordInto(&result.load_trace);
     result.loaded = file.LoadWith(listed);
   }
-  result.entry = std::make_unique<FileItem>(slot.path);
+  if (job_.makes_entries) result.entry = std::make_unique<FileItem>(slot.path);
   result.out_of_resources = result.loaded < 0 && file.LoadRanOutOfResources();
   result.load_error = file.load_error();
   if (result.loaded < 0) {

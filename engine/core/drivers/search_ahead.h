@@ -46,7 +46,7 @@ struct AheadFile {
   bridge::HostTrace exclusion_trace;
   std::vector<AheadSearch> searches;  // one per search pattern, in order
   // The file's entry in a result list, made here so that the run only
-  // appends it; null when it could not be made.
+  // appends it; null when it could not be made or the run keeps no lists.
   std::unique_ptr<FileItem> entry;
 };
 
@@ -62,6 +62,7 @@ struct AheadJob {
   const EngineParts* parts = nullptr;
   RunFlags flags;
   bool listed = false;  // matches listed (for a report) instead of counted
+  bool makes_entries = true;  // each file's result-list entry is made ahead
   // The run reads each file's content itself: it reports the matches, or
   // may search again where the host stopped an exclusion search. Otherwise
   // each worker loads into one buffer of its own, which stays in its
