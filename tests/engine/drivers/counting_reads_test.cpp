@@ -135,6 +135,13 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
     const Outcome windowed = Run(c, true, answers);
     const bool streamed = drivers::FilesCountedWhileRead() > streamed_before;
     EXPECT_EQ(streamed, c.streams);
+    ExpectAlike(windowed, whole);
+    return whole;
+  }
+
+  // Everything the host sees of a run read through the window is what it
+  // sees of the run with whole loads.
+  static void ExpectAlike(const Outcome& windowed, const Outcome& whole) {
     EXPECT_EQ(windowed.answer, whole.answer);
     EXPECT_EQ(windowed.results, whole.results);
     EXPECT_EQ(windowed.no_match, whole.no_match);
@@ -142,7 +149,6 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
     EXPECT_EQ(windowed.records, whole.records);
     EXPECT_EQ(windowed.polls, whole.polls);
     EXPECT_EQ(windowed.trace, whole.trace);
-    return whole;
   }
 
   static constexpr const char* kThreads = "TENVIK_FIND_THREADS";
@@ -243,10 +249,7 @@ TEST_F(CountingReadFailures, AFailedReadIsRecordedAsInAWholeLoad) {
     ops.FailNth(FailingFileOps::Call::Read, reads + nth, EIO);
     const Outcome windowed = Run(c, true);
     EXPECT_EQ(ops.Calls(FailingFileOps::Call::Read), 2 * reads);
-    EXPECT_EQ(windowed.answer, whole.answer);
-    EXPECT_EQ(windowed.errors, whole.errors);
-    EXPECT_EQ(windowed.records, whole.records);
-    EXPECT_EQ(windowed.trace, whole.trace);
+    ExpectAlike(windowed, whole);
   }
 }
 
@@ -274,11 +277,7 @@ TEST_F(CountingReadFailures, AFileChangingSizeWhileReadIsTreatedAsInAWholeLoad) 
     const Outcome whole = run(false);
     const Outcome windowed = run(true);
     EXPECT_EQ(whole.errors.size(), new_size < content.size() ? 1u : 0u);
-    EXPECT_EQ(windowed.answer, whole.answer);
-    EXPECT_EQ(windowed.results, whole.results);
-    EXPECT_EQ(windowed.errors, whole.errors);
-    EXPECT_EQ(windowed.records, whole.records);
-    EXPECT_EQ(windowed.trace, whole.trace);
+    ExpectAlike(windowed, whole);
   }
 }
 
@@ -312,12 +311,7 @@ TEST_F(CountingReadFailures, PairsTheHostChangesWhileAFileIsReadAreSearchedAsInA
     const Outcome whole = run(false);
     const Outcome windowed = run(true);
     EXPECT_GT(whole.answer, 0);
-    EXPECT_EQ(windowed.answer, whole.answer);
-    EXPECT_EQ(windowed.results, whole.results);
-    EXPECT_EQ(windowed.errors, whole.errors);
-    EXPECT_EQ(windowed.records, whole.records);
-    EXPECT_EQ(windowed.polls, whole.polls);
-    EXPECT_EQ(windowed.trace, whole.trace);
+    ExpectAlike(windowed, whole);
   }
 }
 
