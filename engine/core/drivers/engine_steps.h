@@ -87,10 +87,20 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
 // The same in two halves (see UndoStore::BeginSafeStore): 1 with `stored`
 // to wait on; a copy that failed is recorded by CopyFailed.
 using CopyOutcome = UndoStore::CopyOutcome;
+// `content`: the bytes read, which the copy holds.
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
                        writers::FlushPool& pool, writers::Turns& lines,
-                       writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored);
+                       writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored,
+                       std::string_view content);
 void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine);
+// What a rewrite tells the undo store of the file whose copy is `stored`.
+writers::ChangeNoter NoteChanges(const EngineParts& parts, std::shared_future<CopyOutcome> stored,
+                                 writers::GroupedAppend& notes);
+// The run left the file unchanged after its copy was made: its entry goes.
+void VoidCopy(const EngineParts& parts, const CopyOutcome& outcome, writers::GroupedAppend& notes,
+              const char* routine);
+// Once the run's undo lines are all appended: the void ones leave the list file.
+void DropVoidLines(const EngineParts& parts, const char* routine);
 // The undo store's safe copy follows a file rewritten under a new identity.
 void CopyFollows(const EngineParts& parts, const platform::FileIdentity& before,
                  const platform::FileIdentity& after);
@@ -111,6 +121,7 @@ struct RewriteFlush {
   writers::FlushPool* pool = nullptr;
   writers::Turns* renames = nullptr;
   std::function<bool()> copy_ready;
+  writers::ChangeNoter note_change;  // the safe copy's keeper told of the change
 };
 // Records of a failed rewrite name `routine`. The undo store's hooks go
 // down to the writers with the file.

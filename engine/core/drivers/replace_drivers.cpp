@@ -112,11 +112,14 @@ int32_t AnswerBeforeFiles(DriverRun& run, RunStart start) {
 template <class PerFile>
 int32_t RunReplace(DriverRun& run, RunStart start, const ReplaceArgs& args, PerFile per_file) {
   if (start != RunStart::kReady) return AnswerBeforeFiles(run, start);
-  RewriteQueue queue(run.output(), MayOverlap(args));
-  FileSource source = run.Files();
-  const LoopEnd end =
-      RunOverFiles(source, [&](const FileToRun& entry) { return per_file(queue, entry); });
-  queue.Drain();  // every file handed over is told before the run answers
+  LoopEnd end = LoopEnd::kDone;
+  {
+    RewriteQueue queue(run.output(), MayOverlap(args));
+    FileSource source = run.Files();
+    end = RunOverFiles(source, [&](const FileToRun& entry) { return per_file(queue, entry); });
+    queue.Drain();  // every file handed over is told before the run answers
+  }
+  DropVoidLines(run.parts(), run.routine());  // no line is appended any more
   return AnswerOf(end, run);
 }
 
@@ -173,7 +176,8 @@ void TellHandedOver(DriverRun& run, RewriteQueue& queue, HandedOver& file) {
   }
   writers::RecordCommit(commit, run.routine());
   if (commit.outcome != writers::WriteOutcome::Written) {
-    file.copy.Failed(run, file.path);  // recorded too, should it have failed as well
+    // Recorded too, should it have failed as well.
+    if (!file.copy.Failed(run, file.path) && file.written_before == 0) file.copy.Unused(run, queue);
     output.NotWritten(file.path, file.found, file.written_before, NotWrittenAt::kRewrite);
     return;
   }
@@ -225,7 +229,7 @@ FileEnd BlockFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
     return FileEnd::kNext;
   }
   SendStatus(RewriteStatus(run, kind, args.block_mode), entry.subject);
-  const RewriteResult written = RewriteBlock(run, args, kind, queue.FlushFor(copy.Ready(), true));
+  const RewriteResult written = RewriteBlock(run, args, kind, queue.FlushFor(copy, run, true));
   if (written.handover.commit.valid()) {
     HandOver(run, queue, HandedOver{entry.path, kept, 0, written.written, copy, written});
     return FileEnd::kNext;
@@ -236,6 +240,7 @@ FileEnd BlockFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
       output.NotWritten(entry.path, kept, 0, NotWrittenAt::kSafeCopy);
       return FileEnd::kNext;
     }
+    copy.Unused(run, queue);
     if (written.interrupted) return FileEnd::kFail;
     output.NotWritten(entry.path, kept, 0, NotWrittenAt::kRewrite);
     return FileEnd::kNext;
@@ -299,7 +304,7 @@ PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
     }
   }
   SendStatus(status::kReplacing, entry.subject);
-  const RewriteFlush flush = queue.FlushFor(state.copy.Ready(), last);
+  const RewriteFlush flush = queue.FlushFor(state.copy, run, last);
   const RewriteResult written =
       args.numbering.on
           ? WriteNumbered(parts, run.routine(), run.file(), pair.replace_text,
@@ -353,6 +358,10 @@ FileEnd StringFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
   }
   const auto written = static_cast<int32_t>(state.written);
   RunOutput& output = queue.output();
+  // No pair changed the file: a copy made for it on this visit goes.
+  if (state.written == 0 && !state.handed_over.handover.commit.valid()) {
+    state.copy.Unused(run, queue);
+  }
   switch (end) {
     case PairEnd::kFail:
       return FileEnd::kFail;

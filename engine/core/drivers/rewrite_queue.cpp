@@ -28,9 +28,10 @@ RewriteQueue::~RewriteQueue() {
 
 void RewriteQueue::Gate(void* queue) { static_cast<RewriteQueue*>(queue)->Drain(); }
 
-RewriteFlush RewriteQueue::FlushFor(std::function<bool()> copy_ready, bool hand_over) {
+RewriteFlush RewriteQueue::FlushFor(const PendingCopy& copy, DriverRun& run, bool hand_over) {
   RewriteFlush flush;
-  flush.copy_ready = std::move(copy_ready);
+  flush.copy_ready = copy.Ready();
+  flush.note_change = copy.Noter(run, *this);
   if (hand_over && overlapped()) {
     flush.pool = &pool_;
     flush.renames = &renames_;
@@ -110,8 +111,10 @@ bool RewriteQueue::OrderedOutput::RetriesWithNextPair() const {
 
 bool PendingCopy::Take(DriverRun& run, RewriteQueue& queue, std::string_view path) {
   const std::string& original = run.file().path();
+  // From the bytes read: the copy holds what the new content is made from,
+  // whatever another program writes to the file meanwhile.
   if (BeginSafeStore(run.parts(), original, run.routine(), queue.pool(), queue.lines(),
-                     queue.list_lines(), stored_) != 1) {
+                     queue.list_lines(), stored_, run.content()) != 1) {
     stored_ = {};
     run.Record(SafeStoreFailed(path), kSafeCopyContext);
     return false;
@@ -127,6 +130,17 @@ bool PendingCopy::Take(DriverRun& run, RewriteQueue& queue, std::string_view pat
 std::function<bool()> PendingCopy::Ready() const {
   if (!stored_.valid()) return {};
   return [stored = stored_] { return stored.get().stored; };
+}
+
+writers::ChangeNoter PendingCopy::Noter(DriverRun& run, RewriteQueue& queue) const {
+  if (!stored_.valid()) return {};
+  return NoteChanges(run.parts(), stored_, queue.change_notes());
+}
+
+void PendingCopy::Unused(DriverRun& run, RewriteQueue& queue) {
+  if (!stored_.valid()) return;
+  VoidCopy(run.parts(), stored_.get(), queue.change_notes(), run.routine());
+  stored_ = {};
 }
 
 bool PendingCopy::Failed(DriverRun& run, std::string_view path) {

@@ -44,15 +44,17 @@ class RewriteQueue {
   writers::FlushPool& pool() { return pool_; }
   writers::Turns& lines() { return lines_; }
   writers::GroupedAppend& list_lines() { return list_lines_; }
+  writers::GroupedAppend& change_notes() { return change_notes_; }
 
   // The run's output that first tells every earlier file.
   RunOutput& output() { return ordered_; }
   // The run's output itself, for the tellings handed to Add.
   RunOutput& direct() { return direct_; }
 
-  // Where a rewrite's last steps go (the file's copy waited for), and
-  // whether they go to the pool (`hand_over`) or run at once.
-  RewriteFlush FlushFor(std::function<bool()> copy_ready, bool hand_over);
+  // Where a rewrite's last steps go (the file's copy waited for, the undo
+  // store told of the change), and whether they go to the pool
+  // (`hand_over`) or run at once.
+  RewriteFlush FlushFor(const class PendingCopy& copy, DriverRun& run, bool hand_over);
 
   // A file handed over: `tell` tells the host of it once its steps have
   // ended; `before` and `after` are the identities it has while in flight.
@@ -96,6 +98,8 @@ class RewriteQueue {
   writers::Turns renames_;
   writers::Turns lines_;
   writers::GroupedAppend list_lines_;  // the undo list's
+  // What the run left each file as; they name nothing else in the folder.
+  writers::GroupedAppend change_notes_{writers::GroupedAppend::FolderFlushes::kOnceMade};
   // Last: its threads end before the turns they wait on go.
   writers::FlushPool pool_;
 };
@@ -110,8 +114,13 @@ class PendingCopy {
   bool taken() const { return stored_.valid(); }
   // True once the copy is durable; false when it failed (for the writer).
   std::function<bool()> Ready() const;
+  // What the writer tells the undo store before and after the file changes.
+  writers::ChangeNoter Noter(DriverRun& run, RewriteQueue& queue) const;
   // Waits for the copy; when it failed, records it once and answers true.
   bool Failed(DriverRun& run, std::string_view path);
+  // The file was left as it was read: a copy made for it on this visit goes,
+  // with its entry, before the run tells of the file.
+  void Unused(DriverRun& run, RewriteQueue& queue);
 
  private:
   std::shared_future<CopyOutcome> stored_;

@@ -24,6 +24,7 @@ RewriteResult Rewrite(const EngineParts& parts, const char* routine, FilePath& f
   target.undo = parts.undo->Hooks();
   target.interrupted = &result.interrupted;
   target.copy_ready = flush.copy_ready;
+  target.note_change = flush.note_change;
   target.flushes = flush.pool;
   target.renames = flush.renames;
   target.handover = &result.handover;
@@ -53,12 +54,28 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
 
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
                        writers::FlushPool& pool, writers::Turns& lines,
-                       writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored) {
-  return parts.undo->BeginSafeStore(path.c_str(), routine, pool, lines, list_lines, stored);
+                       writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored,
+                       std::string_view content) {
+  return parts.undo->BeginSafeStore(path.c_str(), routine, pool, lines, list_lines, stored,
+                                    content);
 }
 
 void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine) {
   parts.undo->CopyFailed(outcome, routine);
+}
+
+writers::ChangeNoter NoteChanges(const EngineParts& parts, std::shared_future<CopyOutcome> stored,
+                                 writers::GroupedAppend& notes) {
+  return parts.undo->NoteChanges(std::move(stored), notes);
+}
+
+void VoidCopy(const EngineParts& parts, const CopyOutcome& outcome, writers::GroupedAppend& notes,
+              const char* routine) {
+  parts.undo->Void(outcome, notes, routine);
+}
+
+void DropVoidLines(const EngineParts& parts, const char* routine) {
+  parts.undo->DropVoidLines(routine);
 }
 
 void CopyFollows(const EngineParts& parts, const platform::FileIdentity& before,

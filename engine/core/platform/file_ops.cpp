@@ -35,6 +35,7 @@ ssize_t FileOps::Readlink(const char* path, char* buffer, size_t size) {
   return ::readlink(path, buffer, size);
 }
 int FileOps::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int FileOps::Futimens(int fd, const struct timespec times[2]) { return ::futimens(fd, times); }
 ssize_t FileOps::Flistxattr(int fd, char* names, size_t size) {
   return ::flistxattr(fd, names, size);
 }

@@ -35,6 +35,8 @@ class FileOps {
   virtual int CloseDir(DIR* dir);
   virtual ssize_t Readlink(const char* path, char* buffer, size_t size);
   virtual int Ftruncate(int fd, off_t length);
+  // Sets the access and modification times (UTIME_OMIT keeps one).
+  virtual int Futimens(int fd, const struct timespec times[2]);
   virtual ssize_t Flistxattr(int fd, char* names, size_t size);
   virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
   virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);

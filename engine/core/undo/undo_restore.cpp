@@ -11,6 +11,7 @@
 #include "platform/whole_file.h"
 #include "undo/undo_store.h"
 #include "writers/file_copy.h"
+#include "writers/block_reader.h"
 #include "writers/safe_write.h"
 
 namespace tenvik {
@@ -21,6 +22,41 @@ constexpr const char* kReadRoutine = "GetUndoList";
 constexpr const char* kCheckingEntry = "Checking undo list entry";
 }  // namespace
 
+undo_file::Notes UndoStore::ReadNotes() const {
+  std::string content;
+  if (!platform::ReadWholeFile(notes_file(), content)) return {};
+  return undo_file::ParseNotes(content);
+}
+
+void UndoStore::DropVoidEntries(const undo_file::Notes& notes, const char* routine) {
+  std::vector<bool> void_entries(list_.Count());
+  bool any = false;
+  for (uint32_t link = 0; link < list_.Count(); ++link) {
+    const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
+    const auto note = notes.find(undo_file::EntryKey(entry));
+    if (note == notes.end() || note->second.kind != undo_file::EntryNote::Kind::kVoid) continue;
+    void_entries[link] = any = true;
+    // Only a copy the store made: a safe copy in the undo folder.
+    platform::FileStatus copy;
+    if (!undo_file::Unsound(entry, folder_) &&
+        undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy)) &&
+        platform::StatPathNoFollow(entry.safe_copy, copy) && copy.IsRegular()) {
+      platform::Ops().Unlink(entry.safe_copy.c_str());
+    }
+  }
+  if (!any) return;
+  list_.RemoveChosen(void_entries);
+  list_.BuildIndex();
+  RewriteListFile(routine);
+}
+
+void UndoStore::DropNotesOfAnEmptyList() {
+  platform::FileStatus status;
+  if (list_.Count() == 0 && (!platform::StatPath(list_file_, status) || status.size == 0)) {
+    platform::Ops().Unlink(notes_file().c_str());
+  }
+}
+
 int32_t UndoStore::ReadList() {
   if (!has_file()) return -1;
   // Entries an Undo stopped half-way had already put back.
@@ -28,6 +64,7 @@ int32_t UndoStore::ReadList() {
   platform::FileStatus status;
   if (!platform::StatPath(list_file_, status) || status.size == 0) {
     if (!restored.empty()) FinishStoppedUndo(restored, false);
+    DropNotesOfAnEmptyList();
     return 0;
   }
   std::string content;
@@ -51,6 +88,8 @@ int32_t UndoStore::ReadList() {
   list_.ReplaceItems(std::move(read));
   if (!parsed.complete) return -1;
   if (!restored.empty()) FinishStoppedUndo(restored, true);
+  // Files a run left unchanged after all are no files to undo.
+  DropVoidEntries(ReadNotes(), kReadRoutine);
   return static_cast<int32_t>(list_.Count());
 }
 
@@ -80,6 +119,26 @@ bool UndoStore::Restorable(const UndoEntry& entry) {
     if (original.id == copy.id) return refuse("it is its own safe copy");
   }
   return true;
+}
+
+UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_file::Notes& notes) {
+  platform::FileStatus now;
+  if (!platform::StatPath(entry.original, now)) {
+    // Deleted since: putting it back loses nothing.
+    if (errno == ENOENT) return Standing::kAsRunLeftIt;
+  } else {
+    const auto note = notes.find(undo_file::EntryKey(entry));
+    if (note != notes.end() && undo_file::StillAsNoted(note->second, now)) {
+      return Standing::kAsRunLeftIt;
+    }
+    // Already put back (an Undo stopped before it noted so), or never changed.
+    if (writers::SameContent(entry.original, entry.safe_copy)) return Standing::kAsBeforeTheRun;
+  }
+  LogError((entry.original + " changed since the replace; left as it is (its safe copy " +
+            entry.safe_copy + " is kept)")
+               .c_str(),
+           kCheckingEntry, kRoutine);
+  return Standing::kChangedSince;
 }
 
 bool UndoStore::RestoreOne(const UndoEntry& entry) {
@@ -156,6 +215,21 @@ bool UndoStore::RewriteListFile(const char* routine) {
   for (uint32_t link = 0; link < list_.Count(); ++link) {
     content += undo_file::FormatLine(*static_cast<const UndoEntry*>(list_.AtLink(link)));
   }
+  return WriteListFile(content, routine);
+}
+
+void UndoStore::DropVoidLines(const char* routine) {
+  if (voided_.empty()) return;
+  std::string content;
+  if (!platform::ReadWholeFile(list_file_, content)) return;  // the notes still tell
+  std::string kept;
+  for (const UndoEntry& entry : undo_file::Parse(content).entries) {
+    if (!voided_.contains(undo_file::EntryKey(entry))) kept += undo_file::FormatLine(entry);
+  }
+  if (WriteListFile(kept, routine)) voided_.clear();
+}
+
+bool UndoStore::WriteListFile(const std::string& content, const char* routine) {
   writers::SafeWriteRequest request;
   request.path = list_file_;
   request.routine = routine;
@@ -173,13 +247,17 @@ int32_t UndoStore::Restore() {
   SettleCopies();
   PutBackInterruptedRewrites(kRoutine);
   platform::FileStatus status;
-  if (!platform::StatPath(list_file_, status) || list_.Count() == 0) return 0;
+  if (!platform::StatPath(list_file_, status) || list_.Count() == 0) {
+    DropNotesOfAnEmptyList();
+    return 0;
+  }
   const std::string failures = failure_file();
   if (platform::StatPathNoFollow(failures, status) &&
       platform::Ops().Unlink(failures.c_str()) != 0) {
     return -1;
   }
   writers::ForgetSweptFolders();
+  const undo_file::Notes notes = ReadNotes();
   bool noted_before = false;
   // Walked by link position, not with the list's cursor, which a host that
   // reads the list inside a callback moves. The restored entries leave the
@@ -192,7 +270,13 @@ int32_t UndoStore::Restore() {
     Pulse();
     const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
     if (entry.state != 1) continue;
-    if (!Restorable(entry) || !RestoreOne(entry)) {
+    if (!Restorable(entry)) {
+      RecordFailure(entry);
+      continue;
+    }
+    const Standing standing = StandingOf(entry, notes);
+    if (standing == Standing::kChangedSince ||
+        (standing == Standing::kAsRunLeftIt && !RestoreOne(entry))) {
       RecordFailure(entry);
       continue;
     }
@@ -201,13 +285,16 @@ int32_t UndoStore::Restore() {
     for (auto it = copies_.begin(); it != copies_.end();) {
       it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
     }
+    keys_.erase(entry.safe_copy);
     restored[link] = true;
   }
   list_.RemoveChosen(restored);
   list_.BuildIndex();
   if (!RewriteListFile(kRoutine)) return -1;
-  // The list no longer names what was restored.
+  // The list no longer names what was restored; with every entry gone, the
+  // notes speak of nothing.
   platform::Ops().Unlink(restored_file().c_str());
+  DropNotesOfAnEmptyList();
   return static_cast<int32_t>(list_.Count());
 }
 

@@ -81,7 +81,8 @@ int32_t UndoStore::SafeStore(const char* path, const char* routine) {
 
 int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
                                   writers::Turns& lines, writers::GroupedAppend& list_lines,
-                                  std::shared_future<CopyOutcome>& stored) {
+                                  std::shared_future<CopyOutcome>& stored,
+                                  std::optional<std::string_view> content) {
   if (path == nullptr || *path == '\0' || !has_file()) return -1;
   const std::string original = path;
   auto refuse = [&](const std::string& why) {
@@ -99,7 +100,7 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers
   if (copies_.contains(status.id) || pending_.contains(status.id)) {
     // The first copy of this run stands.
     std::promise<CopyOutcome> before;
-    before.set_value(CopyOutcome{true, {}, status.id, SafeCopyOf(status.id)});
+    before.set_value(CopyOutcome{true, {}, status.id, SafeCopyOf(status.id), KeyOf(status.id)});
     stored = before.get_future().share();
     return 1;
   }
@@ -109,7 +110,9 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers
       platform::JoinPath(folder_, writers::UniqueName(writers::kTemporaryPrefix));
   const uint64_t ticket = pool.overlapped() ? lines.Take() : 0;
   writers::Turns* const turns = pool.overlapped() ? &lines : nullptr;
-  const int fd = writers::CopyFileUnflushed(original, temporary, (status.mode & 0777) | 0600);
+  const mode_t mode = (status.mode & 0777) | 0600;
+  const int fd = content ? writers::WriteFileUnflushed(*content, temporary, mode)
+                         : writers::CopyFileUnflushed(original, temporary, mode);
   if (fd < 0) {
     const int error = errno;
     // Named as it would have been: after the copies handed over before it.
@@ -128,7 +131,8 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers
   stored = pool.Submit<CopyOutcome>([=, this, &list_lines, entry = std::move(entry)]() mutable {
     writers::TurnGuard turn(turns, ticket);
     platform::FileOps& ops = platform::Ops();
-    CopyOutcome outcome{false, {}, status.id, {}};
+    CopyOutcome outcome;
+    outcome.id = status.id;
     int error = 0;
     if (ops.Fsync(fd) != 0) {
       error = errno;
@@ -173,10 +177,52 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers
     }
     outcome.stored = true;
     outcome.copy = entry.safe_copy;
+    outcome.key = undo_file::EntryKey(entry);
+    outcome.fresh = true;
     return outcome;
   });
   pending_[status.id] = stored;
   return 1;
+}
+
+writers::ChangeNoter UndoStore::NoteChanges(std::shared_future<CopyOutcome> stored,
+                                            writers::GroupedAppend& notes) const {
+  return [stored = std::move(stored), &notes, path = notes_file()](const writers::ChangeNote& note) {
+    const CopyOutcome& copy = stored.get();
+    if (!copy.stored) {
+      errno = ENOENT;
+      return false;
+    }
+    uint64_t ticket = 0;
+    return notes.Append(path, undo_file::FormatChangeNote(copy.key, note), ticket) &&
+           notes.Flush(ticket);
+  };
+}
+
+void UndoStore::Void(const CopyOutcome& stored, writers::GroupedAppend& notes,
+                     const char* routine) {
+  if (!stored.stored || !stored.fresh) return;
+  uint64_t ticket = 0;
+  if (!notes.Append(notes_file(), undo_file::FormatVoidNote(stored.key), ticket) ||
+      !notes.Flush(ticket)) {
+    LogErrorNoThrow((notes_file() + " could not be written: " + platform::Reason(errno) +
+                     "; the safe copy " + stored.copy + " of a file left unchanged is kept")
+                        .c_str(),
+                    kStoring, routine);
+    return;
+  }
+  platform::Ops().Unlink(stored.copy.c_str());
+  voided_.insert(stored.key);
+  copies_.erase(stored.id);
+  keys_.erase(stored.copy);
+  pending_.erase(stored.id);
+}
+
+std::string UndoStore::KeyOf(const platform::FileIdentity& id) const {
+  const auto found = keys_.find(SafeCopyOf(id));
+  if (found != keys_.end()) return found->second;
+  const CopyOutcome* pending = PendingCopy(id);
+  return pending != nullptr && pending->stored ? pending->key : std::string();
 }
 
 void UndoStore::CopyFailed(const CopyOutcome& outcome, const char* routine) {
@@ -186,9 +232,14 @@ void UndoStore::CopyFailed(const CopyOutcome& outcome, const char* routine) {
 
 void UndoStore::SettleCopies() {
   for (const auto& [id, outcome] : pending_) {
-    if (outcome.get().stored) copies_[id] = outcome.get().copy;
+    if (outcome.get().stored) Settle(id, outcome.get());
   }
   pending_.clear();
+}
+
+void UndoStore::Settle(const platform::FileIdentity& id, const CopyOutcome& outcome) {
+  copies_[id] = outcome.copy;
+  keys_[outcome.copy] = outcome.key;
 }
 
 const UndoStore::CopyOutcome* UndoStore::PendingCopy(const platform::FileIdentity& id) const {
@@ -222,7 +273,7 @@ std::string UndoStore::SafeCopyOf(const platform::FileIdentity& id) const {
 void UndoStore::FileMoved(const platform::FileIdentity& before, const platform::FileIdentity& after) {
   if (before == after) return;
   if (const CopyOutcome* pending = PendingCopy(before); pending != nullptr && pending->stored) {
-    copies_[before] = pending->copy;
+    Settle(before, *pending);
   }
   pending_.erase(before);
   const auto found = copies_.find(before);
@@ -283,7 +334,8 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
   }
   // The undo list goes first, so that no line of it outlives its copy.
   const std::string list_name(platform::NameOf(list_file_));
-  std::vector<std::string> own{list_name, list_name + ".error", list_name + ".restored"};
+  std::vector<std::string> own{list_name, list_name + ".changes", list_name + ".error",
+                               list_name + ".restored"};
   std::string why;
   if (!ListedCopies(own, why)) return fail(why + "; it was left as it is");
   platform::FileOps& ops = platform::Ops();
@@ -305,6 +357,8 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
 
   copy_counter_ = 0;
   copies_.clear();
+  keys_.clear();
+  voided_.clear();
   pending_.clear();
   for (const std::string& name : own) {
     if (PollWith(kClearPollThreshold) == 1) return 0;
@@ -313,8 +367,9 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
     platform::FileStatus status;
     if (!platform::StatPathNoFollow(path, status) || !status.IsRegular()) continue;
     // Lines left in the undo list would name the copies of this run, which
-    // are numbered from 0 again, as copies of the files of the last one.
-    if (ops.Unlink(path.c_str()) != 0 && name == list_name) {
+    // are numbered from 0 again, as copies of the files of the last one;
+    // notes left would speak of them.
+    if (ops.Unlink(path.c_str()) != 0 && (name == list_name || name == list_name + ".changes")) {
       return fail_with_reason(path + " could not be deleted");
     }
   }

@@ -3,12 +3,14 @@
 //
 // The undo folder holds the undo list file, its ".error" file of failed
 // restores, its ".restored" file of entries an Undo has put back but not
-// yet dropped from the list, and one safe copy per file changed by the last
-// run, named after the file with "_" and a number. A file reached twice in
+// yet dropped from the list, its ".changes" file of what the run left each
+// file as (undo/change_notes.h), and one safe copy per file changed by the
+// last run, named after the file with "_" and a number. A file reached twice in
 // one run (a duplicate entry, a link, a second hard link) keeps its first
 // copy only. Nothing else in the folder is the store's to delete.
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,9 +18,11 @@
 #include <vector>
 
 #include "lists/item_list.h"
+#include "undo/change_notes.h"
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
 #include "writers/flush_pool.h"
+#include "writers/change_note.h"
 #include "writers/grouped_append.h"
 #include "writers/match_writers.h"
 
@@ -42,6 +46,7 @@ class UndoStore : public Reporter {
   const std::string& folder() const { return folder_; }
   std::string failure_file() const { return list_file_ + ".error"; }
   std::string restored_file() const { return list_file_ + ".restored"; }
+  std::string notes_file() const { return list_file_ + ".changes"; }
   uint32_t copy_counter() const { return copy_counter_; }
 
   // Stores the file's safe copy and its line, once per file and run.
@@ -56,11 +61,14 @@ class UndoStore : public Reporter {
     std::string record;  // why not
     platform::FileIdentity id;
     std::string copy;  // its path, once stored
+    std::string key;   // its entry's (undo_file::EntryKey), once stored
+    bool fresh = false;  // made now, not taken earlier in the run
   };
   // SafeStore in two halves, so that a run prepares its next file while
   // the copy is flushed. Now: the checks, the copy's name and bytes (a
   // refusal is recorded and answers -1, as SafeStore), the copy's bytes
-  // under a temporary name. Handed to `pool`: the copy's flush, then, in
+  // under a temporary name: `content` when given (the bytes the run read
+  // and computes the file's new content from), else the file's own. Handed to `pool`: the copy's flush, then, in
   // the order of the tickets of `lines`, its name (numbered in file order,
   // as SafeStore numbers them), its rename and its line appended through
   // `list_lines`; then the list's and the folder's flush, shared with the
@@ -68,7 +76,21 @@ class UndoStore : public Reporter {
   // (already there when the file was stored before in this run).
   int32_t BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
                          writers::Turns& lines, writers::GroupedAppend& list_lines,
-                         std::shared_future<CopyOutcome>& stored);
+                         std::shared_future<CopyOutcome>& stored,
+                         std::optional<std::string_view> content = std::nullopt);
+  // What a rewrite of the file whose copy is `stored` tells the store
+  // before (and, should it not happen, after) the file changes: appended
+  // through `notes` and flushed. Safe on the flush pool's threads.
+  writers::ChangeNoter NoteChanges(std::shared_future<CopyOutcome> stored,
+                                   writers::GroupedAppend& notes) const;
+  // The run left unchanged the file whose copy `stored` made fresh: its
+  // entry is noted void (durably), its copy deleted and forgotten, so a
+  // later visit of the file makes a new one. A note that fails is recorded
+  // under `routine`; Undo then finds the file as its copy holds it.
+  void Void(const CopyOutcome& stored, writers::GroupedAppend& notes, const char* routine);
+  // Once the run's appends have ended: the lines of the entries it noted
+  // void leave the undo list file too (the notes already leave them out).
+  void DropVoidLines(const char* routine);
   // A handed-over copy failed: records why, naming `routine`, and forgets it.
   void CopyFailed(const CopyOutcome& outcome, const char* routine);
   // The safe copy taken of a file in this run, or "".
@@ -107,9 +129,14 @@ class UndoStore : public Reporter {
 
  private:
   bool Restorable(const UndoEntry& entry);
+  // Whether the entry's file is still what its run left; a record (and a
+  // line in the failure file) says why not.
+  enum class Standing { kAsRunLeftIt, kAsBeforeTheRun, kChangedSince };
+  Standing StandingOf(const UndoEntry& entry, const undo_file::Notes& notes);
   bool RestoreOne(const UndoEntry& entry);
   void RecordFailure(const UndoEntry& entry);
   bool RewriteListFile(const char* routine);
+  bool WriteListFile(const std::string& content, const char* routine);
   // The next free safe copy path for a file of that name; false with errno.
   bool FreeCopyName(std::string_view file_name, std::string& path);
   // The names of the safe copies the undo list names; false (with `why`)
@@ -117,10 +144,19 @@ class UndoStore : public Reporter {
   bool ListedCopies(std::vector<std::string>& names, std::string& why) const;
   // Lines of the entries restored by an Undo that did not finish.
   std::unordered_set<std::string> RestoredLines() const;
+  // The notes of the last run; none when it made none (or they cannot be read).
+  undo_file::Notes ReadNotes() const;
+  // With no entry left in the list nor its file, the notes speak of nothing.
+  void DropNotesOfAnEmptyList();
+  // Deletes the copies of entries noted void and rewrites the list without them.
+  void DropVoidEntries(const undo_file::Notes& notes, const char* routine);
   // Files whose copy is handed over: their outcome, once there.
   const CopyOutcome* PendingCopy(const platform::FileIdentity& id) const;
   // Takes the stored copies handed over into `copies_` (their runs have ended).
   void SettleCopies();
+  void Settle(const platform::FileIdentity& id, const CopyOutcome& outcome);
+  // The entry key of the safe copy taken of a file in this run, or "".
+  std::string KeyOf(const platform::FileIdentity& id) const;
   // Deletes the copies of the entries a stopped Undo restored, then (after
   // the list is rewritten without them, when asked) the note of them.
   void FinishStoppedUndo(const std::unordered_set<std::string>& restored, bool rewrite_list);
@@ -131,6 +167,8 @@ class UndoStore : public Reporter {
   std::string folder_;
   uint32_t copy_counter_ = 0;
   std::unordered_map<platform::FileIdentity, std::string, platform::FileIdentityHash> copies_;
+  std::unordered_map<std::string, std::string> keys_;  // entry keys by copy path
+  std::unordered_set<std::string> voided_;  // keys of the entries noted void in this run
   // Copies handed to a flush pool; stored ones count as in `copies_`.
   std::unordered_map<platform::FileIdentity, std::shared_future<CopyOutcome>,
                      platform::FileIdentityHash>

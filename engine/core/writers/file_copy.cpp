@@ -29,26 +29,21 @@ void CloseQuietly(int fd) {
   errno = saved;
 }
 
-int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode) {
+namespace {
+
+// A new file `target` (a link or file placed under its name is replaced,
+// never followed) filled by `fill`, with the bits `mode`; its descriptor,
+// unflushed, or -1 with errno set and the target removed.
+template <class Fill>
+int NewFileUnflushed(const std::string& target, mode_t mode, Fill fill) {
   platform::FileOps& ops = platform::Ops();
-  const int in = ops.Open(source.c_str(), O_RDONLY);
-  if (in < 0) return -1;
-  // A link or file placed under the target's name is replaced, never followed.
-  if (ops.Unlink(target.c_str()) != 0 && errno != ENOENT) {
-    CloseQuietly(in);
-    return -1;
-  }
+  if (ops.Unlink(target.c_str()) != 0 && errno != ENOENT) return -1;
   const int out = ops.Open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  if (out < 0) {
-    CloseQuietly(in);
-    return -1;
-  }
+  if (out < 0) return -1;
   OutputSink sink(out);
-  const bool copied = platform::ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); }) &&
-                      sink.Flush();
-  if (!copied && sink.failed()) errno = sink.error();
-  CloseQuietly(in);
-  if (copied && ops.Fchmod(out, mode) == 0) return out;
+  const bool filled = fill(sink) && sink.Flush();
+  if (!filled && sink.failed()) errno = sink.error();
+  if (filled && ops.Fchmod(out, mode) == 0) return out;
   CloseQuietly(out);
   const int saved = errno;
   ops.Unlink(target.c_str());
@@ -56,10 +51,33 @@ int CopyFileUnflushed(const std::string& source, const std::string& target, mode
   return -1;
 }
 
-bool CopyFile(const std::string& source, const std::string& target, mode_t mode) {
+}  // namespace
+
+int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode) {
+  const int in = platform::Ops().Open(source.c_str(), O_RDONLY);
+  if (in < 0) return -1;
+  const int out = NewFileUnflushed(target, mode, [&](OutputSink& sink) {
+    return platform::ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); });
+  });
+  CloseQuietly(in);
+  return out;
+}
+
+int WriteFileUnflushed(std::string_view content, const std::string& target, mode_t mode) {
+  return NewFileUnflushed(target, mode, [&](OutputSink& sink) { return sink.Put(content); });
+}
+
+bool CopyFile(const std::string& source, const std::string& target, mode_t mode,
+              const platform::FileTime* modified) {
   const int out = CopyFileUnflushed(source, target, mode);
   if (out < 0) return false;
-  if (Finish(out)) return true;  // closes in every case
+  bool copied = modified == nullptr || SetModified(out, *modified);
+  if (copied) {
+    copied = Finish(out);  // closes in every case
+  } else {
+    CloseQuietly(out);
+  }
+  if (copied) return true;
   const int saved = errno;
   platform::Ops().Unlink(target.c_str());
   errno = saved;
@@ -75,12 +93,21 @@ bool StreamFile(const std::string& path, OutputSink& sink) {
   return done;
 }
 
-bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill) {
+bool SetModified(int fd, const platform::FileTime& modified) {
+  const struct timespec times[2] = {
+      {0, UTIME_OMIT},
+      {static_cast<time_t>(modified.seconds), static_cast<long>(modified.nanoseconds)}};
+  return platform::Ops().Futimens(fd, times) == 0;
+}
+
+bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill,
+                    const platform::FileTime* modified) {
   platform::FileOps& ops = platform::Ops();
   OutputSink sink(fd);
   bool done = fill(sink) && sink.Flush();
   if (!done && sink.failed()) errno = sink.error();
-  done = done && ops.Ftruncate(fd, static_cast<off_t>(sink.total())) == 0 && ops.Fsync(fd) == 0;
+  done = done && ops.Ftruncate(fd, static_cast<off_t>(sink.total())) == 0 &&
+         (modified == nullptr || SetModified(fd, *modified)) && ops.Fsync(fd) == 0;
   if (!done) {
     CloseQuietly(fd);
     return false;

@@ -9,24 +9,36 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_status.h"
+#include "platform/file_status.h"
 #include "writers/output_sink.h"
 
 namespace tenvik::writers {
 
 // Copies `source` to a new file `target` (a file already there is replaced)
-// with the permission bits `mode`, flushed to disk before it answers.
-bool CopyFile(const std::string& source, const std::string& target, mode_t mode);
+// with the permission bits `mode`, flushed to disk before it answers; with
+// `modified`, the copy is given that modification time.
+bool CopyFile(const std::string& source, const std::string& target, mode_t mode,
+              const platform::FileTime* modified = nullptr);
 // The same, but not yet flushed: the copy's open descriptor, or -1 with
 // errno set (the target then removed). The caller flushes and closes it.
 int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode);
+// A new file `target` holding `content`, as CopyFileUnflushed makes it.
+int WriteFileUnflushed(std::string_view content, const std::string& target, mode_t mode);
 
 // Puts the whole content of `path` into the sink.
 bool StreamFile(const std::string& path, OutputSink& sink);
 
 // Replaces the whole content of the open file `fd` with what `fill` puts
-// into the sink (false from `fill`: it could not), cut to its new length and
-// flushed; `fd` is closed in every case.
-bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill);
+// into the sink (false from `fill`: it could not), cut to its new length,
+// given the modification time `modified` when there is one (content put
+// back is the file as it was), and flushed; `fd` is closed in every case.
+bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill,
+                    const platform::FileTime* modified = nullptr);
+
+// Gives the open file `fd` the modification time `modified` (its access
+// time stays); false with errno set.
+bool SetModified(int fd, const platform::FileTime& modified);
 
 // Whether an append also flushes the folder holding the file.
 enum class FolderFlush { kSkip, kAfterAppend };

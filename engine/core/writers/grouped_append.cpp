@@ -51,13 +51,15 @@ void GroupedAppend::FlushGroup(std::unique_lock<std::mutex>& lock) {
   flushing_ = true;
   const uint64_t group_end = next_ticket_;
   const uint64_t group_size = size_;
+  const bool folder_too = folder_ == FolderFlushes::kEveryFlush || !folder_durable_;
   lock.unlock();
   // The folder too: it holds the file's name when the first line made it,
   // and the names of what the lines point to (renamed into it before they
   // were appended).
-  const bool flushed = platform::Ops().Fsync(fd_) == 0 && SyncFolderOf(path_);
+  const bool flushed = platform::Ops().Fsync(fd_) == 0 && (!folder_too || SyncFolderOf(path_));
   const int error = errno;
   lock.lock();
+  if (flushed && folder_too) folder_durable_ = true;
   if (flushed) {
     durable_ = group_end;
     durable_size_ = group_size;

@@ -19,7 +19,11 @@ namespace tenvik::writers {
 
 class GroupedAppend {
  public:
-  GroupedAppend() = default;
+  // Whether every flush flushes the folder too (it holds the names of what
+  // the lines point to), or only the flush that first makes the file's own
+  // name durable.
+  enum class FolderFlushes { kEveryFlush, kOnceMade };
+  explicit GroupedAppend(FolderFlushes folder = FolderFlushes::kEveryFlush) : folder_(folder) {}
   // Closes the file; waits for nothing (the callers have flushed or failed).
   ~GroupedAppend();
   GroupedAppend(const GroupedAppend&) = delete;
@@ -45,6 +49,8 @@ class GroupedAppend {
     int error;
   };
 
+  const FolderFlushes folder_;
+  bool folder_durable_ = false;  // kOnceMade: the file's name is
   std::mutex mutex_;
   std::condition_variable flushed_;
   std::string path_;

@@ -74,6 +74,7 @@ int32_t RewriteMatches(PatternEngine& engine, const RewriteTarget& target,
   request.existing_copy = target.undo.existing_copy;
   request.private_copy_folder = target.undo.private_copy_folder;
   request.copy_ready = target.copy_ready;
+  request.note_change = target.note_change;
   request.flushes = target.flushes;
   request.renames = target.renames;
   int32_t written = 0;

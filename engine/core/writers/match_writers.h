@@ -46,6 +46,7 @@ struct RewriteTarget {
   // Overlapped flushes, as in SafeWriteRequest: the file's safe copy to
   // wait for, and where the last steps of the rewrite go.
   std::function<bool()> copy_ready;
+  ChangeNoter note_change;
   FlushPool* flushes = nullptr;
   Turns* renames = nullptr;
   // Filled by the writer when asked for (see RewriteHandOver).

@@ -14,7 +14,9 @@
 #include "platform/paths.h"
 #include "platform/whole_file.h"
 #include "writers/file_copy.h"
+#include "writers/folder_sync.h"
 #include "writers/own_names.h"
+#include "writers/stopped_write.h"
 
 namespace tenvik::writers {
 
@@ -79,9 +81,13 @@ Place OpenRecorded(const Recorded& recorded, int& fd) {
 // Puts back the file named by one record left behind.
 void Recover(const std::string& record, const char* routine) {
   const std::string copy = record.substr(0, record.size() - kRecordSuffix.size());
+  const std::string new_content = copy + std::string(kNewContentSuffix);
   platform::FileStatus copy_status;
   if (!platform::StatPathNoFollow(copy, copy_status)) {
-    if (errno == ENOENT) Unlink(record);  // the write ended and its copy went first
+    if (errno == ENOENT) {  // the write ended and its copy went first
+      Unlink(record);
+      Unlink(new_content);
+    }
     return;
   }
   if (!copy_status.IsRegular()) return;
@@ -94,8 +100,7 @@ void Recover(const std::string& record, const char* routine) {
   const std::optional<Recorded> recorded = ParseRecord(text);
   if (!recorded) {
     // Cut short: the folder was not yet flushed, so the write had not begun.
-    Unlink(copy);
-    Unlink(record);
+    RemovePrivateCopy(PrivateCopy{copy, new_content, record});
     return;
   }
   const std::string stopped = recorded->path + " was being rewritten in place when its run stopped";
@@ -104,55 +109,110 @@ void Recover(const std::string& record, const char* routine) {
                "; it is kept in " + copy,
            routine);
   };
+  // Whatever stands at the path now and is not what the write left is not
+  // overwritten: the earlier content is kept under a visible name.
+  auto keep_aside = [&](const std::string& what_stands_there) {
+    const std::string kept = platform::JoinPath(platform::FolderOf(copy), platform::NameOf(copy).substr(1));
+    if (platform::Ops().Rename(copy.c_str(), kept.c_str()) != 0) return;
+    Unlink(record);
+    Unlink(new_content);
+    Record(stopped + ", and " + what_stands_there + "; its earlier content is kept in " + kept,
+           routine);
+  };
   int fd = -1;
   switch (OpenRecorded(*recorded, fd)) {
     case Place::kUnreachable:
       cannot_put_back();
       return;
-    case Place::kTakenOver: {
-      // Whatever stands there now is not overwritten.
-      const std::string kept = platform::JoinPath(platform::FolderOf(copy), platform::NameOf(copy).substr(1));  // not hidden
-      if (platform::Ops().Rename(copy.c_str(), kept.c_str()) != 0) return;
-      Unlink(record);
-      Record(stopped + ", and another file, or none, stands at its path now; its earlier" +
-                 " content is kept in " + kept,
-             routine);
+    case Place::kTakenOver:
+      keep_aside("another file, or none, stands at its path now");
       return;
-    }
     case Place::kSame:
       break;
   }
-  if (!RefillOpenFile(fd, [&](OutputSink& sink) { return StreamFile(copy, sink); })) {
+  switch (HowTheWriteLeft(recorded->path, copy, new_content)) {
+    case StoppedWrite::kFinished:
+      CloseQuietly(fd);
+      FinishPrivateCopy(PrivateCopy{copy, new_content, record});
+      return;
+    case StoppedWrite::kHalfWritten:
+      break;
+    case StoppedWrite::kChangedSince:
+      CloseQuietly(fd);
+      keep_aside("it was changed since; it was left as it is");
+      return;
+    case StoppedWrite::kUnreadable:
+      CloseQuietly(fd);
+      cannot_put_back();
+      return;
+  }
+  // The copy kept the file's time: put back, the file is as it was.
+  if (!RefillOpenFile(fd, [&](OutputSink& sink) { return StreamFile(copy, sink); },
+                      &copy_status.modified)) {
     cannot_put_back();
     return;
   }
   Record(stopped + "; its earlier content was put back from " + copy, routine);
-  Unlink(copy);
-  Unlink(record);
+  RemovePrivateCopy(PrivateCopy{copy, new_content, record});
 }
 
 }  // namespace
 
-PrivateCopyMade MakePrivateCopy(const std::string& folder, const std::string& target,
-                                const platform::FileIdentity& id, PrivateCopy& made) {
+bool MakePrivateCopy(const std::string& folder, const std::string& target,
+                     const platform::FileStatus& status, PrivateCopy& made) {
   made.copy = platform::JoinPath(folder, UniqueName(kPrivateCopyPrefix));
+  made.new_content = made.copy + std::string(kNewContentSuffix);
   made.record = made.copy + std::string(kRecordSuffix);
-  if (!CopyFile(target, made.copy, 0600)) return PrivateCopyMade::kNotCopied;
-  // Written once the copy is whole and flushed: a record always names a
-  // complete copy. The folder flush makes both names durable.
-  if (!AppendToFile(made.record, RecordText(target, id), FolderFlush::kAfterAppend)) {
-    const int error = errno;
-    Unlink(made.record);
-    Unlink(made.copy);
-    errno = error;
-    return PrivateCopyMade::kNotRecorded;
+  return CopyFile(target, made.copy, 0600, &status.modified);
+}
+
+bool WriteNewContent(PrivateCopy& made, const std::function<bool(OutputSink&)>& produce,
+                     bool& cancelled) {
+  platform::FileOps& ops = platform::Ops();
+  cancelled = false;
+  const int fd = ops.Open(made.new_content.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  OutputSink sink(fd);
+  const bool complete = produce(sink) && sink.Flush();
+  bool written = complete && ops.Fsync(fd) == 0;
+  if (!complete && sink.failed()) errno = sink.error();
+  if (written) {
+    written = ops.Close(fd) == 0;
+  } else {
+    CloseQuietly(fd);
   }
-  return PrivateCopyMade::kMade;
+  if (written) return true;
+  cancelled = !complete && !sink.failed();
+  const int error = errno;
+  Unlink(made.new_content);
+  errno = error;
+  return false;
+}
+
+bool RecordRewrite(const PrivateCopy& made, const std::string& target,
+                   const platform::FileIdentity& id) {
+  // Written once both copies are whole and flushed: a record always names
+  // complete copies. The folder flush makes all three names durable.
+  if (AppendToFile(made.record, RecordText(target, id), FolderFlush::kAfterAppend)) return true;
+  const int error = errno;
+  Unlink(made.record);
+  errno = error;
+  return false;
+}
+
+void FinishPrivateCopy(const PrivateCopy& made) {
+  Unlink(made.record);
+  // Should this flush fail, the next run still finds the write finished, by comparing.
+  SyncFolderOf(made.record);
+  Unlink(made.new_content);
+  Unlink(made.copy);
 }
 
 void RemovePrivateCopy(const PrivateCopy& made) {
-  Unlink(made.copy);
   Unlink(made.record);
+  Unlink(made.new_content);
+  Unlink(made.copy);
 }
 
 bool RecoverPrivateCopies(const std::string& folder, const char* routine) {
@@ -167,13 +227,15 @@ bool RecoverPrivateCopies(const std::string& folder, const char* routine) {
     if (!own || !LeftBehind(own->maker)) continue;
     if (own->rest == kRecordSuffix) {
       records.push_back(platform::JoinPath(folder, name));
-    } else if (own->rest.empty()) {
+    } else if (own->rest.empty() || own->rest == kNewContentSuffix) {
       copies.insert(platform::JoinPath(folder, name));
     }
   }
   ops.CloseDir(dir);
   for (const std::string& record : records) {
-    copies.erase(record.substr(0, record.size() - kRecordSuffix.size()));
+    const std::string copy = record.substr(0, record.size() - kRecordSuffix.size());
+    copies.erase(copy);
+    copies.erase(copy + std::string(kNewContentSuffix));
     Recover(record, routine);
   }
   for (const std::string& copy : copies) {

@@ -1,40 +1,60 @@
 #pragma once
 // With undo off, a file rewritten in place is first copied into the undo
-// folder. A record beside the copy names the file it holds (its path, device
-// and inode), so that when a crash stops the write half-way the next run
-// puts the file's earlier content back rather than losing the only copy.
+// folder, and its new content is written there too before the file itself
+// is touched. A record beside the copies names the file (its path, device
+// and inode) while the file may be half written: when a crash stops the
+// write, the next run compares the file with both copies and puts the
+// earlier content back only over what the stopped write left, never over a
+// write that finished nor over a change made since.
 #include <string>
 #include <string_view>
 
 #include "platform/file_status.h"
+#include "writers/output_sink.h"
 
 namespace tenvik::writers {
 
 // The record's name is its copy's name followed by this.
 inline constexpr std::string_view kRecordSuffix = ".original";
+// The new content's name is its copy's name followed by this.
+inline constexpr std::string_view kNewContentSuffix = ".new";
 
 struct PrivateCopy {
-  std::string copy;
+  std::string copy;         // the content before the rewrite
+  std::string new_content;  // the content the rewrite writes
   std::string record;
 };
 
-enum class PrivateCopyMade { kMade, kNotCopied, kNotRecorded };
-
-// Copies `target` (the file `id`) into `folder`, then records it; the copy,
-// the record and the folder naming them are flushed before it answers. On
-// failure errno is set and nothing is left.
-PrivateCopyMade MakePrivateCopy(const std::string& folder, const std::string& target,
-                                const platform::FileIdentity& id, PrivateCopy& made);
-// The copy first: a record left alone names no copy, and is dropped.
+// Copies `target` (whose status is `status`) into `folder`, keeping its
+// modification time, flushed. False with errno set; nothing is left then.
+bool MakePrivateCopy(const std::string& folder, const std::string& target,
+                     const platform::FileStatus& status, PrivateCopy& made);
+// Writes the new content through the sink `produce` fills, flushed:
+// false when cancelled or failed (errno set when it failed; nothing of the
+// new content is left then).
+bool WriteNewContent(PrivateCopy& made, const std::function<bool(OutputSink&)>& produce,
+                     bool& cancelled);
+// Records the rewrite once both copies are whole: the record and the folder
+// naming all three are flushed. From then on a crash is recovered. False
+// with errno set (nothing recorded).
+bool RecordRewrite(const PrivateCopy& made, const std::string& target,
+                   const platform::FileIdentity& id);
+// The write finished: its record goes first and that is flushed, so that
+// no later run takes the file for half written; then the copies.
+void FinishPrivateCopy(const PrivateCopy& made);
+// The file was not changed, or was put back: everything goes.
 void RemovePrivateCopy(const PrivateCopy& made);
 
-// Puts back, with a record under `routine`, each file whose private copy a
-// crash left in `folder`, then removes the copy and its record. A path that
-// holds another file now, or none, is left alone and the copy is kept under
-// a visible name the record gives; a copy that cannot be put back stays
-// for the next run. A copy without a record is removed: its file was not
-// yet touched. False, with errno set, when the folder exists and cannot be
-// listed.
+// Looks, with a record under `routine`, at each file whose record a crash
+// left in `folder`. A file that holds what the stopped write left (its
+// earlier content followed by part of the new, or either whole) is put
+// back to its earlier content and time; a file that holds the new content
+// whole had its write finished and stays. Anything else (a change made
+// since, another file or none at its path) is left as it is and the
+// earlier content kept under a visible name the record gives. A copy that
+// cannot be put back stays for the next run. Copies without a record are
+// removed: their file was not yet touched, or its write had finished.
+// False, with errno set, when the folder exists and cannot be listed.
 bool RecoverPrivateCopies(const std::string& folder, const char* routine);
 
 }  // namespace tenvik::writers

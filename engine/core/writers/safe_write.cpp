@@ -47,10 +47,30 @@ struct CommitJob {
   std::string target;
   std::string named;
   std::function<bool()> copy_ready;
+  ChangeNoter note_change;
   Turns* renames = nullptr;
   uint64_t ticket = 0;
-  platform::FileIdentity after;  // the temporary's
+  bool creating = false;          // no file stood at the path
+  platform::FileStatus checked;  // the original's, when it was checked
+  platform::FileStatus written;  // the temporary's, once its content was written
 };
+
+// How the file at `target` differs from when it was checked (none there
+// when `creating`), or "" when it does not.
+std::string ChangedSinceChecked(const std::string& target, bool creating,
+                                const platform::FileStatus& checked) {
+  platform::FileStatus now;
+  if (!platform::StatPathNoFollow(target, now)) {
+    if (creating && errno == ENOENT) return "";
+    return "it can no longer be queried: " + platform::Reason(errno);
+  }
+  if (creating) return "another file has taken its place";
+  if (now.size != checked.size) {
+    return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
+  }
+  const char* change = ChangeSince(checked.stamp(), now.stamp());
+  return change != nullptr ? change : "";
+}
 
 // Flushes the temporary, renames it over the original (once its safe copy
 // is durable) and flushes the folder; any failure leaves the original whole.
@@ -72,7 +92,7 @@ Commit FinishRewrite(const CommitJob& job) {
                     step + "); it was left unchanged";
     return commit;
   };
-  commit.after = job.after;
+  commit.after = job.written.id;
   if (ops.Fsync(fd) != 0) return abandon(errno, "flushing");
   const int closing = ops.Close(fd);
   fd = -1;
@@ -83,8 +103,23 @@ Commit FinishRewrite(const CommitJob& job) {
     commit.copy_missing = true;
     return commit;
   }
+  // Another program may have written the file while its new content was
+  // made: its change is not overwritten.
+  if (const std::string change = ChangedSinceChecked(job.target, job.creating, job.checked); !change.empty()) {
+    ops.Unlink(job.temporary.c_str());
+    commit.record = job.named + " has changed since it was read (" + change +
+                    "); it was left unchanged";
+    return commit;
+  }
+  if (job.note_change && !job.note_change(ExactNoteOf(job.written))) {
+    return abandon(errno, "noting its new state for undo");
+  }
   turn.Wait();
-  if (ops.Rename(job.temporary.c_str(), job.target.c_str()) != 0) return abandon(errno, "renaming");
+  if (ops.Rename(job.temporary.c_str(), job.target.c_str()) != 0) {
+    const int error = errno;
+    if (job.note_change && !job.creating) job.note_change(ExactNoteOf(job.checked));  // as it was
+    return abandon(error, "renaming");
+  }
   turn.Done();  // the renames keep file order; the folders' flushes may overlap
   if (!SyncFolderOf(job.target)) {
     commit.folder_record = FolderNotFlushed(job.named);
@@ -111,9 +146,10 @@ class Rewrite {
   WriteResult ViaTemporary(bool creating);
   WriteResult InPlace();
   bool Produce(OutputSink& sink);
+  // The private copies of a file rewritten in place without a safe copy;
+  // false (the result set) when the file is left unchanged.
+  bool MakePrivateCopies();
   bool PutBack(const std::string& copy);
-  // Gives up the private copy once the file is whole again.
-  void DropPrivateCopy();
   WriteResult Fail(const std::string& message, const char* context);
   WriteResult Done(WriteOutcome outcome) {
     result_.outcome = outcome;
@@ -222,8 +258,17 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   platform::FileStatus written;
   if (!platform::StatOpenFile(fd, written)) return abandon(errno, "checking the new file");
   result_.after = written.id;
-  CommitJob job{fd, check_fd_, temporary, target_, Named(), request_.copy_ready};
-  job.after = written.id;
+  CommitJob job;
+  job.fd = fd;
+  job.check_fd = check_fd_;
+  job.temporary = temporary;
+  job.target = target_;
+  job.named = Named();
+  job.copy_ready = request_.copy_ready;
+  job.note_change = request_.note_change;
+  job.creating = creating;
+  job.checked = status_;
+  job.written = written;
   check_fd_ = -1;
   FlushPool* const flushes = request_.flushes;
   if (flushes != nullptr && flushes->overlapped()) {
@@ -252,29 +297,28 @@ WriteResult Rewrite::InPlace() {
     return Done(WriteOutcome::Failed);
   }
   std::string copy = request_.existing_copy ? request_.existing_copy(status_.id) : "";
+  ContentProducer content = [this](OutputSink& sink) { return Produce(sink); };
   if (copy.empty()) {
     if (request_.private_copy_folder.empty()) {
       return Fail(Named() + " must be rewritten in place and there is no folder for its copy;" +
                       " it was left unchanged",
                   kCopying);
     }
-    // The copy and its record must survive a crash in the middle of the rewrite.
-    PrivateCopy made;
-    const PrivateCopyMade outcome =
-        MakePrivateCopy(request_.private_copy_folder, target_, status_.id, made);
-    if (outcome != PrivateCopyMade::kMade) {
-      const bool copied = outcome == PrivateCopyMade::kNotRecorded;
-      return Fail(Named() + " could not be copied before it is rewritten in place: " +
-                      platform::Reason(errno) + (copied ? " (recording its copy and flushing its folder)" : "") +
-                      "; it was left unchanged",
-                  kCopying);
-    }
-    copy = made.copy;
-    private_copy_ = std::move(made);
+    if (!MakePrivateCopies()) return result_;
+    copy = private_copy_->copy;
+    content = [new_content = private_copy_->new_content](OutputSink& sink) {
+      if (!StreamFile(new_content, sink) && !sink.failed()) sink.Fail(errno);
+      return true;
+    };
+  } else if (request_.note_change &&
+             !request_.note_change(InPlaceNoteOf(status_))) {
+    return Fail(Named() + " could not be written in place: " + platform::Reason(errno) +
+                    " (noting it for undo); it was left unchanged",
+                kWritingInPlace);
   }
 
   OutputSink sink(check_fd_);
-  const bool complete = Produce(sink);
+  const bool complete = content(sink) && sink.Flush();
   int error = 0;
   const char* step = nullptr;
   if (sink.failed()) {
@@ -290,8 +334,15 @@ WriteResult Rewrite::InPlace() {
   const int fd = check_fd_;
   check_fd_ = -1;
   if (step == nullptr && complete) {
+    // What undo may put its copy back over; should this fail, the note that
+    // the file was being written in place still says it is the run's.
+    platform::FileStatus after;
+    if (request_.note_change && platform::StatOpenFile(fd, after)) {
+      request_.note_change(ExactNoteOf(after));
+    }
     if (ops.Close(fd) == 0) {
-      DropPrivateCopy();
+      if (private_copy_) FinishPrivateCopy(*private_copy_);
+      private_copy_.reset();
       return Done(WriteOutcome::Written);
     }
     error = errno;
@@ -301,13 +352,54 @@ WriteResult Rewrite::InPlace() {
   }
 
   const bool restored = PutBack(copy);
-  if (restored) DropPrivateCopy();
+  if (restored) {
+    if (private_copy_) RemovePrivateCopy(*private_copy_);
+    private_copy_.reset();
+    if (request_.note_change) request_.note_change(ExactNoteOf(status_));  // as it was
+  }
   if (step == nullptr && restored) return Done(WriteOutcome::Cancelled);
   std::string message = Named() + " could not be written in place: " +
                         (step != nullptr ? platform::Reason(error) + " (" + step + ")" : "cancelled");
   message += restored ? "; its content was put back"
                       : "; its content could not be put back, a copy of it is kept in " + copy;
   return Fail(message, kWritingInPlace);
+}
+
+bool Rewrite::MakePrivateCopies() {
+  // Its earlier and its new content both wait in the undo folder before the
+  // file is touched, so that a crash half-way is put back by the next run,
+  // and only a crash half-way.
+  PrivateCopy made;
+  if (!MakePrivateCopy(request_.private_copy_folder, target_, status_, made)) {
+    Fail(Named() + " could not be copied before it is rewritten in place: " +
+             platform::Reason(errno) + "; it was left unchanged",
+         kCopying);
+    return false;
+  }
+  bool cancelled = false;
+  if (!WriteNewContent(made, [this](OutputSink& sink) { return Produce(sink); }, cancelled)) {
+    const int error = errno;
+    RemovePrivateCopy(made);
+    if (cancelled) {
+      Done(WriteOutcome::Cancelled);
+      return false;
+    }
+    Fail(Named() + " could not be written in place: " + platform::Reason(error) +
+             " (writing its new content beside its copy); it was left unchanged",
+         kWritingInPlace);
+    return false;
+  }
+  if (!RecordRewrite(made, target_, status_.id)) {
+    const int error = errno;
+    RemovePrivateCopy(made);
+    Fail(Named() + " could not be copied before it is rewritten in place: " +
+             platform::Reason(error) + " (recording its copy and flushing its folder)" +
+             "; it was left unchanged",
+         kCopying);
+    return false;
+  }
+  private_copy_ = std::move(made);
+  return true;
 }
 
 // The whole new content, flushed; false when cancelled or failed. A producer
@@ -327,14 +419,14 @@ bool Rewrite::Produce(OutputSink& sink) {
 bool Rewrite::PutBack(const std::string& copy) {
   const int fd = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
-  return RefillOpenFile(fd, [&](OutputSink& sink) {
-    return request_.current_content ? sink.Put(*request_.current_content) : StreamFile(copy, sink);
-  });
-}
-
-void Rewrite::DropPrivateCopy() {
-  if (private_copy_) RemovePrivateCopy(*private_copy_);
-  private_copy_.reset();
+  // Its time too: the file is as it was.
+  return RefillOpenFile(
+      fd,
+      [&](OutputSink& sink) {
+        return request_.current_content ? sink.Put(*request_.current_content)
+                                        : StreamFile(copy, sink);
+      },
+      &status_.modified);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 // an attribute that cannot be copied, a folder where no new file can be
 // made), the file is rewritten in place, but only after a copy of it
 // exists (its safe copy, or a private copy the next run puts back after a
-// crash). Temporaries a crash left in the folder are removed first. Every write, flush, close and rename is checked; on any failure
+// crash). Just before the rename the file is checked once more, so that a
+// change another program made while the new content was written is not
+// overwritten. Temporaries a crash left in the folder are removed first.
+// Every write, flush, close and rename is checked; on any failure
 // the original stays whole, the temporary file is removed and a record names
 // the file and the system's reason.
 #include <sys/types.h>
@@ -24,6 +27,7 @@
 #include <string_view>
 
 #include "platform/file_status.h"
+#include "writers/change_note.h"
 #include "writers/flush_pool.h"
 #include "writers/output_sink.h"
 #include "writers/own_names.h"
@@ -58,6 +62,10 @@ struct SafeWriteRequest {
   // made: the file must then not change (the caller records why). Asked
   // before the rename, or before a write in place; empty: nothing to wait for.
   std::function<bool()> copy_ready;
+  // Told, durably, what the file will be before it changes, and what it is
+  // again should it not change after all (see ChangeNote); empty: no one
+  // keeps a copy of the file that needs to know.
+  ChangeNoter note_change;
   // Where the flush, rename and folder flush of a rewrite through a
   // temporary go, so that the caller prepares its next file meanwhile;
   // null, or a pool without threads: done before SafeRewrite answers.

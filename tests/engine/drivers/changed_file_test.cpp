@@ -2,77 +2,16 @@
 // at the same size, is left as that program made it: the rewrite, built
 // from the bytes read before, is refused, the file goes to the error list
 // and the run goes on.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include "api/exports.h"
 #include "driver_fixture.h"
+#include "support/other_writer.h"
 
 namespace tenvik::testing {
 namespace {
 
 using Entries = std::vector<std::pair<std::string, int>>;
-
-constexpr const char* kTheirs = "needle 2";  // the same size as "needle 1"
-
-struct statx Stat(const std::string& path) {
-  struct statx sx {};
-  EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_CTIME, &sx), 0);
-  return sx;
-}
-
-bool SameTime(const statx_timestamp& a, const statx_timestamp& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-void SetModified(const std::string& path, const statx_timestamp& time) {
-  const timespec times[2] = {{0, UTIME_OMIT}, {time.tv_sec, static_cast<long>(time.tv_nsec)}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-// Writes over the file itself, keeping its inode.
-void WriteInPlace(const std::string& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
-
-// The ways another program changes a file, keeping its size.
-enum class Change { kWrittenInPlace, kReplacedByRename, kTimeSetBack };
-
-void ChangeBehindTheRun(const std::string& path, Change change) {
-  const struct statx before = Stat(path);
-  // File times come from a clock that ticks in steps of milliseconds: a
-  // write may have to wait for it to move on before the times show it.
-  auto until = [](auto shown) {
-    while (!shown()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
-  switch (change) {
-    case Change::kWrittenInPlace:
-      until([&] {
-        WriteInPlace(path, kTheirs);
-        return !SameTime(Stat(path).stx_mtime, before.stx_mtime);
-      });
-      break;
-    case Change::kReplacedByRename:
-      WriteInPlace(path + ".new", kTheirs);
-      std::filesystem::rename(path + ".new", path);
-      break;
-    case Change::kTimeSetBack:
-      // Only the change time tells.
-      until([&] {
-        WriteInPlace(path, kTheirs);
-        SetModified(path, before.stx_mtime);
-        return !SameTime(Stat(path).stx_ctime, before.stx_ctime);
-      });
-      break;
-  }
-}
 
 struct ChangeCase {
   const char* label;

@@ -1,7 +1,8 @@
 // A safe copy and its line in the undo list are durable before the original
 // changes: the copy, the list and then the undo folder that names them are
 // flushed first, and a folder that cannot be flushed fails the safe copy,
-// so the file is not rewritten.
+// so the file is not rewritten. What the file will be once changed is
+// noted, durably, just before it changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,14 +43,17 @@ TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplace
   }
   EXPECT_EQ(ReadFile(a), "pin");
   const std::vector<std::string>& journal = ops.journal();
-  ASSERT_GE(journal.size(), 6u);
+  ASSERT_GE(journal.size(), 8u);
   // The copy is whole under a temporary name before it takes its own.
   EXPECT_EQ(journal[0].rfind("fsync " + undo_folder_ + "/.tenvik_tmp_", 0), 0u) << journal[0];
   EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 4),
             (std::vector<std::string>{"rename " + undo_folder_ + "/a.txt_0",
                                       "fsync " + undo_list_, "fsync " + undo_folder_}));
   EXPECT_EQ(journal[4].rfind("fsync " + temp_.File(".tenvik_tmp_"), 0), 0u) << journal[4];
-  EXPECT_EQ(journal[5], "rename " + a);
+  // The note of what the file will be, in a file the first note makes.
+  EXPECT_EQ(std::vector<std::string>(journal.begin() + 5, journal.begin() + 8),
+            (std::vector<std::string>{"fsync " + undo_list_ + ".changes", "fsync " + undo_folder_,
+                                      "rename " + a}));
 }
 
 // Index of the first entry of `journal` equal to `entry` at or after `from`; -1 when none.

@@ -29,10 +29,7 @@ class UndoAgain : public testing::RewriteTest, public ::testing::WithParamInterf
 TEST_P(UndoAgain, RestoresWhatIsLeftAndReportsNoFailure) {
   std::vector<std::string> files;
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
-    const std::string path = temp_.Write(name, std::string(name) + " before");
-    ASSERT_EQ(engine().undo_store->SafeStore(path.c_str(), "test"), 1);
-    temp_.Write(name, std::string(name) + " after");
-    files.push_back(path);
+    files.push_back(ChangedByARun(name, std::string(name) + " before", std::string(name) + " after"));
   }
   ASSERT_EQ(api::GetUndoList(), 3);
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);

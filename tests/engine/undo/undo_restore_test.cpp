@@ -20,10 +20,7 @@ class UndoRestoreTest : public testing::RewriteTest {
   UndoStore& store() { return *engine().undo_store; }
   // A file changed by a run: its safe copy holds `before`, the file `after`.
   std::string Changed(const std::string& name, const std::string& before, const std::string& after) {
-    const std::string path = temp_.Write(name, before);
-    EXPECT_EQ(store().SafeStore(path.c_str(), "test"), 1);
-    temp_.Write(name, after);
-    return path;
+    return ChangedByARun(name, before, after);
   }
   std::string Line(const std::string& original, const std::string& copy,
                    const std::string& time = "2006/02/03-14:05:09") {

@@ -47,6 +47,21 @@ TEST_F(UndoStoreTest, SetUndoFileMakesMissingFoldersPrivate) {
   EXPECT_EQ(api::SetUndoFile(temp_.File("blocker/undo.txt").c_str()), 0);
 }
 
+// A run hands the bytes it read: the copy holds what the new content is
+// made from, whatever another program wrote to the file since.
+TEST_F(UndoStoreTest, ASafeCopyHoldsTheBytesTheRunRead) {
+  const std::string path = temp_.Write("a.txt", "written since the read");
+  writers::FlushPool in_line(0);
+  writers::Turns lines;
+  writers::GroupedAppend list_lines;
+  std::shared_future<UndoStore::CopyOutcome> stored;
+  ASSERT_EQ(store().BeginSafeStore(path.c_str(), "test", in_line, lines, list_lines, stored,
+                                   std::string_view("as read")),
+            1);
+  ASSERT_TRUE(stored.get().stored);
+  EXPECT_EQ(ReadFile(stored.get().copy), "as read");
+}
+
 TEST_F(UndoStoreTest, CopiesAreNumberedAcrossTheRunAndListedWithTheirTime) {
   const std::string first = temp_.Write("one/a.txt", "first");
   const std::string second = temp_.Write("two/a.txt", "second");

@@ -1,11 +1,14 @@
 // A process killed while it rewrites a file in place with undo off: the
-// private copy it made first is recorded, and the next SetUndoFile, replace
-// run or Undo puts the file back from it, with a record, before anything
-// else. Temporaries a crash left beside the user's files are removed where
-// the writer next works.
+// private copies it made first (the earlier and the new content) are
+// recorded, and the next SetUndoFile, replace run or Undo puts the file
+// back from them, with a record, before anything else; but only a file
+// the stopped write left half written: a write that finished stays, and a
+// file changed since is left as it is. Temporaries a crash left beside the
+// user's files are removed where the writer next works.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "api/exports.h"
 #include "state/engine.h"
@@ -76,7 +79,7 @@ struct KillCase {
   const char* label;
   Call call;
   int before_last;  // the kill comes at this many calls before the rewrite's last
-  bool old_content;  // what the file holds once the next step is done
+  bool old_content;  // what the file holds once the next step is done: old, or new
   NextStep next;
 };
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.label; }
@@ -108,10 +111,50 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"half_written_then_a_replace_run", Call::Write, 1, true, NextStep::kReplaceRun},
         KillCase{"half_written_then_Undo", Call::Write, 1, true, NextStep::kUndo},
         KillCase{"written_not_cut", Call::Ftruncate, 0, true, NextStep::kReplaceRun},
-        KillCase{"written_not_flushed", Call::Fsync, 0, true, NextStep::kReplaceRun},
-        KillCase{"done_copy_not_yet_removed", Call::Unlink, 1, true, NextStep::kReplaceRun},
-        KillCase{"done_record_not_yet_removed", Call::Unlink, 0, false, NextStep::kReplaceRun}),
+        // The last flushes: the file's own, then the folder's once its record went.
+        KillCase{"written_not_flushed", Call::Fsync, 1, false, NextStep::kReplaceRun},
+        // The last unlinks: the record, the new content, the earlier content.
+        KillCase{"done_record_not_yet_removed", Call::Unlink, 2, false, NextStep::kReplaceRun},
+        KillCase{"done_record_removed", Call::Unlink, 1, false, NextStep::kSetUndoFile},
+        KillCase{"done_copy_not_yet_removed", Call::Unlink, 0, false, NextStep::kUndo}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct EditCase {
+  const char* label;
+  Call call;
+  int before_last;
+};
+
+// A user who edits the file after the crash keeps the edit, whether the
+// stopped write had finished or not; the earlier content is kept in sight.
+TEST_F(InterruptedRewrite, AFileEditedSinceIsLeftAsItIsAndTheCopyKeptInSight) {
+  const EditCase cases[] = {
+      {"half written, then edited", Call::Write, 1},
+      {"written, then edited", Call::Unlink, 2},
+  };
+  for (const EditCase& c : cases) {
+    const int nth = CallsOfAWholeRewrite(c.call) - c.before_last;
+    const std::string path = Prepare();
+    const std::string old_content = text_;
+    ASSERT_TRUE(testing::KilledPartWay(c.call, nth, [&] { Rewrite(path); })) << c.label;
+    {
+      std::ofstream edit(path, std::ios::binary | std::ios::trunc);  // in place, as an editor may
+      edit << "the user's edit";
+    }
+    ASSERT_EQ(api::SetUndoFile(undo_file_.c_str()), 1);
+    EXPECT_EQ(ReadFile(path), "the user's edit") << c.label;
+    EXPECT_FALSE(TemporaryLeft(undo_folder_)) << c.label;
+    const std::vector<std::string> names = Names(undo_folder_);
+    ASSERT_EQ(names.size(), 1u) << c.label;
+    EXPECT_TRUE(ReadFile(undo_folder_ + "/" + names[0]) == old_content) << c.label;
+    EXPECT_NE(ErrorLogText().find(path + " was being rewritten in place when its run stopped, and" +
+                                  " it was changed since; it was left as it is; its earlier" +
+                                  " content is kept in " + undo_folder_ + "/" + names[0]),
+              std::string::npos)
+        << c.label << ErrorLogText();
+    fs::remove(undo_folder_ + "/" + names[0]);
+  }
+}
 
 TEST_F(InterruptedRewrite, AFileReplacedSinceIsLeftAloneAndTheCopyKeptInSight) {
   const int nth = CallsOfAWholeRewrite(Call::Write) - 1;

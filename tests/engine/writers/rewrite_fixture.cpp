@@ -49,6 +49,26 @@ writers::RewriteTarget RewriteTest::Target(const char* path, const char* routine
   return target;
 }
 
+std::string RewriteTest::ChangedByARun(std::string_view name, std::string_view before,
+                                       std::string_view after) {
+  const std::string path = temp_.Write(name, before);
+  UndoStore& store = *engine().undo_store;
+  writers::FlushPool in_line(0);
+  writers::Turns lines;
+  writers::GroupedAppend list_lines;
+  std::shared_future<UndoStore::CopyOutcome> stored;
+  EXPECT_EQ(store.BeginSafeStore(path.c_str(), "test", in_line, lines, list_lines, stored), 1);
+  writers::SafeWriteRequest request;
+  request.path = path;
+  request.routine = "test";
+  request.note_change = store.NoteChanges(stored, change_notes_);
+  const writers::WriteResult written =
+      writers::SafeRewrite(request, [&](writers::OutputSink& sink) { return sink.Put(after); });
+  EXPECT_EQ(written.outcome, writers::WriteOutcome::Written);
+  store.FileMoved(written.before, written.after);
+  return path;
+}
+
 std::vector<std::string> RewriteTest::Names(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -8,6 +8,7 @@
 #include "patterns/pattern_engine.h"
 #include "support/engine_fixture.h"
 #include "platform/file_status.h"
+#include "writers/grouped_append.h"
 #include "writers/match_writers.h"
 
 namespace tenvik::testing {
@@ -25,6 +26,11 @@ class RewriteTest : public EngineTest {
   // `path` as a writer's target, with the undo store's hooks handed down as
   // a run hands them.
   writers::RewriteTarget Target(const char* path, const char* routine = "test");
+  // A file a replace run changed from `before` to `after`: its safe copy
+  // taken and listed, then the file rewritten with the undo store told, as
+  // a run does.
+  std::string ChangedByARun(std::string_view name, std::string_view before,
+                            std::string_view after);
 
   // The names in a folder, sorted.
   static std::vector<std::string> Names(const std::string& folder);
@@ -32,6 +38,7 @@ class RewriteTest : public EngineTest {
   static bool TemporaryLeft(const std::string& folder);
   static platform::FileStatus Status(const std::string& path);
 
+  writers::GroupedAppend change_notes_;
   std::string undo_folder_;
   std::string undo_file_;
   std::string text_;

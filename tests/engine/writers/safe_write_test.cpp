@@ -155,20 +155,23 @@ TEST_F(SafeWriteTest, InPlaceWithoutAnyFolderForACopyIsRefused) {
   EXPECT_NE(ErrorLogText().find("there is no folder for its copy"), std::string::npos);
 }
 
-// Undo off: the private copy a file rewritten in place needs, and its
-// name, are durable before the file changes.
+// Undo off: the private copy a file rewritten in place needs, its new
+// content and their names are durable before the file changes; once it
+// has, the record goes first, and that is flushed.
 TEST_F(SafeWriteTest, APrivateCopyIsFlushedWithItsFolderBeforeAnInPlaceWrite) {
   std::string path = Prepare(false, true, false);
   {
     FailingFileOps ops;
     platform::ScopedFileOps installed(ops);
     ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1);
-    ASSERT_EQ(ops.journal().size(), 4u);
+    ASSERT_EQ(ops.journal().size(), 6u);
     const std::string copy = ops.journal()[0].substr(6);
     EXPECT_EQ(copy.rfind(undo_folder_ + "/.tenvik_copy_", 0), 0u) << copy;
-    EXPECT_EQ(ops.journal()[1], "fsync " + copy + ".original") << "the record of what it holds";
-    EXPECT_EQ(ops.journal()[2], "fsync " + undo_folder_);
-    EXPECT_EQ(ops.journal()[3], "fsync " + path);
+    EXPECT_EQ(std::vector<std::string>(ops.journal().begin() + 1, ops.journal().end()),
+              (std::vector<std::string>{"fsync " + copy + ".new",
+                                        "fsync " + copy + ".original",  // what it holds
+                                        "fsync " + undo_folder_, "fsync " + path,
+                                        "fsync " + undo_folder_}));
   }
   std::filesystem::remove_all(Folder());
 

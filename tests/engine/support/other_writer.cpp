@@ -1,0 +1,67 @@
+#include "support/other_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace tenvik::testing {
+
+namespace {
+
+struct statx Stat(const std::string& path) {
+  struct statx sx {};
+  EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_CTIME, &sx), 0);
+  return sx;
+}
+
+bool SameTime(const statx_timestamp& a, const statx_timestamp& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void SetModified(const std::string& path, const statx_timestamp& time) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {time.tv_sec, static_cast<long>(time.tv_nsec)}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+}  // namespace
+
+void WriteInPlace(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+void ChangeBehindTheRun(const std::string& path, Change change) {
+  const struct statx before = Stat(path);
+  // File times come from a clock that ticks in steps of milliseconds: a
+  // write may have to wait for it to move on before the times show it.
+  auto until = [](auto shown) {
+    while (!shown()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  switch (change) {
+    case Change::kWrittenInPlace:
+      until([&] {
+        WriteInPlace(path, kTheirs);
+        return !SameTime(Stat(path).stx_mtime, before.stx_mtime);
+      });
+      break;
+    case Change::kReplacedByRename:
+      WriteInPlace(path + ".new", kTheirs);
+      std::filesystem::rename(path + ".new", path);
+      break;
+    case Change::kTimeSetBack:
+      // Only the change time tells.
+      until([&] {
+        WriteInPlace(path, kTheirs);
+        SetModified(path, before.stx_mtime);
+        return !SameTime(Stat(path).stx_ctime, before.stx_ctime);
+      });
+      break;
+  }
+}
+
+}  // namespace tenvik::testing

@@ -1,0 +1,22 @@
+#pragma once
+// Another program that writes a file behind a run's back, keeping its size,
+// so that only the file's identity and times can tell.
+#include <string>
+#include <string_view>
+
+namespace tenvik::testing {
+
+// What the other program writes: the size of "needle 1".
+inline constexpr const char* kTheirs = "needle 2";
+
+// Writes over the file itself, keeping its inode.
+void WriteInPlace(const std::string& path, std::string_view content);
+
+// The ways another program changes a file, keeping its size.
+enum class Change { kWrittenInPlace, kReplacedByRename, kTimeSetBack };
+
+// Puts kTheirs into the file the chosen way, waiting for the file clock to
+// move on where a time must show the change.
+void ChangeBehindTheRun(const std::string& path, Change change);
+
+}  // namespace tenvik::testing

@@ -1,0 +1,158 @@
+// Undo puts back only what a run wrote. Another program writes a.txt at
+// some moment of a replace with undo on, or after it: a file the run then
+// refuses leaves no entry and no safe copy behind, and a file changed after
+// the run is left as that program made it, its copy kept, when the user
+// asks for it back. b.txt, which no one else touches, is put back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "api/exports.h"
+#include "drivers/driver_fixture.h"
+#include "support/other_writer.h"
+
+namespace tenvik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, int>>;
+
+enum class Moment {
+  kAfterTheRead,        // read and searched; its copy not yet taken
+  kAfterTheCopy,        // its copy taken; the new content not yet written
+  kWhileItIsRewritten,  // its new content being written into a temporary
+  kAfterTheRun,
+};
+
+struct MomentCase {
+  const char* label;
+  Moment moment;
+  bool hard_linked;  // rewritten in place
+};
+void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.label; }
+
+class UndoOverAnotherWriter : public DriverTest, public ::testing::WithParamInterface<MomentCase> {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
+    a_ = AddFile("a.txt", "needle 1");
+    b_ = AddFile("b.txt", "needle 1");
+    if (GetParam().hard_linked) fs::create_hard_link(a_, temp_.File("a_link.txt"));
+    SetFind("needle");
+    host().inside_callback = [this] { AtEachCallback(); };
+  }
+
+  void AtEachCallback() {
+    if (changed_ || host().infos.empty()) return;
+    const std::string last = ToUtf8(host().infos.back());
+    const Moment moment = GetParam().moment;
+    if (moment == Moment::kAfterTheRead && last == "Now parsing file a.txt") {
+      Change();
+    } else if (moment == Moment::kAfterTheCopy && last == "Now replacing in file a.txt") {
+      Change();
+    } else if (moment == Moment::kWhileItIsRewritten && replacing_a_) {
+      Change();  // the first callback after the status text: the writer's progress
+    }
+    replacing_a_ = last == "Now replacing in file a.txt";
+  }
+  void Change() {
+    changed_ = true;
+    ChangeBehindTheRun(a_, Change::kWrittenInPlace);
+  }
+  std::vector<std::string> CopiesOf(const std::string& name) const {
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(undo_folder_)) {
+      if (entry.path().filename().string().starts_with(name + "_")) {
+        copies.push_back(entry.path().string());
+      }
+    }
+    return copies;
+  }
+
+  std::string undo_folder_ = temp_.File("undo");
+  std::string undo_list_ = undo_folder_ + "/undo_list.txt";
+  std::string a_;
+  std::string b_;
+  bool changed_ = false;
+  bool replacing_a_ = false;
+};
+
+TEST_P(UndoOverAnotherWriter, PutsBackOnlyWhatTheRunWrote) {
+  const bool during_the_run = GetParam().moment != Moment::kAfterTheRun;
+  EXPECT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), during_the_run ? 1 : 2);
+  if (!during_the_run) Change();
+  ASSERT_TRUE(changed_);
+  EXPECT_EQ(ReadFile(a_), kTheirs);
+  EXPECT_EQ(ReadFile(b_), "pin 1");
+
+  if (during_the_run) {
+    // Refused: no entry and no copy outlive the refusal.
+    EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
+    EXPECT_NE(ErrorLogText().find(a_ + " has changed since it was read ("), std::string::npos)
+        << ErrorLogText();
+    EXPECT_EQ(ReadFile(undo_list_).find(a_ + "\t"), std::string::npos) << ReadFile(undo_list_);
+    EXPECT_TRUE(CopiesOf("a.txt").empty());
+  }
+  ASSERT_EQ(api::GetUndoList(), during_the_run ? 1 : 2);
+  ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
+  const int records = ErrorRecordCount();
+  EXPECT_EQ(api::Undo(), during_the_run ? 0 : 1) << "entries left";
+  EXPECT_EQ(ReadFile(b_), "needle 1");
+  EXPECT_EQ(ReadFile(a_), kTheirs) << "what the other program wrote stays";
+  if (!during_the_run) {
+    const std::vector<std::string> copies = CopiesOf("a.txt");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFile(copies[0]), "needle 1") << "the copy is kept";
+    EXPECT_EQ(ErrorRecordCount(), records + 1);
+    EXPECT_NE(ErrorLogText().find(a_ + " changed since the replace; left as it is"),
+              std::string::npos)
+        << ErrorLogText();
+    EXPECT_NE(ReadFile(undo_list_ + ".error").find(a_ + "\t" + copies[0]), std::string::npos);
+    EXPECT_EQ(api::GetCount(TV_UNDO_LIST, -1), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, UndoOverAnotherWriter,
+    ::testing::Values(MomentCase{"after_the_read", Moment::kAfterTheRead, false},
+                      MomentCase{"after_the_copy", Moment::kAfterTheCopy, false},
+                      MomentCase{"while_it_is_rewritten", Moment::kWhileItIsRewritten, false},
+                      MomentCase{"after_the_run", Moment::kAfterTheRun, false},
+                      MomentCase{"after_the_copy_in_place", Moment::kAfterTheCopy, true},
+                      MomentCase{"after_the_run_in_place", Moment::kAfterTheRun, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class UndoOverAnotherWriterOfALaterPair : public DriverTest {};
+
+// The first pair changed a.txt; the second pair's rewrite is refused: the
+// entry of the first change stays, and so does what the other program wrote.
+TEST_F(UndoOverAnotherWriterOfALaterPair, KeepsTheEntryOfTheEarlierPairsChange) {
+  const std::string undo_list = temp_.File("undo/undo_list.txt");
+  ASSERT_EQ(api::SetUndoFile(undo_list.c_str()), 1);
+  const std::string a = AddFile("a.txt", "needle 1");
+  AddPair("1", "3");
+  AddPair("needle", "pin");
+  bool changed = false;
+  host().inside_callback = [&] {
+    const auto& infos = host().infos;
+    if (!changed && std::count(infos.begin(), infos.end(), u"Now replacing in file a.txt") == 2) {
+      changed = true;  // the second pair's status text: its rewrite comes next
+      ChangeBehindTheRun(a, Change::kWrittenInPlace);
+    }
+  };
+  EXPECT_EQ(api::ReplaceString(1, 0, 0, 0, 0, 0, 1, 0), 1);  // undo on, no review
+  host().inside_callback = nullptr;
+  EXPECT_EQ(ReadFile(a), kTheirs);
+  EXPECT_NE(ReadFile(undo_list).find(a + "\t"), std::string::npos) << "still listed";
+  ASSERT_EQ(api::GetUndoList(), 1);
+  ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
+  EXPECT_EQ(api::Undo(), 1);
+  EXPECT_EQ(ReadFile(a), kTheirs);
+  EXPECT_NE(ErrorLogText().find(a + " changed since the replace; left as it is"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tenvik::testing
