@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
@@ -152,6 +154,45 @@ TEST_F(UndoOverAnotherWriterOfALaterPair, KeepsTheEntryOfTheEarlierPairsChange) 
   EXPECT_EQ(ReadFile(a), kTheirs);
   EXPECT_NE(ErrorLogText().find(a + " changed since the replace; left as it is"),
             std::string::npos);
+}
+
+// Another program rewrites a.txt over and over while the replace runs and
+// once more after it: whatever the run did to a.txt, Undo never puts an
+// older content back over the other program's last one.
+TEST_F(UndoOverAnotherWriterOfALaterPair, AFileRewrittenInALoopKeepsItsLastContent) {
+  const std::string undo_list = temp_.File("undo/undo_list.txt");
+  ASSERT_EQ(api::SetUndoFile(undo_list.c_str()), 1);
+  std::vector<std::string> others;
+  for (int i = 0; i < 40; ++i) {
+    others.push_back(AddFile("f" + std::to_string(i) + ".txt", std::string(5000, 'x') + "needle"));
+  }
+  const std::string a = AddFile("a.txt", "needle 0");
+  SetFind("needle");
+  std::atomic<bool> stop{false};
+  std::atomic<int> written{0};
+  std::thread other([&] {
+    for (int n = 1; !stop; ++n) {
+      if (n % 2 == 0) {
+        WriteInPlace(a, "needle " + std::to_string(n));
+      } else {
+        WriteInPlace(a + ".new", "needle " + std::to_string(n));
+        fs::rename(a + ".new", a);
+      }
+      written = n;
+    }
+  });
+  api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  stop = true;
+  other.join();
+  const std::string last = "needle " + std::to_string(written + 1);
+  WriteInPlace(a, last);
+  ASSERT_GE(api::GetUndoList(), 0);
+  ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
+  EXPECT_GE(api::Undo(), 0);
+  EXPECT_EQ(ReadFile(a), last);
+  for (const std::string& path : others) {
+    EXPECT_EQ(ReadFile(path), std::string(5000, 'x') + "needle") << path;
+  }
 }
 
 }  // namespace
