@@ -5,6 +5,7 @@
 #include "bridge/callbacks.h"
 #include "bridge/error_log.h"
 #include "drivers/counting_stream.h"
+#include "drivers/load_records.h"
 #include "drivers/run_files.h"
 #include "drivers/search_ahead.h"
 #include "drivers/status_texts.h"
@@ -109,8 +110,7 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   if (result_.is_open()) result_.file().NoteSearched(entry.path);
   TakeAhead(entry);
   int64_t loaded = -1;
-  bool out_of_resources = false;
-  int load_error = 0;
+  LoadOutcome load = kNoFileNamed;
   // A path cut by a NUL byte would name another file.
   const bool named = entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1;
   if (named && ahead_file_ != nullptr) {
@@ -118,8 +118,7 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
     // there, as when it stops a load made on this thread.
     if (!ReplayLoading(ahead_file_->load_trace)) return Load::kInterrupted;
     loaded = ahead_file_->loaded;
-    out_of_resources = ahead_file_->out_of_resources;
-    load_error = ahead_file_->load_error;
+    load = ahead_file_->load;
   } else if (named) {
     loaded = file_.Load(counting_.get());
     if (loaded < 0 && ahead_ != nullptr && file_.LoadRanOutOfResources() &&
@@ -130,18 +129,20 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
       StopAhead();
       loaded = file_.Load(counting_.get());
     }
-    out_of_resources = loaded < 0 && file_.LoadRanOutOfResources();
-    load_error = file_.load_error();
+    load = file_.load_outcome();
   }
-  if (out_of_resources) {
+  if (loaded < 0 && load.RanOutOfResources()) {
     // The error file may not open either until the run's own files are closed.
-    held_record_ = CouldNotBeOpened(entry.path) + ": " + platform::Reason(load_error) +
-                   "; the run was stopped";
+    held_record_ = LoadFailedRecord(entry.path, load) + "; the run was stopped";
     return Load::kOutOfResources;
   }
-  if (loaded < 0 && file_.load_failure() == LoadFailure::kInterrupted) return Load::kInterrupted;
-  if (loaded < 0 || (loaded == 0 && empty_fails)) {
-    Record(CouldNotBeOpened(entry.path), kLoadingContext);
+  if (loaded < 0 && load.failure == LoadFailure::kInterrupted) return Load::kInterrupted;
+  if (loaded < 0) {
+    Record(LoadFailedRecord(entry.path, load), kLoadingContext);
+    return Load::kNotOpened;
+  }
+  if (loaded == 0 && empty_fails) {
+    Record(EmptyFileRefused(entry.path), kLoadingContext);
     return Load::kNotOpened;
   }
   if (flags_.text_check) {
@@ -165,7 +166,7 @@ void DriverRun::TakeAhead(const FileToRun& entry) {
   ahead_file_ = ahead_->Take(entry.position, entry.path);
   ahead_search_ = 0;
   ahead_matches_ = nullptr;
-  if (ahead_file_ != nullptr && ahead_file_->out_of_resources) {
+  if (ahead_file_ != nullptr && ahead_file_->load.RanOutOfResources()) {
     // Other threads held descriptors and memory too: this file, and every
     // one after it, is loaded here alone, as on one thread.
     StopAhead();

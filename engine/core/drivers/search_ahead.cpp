@@ -388,6 +388,7 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
   }
   result.entry.reset();
   result.loaded = -1;
+  result.load = kNoFileNamed;
   if (slot.path.find('\0') == std::string::npos && file.SetPath(slot.path) == 1) {
     // The status read once: for the size this needs, then for the load.
     FilePath::LoadStatus listed = file.StatForLoad();
@@ -404,10 +405,9 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
     recorder.Attach(file);
     recorder.RecordInto(&result.load_trace);
     result.loaded = file.LoadWith(listed);
+    result.load = file.load_outcome();
   }
   if (job_.makes_entries) result.entry = std::make_unique<FileItem>(slot.path);
-  result.out_of_resources = result.loaded < 0 && file.LoadRanOutOfResources();
-  result.load_error = file.load_error();
   if (result.loaded < 0) {
     recorder.RecordInto(nullptr);
     return true;

@@ -36,8 +36,9 @@ struct AheadSearch {
 struct AheadFile {
   FilePath file;  // the loaded content, when the job keeps it
   int64_t loaded = -1;
-  bool out_of_resources = false;
-  int load_error = 0;
+  // What the load met, handed over whole so the run's record of a file
+  // that failed here reads as one of a file it loaded itself.
+  LoadOutcome load;
   bridge::HostTrace load_trace;
   int64_t control_position = -1;  // the plain-text check, when asked for
   uint8_t control_byte = 0;       // the byte found there

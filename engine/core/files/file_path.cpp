@@ -22,20 +22,24 @@ namespace {
 constexpr size_t kLoadBlock = 50'000;
 constexpr size_t kTextSniffBytes = 4096;  // what decides a file whose name says nothing
 constexpr size_t kBlocksPerRead = 4;
-// Offsets into the content, and the NUL after it, are 32-bit.
-constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;
 
-// Reads exactly `size` bytes; false on an error or an early end of file.
-bool ReadExactly(int fd, char* into, size_t size) {
+enum class ReadEnd {
+  kFull,
+  kFailed,      // errno says why
+  kEndedEarly,  // the file holds fewer bytes than its listed size now
+};
+
+// Reads exactly `size` bytes.
+ReadEnd ReadExactly(int fd, char* into, size_t size) {
   while (size > 0) {
     const ssize_t n = platform::Ops().Read(fd, into, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = 0;  // the file ended early: no system error
-    if (n <= 0) return false;
+    if (n < 0) return ReadEnd::kFailed;
+    if (n == 0) return ReadEnd::kEndedEarly;
     into += n;
     size -= static_cast<size_t>(n);
   }
-  return true;
+  return ReadEnd::kFull;
 }
 
 }  // namespace
@@ -61,8 +65,8 @@ struct FilePath::LoadState : Reporter {
   }
   // Records why a load failed and gives the load's answer.
   int64_t Fail(LoadFailure why, int error) {
-    failure = why;
-    failure_error = error;
+    outcome.failure = why;
+    outcome.error = error;
     return -1;
   }
   void Release() {
@@ -73,12 +77,11 @@ struct FilePath::LoadState : Reporter {
   platform::ContentBuffer buffer;
   size_t length = 0;  // the content's bytes; a NUL follows them
   bool has_content = false;
-  bool streamed = false;  // the bytes went through a stream; `length` of them
+  bool streamed = false;    // the bytes went through a stream; `length` of them
   int64_t control_at = -1;  // a streamed file's first control byte, when noted
   uint8_t control_byte = 0;
   std::optional<platform::FileStamp> stamp;  // of the loaded content
-  LoadFailure failure = LoadFailure::kNone;
-  int failure_error = 0;
+  LoadOutcome outcome;                       // of the last load
 };
 
 ThrottleCounters& FilePath::throttle_counters() {
@@ -271,15 +274,12 @@ void FilePath::ForgetContent() {
   if (load_) load_->Forget();
 }
 
-LoadFailure FilePath::load_failure() const { return load_ ? load_->failure : LoadFailure::kNone; }
-
-int FilePath::load_error() const { return load_ ? load_->failure_error : 0; }
-
-bool FilePath::LoadRanOutOfResources() const {
-  if (load_failure() == LoadFailure::kNoMemory) return true;
-  const int error = load_error();
+bool LoadOutcome::RanOutOfResources() const {
+  if (failure == LoadFailure::kNoMemory) return true;
   return error == EMFILE || error == ENFILE || error == ENOMEM;
 }
+
+LoadOutcome FilePath::load_outcome() const { return load_ ? load_->outcome : LoadOutcome{}; }
 
 FilePath::LoadStatus FilePath::StatForLoad() const {
   LoadStatus listed;
@@ -294,8 +294,7 @@ int64_t FilePath::LoadWith(const LoadStatus& listed, ContentStream* stream) {
   const platform::FileStatus& stat = listed.status;
   ForgetContent();
   LoadState& state = Loading();
-  state.failure = LoadFailure::kNone;
-  state.failure_error = 0;
+  state.outcome = LoadOutcome{};
   if (!listed.found) {
     Info();
     return state.Fail(LoadFailure::kNotFound, listed.error);
@@ -305,6 +304,7 @@ int64_t FilePath::LoadWith(const LoadStatus& listed, ContentStream* stream) {
   creation_time_ = stat.creation_time;
   access_time_ = stat.access_time;
   write_time_ = stat.write_time;
+  state.outcome.listed_size = size_;
   // A FIFO, socket or device is never opened: reading it could block or never end.
   if (!stat.IsRegular()) return state.Fail(LoadFailure::kNotRegular, 0);
   if (size_ == 0) return 0;
@@ -327,7 +327,9 @@ int64_t FilePath::LoadWith(const LoadStatus& listed, ContentStream* stream) {
     for (size_t left = bytes; left > 0;) {
       const std::span<char> room = stream->Room();
       const size_t piece = std::min(left, room.size());
-      if (!ReadExactly(fd, room.data(), piece)) return false;
+      if (const ReadEnd end = ReadExactly(fd, room.data(), piece); end != ReadEnd::kFull) {
+        return end;
+      }
       if (stream->ChecksText() && state.control_at < 0) {
         const size_t at = FirstControlByte(std::string_view(room.data(), piece));
         if (at != std::string_view::npos) {
@@ -338,7 +340,7 @@ int64_t FilePath::LoadWith(const LoadStatus& listed, ContentStream* stream) {
       stream->Filled(piece);
       left -= piece;
     }
-    return true;
+    return ReadEnd::kFull;
   };
   // The host sees a poll and a progress step after every full block, in
   // order, while several blocks come in one read: fewer calls, same reports.
@@ -351,7 +353,13 @@ int64_t FilePath::LoadWith(const LoadStatus& listed, ContentStream* stream) {
     const size_t batch = std::min(kBlocksPerRead, blocks - block);
     const bool last_read = block + batch == blocks;
     const size_t bytes = batch * kLoadBlock + (last_read ? rest : 0);
-    if (!read(block * kLoadBlock, bytes)) return fail(LoadFailure::kNotRead, errno);
+    switch (read(block * kLoadBlock, bytes)) {
+      case ReadEnd::kFull: break;
+      case ReadEnd::kFailed: return fail(LoadFailure::kNotRead, errno);
+      // Told apart from a failed read: nothing is wrong with the file, it
+      // changed, and a later run may read it whole.
+      case ReadEnd::kEndedEarly: return fail(LoadFailure::kChanged, 0);
+    }
     for (const size_t end = block + batch; block < end; ++block) {
       if (state.PollWith(1) != 0) return fail(LoadFailure::kInterrupted, 0);
       state.ProgressLoading(static_cast<uint32_t>(block), total);

@@ -3,6 +3,7 @@
 // base name and extension are views into the path, so a listed file costs
 // one path allocation; the type is a pointer into the process-wide type cache.
 // Content and load hooks live in a side object made only when a file is loaded.
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,8 +30,30 @@ enum class LoadFailure : uint8_t {
   kNotOpened,
   kNoMemory,     // no buffer for the content
   kNotRead,
+  kChanged,      // ended before its listed size: it became shorter while read
   kInterrupted,  // the host asked to stop between blocks
 };
+
+// The largest file a load takes: offsets into the content, and the NUL
+// after it, are 32-bit.
+inline constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;
+
+// What the last load met: why it gave no content, the system's error number
+// of the failed call (0 when there was none), and the size the file was
+// listed with as the load began (what a file too large or changed held).
+struct LoadOutcome {
+  LoadFailure failure = LoadFailure::kNone;
+  int error = 0;
+  uint64_t listed_size = 0;
+
+  // The process ran out of file descriptors or memory: a failure of the
+  // run, not of this file.
+  bool RanOutOfResources() const;
+};
+
+// What a load of a path that names no file (empty, or cut by a NUL byte)
+// meets: no file by that name, as the system says of an empty name.
+inline constexpr LoadOutcome kNoFileNamed{LoadFailure::kNotFound, ENOENT, 0};
 
 class FilePath {
  public:
@@ -107,13 +130,12 @@ class FilePath {
   // Load, with the status taken just before by StatForLoad.
   int64_t LoadWith(const LoadStatus& listed, ContentStream* stream = nullptr);
   bool Streamed() const;
-  // Why the last Load failed (kNone after one that did not), and the
-  // system's error number of the failed call, 0 when there was none.
-  LoadFailure load_failure() const;
-  int load_error() const;
-  // True when the last Load failed because the process ran out of file
-  // descriptors or memory: a failure of the run, not of this file.
-  bool LoadRanOutOfResources() const;
+  // What the last Load met (a failure of kNone after one that did not fail),
+  // its failure, and the system's error number of the failed call.
+  LoadOutcome load_outcome() const;
+  LoadFailure load_failure() const { return load_outcome().failure; }
+  int load_error() const { return load_outcome().error; }
+  bool LoadRanOutOfResources() const { return load_outcome().RanOutOfResources(); }
   bool HasContent() const;
   // The loaded bytes; a NUL always follows them.
   std::string_view content() const;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/file_ops.h"
 
 namespace tenvik::platform {
@@ -85,7 +87,10 @@ bool StatOpenFile(int fd, FileStatus& out) { return Stat(fd, "", AT_EMPTY_PATH, 
 
 bool StatListed(const char* path, std::string_view name, FileStatus& out) {
   out = FileStatus{};
-  if (path == nullptr || *path == '\0') return false;
+  if (path == nullptr || *path == '\0') {
+    errno = ENOENT;  // what the system answers for an empty name
+    return false;
+  }
   if (!Stat(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, out)) return false;
   const bool link = out.IsLink();
   // The file lists show what the link points at.

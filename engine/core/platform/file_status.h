@@ -88,7 +88,8 @@ bool StatPathNoFollow(const std::string& path, FileStatus& out);  // the link it
 bool StatOpenFile(int fd, FileStatus& out);
 // The status as the file lists show it: a link is followed, and the link
 // itself gives the reparse-point bit; `name` (the final name) gives the
-// hidden bit. False when the path is empty or cannot be queried.
+// hidden bit. False, with errno set, when the path is empty or cannot be
+// queried.
 bool StatListed(const char* path, std::string_view name, FileStatus& out);
 
 // What kind of entry a path names.

@@ -43,7 +43,8 @@ TEST_F(FindDrivers, FindBlockEntersEachFileInItsList) {
   const std::string log = ErrorLogText();
   EXPECT_NE(log.find("d.txt contains a non printable character at position 0 (0x1) "),
             std::string::npos);
-  EXPECT_NE(log.find(temp_.File("missing.txt") + " could not be opened"), std::string::npos);
+  EXPECT_NE(log.find(temp_.File("missing.txt") + " could not be opened: No such file or directory"),
+            std::string::npos);
   EXPECT_NE(log.find("loading file"), std::string::npos);
   EXPECT_NE(log.find("FindBlock"), std::string::npos);
   EXPECT_EQ(ErrorRecordCount(), 2);
@@ -188,7 +189,8 @@ TEST_F(FindDrivers, FindBlockListFormWritesTheResultFile) {
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result.c_str(), 0), 2);
   EXPECT_EQ(ReadFile(result), a + ", found 2\r\n" + b + ", found 0\r\n");
   EXPECT_TRUE(ListOf(TV_RESULT_LIST).empty());
-  EXPECT_NE(ErrorLogText().find(missing + " could not be opened"), std::string::npos);
+  EXPECT_NE(ErrorLogText().find(missing + " could not be opened: No such file or directory"),
+            std::string::npos);
   EXPECT_NE(StatusTexts().find("Now loading file " + a), std::string::npos);
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "api/exports.h"
 #include "driver_fixture.h"
@@ -17,11 +19,21 @@
 namespace tenvik::testing {
 namespace {
 
+// A load asks the host after every block of this many bytes.
+constexpr size_t kLoadBlock = 50000;
+
 struct PendingCancelCase {
-  const char* name;
-  size_t file_size;  // over 50,000 bytes the first load asks, else the scan list
+  const char* run_name;
+  size_t file_size;  // over a block the first load asks, else the scan list
   std::function<int32_t()> run;
 };
+
+// The run and the poll that meets the Cancel, from the file size.
+std::string NameOf(const PendingCancelCase& c) {
+  const char* poll = c.file_size > kLoadBlock ? "AtTheFirstLoad" : "BeforeTheFirstFile";
+  return std::string(c.run_name) + poll;
+}
+void PrintTo(const PendingCancelCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class PendingCancel : public DriverTest, public ::testing::WithParamInterface<PendingCancelCase> {};
 
@@ -70,14 +82,17 @@ int32_t FindBlock() { return api::FindBlock(1, 0, 0, "", 0, 0); }
 int32_t ReplaceBlock() { return api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0); }
 int32_t ReplaceString() { return api::ReplaceString(1, 0, 0, 0, 0, 0, 1, 0); }
 
+constexpr size_t kSeveralBlocks = 120000;
+constexpr size_t kFewBytes = 10;
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, PendingCancel,
-    ::testing::Values(PendingCancelCase{"FindAtTheFirstLoad", 120000, FindBlock},
-                      PendingCancelCase{"ReplaceBlockAtTheFirstLoad", 120000, ReplaceBlock},
-                      PendingCancelCase{"ReplaceStringAtTheFirstLoad", 120000, ReplaceString},
-                      PendingCancelCase{"ReplaceBlockBeforeTheFirstFile", 10, ReplaceBlock},
-                      PendingCancelCase{"ReplaceStringBeforeTheFirstFile", 10, ReplaceString}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(PendingCancelCase{"Find", kSeveralBlocks, FindBlock},
+                      PendingCancelCase{"ReplaceBlock", kSeveralBlocks, ReplaceBlock},
+                      PendingCancelCase{"ReplaceString", kSeveralBlocks, ReplaceString},
+                      PendingCancelCase{"ReplaceBlock", kFewBytes, ReplaceBlock},
+                      PendingCancelCase{"ReplaceString", kFewBytes, ReplaceString}),
+    [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace
 }  // namespace tenvik::testing

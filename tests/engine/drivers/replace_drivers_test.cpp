@@ -49,7 +49,8 @@ TEST_F(ReplaceDrivers, ReplaceBlockRewritesKeptMatchesAndKeepsSafeCopies) {
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"a.txt", 2}}));
   EXPECT_EQ(ListOf(TV_NO_MATCH_LIST), (Entries{{"b.txt", 0}}));
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"c.txt", -1}}));
-  EXPECT_NE(ErrorLogText().find(temp_.File("c.txt") + " could not be opened"), std::string::npos);
+  EXPECT_NE(ErrorLogText().find(temp_.File("c.txt") + " could not be opened: it is empty"),
+            std::string::npos);
   const std::string undo = UndoListText();
   EXPECT_EQ(LineCount(undo), 1);
   EXPECT_EQ(undo.rfind(a + "\t", 0), 0u);

@@ -33,8 +33,30 @@ int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
+std::string FailingFileOps::PathOf(int fd) const {
+  std::lock_guard lock(mutex_);
+  const auto opened = open_paths_.find(fd);
+  return opened != open_paths_.end() ? opened->second : std::string();
+}
+
 ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
-  return Fails(Call::Read) ? -1 : FileOps::Read(fd, buffer, size);
+  if (Fails(Call::Read)) return -1;
+  const std::string path = PathOf(fd);
+  if (!failing_read_part_.empty() && path.find(failing_read_part_) != std::string::npos) {
+    errno = failing_read_error_;
+    return -1;
+  }
+  bool shrinks = false;
+  {
+    std::lock_guard lock(mutex_);
+    shrinks = !shrinking_part_.empty() && path.find(shrinking_part_) != std::string::npos;
+    if (shrinks) shrinking_part_.clear();
+  }
+  if (!shrinks || size < 2) return FileOps::Read(fd, buffer, size);
+  const ssize_t n = FileOps::Read(fd, buffer, size / 2);
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (n < 0 || end < 0 || ::truncate(path.c_str(), end) != 0) return -1;
+  return n;
 }
 ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
   if (Fails(Call::Write)) return -1;

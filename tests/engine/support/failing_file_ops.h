@@ -35,6 +35,15 @@ class FailingFileOps : public platform::FileOps {
     die_call_ = static_cast<int>(call);
     die_at_ = nth;
   }
+  // The first read of a file whose path contains `part` comes back short,
+  // with half the bytes asked for, and the file is cut to end there: as if
+  // another program shortened the file while it was read. Once only.
+  void ShrinkWhileRead(std::string part) { shrinking_part_ = std::move(part); }
+  // Every read of a file whose path contains `part` fails with `error`.
+  void FailReadsOf(std::string part, int error = EIO) {
+    failing_read_part_ = std::move(part);
+    failing_read_error_ = error;
+  }
   // Opening or listing a path that contains `part` fails with `error`.
   void RefusePathsContaining(std::string part, int error = EACCES) {
     refused_part_ = std::move(part);
@@ -79,6 +88,8 @@ class FailingFileOps : public platform::FileOps {
   // Counts the call; true when it must fail (errno is then set).
   bool Fails(Call call);
   bool Refused(const char* path) const;
+  // The path `fd` was opened on; "" when it is not known.
+  std::string PathOf(int fd) const;
 
   static constexpr int kKinds = static_cast<int>(Call::Count);
   int fail_at_[kKinds] = {};
@@ -89,6 +100,9 @@ class FailingFileOps : public platform::FileOps {
   int die_at_ = 0;
   std::string refused_part_;
   int refused_error_ = EACCES;
+  std::string shrinking_part_;
+  std::string failing_read_part_;
+  int failing_read_error_ = EIO;
   std::map<int, std::string> open_paths_;  // by descriptor
   std::string fsync_failing_path_;
   int fsync_failing_error_ = 0;
