@@ -430,7 +430,7 @@ TEST_F(ViewerDuringReview, ItsCallsAreLetInDuringTheReviewAndRefusedAtOtherCallb
   EXPECT_EQ(Occurrences(records, "it was refused"), calls.size()) << records;
 }
 
-TEST_F(ViewerDuringReview, ItsCallsAreRefusedBetweenExportsOnAnotherThread) {
+TEST_F(ViewerDuringReview, ItsCallsFromAnotherThreadAreRefusedDuringTheReview) {
   // The review is open on the run's thread; the same calls from a second
   // thread at that moment are refused.
   Prepare();
