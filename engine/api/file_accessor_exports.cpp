@@ -151,7 +151,7 @@ int32_t SetFullName(int32_t list_id, int32_t index, const char* path) {
 }
 
 int32_t GetState(int32_t list_id, int32_t index) {
-  return Guarded("GetState", -1, [&] {
+  return Guarded("GetState", -1, DuringReviewOnMatchList(list_id), [&] {
     ItemList* list = get_list(list_id);
     Item* item = list == nullptr || index < 0 ? nullptr : list->GetAt(static_cast<size_t>(index));
     return item == nullptr ? -1 : item->state;

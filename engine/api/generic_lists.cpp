@@ -17,7 +17,7 @@ int32_t Clear(int32_t list_id) {
 }
 
 int32_t GetCount(int32_t list_id, int32_t mode) {
-  return Guarded("GetCount", -1, [&] {
+  return Guarded("GetCount", -1, DuringReviewOnMatchList(list_id), [&] {
     bridge::ShowInfo("Now counting entries");
     if (mode < -1 || mode > 1) return -1;
     ItemList* list = get_list(list_id);
@@ -27,7 +27,7 @@ int32_t GetCount(int32_t list_id, int32_t mode) {
 }
 
 int32_t SetState(int32_t list_id, int32_t index, int32_t state) {
-  return Guarded("SetState", -1, [&] {
+  return Guarded("SetState", -1, DuringReviewOnMatchList(list_id), [&] {
     ItemList* list = get_list(list_id);
     if (list == nullptr) return -1;
     return list->SetStateRange(index, state);

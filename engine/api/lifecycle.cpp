@@ -2,6 +2,7 @@
 #include "api/exports.h"
 #include "api/guard.h"
 #include "bridge/callbacks.h"
+#include "bridge/export_frame.h"
 
 namespace tenvik::api {
 
@@ -20,6 +21,9 @@ int32_t Terminate() {
 }
 
 void SetCallBacks(const EngineCallbacks* callbacks) {
+  // Not through Guarded: this export answers nothing.
+  const bridge::ExportCall call("SetCallBacks", bridge::Nesting::kNever);
+  if (!call.admitted()) return;
   try {
     if (callbacks == nullptr) {
       LogError("Pointer structure not initialised", "Setting callback pointers", "SetCallBacks");

@@ -130,7 +130,10 @@ int32_t SaveSelection(int32_t list_id, const char* file_name, const char* separa
 }
 
 // There is no clipboard in the engine: copying is the program's business.
-int32_t CopyToClipboard() { return 0; }
+// It still keeps to the frame, as every export does.
+int32_t CopyToClipboard() {
+  return Guarded("CopyToClipboard", 0, [] { return 0; });
+}
 
 }  // namespace tenvik::api
 

@@ -44,9 +44,9 @@ void WriteNumber(size_t value, char* buffer, int32_t size) {
 // The frame of the four text accessors: a missing buffer answers -1; the
 // buffer is emptied, then the record is looked up.
 template <class Write>
-int32_t MatchTextAccessor(const char* routine, int32_t list_id, int32_t index, char* buffer,
-                          int32_t size, Write&& write) {
-  return Guarded(routine, -1, [&] {
+int32_t MatchTextAccessor(const char* routine, Nesting nesting, int32_t list_id, int32_t index,
+                          char* buffer, int32_t size, Write&& write) {
+  return Guarded(routine, -1, nesting, [&] {
     if (buffer == nullptr || size <= 0) return -1;
     buffer[0] = '\0';
     MatchRecord* match = MatchAtIndex(list_id, index);
@@ -72,7 +72,7 @@ bool MatchBytes(int32_t list_id, const MatchRecord& match, std::string_view& byt
 }  // namespace
 
 int32_t GetMatchOffset(int32_t list_id, int32_t index, char* buffer, int32_t size) {
-  return MatchTextAccessor("GetMatchOffset", list_id, index, buffer, size,
+  return MatchTextAccessor("GetMatchOffset", Nesting::kNever, list_id, index, buffer, size,
                            [&](const MatchRecord& m) {
                              WriteNumber(m.offset, buffer, size);
                              return true;
@@ -80,16 +80,16 @@ int32_t GetMatchOffset(int32_t list_id, int32_t index, char* buffer, int32_t siz
 }
 
 int32_t GetMatchLength(int32_t list_id, int32_t index, char* buffer, int32_t size) {
-  return MatchTextAccessor("GetMatchLength", list_id, index, buffer, size,
-                           [&](const MatchRecord& m) {
+  return MatchTextAccessor("GetMatchLength", DuringReviewOnMatchList(list_id), list_id, index,
+                           buffer, size, [&](const MatchRecord& m) {
                              WriteNumber(m.length, buffer, size);
                              return true;
                            });
 }
 
 int32_t GetMatchText(int32_t list_id, int32_t index, char* buffer, int32_t size) {
-  return MatchTextAccessor("GetMatchText", list_id, index, buffer, size,
-                           [&](const MatchRecord& m) {
+  return MatchTextAccessor("GetMatchText", DuringReviewOnMatchList(list_id), list_id, index, buffer,
+                           size, [&](const MatchRecord& m) {
                              std::string_view bytes;
                              if (!MatchBytes(list_id, m, bytes)) return false;
                              WriteShortened(bytes, buffer, size);
@@ -98,7 +98,7 @@ int32_t GetMatchText(int32_t list_id, int32_t index, char* buffer, int32_t size)
 }
 
 int32_t GetMatchReplace(int32_t list_id, int32_t index, char* buffer, int32_t size) {
-  return MatchTextAccessor("GetMatchReplace", list_id, index, buffer, size,
+  return MatchTextAccessor("GetMatchReplace", Nesting::kNever, list_id, index, buffer, size,
                            [&](const MatchRecord& m) {
                              WriteShortened(m.replacement, buffer, size);
                              return true;
@@ -106,7 +106,7 @@ int32_t GetMatchReplace(int32_t list_id, int32_t index, char* buffer, int32_t si
 }
 
 int32_t get_match_flag(int32_t list_id, int32_t index) {
-  return Guarded("get_match_flag", -1, [&] {
+  return Guarded("get_match_flag", -1, DuringReviewOnMatchList(list_id), [&] {
     MatchRecord* match = MatchAtIndex(list_id, index);
     return match != nullptr ? match->flag : -1;
   });

@@ -22,7 +22,7 @@ int32_t get_word_count(const char* file_name, int32_t* counts) {
 }
 
 int32_t save_occurrences(const char* file_name, const char* separator) {
-  return Guarded("save_occurrences", -1, [&] {
+  return Guarded("save_occurrences", -1, Nesting::kDuringReview, [&] {
     if (file_name == nullptr || *file_name == '\0' || separator == nullptr || *separator == '\0')
       return -1;
     PatternEngine* find = engine().find_engine.get();

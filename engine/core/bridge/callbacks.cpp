@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bridge/error_log.h"
+#include "bridge/export_frame.h"
 #include "text/utf16.h"
 
 namespace tenvik::bridge {
@@ -86,6 +87,9 @@ int32_t Prompt(std::string_view file_name) {
 
 bool HasPrompt2() { return g_callbacks.cbPrompt2 != nullptr; }
 int32_t Prompt2(std::string_view full_path, int32_t mode) {
+  // The host's match viewer works on the match list and the view while the
+  // run waits here: its calls are let in until the answer comes.
+  const ReviewPromptOpen review;
   return cb_lng_str_lng(g_callbacks.cbPrompt2, full_path, mode);
 }
 

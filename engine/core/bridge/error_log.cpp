@@ -55,6 +55,15 @@ int32_t LogErrorNoThrow(const char* message, const char* context, const char* ro
   }
 }
 
+int32_t LogErrorUngated(const char* message, const char* context, const char* routine) noexcept {
+  try {
+    if (g_log == nullptr) return -1;
+    return g_log->Write(message, context, "Main", routine);
+  } catch (...) {
+    return -1;
+  }
+}
+
 std::string ErrorLog::FormatRecord(const std::tm& t, const char* message, const char* context,
                                    const char* module, const char* routine) {
   std::string record;

@@ -34,6 +34,10 @@ void UseErrorLog(const ErrorLog* log);
 // written (no log in use, no file named, a failed write).
 int32_t LogError(const char* message, const char* context, const char* routine);
 int32_t LogErrorNoThrow(const char* message, const char* context, const char* routine) noexcept;
+// Appends a record at once, never through the record gate below: for a
+// record written inside a host callback, where the gate could call the
+// host again.
+int32_t LogErrorUngated(const char* message, const char* context, const char* routine) noexcept;
 
 // Called before each record LogError writes on the thread that set it (not
 // again while it runs): a run that finishes earlier files on other threads

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <exception>
 
+#include "services/engine/callback_frame.h"
 #include "services/errors/report_error.h"
 #include "services/windows/pending_events.h"
 
@@ -39,6 +40,7 @@ template <class Work>
 int32_t Guarded(bool& busy, const char* routine, int32_t refused, int32_t failed, Work&& work) {
   if (busy) return refused;
   busy = true;
+  const EngineCallingBack calling_back;
   int32_t answer = failed;
   try {
     answer = work();
@@ -54,6 +56,7 @@ int32_t Guarded(bool& busy, const char* routine, int32_t refused, int32_t failed
 int32_t cbError() {
   // The engine keeps this callback but never calls it; its record carries
   // no text.
+  const EngineCallingBack calling_back;
   try {
     if (g_host != nullptr) g_host->ReportEngineError(QString());
     ProcessPendingEvents();

@@ -29,6 +29,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "services/engine/callback_frame.h"
 #include "services/engine/engine.h"
 #include "services/views/column_widths.h"
 #include "services/views/image_list.h"
@@ -155,8 +156,12 @@ class VirtualListView : public QObject {
   // list keeps its last picture until painting resumes and it refreshes.
   static void SuspendEnginePainting(bool suspended);
   static bool EnginePaintingSuspended();
-  // Whether this list keeps its picture now.
-  bool PaintingSuspended() const { return EnginePaintingSuspended() && !PaintsDuringRuns; }
+  // Whether this list keeps its picture now. A list painted from a callback
+  // of a short call (a count's status text), outside any command, has no
+  // picture: it paints its background and again once the call is over.
+  bool PaintingSuspended() const {
+    return (EnginePaintingSuspended() || EngineCallingBack::Now()) && !PaintsDuringRuns;
+  }
 
  signals:
   void ColumnClick(int nColumn);

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 
 #include "services/views/virtual_list_view.h"
@@ -166,7 +167,14 @@ void VirtualListWidget::paintEvent(QPaintEvent* event) {
   // Suspended: the last picture (or the background); nothing asks the engine.
   QPainter painter(viewport());
   painter.fillRect(event->rect(), palette().color(QPalette::Base));
-  if (keeping_) painter.drawPixmap(0, 0, picture_);
+  if (keeping_) {
+    painter.drawPixmap(0, 0, picture_);
+  } else if (!VirtualListView::EnginePaintingSuspended()) {
+    // A callback of a short call: no command will refresh the list, so it
+    // asks for another paint at a later turn of events, until one comes
+    // after the call has returned and paints the rows.
+    QTimer::singleShot(0, viewport(), [rows = viewport()] { rows->update(); });
+  }
 }
 
 }  // namespace tenvik::program

@@ -3,6 +3,8 @@
 
 #include "api/exports.h"
 #include "driver_fixture.h"
+#include "state/engine.h"
+#include "view/match_view.h"
 
 namespace tenvik::testing {
 namespace {
@@ -10,8 +12,10 @@ namespace {
 std::vector<int32_t> g_lines_at_status;
 std::vector<int32_t> g_lines_at_review;
 
+// The engine refuses a host's call from a status text: the test looks at
+// the view itself.
 int32_t RecordViewAtStatus(const char16_t*) {
-  g_lines_at_status.push_back(api::get_view_line_count());
+  g_lines_at_status.push_back(ClampToInt32(engine().match_view->layout().LineCount()));
   return 1;
 }
 

@@ -1,6 +1,8 @@
-// A host that reads a list inside every callback of a bulk change sees it
-// whole: as it was before the change or as it is after, never half changed
-// and never a freed item. (Run under AddressSanitizer as well.)
+// A bulk change keeps its list whole at every callback it makes: as it was
+// before the change or as it is after, never half changed and never a freed
+// item. The engine refuses a host's read from inside a callback, so the
+// test reads the list itself at each one. (Run under AddressSanitizer as
+// well.)
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +10,11 @@
 #include <vector>
 
 #include "api/exports.h"
+#include "files/file_item.h"
+#include "lists/item_list.h"
+#include "state/engine.h"
+#include "string_pairs/string_pair.h"
+#include "undo/undo_entry.h"
 #include "support/engine_fixture.h"
 
 namespace tenvik {
@@ -49,22 +56,20 @@ class WholeLists : public testing::EngineTest {
   void SelectEveryOther(int32_t list) {
     for (int32_t i = 0; i < api::GetCount(list, -1); i += 2) api::SetState(list, i, 1);
   }
-  // Lines of "state text", in position order.
-  std::string Snapshot(int32_t list) {
+  // Lines of "state text", in position order, read from the list itself
+  // as the host's accessors read it.
+  static std::string Snapshot(int32_t list_id) {
     std::string lines;
-    char text[TV_TEXT_BUFFER_SIZE];
-    for (int32_t i = 0; i < api::GetCount(list, -1); ++i) {
-      text[0] = '\0';
-      if (list == TV_STRING_PAIR_LIST) {
-        api::GetFindString(i, text, sizeof text);
-      } else if (list == TV_REPLACE_LIST) {
-        api::get_replace_value(i, text, sizeof text);
-      } else if (list == TV_UNDO_LIST) {
-        api::GetOrigFile(i, text, sizeof text);
-      } else {
-        api::GetFullName(list, i, text, sizeof text);
+    ItemList& list = *FindList(list_id);
+    for (size_t i = 0; i < list.Count(); ++i) {
+      std::string text;
+      switch (list.kind()) {
+        case ItemKind::StringPair: text = list.As<StringPair>(i)->find_text; break;
+        case ItemKind::ReplaceValue: text = list.As<ReplaceValue>(i)->text; break;
+        case ItemKind::UndoEntry: text = list.As<UndoEntry>(i)->original; break;
+        default: text = list.As<FileItem>(i)->path(); break;
       }
-      lines += std::to_string(api::GetState(list, i)) + " " + text + "\n";
+      lines += std::to_string(list.GetAt(i)->state) + " " + text + "\n";
     }
     return lines;
   }
@@ -85,13 +90,7 @@ TEST_P(BulkChanges, AreSeenBeforeOrAfterNeverHalfway) {
   c.prepare(*this);
   const std::string before = Snapshot(c.watched);
   std::vector<std::string> seen;
-  bool reading = false;
-  host().inside_callback = [&] {
-    if (reading) return;  // the reading's own status texts
-    reading = true;
-    seen.push_back(Snapshot(c.watched));
-    reading = false;
-  };
+  host().inside_callback = [&] { seen.push_back(Snapshot(c.watched)); };
   host().prompt_answers.assign(kFiles, 1);
   testing::ResetAllThrottleCounters();
   EXPECT_GE(c.change(*this), 0);

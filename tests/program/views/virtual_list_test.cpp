@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "services/engine/callback_frame.h"
 #include "services/layout/resizer.h"
 #include "services/layout/splitter_bar.h"
 #include "services/views/hit_flags.h"
@@ -469,6 +470,20 @@ class VirtualListTest : public QObject {
     VirtualListView::SuspendEnginePainting(false);
     list()->viewport()->repaint();
     QVERIFY(view_->cellRequests().text > 0);
+  }
+
+  // A callback of a short call (a count's status text) lets paints run
+  // inside the engine, outside any command: the list asks nothing then, and
+  // paints its rows again by itself once the call is over.
+  void paintingFromACallbackAsksNothingThenRefreshes() {
+    view_->ResetCellRequests();
+    {
+      const EngineCallingBack calling_back;
+      list()->viewport()->repaint();
+      QCOMPARE(view_->model()->index(0, kName).data(), QVariant());
+      QCOMPARE(view_->cellRequests().total(), 0LL);
+    }
+    QTRY_VERIFY(view_->cellRequests().text > 0);
   }
 
   void LoadLongList() {

@@ -1,0 +1,99 @@
+#include "bridge/export_frame.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "bridge/error_log.h"
+
+namespace tenvik::bridge {
+
+namespace {
+
+// The outermost export in progress (none: null) and its thread. A second
+// thread may call at any time: the name is taken with one exchange, so two
+// exports never both count as the outermost.
+std::atomic<const char*> g_running{nullptr};
+std::atomic<std::thread::id> g_owner{};
+std::atomic<bool> g_review_open{false};
+// Counts the outermost calls, so the names recorded below start afresh
+// with each one.
+std::atomic<uint64_t> g_outer_calls{0};
+
+// The names refused during one outermost call, each recorded once: a
+// viewer that repaints at every poll must not fill the log.
+struct RefusedNames {
+  std::mutex mutex;
+  uint64_t outer_call = 0;
+  std::array<const char*, 160> names{};  // more than there are exports
+  size_t count = 0;
+
+  // True the first time `routine` is refused during `outer_call`.
+  bool FirstTime(const char* routine, uint64_t call) {
+    const std::lock_guard lock(mutex);
+    if (outer_call != call) {
+      outer_call = call;
+      count = 0;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      if (std::strcmp(names[i], routine) == 0) return false;
+    }
+    if (count < names.size()) names[count++] = routine;
+    return true;
+  }
+};
+RefusedNames g_refused;
+
+bool LetInDuringReview() {
+  return g_review_open.load() && g_owner.load() == std::this_thread::get_id();
+}
+
+// Straight to the error file, past the record gate: the gate may tell the
+// host about earlier files, and this record is often written from inside
+// one of the host's callbacks.
+void RecordRefusal(const char* routine, uint64_t outer_call) noexcept {
+  try {
+    if (!g_refused.FirstTime(routine, outer_call)) return;
+    const char* outer = g_running.load();
+    std::string message = routine;
+    message.append(" was called while ")
+        .append(outer != nullptr ? outer : "another export")
+        .append(" was running; it was refused");
+    LogErrorUngated(message.c_str(), kRefusalContext, routine);
+  } catch (...) {
+    // Nothing more can be said: the call is refused all the same.
+  }
+}
+
+}  // namespace
+
+ExportCall::ExportCall(const char* routine, Nesting nesting) noexcept {
+  const char* none = nullptr;
+  if (g_running.compare_exchange_strong(none, routine)) {
+    g_owner.store(std::this_thread::get_id());
+    g_outer_calls.fetch_add(1);
+    role_ = Role::kOutermost;
+    return;
+  }
+  if (nesting == Nesting::kDuringReview && LetInDuringReview()) {
+    role_ = Role::kInside;
+    return;
+  }
+  role_ = Role::kRefused;
+  RecordRefusal(routine, g_outer_calls.load());
+}
+
+ExportCall::~ExportCall() {
+  if (role_ != Role::kOutermost) return;
+  g_owner.store(std::thread::id());
+  g_running.store(nullptr);
+}
+
+ReviewPromptOpen::ReviewPromptOpen() noexcept : was_open_(g_review_open.exchange(true)) {}
+
+ReviewPromptOpen::~ReviewPromptOpen() { g_review_open.store(was_open_); }
+
+}  // namespace tenvik::bridge

@@ -1,0 +1,54 @@
+#pragma once
+// The export in progress, process-wide. A host may call the engine again
+// from inside a callback, or from another thread, while an export runs:
+// that call would change or read the lists, files and view the running
+// export is still working on. Every export enters the frame first and is
+// refused while another one runs; the only calls let in are those of the
+// match viewer, while the running export waits in cbPrompt2 for the host
+// to review one file's matches.
+#include <cstdint>
+
+namespace tenvik::bridge {
+
+// Whether an export may run inside another one.
+enum class Nesting {
+  kNever,
+  // One of the match viewer's calls: let in while the review prompt is open,
+  // on the thread of the export that opened it.
+  kDuringReview,
+};
+
+// One export's stay in the frame, from its first line to its return.
+class ExportCall {
+ public:
+  // `routine` names the export: a text that lives as long as the process.
+  // A refused call writes its record here.
+  ExportCall(const char* routine, Nesting nesting) noexcept;
+  ~ExportCall();
+  ExportCall(const ExportCall&) = delete;
+  ExportCall& operator=(const ExportCall&) = delete;
+
+  bool admitted() const { return role_ != Role::kRefused; }
+
+ private:
+  enum class Role { kOutermost, kInside, kRefused };
+  Role role_;
+};
+
+// Open while the host reviews one file's matches (cbPrompt2).
+class ReviewPromptOpen {
+ public:
+  ReviewPromptOpen() noexcept;
+  ~ReviewPromptOpen();
+  ReviewPromptOpen(const ReviewPromptOpen&) = delete;
+  ReviewPromptOpen& operator=(const ReviewPromptOpen&) = delete;
+
+ private:
+  bool was_open_;
+};
+
+// The record a refused call writes: "<nested> was called while <outer> was
+// running; it was refused".
+constexpr const char* kRefusalContext = "Checking export call";
+
+}  // namespace tenvik::bridge
