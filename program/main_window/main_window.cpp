@@ -131,6 +131,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   Form_Resize();
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // What the load step found wrong is told over the window, once it stands.
+  if (start_notices_posted_) return;
+  start_notices_posted_ = true;
+  QMetaObject::invokeMethod(this, [this] { TellDataFolderProblem(); }, Qt::QueuedConnection);
+}
+
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Form_Activate: the first activation ends the loading.

@@ -36,6 +36,8 @@
 //   list_import_export.cpp  File, Import and Export of the two lists
 //   project_reset.cpp       Tools, "Reset all parameters"
 //   undo_menu.cpp           "Enable Undo" and "Undo last changes"
+//   data_folder_notices.cpp a data folder that cannot be used: told at
+//                           start, and a replace with Undo refused
 //   tools_menu.cpp          the Tools menu: options, preferences, error log,
 //                           character table; copying a selection
 //   record_fields.h         GetLevel, GetRecord, GetNextRecord
@@ -413,6 +415,7 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Construction.
@@ -563,8 +566,16 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void TogglePair(int item);
   void LoadPairIntoBoxes(int item);
 
-  // Run commands (run_commands.cpp).
+  // A data folder that cannot be used (data_folder_notices.cpp): the
+  // message once the window is first shown, and the check that comes first
+  // in a run: false, after a message, for a replace with Undo on while the
+  // folder cannot take the safe copies.
+  void TellDataFolderProblem();
   struct RunCommand;
+  bool SafeCopiesCanBeKept(const RunCommand& command);
+  bool start_notices_posted_ = false;
+
+  // Run commands (run_commands.cpp).
   void RunLongCommand(const RunCommand& command);
   // A warning with Yes and No (the focus on No); true for Yes.
   bool AskYesNo(const QString& text, const QString& title);

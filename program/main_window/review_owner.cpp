@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "main_window/main_window.h"
+#include "services/application.h"
 #include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
 #include "services/general/file_presence.h"
@@ -13,7 +14,23 @@ namespace tenvik::program {
 
 void MainWindow::M_ToolsDisplayLog_Click() {
   RunTrapped({"frmMain", "M_ToolsDisplayLog_Click", "", true}, [&] {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString title = QStringLiteral("Error log not available");
+    // Saying there is no log would tell the user there were no errors.
+    if (const FolderProblem& problem = app_.dataFolderProblem(); problem.exists()) {
+      ShowMessage(this,
+                  QStringLiteral("The error log cannot be written in the folder") + crlf + crlf +
+                      problem.folder + crlf + problem.reason,
+                  title, kIconWarning);
+      return;
+    }
     const QString log = QFile::decodeName(ErrorLogPath());
+    const QString failure = app_.errors().LogFailure();
+    if (!failure.isEmpty() && !IsFilePresent(log)) {
+      ShowMessage(this, QStringLiteral("The error log cannot be written:") + crlf + crlf + failure,
+                  title, kIconWarning);
+      return;
+    }
     if (!IsFilePresent(log)) {
       ShowMessage(this, QStringLiteral("There is currently no error log available"),
                   QStringLiteral("No Errors"), kIconInformation);

@@ -132,6 +132,7 @@ QByteArray MainWindow::ChooseReportFile(bool from_list_file) {
 
 void MainWindow::RunLongCommand(const RunCommand& command) {
   RunTrapped({"frmMain", command.routine, "", true}, [&] {
+    if (!SafeCopiesCanBeKept(command)) return;
     const bool replace = command.kind == RunKind::kReplace;
     RunInputs inputs;
     ReplaceOptions& options = inputs.options;

@@ -52,12 +52,15 @@ void Application::StopEngine() {
 
 bool Application::SetUpErrorLog(QWidget* reference_form, QWidget* indicator) {
   return Trapped({"frmMain", "InitErrorObj", "Error Initializing Error Object", true}, false, [&] {
+    data_folder_problem_ = DataFolderProblem();
     errors_.LogFile = QStringLiteral("Error.log");
-    errors_.LogDir = DataFolder();
+    errors_.LogDir = data_folder_problem_.exists() ? QString() : DataFolder();
     errors_.CForm = reference_form;
+    // Without a usable folder every record would fail; the user is told
+    // about the folder once the window stands (MainWindow).
     errors_.LogToFileFlag = !errors_.LogDir.isEmpty();
     errors_.m_object = indicator;
-    engine_.SetErrorFile(ErrorLogPath());
+    engine_.SetErrorFile(errors_.LogToFileFlag ? ErrorLogPath() : QByteArray());
     return errors_.LogToFileFlag;
   });
 }

@@ -9,6 +9,7 @@
 
 #include "services/engine/engine.h"
 #include "services/engine/program_host.h"
+#include "services/errors/data_folder.h"
 #include "services/errors/error_object.h"
 #include "services/progress/chronometer.h"
 #include "services/progress/interrupt_flag.h"
@@ -47,8 +48,12 @@ class Application {
   void StopEngine();
   // Sets the error object up for the running program: records go to the
   // per-user Error.log that the engine shares, `reference_form` centres the
-  // error box and `indicator` is made visible by each report.
+  // error box and `indicator` is made visible by each report. A data folder
+  // that cannot be used keeps both from logging (the user is told about the
+  // folder instead, see dataFolderProblem).
   bool SetUpErrorLog(QWidget* reference_form, QWidget* indicator);
+  // What was wrong with the data folder when the error log was set up.
+  const FolderProblem& dataFolderProblem() const { return data_folder_problem_; }
 
  private:
   Engine engine_;
@@ -57,6 +62,7 @@ class Application {
   Chronometer chrono_;
   ProgressMonitor monitor_;
   ProgramEngineHost engine_host_{interrupt_};
+  FolderProblem data_folder_problem_;
 };
 
 // The program's version: major, minor and revision joined by ".".

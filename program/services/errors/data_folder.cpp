@@ -2,17 +2,53 @@
 
 #include <sys/stat.h>
 
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+
+#include "services/files/write_access.h"
 
 namespace tenvik::program {
 
-QString DataFolder() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-  if (folder.isEmpty() || !QDir().mkpath(folder)) return {};
+namespace {
+
+QString Location() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+// Makes every missing folder of `folder`, the last one private (0700);
+// empty on success, else the system's reason for the first part that could
+// not be made ("Not a directory" where a file stands in the way).
+QString MakeFolders(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+    const QByteArray part = slash < 0 ? path : path.left(slash);
+    const mode_t mode = slash < 0 ? 0700 : 0777;
+    struct stat info {};
+    if (::stat(part.constData(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    } else if (errno != ENOENT || (::mkdir(part.constData(), mode) != 0 && errno != EEXIST)) {
+      return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (slash < 0) return {};
+  }
+}
+
+// The data folder made when missing and kept private; the system's reason
+// when it cannot be made.
+QString PrepareFolder(const QString& folder) {
+  if (folder.isEmpty()) return QStringLiteral("no folder for the user's data is known");
+  if (const QString reason = MakeFolders(folder); !reason.isEmpty()) return reason;
   ::chmod(QFile::encodeName(folder).constData(), 0700);
-  return folder;
+  return {};
+}
+
+}  // namespace
+
+QString DataFolder() {
+  const QString folder = Location();
+  return PrepareFolder(folder).isEmpty() ? folder : QString();
 }
 
 QByteArray ErrorLogPath() {
@@ -25,6 +61,12 @@ QByteArray UndoListPath() {
   const QString folder = DataFolder();
   if (folder.isEmpty()) return {};
   return QFile::encodeName(folder + QStringLiteral("/undo/undo_list.txt"));
+}
+
+FolderProblem DataFolderProblem() {
+  const QString folder = Location();
+  if (const QString reason = PrepareFolder(folder); !reason.isEmpty()) return {folder, reason};
+  return {folder, WriteRefusal(QFile::encodeName(folder))};
 }
 
 }  // namespace tenvik::program

@@ -15,4 +15,14 @@ QByteArray ErrorLogPath();
 // folder), as bytes for the engine; empty without a data folder.
 QByteArray UndoListPath();
 
+// Why the data folder cannot take the error log and the safe copies of
+// Undo: a file stands in its place, or the user may not make files in it.
+struct FolderProblem {
+  QString folder;
+  QString reason;  // the system's words; empty when the folder can be used
+  bool exists() const { return !reason.isEmpty(); }
+};
+// Makes the folder when it is missing, as DataFolder does.
+FolderProblem DataFolderProblem();
+
 }  // namespace tenvik::program

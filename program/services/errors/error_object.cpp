@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QMessageBox>
 #include <cerrno>
@@ -19,6 +20,7 @@ namespace {
 void ShowOwnFailure(const QString& description) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("ERROR !"), description, QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ErrorObjectFailure"));
+  box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("ComOK"));
   box.exec();
 }
 
@@ -69,6 +71,12 @@ void ErrorObject::Display() {
   Clear();
 }
 
+bool ErrorObject::FirstOccurrence(const QString& what) {
+  if (occurred_.contains(what)) return false;
+  occurred_.insert(what);
+  return true;
+}
+
 QString ErrorObject::LogPath() const {
   const QString name = LogFile.isEmpty() ? QStringLiteral("Tenvik_Error.log") : LogFile;
   if (LogDir.isEmpty() || LogDir.endsWith(QLatin1Char('/'))) return LogDir + name;
@@ -80,9 +88,16 @@ bool ErrorObject::LogToFile() {
   if (LogFile.isEmpty()) LogFile = QStringLiteral("Tenvik_Error.log");
   const QString failure = Append(QFile::encodeName(LogPath()), ProgramLogRecord(now(), last_));
   if (!failure.isEmpty()) {
-    ShowOwnFailure(LogPath() + QStringLiteral(": ") + failure);
+    log_failure_ = LogPath() + QStringLiteral(": ") + failure;
+    if (!log_failure_told_) {
+      // Marked before the box: reports made while it is up stay silent.
+      log_failure_told_ = true;
+      ShowOwnFailure(log_failure_ + QStringLiteral("\n\nThe error log cannot be written. "
+                                                   "Later failures to write it are not shown."));
+    }
     return false;
   }
+  log_failure_.clear();
   Clear();
   return true;
 }

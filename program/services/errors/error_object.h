@@ -4,6 +4,7 @@
 // the error log that the engine shares, and shows the error in the
 // program's message box.
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -38,6 +39,14 @@ class ErrorObject {
   bool pending() const { return pending_; }
   // The log file's full path.
   QString LogPath() const;
+  // Why the last record could not be written ("<path>: <reason>"); empty
+  // while the log takes records.
+  const QString& LogFailure() const { return log_failure_; }
+
+  // A failure that would recur at every use (a settings file that refuses
+  // every write) is recorded once a session: true the first time `what`
+  // is asked of this error object, false after.
+  bool FirstOccurrence(const QString& what);
 
   // The clock of the time stamps; tests pin it.
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -45,6 +54,12 @@ class ErrorObject {
  private:
   ErrorTexts last_;
   bool pending_ = false;
+  QString log_failure_;
+  // Failing to write the log is told once a session: every report that
+  // follows would fail the same way, and a box per report (each one
+  // letting the reports behind it run) never lets the user work.
+  bool log_failure_told_ = false;
+  QSet<QString> occurred_;
 };
 
 }  // namespace tenvik::program

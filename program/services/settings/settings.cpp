@@ -2,28 +2,54 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "services/errors/report_error.h"
+#include "services/files/write_access.h"
 
 namespace tenvik::program {
 
 namespace {
 
-QString StatusText(QSettings::Status status) {
-  return status == QSettings::FormatError ? QStringLiteral("the settings file is malformed")
-                                          : QStringLiteral("the settings file cannot be accessed");
-}
-
-void RecordFailure(const QSettings& settings, const QString& routine, const QString& name) {
-  ReportError(StatusText(settings.status()) + QStringLiteral(": ") + settings.fileName(),
-              QStringLiteral("Settings value '") + name + QStringLiteral("'"),
-              QStringLiteral("modRegistry"), routine, false);
-}
-
 QSettings UserSettings() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Mervo Software"),
                    QStringLiteral("Tenvik130"));
+}
+
+// A settings file that cannot be used fails every read or every write the
+// same way: each is recorded once a session, not once per value.
+void RecordOnce(const QString& what, const QString& problem, const QString& routine,
+                const QString& name) {
+  if (!ProgramErrors().FirstOccurrence(what)) return;
+  ReportError(problem, QStringLiteral("Settings value '") + name + QStringLiteral("'"),
+              QStringLiteral("modRegistry"), routine, false);
+}
+
+// Why the settings file cannot be read: empty while it can. AccessError
+// says nothing about reading: it is also what a write that failed earlier
+// leaves behind (Qt keeps the unsaved value and retries it at every sync).
+QString ReadProblem(const QSettings& settings) {
+  if (settings.status() == QSettings::FormatError) {
+    return QStringLiteral("the settings file is malformed: ") + settings.fileName();
+  }
+  const QFileInfo file(settings.fileName());
+  if (file.exists() && (!file.isFile() || !file.isReadable())) {
+    return QStringLiteral("the settings file cannot be read: ") + settings.fileName();
+  }
+  return {};
+}
+
+// Why the settings file cannot be written, asked before Qt tries: a write
+// that fails stays pending in Qt's shared copy of the file. Qt replaces
+// the file by a new one made in its folder, so the folder counts too.
+QString WriteProblem(const QSettings& settings) {
+  const QString file = settings.fileName();
+  for (const QString& path : {file, QFileInfo(file).absolutePath()}) {
+    const QString refusal = WriteRefusal(QFile::encodeName(path));
+    if (!refusal.isEmpty()) return path + QStringLiteral(": ") + refusal;
+  }
+  return {};
 }
 
 }  // namespace
@@ -31,8 +57,8 @@ QSettings UserSettings() {
 QByteArray GetRegistryValue(const QString& name, const QByteArray& default_value) {
   return Trapped({"modRegistry", "GetRegistryValue"}, QByteArray(), [&] {
     QSettings settings = UserSettings();
-    if (settings.status() != QSettings::NoError) {
-      RecordFailure(settings, QStringLiteral("GetRegistryValue"), name);
+    if (const QString problem = ReadProblem(settings); !problem.isEmpty()) {
+      RecordOnce(QStringLiteral("settings read"), problem, QStringLiteral("GetRegistryValue"), name);
       return default_value;
     }
     const QVariant stored = settings.value(name);
@@ -48,13 +74,21 @@ QByteArray GetRegistryValue(const QString& name, const QByteArray& default_value
 bool SetRegistryValue(const QString& name, const QByteArray& value) {
   return Trapped({"modRegistry", "SetRegistryValue"}, false, [&] {
     QSettings settings = UserSettings();
+    auto refused = [&](const QString& problem) {
+      RecordOnce(QStringLiteral("settings write"),
+                 QStringLiteral("the settings file cannot be written: ") + problem,
+                 QStringLiteral("SetRegistryValue"), name);
+      return false;
+    };
+    if (const QString problem = WriteProblem(settings); !problem.isEmpty()) return refused(problem);
     QByteArray stored = value;
     stored.append('\0');
     settings.setValue(name, stored);
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-      RecordFailure(settings, QStringLiteral("SetRegistryValue"), name);
-      return false;
+      return refused(settings.fileName() + (settings.status() == QSettings::FormatError
+                                                ? QStringLiteral(": it is malformed")
+                                                : QStringLiteral(": access denied")));
     }
     return true;
   });

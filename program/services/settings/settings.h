@@ -23,10 +23,11 @@ inline const QString kUndoDir = QStringLiteral("UndoDir");
 constexpr int kSettingsValueLimit = 4095;
 
 // The stored text, or `default_value` when the value is missing, too long,
-// or the settings cannot be read (which leaves a record in the error log).
+// or the settings file cannot be read (recorded in the error log once a
+// session). A file that can be read but not written is read.
 QByteArray GetRegistryValue(const QString& name, const QByteArray& default_value);
-// True when the value was written; false (with a record) when the settings
-// file cannot be written.
+// True when the value was written; false when the settings file cannot be
+// written (recorded in the error log once a session).
 bool SetRegistryValue(const QString& name, const QByteArray& value);
 
 // The defaults on this system: "Editor" "xdg-open %F", folders the user's

@@ -2,9 +2,11 @@
 // the error box, the indicator, and an engine that cannot be bound.
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "services/application.h"
 #include "services/errors/data_folder.h"
@@ -12,11 +14,13 @@
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/shown_windows.h"
 #include "support/test_program.h"
 
 using namespace tenvik::program;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
+using tenvik::testing::ShownWindows;
 using tenvik::testing::TestProgram;
 
 namespace {
@@ -70,6 +74,30 @@ class ErrorReportTest : public QObject {
     // The texts of the last error stay after it was logged.
     QCOMPARE(error.last().message, QStringLiteral("second"));
     QVERIFY(!error.pending());
+  }
+
+  // Every report after a log that could not be written fails the same way;
+  // a box for each (one made while the box before it is up included) kept
+  // the user from ever reaching the window. The reports themselves go on.
+  void aLogThatCannotBeWrittenIsToldOnceASession() {
+    FixtureFolder folder;
+    QVERIFY(QDir().mkpath(folder.path() + "/Error.log"));
+    ErrorObject error;
+    error.LogDir = folder.path();
+    error.LogFile = "Error.log";
+    error.LogToFileFlag = true;
+    ShownWindows shown;
+    ModalAnswerer answers;
+    answers.Press("ErrorObjectFailure", "ComOK");
+    QTimer::singleShot(0, [&] { ReportErrorOn(&error, "while the box is up", "", "modA", "Two", false); });
+    ReportErrorOn(&error, "first", "", "modA", "One", false);
+    ReportErrorOn(&error, "after the box", "", "modA", "Three", false);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(shown.Trace(), QStringList{"ErrorObjectFailure: ERROR !"});
+    QVERIFY2(shown.all().first().text.startsWith(folder.path() + "/Error.log: Is a directory"),
+             qPrintable(shown.all().first().text));
+    QCOMPARE(error.last().routine, QStringLiteral("Three"));
+    QVERIFY(!error.LogToFile());
   }
 
   void withoutLoggingToFileNothingIsWritten() {

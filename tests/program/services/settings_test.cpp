@@ -8,9 +8,11 @@
 
 #include "services/settings/settings.h"
 #include "support/program_test_main.h"
+#include "support/refused_writes.h"
 #include "support/test_program.h"
 
 using namespace tenvik::program;
+using tenvik::testing::RefusedWrites;
 using tenvik::testing::TestProgram;
 
 namespace {
@@ -73,6 +75,28 @@ class SettingsTest : public QObject {
     }
     QCOMPARE(DefaultSetting(setting::kHide), QByteArray());
     QCOMPARE(DefaultSetting(setting::kColumns), QByteArray());
+  }
+
+  // As for a user who may only read the file (RefusedWrites: root may
+  // write it): what it holds is read, every write answers false, and the
+  // failure is recorded once.
+  void aSettingsFileThatCanBeReadButNotWrittenIsRead() {
+    TestProgram program;
+    TestProgram::RemoveErrorLog();
+    QVERIFY(SetRegistryValue(setting::kHide, "1"));
+    QVERIFY(SetRegistryValue(setting::kEditor, "kate %F"));
+    RefusedWrites refused;
+    refused.Refuse(QFile::encodeName(SettingsFile()));
+    QVERIFY(!SetRegistryValue(setting::kUndoDir, "/home/u/"));
+    QVERIFY(!SetRegistryValue(setting::kWorkDir, "/home/u/"));
+    QCOMPARE(GetRegistryValue(setting::kHide, ""), QByteArray("1"));
+    QCOMPARE(GetRegistryValue(setting::kEditor, "xdg-open %F"), QByteArray("kate %F"));
+    QCOMPARE(GetRegistryValue(setting::kWorkDir, "/default/"), QByteArray("/default/"));
+    const QByteArray log = TestProgram::ErrorLogText();
+    QCOMPARE(log.count("routine : SetRegistryValue"), 1);
+    QVERIFY2(log.contains("the settings file cannot be written: " + QFile::encodeName(SettingsFile()) +
+                          ": Permission denied"),
+             log.constData());
   }
 
   void aSettingsFileThatCannotBeUsedAnswersDefaultsAndFalseWithARecord() {

@@ -13,10 +13,12 @@ void MainWindowFixture::ClearSettings() {
   settings.sync();
 }
 
-MainWindowFixture::MainWindowFixture(const Settings& settings, bool show) {
+MainWindowFixture::MainWindowFixture(const Settings& settings, bool show,
+                                     const std::function<void()>& before_load) {
   ClearSettings();
   program::SetRegistryValue(program::setting::kHide, "1");
   for (const auto& [name, value] : settings) program::SetRegistryValue(name, value);
+  if (before_load) before_load();
   window_ = std::make_unique<program::MainWindow>(app_);
   window_->Load();
   if (show) {

@@ -4,6 +4,7 @@
 // folders. "Hide" is "1" (no splash) unless a test gives it.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,9 +18,11 @@ using Settings = std::vector<std::pair<QString, QByteArray>>;
 
 class MainWindowFixture {
  public:
-  // Clears every setting, writes `settings`, builds, loads and, with
-  // `show`, shows the window.
-  explicit MainWindowFixture(const Settings& settings = {}, bool show = true);
+  // Clears every setting, writes `settings`, runs `before_load` (which
+  // may spoil what the window finds: the settings file, the data folder),
+  // builds, loads and, with `show`, shows the window.
+  explicit MainWindowFixture(const Settings& settings = {}, bool show = true,
+                             const std::function<void()>& before_load = {});
   ~MainWindowFixture();
 
   program::MainWindow& window() { return *window_; }

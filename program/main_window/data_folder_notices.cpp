@@ -1,0 +1,57 @@
+// A data folder that cannot be used (a file in its place, a folder the user
+// may not write) holds neither the error log nor the safe copies of Undo.
+// The user learns it once, when the window first stands, and a replace
+// with Undo on is refused before it starts: the engine would otherwise
+// fail every file, one after the other, for want of its safe copy.
+#include "main_window/main_window.h"
+#include "main_window/run_command.h"
+#include "services/application.h"
+#include "services/errors/data_folder.h"
+#include "services/errors/report_error.h"
+#include "services/messages/display_message.h"
+
+namespace tenvik::program {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The folder on its own line, the system's reason on the next.
+QString FolderAndReason(const FolderProblem& problem) {
+  return kCrLf + kCrLf + problem.folder + kCrLf + problem.reason + kCrLf + kCrLf;
+}
+
+const QString kTurnUndoOff =
+    QStringLiteral("You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.");
+
+}  // namespace
+
+void MainWindow::TellDataFolderProblem() {
+  if (!loaded_ || unloaded_) return;
+  RunTrapped({"frmMain", "TellDataFolderProblem"}, [&] {
+    const FolderProblem& problem = app_.dataFolderProblem();
+    if (!problem.exists()) return;
+    ShowMessage(this,
+                QStringLiteral("The program's data folder cannot be used:") +
+                    FolderAndReason(problem) +
+                    QStringLiteral("Errors cannot be logged, and Undo cannot keep safe copies of "
+                                   "the files a replacement changes:") + kCrLf +
+                    QStringLiteral("replacements with Undo enabled will be refused.") + kCrLf +
+                    kTurnUndoOff,
+                QStringLiteral("Data folder cannot be used"), kIconWarning);
+  });
+}
+
+bool MainWindow::SafeCopiesCanBeKept(const RunCommand& command) {
+  if (command.kind != RunKind::kReplace || UndoFlag() != 1) return true;
+  const FolderProblem problem = DataFolderProblem();
+  if (!problem.exists()) return true;
+  ShowMessage(this,
+              QStringLiteral("Undo cannot keep safe copies of the files to change in the folder") +
+                  FolderAndReason(problem) + QStringLiteral("Nothing was replaced.") + kCrLf +
+                  kTurnUndoOff,
+              QStringLiteral("Undo not available"), kIconError);
+  return false;
+}
+
+}  // namespace tenvik::program

@@ -1,0 +1,24 @@
+#pragma once
+// Whether this process may write a file, or make files in a folder, asked
+// before the program counts on it (the settings file, the data folder).
+// The system answers; tests put their own answer in place, because root,
+// who runs them on CI, may write anywhere.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace tenvik::program {
+
+// The system's reason why `path` (a file, or a folder to make files in)
+// cannot be written, such as "Permission denied"; empty when it can, and
+// for a path that does not exist (whether it can be made is its folder's
+// question).
+QString WriteRefusal(const QByteArray& path);
+
+// Answers in place of the system's, for the paths it has an answer for; an
+// empty function brings the system's answer back for every path.
+using WriteRefusalCheck = std::function<std::optional<QString>(const QByteArray& path)>;
+void SetWriteRefusalCheck(WriteRefusalCheck check);
+
+}  // namespace tenvik::program

@@ -1,0 +1,267 @@
+// A settings file or a data folder the user cannot write, as on a shared
+// machine or for an unprivileged user: what the user is told, each thing
+// once, and a main window that stays usable (a Find runs, a Replace with
+// Undo is refused while Undo cannot keep its safe copies and runs once Undo
+// is off, "View error log" says what it can).
+//
+// The tests run as root on CI, who may write anywhere: a file in place of
+// the data folder and a folder in place of Error.log are real; a settings
+// file or a data folder the user may not write is said through the
+// program's write check (RefusedWrites).
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "main_window/main_window.h"
+#include "services/application.h"
+#include "services/general/program_values.h"
+#include "services/settings/settings.h"
+#include "services/views/virtual_list_view.h"
+#include "support/fixture_folder.h"
+#include "support/main_window_fixture.h"
+#include "support/modal_answerer.h"
+#include "support/program_test_main.h"
+#include "support/recording_launcher.h"
+#include "support/refused_writes.h"
+#include "support/shown_windows.h"
+#include "support/window_capture.h"
+
+using namespace tenvik::program;
+using namespace tenvik::testing;
+
+namespace {
+
+const QString kBox = QStringLiteral("frmMsgBox");
+const QString kResults = QStringLiteral("frmResult: Find and replace results");
+
+// What stands in the place of the settings file before the window loads.
+enum class SettingsFileState {
+  kWritable,
+  kCannotBeMade,  // none yet, and its folder refuses new files
+  kReadOnly,      // "Hide" "1" and "Editor" "kate %F" stored, the file refuses writes
+};
+
+// What stands in the place of the data folder.
+enum class DataFolderState {
+  kUsable,
+  kAFile,
+  kRefused,         // the user may not make files in it
+  kLogIsAFolder,    // a usable folder, but Error.log cannot be written
+};
+
+QString DataFolderPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString SettingsFilePath() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Mervo Software"),
+                   QStringLiteral("Tenvik130"))
+      .fileName();
+}
+
+QByteArray Bytes(const QString& path) { return QFile::encodeName(path); }
+
+void RemoveDataFolder() {
+  QFile::remove(DataFolderPath());
+  QDir(DataFolderPath()).removeRecursively();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(SettingsFileState)
+Q_DECLARE_METATYPE(DataFolderState)
+
+class SettingsAndDataFolderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { RemoveDataFolder(); }
+  void cleanup() { RemoveDataFolder(); }
+
+  void whatTheUserIsToldAndTheWindowStaysUsable_data() {
+    QTest::addColumn<SettingsFileState>("settings");
+    QTest::addColumn<DataFolderState>("data");
+    // Every dialog window the user meets, in order: at start, then a Find,
+    // a Replace with Undo on, a Replace with Undo off, "View error log".
+    QTest::addColumn<QStringList>("shown");
+    // The place and the reason each message about it names.
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+    // The program "View error log" starts on the log; none: a message.
+    QTest::addColumn<QString>("editor");
+
+    const QString folder = DataFolderPath();
+    const QString log = folder + QStringLiteral("/Error.log");
+    const QString undo_refused = kBox + QStringLiteral(": Undo not available");
+    const QString undo_off = kBox + QStringLiteral(": Undo feature is disabled");
+    const QString no_log = kBox + QStringLiteral(": Error log not available");
+    const QString folder_unusable = kBox + QStringLiteral(": Data folder cannot be used");
+
+    // A first start on a fresh account: the splash each time (its "Hide"
+    // cannot be stored), nothing else; the failed writes leave one record.
+    QTest::newRow("settings file cannot be written")
+        << SettingsFileState::kCannotBeMade << DataFolderState::kUsable
+        << QStringList{"frmSplash", kResults, kResults, undo_off, kResults} << QString()
+        << QString() << "xdg-open";
+    // What is stored is read: no splash, the stored editor shows the log.
+    QTest::newRow("settings file read-only, with stored values")
+        << SettingsFileState::kReadOnly << DataFolderState::kUsable
+        << QStringList{kResults, kResults, undo_off, kResults} << QString() << QString()
+        << "kate";
+    QTest::newRow("data folder is a file")
+        << SettingsFileState::kWritable << DataFolderState::kAFile
+        << QStringList{folder_unusable, kResults, undo_refused, undo_off, kResults, no_log}
+        << folder << "Not a directory" << QString();
+    QTest::newRow("data folder cannot be written")
+        << SettingsFileState::kWritable << DataFolderState::kRefused
+        << QStringList{folder_unusable, kResults, undo_refused, undo_off, kResults, no_log}
+        << folder << "Permission denied" << QString();
+    // As first met on the shared machine: the settings failures are not
+    // logged (there is nowhere to), the folder is told once.
+    QTest::newRow("settings file and data folder cannot be written")
+        << SettingsFileState::kReadOnly << DataFolderState::kRefused
+        << QStringList{folder_unusable, kResults, undo_refused, undo_off, kResults, no_log}
+        << folder << "Permission denied" << QString();
+    // Every settings write reports, and no report can be logged: told once.
+    QTest::newRow("settings file and error log cannot be written")
+        << SettingsFileState::kReadOnly << DataFolderState::kLogIsAFolder
+        << QStringList{"ErrorObjectFailure: ERROR !", kResults, kResults, undo_off, kResults, no_log}
+        << log << "Is a directory" << QString();
+  }
+
+  void whatTheUserIsToldAndTheWindowStaysUsable() {
+    QFETCH(SettingsFileState, settings);
+    QFETCH(DataFolderState, data);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    QFETCH(QString, editor);
+
+    FixtureFolder files;
+    files.Write("a.txt", "one alpha\n");
+    RefusedWrites refused;
+    LauncherScope launch;
+    ShownWindows windows;
+    ModalAnswerer answers;
+
+    auto spoil = [&] {
+      switch (settings) {
+        case SettingsFileState::kWritable:
+          break;
+        case SettingsFileState::kCannotBeMade:
+          QFile::remove(SettingsFilePath());
+          refused.Refuse(Bytes(QFileInfo(SettingsFilePath()).absolutePath()));
+          break;
+        case SettingsFileState::kReadOnly:
+          refused.Refuse(Bytes(SettingsFilePath()));
+          break;
+      }
+      switch (data) {
+        case DataFolderState::kUsable:
+          break;
+        case DataFolderState::kAFile:
+          QVERIFY(QFile(DataFolderPath()).open(QIODevice::WriteOnly));
+          break;
+        case DataFolderState::kRefused:
+          QVERIFY(QDir().mkpath(DataFolderPath()));
+          refused.Refuse(Bytes(DataFolderPath()));
+          break;
+        case DataFolderState::kLogIsAFolder:
+          QVERIFY(QDir().mkpath(DataFolderPath() + "/Error.log"));
+          break;
+      }
+    };
+    // A message answered with OK, its picture kept for a look at it.
+    auto ok = [&](const QString& window, const char* picture) {
+      answers.Do(window, [picture](QWidget* box) { CaptureWindow(box, picture); });
+      answers.Press(window, "ComOK");
+    };
+    // The start: the splash, or one message.
+    if (shown.first() == "frmSplash") {
+      answers.Press("frmSplash", "ComOk");
+    } else if (!shown.first().startsWith("frmResult")) {
+      const QString window = shown.first().section(": ", 0, 0);
+      ok(window, window == kBox ? "msgbox_data_folder_unusable" : "error_log_failure");
+    }
+    const Settings stored =
+        settings == SettingsFileState::kReadOnly ? Settings{{setting::kEditor, "kate %F"}} : Settings{};
+    MainWindowFixture w(stored, true, spoil);
+    QTRY_VERIFY2(answers.Done(), qPrintable(answers.Failure()));
+
+    // The scan list holds the one file, selected.
+    const int count = w.app().engine().FindFiles(ScanList, "0" + files.pathBytes() + "/*.txt",
+                                                 ProgramColumnFlags(), QByteArray());
+    w->VL_File->SetCount(count);
+    w->VL_File->SelectAll();
+    w->VL_File->SetAll();
+    auto run = [&](const char* button) {
+      QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    };
+    auto close_results = [&] {
+      answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
+    };
+
+    // A Find runs.
+    w->ui.txtBlockFind->setPlainText("alpha");
+    w->ui.txtBlockReplace->setPlainText("omega");
+    close_results();
+    run("comBlockFind");
+
+    // A Replace with Undo on: refused before anything changes while Undo
+    // cannot keep its safe copies.
+    const bool undo_refused = shown.contains(kBox + ": Undo not available");
+    if (undo_refused) {
+      ok(kBox, "msgbox_undo_not_available");
+    } else {
+      close_results();
+    }
+    run("comBlockReplace");
+    const QByteArray kept = undo_refused ? "alpha" : "omega";
+    QCOMPARE(files.Read("a.txt"), "one " + kept + "\n");
+
+    // With Undo off (File, "Enable Undo") the user confirms, and it runs.
+    w->MenuItem("M_File_UndoEnable")->trigger();
+    w->ui.txtBlockFind->setPlainText("one");
+    w->ui.txtBlockReplace->setPlainText("three");
+    answers.Press(kBox, "ComYes");
+    close_results();
+    run("comBlockReplace");
+    QCOMPARE(files.Read("a.txt"), "three " + kept + "\n");
+
+    // "View error log": the log in the editor, or why there is none.
+    if (editor.isEmpty()) ok(kBox, "msgbox_error_log_not_available");
+    w->MenuItem("M_ToolsDisplayLog")->trigger();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    w.Close();
+
+    QCOMPARE(windows.Trace(), shown);
+    // Each message about the place names it and the system's reason.
+    for (const ShownWindows::Shown& message : windows.all()) {
+      if (message.title == "Undo feature is disabled" || message.text.isEmpty()) continue;
+      QVERIFY2(message.text.contains(place) && message.text.contains(reason),
+               qPrintable(message.text));
+    }
+    if (!editor.isEmpty()) {
+      const QString log = DataFolderPath() + "/Error.log";
+      QCOMPARE(launch.launcher.started, QStringList{editor + "|" + log});
+      // Settings were written at load and at unload (and by the splash
+      // when it showed): the failure is in the log once, and reading never
+      // failed.
+      QFile file(log);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QByteArray records = file.readAll();
+      QCOMPARE(records.count("routine : SetRegistryValue"), 1);
+      QVERIFY(records.contains("the settings file cannot be written: "));
+      QVERIFY(!records.contains("routine : GetRegistryValue"));
+    }
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(SettingsAndDataFolderTest)
+#include "settings_and_data_folder_test.moc"
