@@ -167,14 +167,16 @@ void MainWindow::FileKeyDown(FileViewState& state, int key_code, bool ctrl, bool
       return;
     }
     if (!ctrl) return;
+    // As the list's own buttons: inside the command's frame, so that no
+    // click queued meanwhile acts on the selection half changed.
+    if (key_code != kKeyS && key_code != kKeyD && key_code != kKeyI) return;
+    m_list = view;
+    if (view == VL_List) m_panel = Panel(QStringLiteral("TOTSEL"));
     switch (key_code) {
-      case kKeyS: view->SelectAll(); break;
-      case kKeyD: view->DeselectAll(); break;
-      case kKeyI: view->InvertAll(); break;
-      default: return;
+      case kKeyS: M_PopupFile_SelectAll_Click(); break;
+      case kKeyD: M_PopupFile_DeselectAll_Click(); break;
+      default: M_PopupFile_InvertAll_Click(); break;
     }
-    view->SetAll();
-    view->Refresh();
   });
 }
 

@@ -113,7 +113,7 @@ void MainWindow::comGo_Click() {
     const QString path = TypedText(ui.cboFullPath, kPathPlaceholder);
     if (path.isEmpty()) return;
     const bool recurse = m_shift_recurse || ui.chkRecurse->isChecked();
-    ListFolder(TypedFolderPath(path), recurse, output);
+    if (!ListFolder(TypedFolderPath(path), recurse, output)) return;
     AddToStringList(m_paths, ui.cboFullPath->currentText());
     LoadComboWithStringList(m_paths, ui.cboFullPath, false);
   });
@@ -136,12 +136,13 @@ void MainWindow::SetShownFolder(const QByteArray& folder) {
   if (QFile::encodeName(m_current_folder) != folder) m_exact_folders[m_current_folder] = folder;
 }
 
-void MainWindow::ListFolder(const QByteArray& folder, bool recurse, const QString& output) {
+bool MainWindow::ListFolder(const QByteArray& folder, bool recurse, const QString& output) {
+  if (m_listing) return false;
   SetShownFolder(folder);
   ui.fraFolder->setTitle(QStringLiteral(" Content of '") + m_current_folder + QStringLiteral("' ") +
                          (recurse ? QStringLiteral("(and sub-folders)") : QString()));
   const QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
-  DisplayFile(
+  return DisplayFile(
       JoinedPath(folder, pattern.isEmpty() ? QByteArray("*.*") : QFile::encodeName(pattern)),
       recurse, output);
 }
@@ -159,7 +160,7 @@ void MainWindow::comFilter_Click() {
     const QString output = OutputFileArgument();
     const QString pattern = TypedText(ui.cboFolderFile, kPatternPlaceholder);
     if (pattern.isEmpty()) return;
-    DisplayFile(PatternSpec(pattern), ui.chkRecurse->isChecked(), output);
+    if (!DisplayFile(PatternSpec(pattern), ui.chkRecurse->isChecked(), output)) return;
     AddToStringList(m_patterns, pattern);
     LoadComboWithStringList(m_patterns, ui.cboFolderFile, false);
   });
@@ -177,7 +178,7 @@ void MainWindow::treFolder_LostFocus() {
 
 void MainWindow::treFolder_MouseDown(int button, const QPoint& point) {
   RunTrapped({"frmMain", "treFolder_MouseDown", "", true}, [&] {
-    if (m_loading) return;
+    if (m_loading || m_listing) return;
     const QModelIndex item = ui.treFolder->FolderAt(point);
     if (!item.isValid()) return;
     ui.treFolder->SetCurrentFolder(ui.treFolder->ItemKey(item));

@@ -19,14 +19,17 @@
 
 namespace tenvik::program {
 
-void MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString& output_file) {
-  // Events queued before the window shut run while a listing starts; none
-  // of them starts another inside it.
-  if (m_listing) return;
+bool MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString& output_file) {
+  // One listing at a time: one refused changes nothing.
+  if (m_listing) return false;
   m_listing = true;
   std::optional<LongCommand> command;
   RunTrapped({"frmMain", "DisplayFile", "", true}, [&] {
     if (VL_List == nullptr) return;  // the window never loaded
+    // Shut before anything asks the engine: a click queued behind the one
+    // that started this listing (Search, a folder of the tree) lands on the
+    // shut window instead of starting another listing inside this one.
+    command.emplace(this, false);
     Engine& engine = app_.engine();
     m_list = nullptr;
     if (QWidget* find = IsFormLoaded(QStringLiteral("frmFind"))) UnloadForm(find);
@@ -42,6 +45,7 @@ void MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString
     if (spec.isEmpty()) return;
 
     if (ui.chkFileOutput->isChecked() && ui.txtFileOutput->text().isEmpty()) {
+      command.reset();  // the field takes the focus
       ShowMessage(this,
                   QStringLiteral("Since the 'Output to file' option is selected, an 'output' "
                                  "filename must be provided"),
@@ -52,7 +56,7 @@ void MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString
 
     ClearPanels();
     m_list = VL_List;
-    command.emplace(
+    command.emplace(  // the window stays shut: nothing runs between the two frames
         app_, this, ui.Bar, QStringLiteral("Find files"),
         QStringLiteral("Now looking for file '") + QFile::decodeName(spec) + QLatin1Char('\''));
     SetPanels(ProgramColumnFlags());
@@ -81,6 +85,7 @@ void MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString
   command.reset();  // also after a failure: the window enabled again
   m_shift_recurse = false;
   m_listing = false;
+  return true;
 }
 
 }  // namespace tenvik::program

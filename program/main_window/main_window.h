@@ -235,7 +235,8 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // ---- Folder listing (folder_listing.cpp) ----
   // Lists `spec` (a folder's exact path, "/" and patterns separated by ";")
   // into the folder list, or into `output_file` when one is given.
-  void DisplayFile(const QByteArray& spec, bool recurse, const QString& output_file);
+  // False, changing nothing, when a listing is already running.
+  bool DisplayFile(const QByteArray& spec, bool recurse, const QString& output_file);
   // A listing is running (DisplayFile refuses to start another).
   bool m_listing = false;
 
@@ -520,7 +521,8 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // Folder browsing (folder_browsing.cpp): `folder` listed with the typed
   // pattern (the frame's caption and m_current_folder follow), and the
   // spec of a pattern applied to the folder shown.
-  void ListFolder(const QByteArray& folder, bool recurse, const QString& output);
+  // False, changing nothing (caption, shown folder), when a listing is already running.
+  bool ListFolder(const QByteArray& folder, bool recurse, const QString& output);
   QByteArray PatternSpec(const QString& pattern) const;
   // `folder` (exact) becomes the folder shown. A path that its shown text
   // cannot carry is remembered by that text, for a later Search of it.

@@ -147,6 +147,10 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
         return;
       }
     }
+    // From here on the window takes no input: a click queued behind this
+    // one (the second half of a double click) must not start another run
+    // inside this one while the checks below ask the engine.
+    LongCommand command_frame(this, false);
     const bool from_list_file = ui.chkFileInput->isChecked();
     if (!HasFilesToScan(from_list_file)) return;
     const bool numbered = replace && ui.chkNumber->isChecked();
@@ -178,15 +182,16 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
     }
     const int32_t result = command.drive(inputs);
     frame.EngineReturned();
+    command_frame.EngineReturned();
     VL_File->Refresh();
 
     if (result == -1) {
-      frame.OpenWindow();
+      command_frame.OpenWindow();
       ShowMessage(this, command.errorText, command.errorTitle, kIconError);
     } else if (!from_list_file) {
       ShowResultsWindow(app_, this, result, inputs.reportFile);
     } else {
-      frame.OpenWindow();
+      command_frame.OpenWindow();
       ShowMessage(this, command.doneSentence + kCrLf + kCrLf + ui.txtFileInput->text() + ".rlt",
                   command.doneTitle, kIconInformation);
     }

@@ -240,14 +240,13 @@ void MainWindow::VL_String_KeyDown(int KeyCode, bool has_ctrl, bool, bool) {
       return;
     }
     if (!has_ctrl) return;
+    // As the buttons beside the list, inside their frame.
     switch (KeyCode) {
-      case kKeyS: VL_String->SelectAll(); break;
-      case kKeyD: VL_String->DeselectAll(); break;
-      case kKeyI: VL_String->InvertAll(); break;
+      case kKeyS: comStringSelAll_Click(); break;
+      case kKeyD: comStringDesAll_Click(); break;
+      case kKeyI: comStringInvAll_Click(); break;
       default: return;
     }
-    VL_String->SetAll();
-    VL_String->Refresh();
   });
 }
 

@@ -4,13 +4,14 @@
 
 #include "services/application.h"
 #include "services/views/virtual_list_view.h"
+#include "services/windows/input_held_back.h"
 #include "services/windows/owner_gate.h"
 
 namespace tenvik::program {
 
 namespace {
 constexpr int kMonitorDelayMs = 2000;
-}
+}  // namespace
 
 LongCommand::LongCommand(const CommandProgress& progress, QWidget* window, bool hourglass)
     : progress_(progress), window_(window), hourglass_(hourglass) {
@@ -41,6 +42,8 @@ LongCommand::~LongCommand() { End(); }
 
 // Notes what was open before the monitor or this frame shuts it.
 void LongCommand::Shut() {
+  counted_ = window_ != nullptr;
+  if (counted_) FramesOverWindows::Entered();
   shut_ = window_ != nullptr && OwnerGate::IsEnabled(window_);
   if (shut_) OwnerGate::SetEnabled(window_, false);
   locked_ = !OwnerGate::ToolWindowsLocked();
@@ -54,8 +57,8 @@ void LongCommand::EngineReturned() {
   suspended_ = false;
   if (progress_) {
     progress_->app.chronometer().Shutdown();
-    progress_->app.monitor().Shutdown();  // enables the window: shut it again
-    if (shut_ && window_) OwnerGate::SetEnabled(window_, false);
+    progress_->app.monitor().Shutdown();  // enables the window: shut it again, this
+    if (window_) OwnerGate::SetEnabled(window_, false);  // frame or an outer one shut it
     if (locked_) OwnerGate::LockToolWindows(true);
   }
   if (hourglass_) QApplication::restoreOverrideCursor();
@@ -72,6 +75,8 @@ void LongCommand::End() {
   ended_ = true;
   if (locked_) OwnerGate::LockToolWindows(false);
   if (shut_ && window_) OwnerGate::SetEnabled(window_, true);
+  if (counted_) FramesOverWindows::Left();
+  counted_ = false;
 }
 
 }  // namespace tenvik::program

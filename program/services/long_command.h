@@ -65,6 +65,11 @@ class LongCommand {
   bool suspended_ = false;
   bool returned_ = false;
   bool ended_ = false;
+  // Counted among the frames over a window: while one stands, the engine's
+  // callbacks let input run (to Cancel and the match viewer; the shut
+  // window takes none). Outside a frame an engine call is a short lookup,
+  // and input waits until it returns.
+  bool counted_ = false;
 };
 
 }  // namespace tenvik::program

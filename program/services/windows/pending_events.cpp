@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <optional>
+
+#include "services/windows/input_held_back.h"
 
 namespace tenvik::program {
 
@@ -11,10 +15,18 @@ void LetPendingEventsRun(PendingEvents when) {
   static qint64 last_posted = -kPostedIntervalMs;
   if (!clock.isValid()) clock.start();
   const qint64 now = clock.elapsed();
-  if (now - last_input >= kInputIntervalMs) {
-    QCoreApplication::processEvents();
+  const bool read_input = now - last_input >= kInputIntervalMs;
+  if (!read_input && when != PendingEvents::AtPoll && now - last_posted < kPostedIntervalMs) return;
+  // Inside a frame the shut window takes no input, and Cancel (or the
+  // match viewer) must: everything runs. Outside one, paint and timers do.
+  const bool framed = FramesOverWindows::Standing();
+  std::optional<InputHeldBack> held;
+  if (!framed) held.emplace();
+  if (read_input) {
+    QCoreApplication::processEvents(framed ? QEventLoop::AllEvents
+                                           : QEventLoop::ExcludeUserInputEvents);
     last_input = last_posted = clock.elapsed();
-  } else if (when == PendingEvents::AtPoll || now - last_posted >= kPostedIntervalMs) {
+  } else {
     QCoreApplication::sendPostedEvents();
     last_posted = now;
   }
