@@ -13,7 +13,7 @@
 #include "services/errors/report_error.h"
 #include "services/file_dialog/dialog_folders.h"
 #include "services/file_dialog/show_dialog.h"
-#include "services/general/editor_command.h"
+#include "services/general/edit_file.h"
 #include "services/general/program_values.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
@@ -112,7 +112,7 @@ void ResultsWindow::DisplayFileInEditor(const QByteArray& path) {
                   QStringLiteral("Error displaying file"), kIconError);
       return;
     }
-    StartEditor(EditorCommand(), path, this);
+    EditFile(this, path, shown, false);
   });
 }
 

@@ -509,25 +509,41 @@ class ResultsWindowTest : public QObject {
     QCOMPARE(run.owner.log_commands, 1);
   }
 
+  // A report file that is gone is refused before the editor is asked; an
+  // editor that cannot be used or started gives the program's own message,
+  // as the main window's Edit does, with the reason on its second line
+  // where there is one.
   void aReportOrEditorThatCannotBeUsedIsNamed_data() {
     QTest::addColumn<QString>("report");  // "<dir>" is the fixture folder
     QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("startAnswer");  // what a start of the editor answers
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a report file deleted since") << "<dir>/gone.rep" << "true %F"
+    QTest::newRow("a report file deleted since") << "<dir>/gone.rep" << "true %F" << true
                                                  << "Error displaying file"
                                                  << "The file <dir>/gone.rep does not exist";
-    QTest::newRow("a report path that is a folder") << "<dir>/folder" << "true %F"
+    QTest::newRow("a report path that is a folder") << "<dir>/folder" << "true %F" << true
                                                     << "Error displaying file"
                                                     << "The file <dir>/folder does not exist";
     QTest::newRow("an editor that cannot be found")
-        << "<dir>/run.rep" << "tenvik-no-such-editor %F" << "External editor"
-        << "The external editor 'tenvik-no-such-editor' could not be found.";
+        << "<dir>/run.rep" << "tenvik-no-such-editor %F" << true << "Error editing file"
+        << "The file <dir>/run.rep could not be edited !\n"
+           "The external editor 'tenvik-no-such-editor' could not be found.\n"
+           "Please check the editor command in the options.";
+    QTest::newRow("no editor set") << "<dir>/run.rep" << "" << true << "Error editing file"
+                                   << "The file <dir>/run.rep could not be edited !\n"
+                                      "No external editor is set.\n"
+                                      "Please enter an editor command in the options, such as "
+                                      "\"xdg-open %F\".";
+    QTest::newRow("an editor the system cannot start")
+        << "<dir>/run.rep" << "true %F" << false << "Error editing file"
+        << "The file <dir>/run.rep could not be edited !";
   }
 
   void aReportOrEditorThatCannotBeUsedIsNamed() {
     QFETCH(QString, report);
     QFETCH(QString, editor);
+    QFETCH(bool, startAnswer);
     QFETCH(QString, title);
     QFETCH(QString, message);
     ThreeFileRun run;
@@ -535,21 +551,26 @@ class ResultsWindowTest : public QObject {
     report.replace("<dir>", run.folder.path());
     message.replace("<dir>", run.folder.path());
     EditorCommand() = editor;
+    run.owner.launcher.answer = startAnswer;
     ResultsWindow window(run.program.app());
     window.Initialize(&run.owner, run.result, QFile::encodeName(report));
     window.show();
     QString shown_title, shown_message;
+    bool error_icon = false;
     ModalAnswerer answers;
     answers.Do("frmMsgBox", [&](QWidget* box) {
       shown_title = box->windowTitle();
       shown_message = box->findChild<QLabel*>("LabMessage")->text();
+      error_icon = box->findChild<QWidget*>("ImgError")->isVisible();
     });
     answers.Press("frmMsgBox", "ComOK");
     QTest::mouseClick(window.findChild<QPushButton*>("comViewExtract"), Qt::LeftButton);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(shown_title, title);
-    QVERIFY2(shown_message.startsWith(message), qPrintable(shown_message));
-    QVERIFY(run.owner.launcher.started.isEmpty());
+    QCOMPARE(shown_message, message);
+    QVERIFY(error_icon);
+    // Only a start the system refused reached the launcher.
+    QCOMPARE(run.owner.launcher.started.size(), startAnswer ? 0 : 1);
   }
 
   // The splitter's grip shares the height between the two panels.
