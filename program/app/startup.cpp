@@ -23,7 +23,9 @@ bool EngineBound(Engine& engine) {
     // The file on one line and the reason on the next, so the box stays on
     // the screen.
     request.message = QString::fromUtf8(e.headline());
-    if (!e.reason().empty()) request.message += QStringLiteral(":\r\n") + QString::fromUtf8(e.reason());
+    if (!e.reason().empty()) {
+      request.message += QStringLiteral(":\r\n") + QString::fromUtf8(e.reason());
+    }
     request.message += QStringLiteral("\r\n\r\nThe program cannot run without its engine library.");
     request.title = QStringLiteral("Engine library not available");
     request.icon = kIconError;

@@ -151,8 +151,8 @@ class StartupTest : public QObject {
     answers.Press("frmMsgBox", "ComOK");
     QVERIFY(!EngineBound(engine));
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QCOMPARE(text, QStringLiteral("The engine library ") + library + " " + headline + ":\n" + reason +
-                       "\n\nThe program cannot run without its engine library.");
+    QCOMPARE(text, QStringLiteral("The engine library ") + library + " " + headline + ":\n" +
+                       reason + "\n\nThe program cannot run without its engine library.");
   }
 
   void aSecondStartBringsTheFirstToTheFrontAndEnds() {

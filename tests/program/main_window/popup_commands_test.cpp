@@ -311,7 +311,8 @@ class PopupCommandsTest : public QObject {
     for (const QString& start : scope.launcher.started) seen << "start " + start;
     for (const QString& url : scope.launcher.opened) seen << "open " + QUrl(url).toLocalFile();
     for (const QString& url : scope.launcher.shown) seen << "show " + QUrl(url).toLocalFile();
-    QCOMPARE(seen.join('\n'), QString(launched).replace("<dir>", folder.path()).replace("<editor>", editor));
+    QCOMPARE(seen.join('\n'),
+             QString(launched).replace("<dir>", folder.path()).replace("<editor>", editor));
     // The URL keeps the name's bytes: "file:///...-a%20%22b%22%20c.txt".
     if (!scope.launcher.shown.isEmpty()) QVERIFY(scope.launcher.shown[0].endsWith("/-a%20%22b%22%20c.txt"));
   }

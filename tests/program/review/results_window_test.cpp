@@ -352,7 +352,8 @@ class ResultsWindowTest : public QObject {
     if (reader >= 0) ::close(reader);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(title, QStringLiteral("Save interrupted"));
-    QCOMPARE(message, "Saving the file " + QFile::decodeName(target) + " was interrupted:\n" + left);
+    QCOMPARE(message,
+             "Saving the file " + QFile::decodeName(target) + " was interrupted:\n" + left);
     if (before == "nothing") QVERIFY(!QFile::exists(QFile::decodeName(target)));
     if (before == "a file") QCOMPARE(folder.Read("partial.sfl"), old_list);
   }

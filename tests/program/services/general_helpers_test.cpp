@@ -80,17 +80,20 @@ class GeneralHelpersTest : public QObject {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
     const QString cannot = "The file /tmp/a.txt could not be edited !\n";
-    QTest::newRow("empty") << "" << cannot + "No external editor is set.\nPlease enter an editor command in the "
-                                             "options, such as \"xdg-open %F\".";
-    QTest::newRow("blanks only") << "  \t " << cannot + "No external editor is set.\nPlease enter an editor "
-                                                        "command in the options, such as \"xdg-open %F\".";
+    const QString none_set = cannot + "No external editor is set.\n"
+                                      "Please enter an editor command in the options, such as "
+                                      "\"xdg-open %F\".";
+    const QString check = "\nPlease check the editor command in the options.";
+    QTest::newRow("empty") << "" << none_set;
+    QTest::newRow("blanks only") << "  \t " << none_set;
     QTest::newRow("an unclosed quote")
-        << "\"/opt/edit %F" << cannot + "The external editor command\n\"/opt/edit %F\nhas a quote that is not closed.";
+        << "\"/opt/edit %F"
+        << cannot + "The external editor command\n\"/opt/edit %F\nhas a quote that is not closed.";
     QTest::newRow("a program that is not there")
         << "no-such-editor-here %F"
-        << cannot + "The external editor 'no-such-editor-here' could not be found.\nPlease check the editor command in the options.";
+        << cannot + "The external editor 'no-such-editor-here' could not be found." + check;
     QTest::newRow("a folder in place of the program")
-        << "/tmp %F" << cannot + "The external editor '/tmp' could not be found.\nPlease check the editor command in the options.";
+        << "/tmp %F" << cannot + "The external editor '/tmp' could not be found." + check;
   }
 
   void aCommandThatCannotBeUsedIsShownAndNothingStarts() {
