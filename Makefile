@@ -1,4 +1,5 @@
-# `make run` builds and starts the program; `make test` builds and runs every test;
+# `make run` builds the program and what it loads, then starts it; `make test`
+# builds everything else too and runs every test;
 # `make tidy` runs clang-tidy over the engine and the program (minutes, so not in `make test`).
 # `make asan` and `make tsan` build into build-asan/ and build-tsan/ and run the
 # tests under AddressSanitizer with UBSan, and under ThreadSanitizer (slow, so
@@ -6,7 +7,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench tidy clean asan tsan
+.PHONY: setup configure build program run test bench tidy clean asan tsan
 
 setup:
 	@bash scripts/setup.sh
@@ -17,7 +18,14 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone, with what it needs at run time: the engine's shared
+# library, which it loads from its own folder, and the user's guide copied
+# beside it. The test programs are left to `make build` and `make test`, so
+# a first `make run` opens the window without waiting for them.
+program: configure
+	@cmake --build $(BUILD_DIR) --target tenvik_app Tenvik130 -j $(JOBS)
+
+run: program
 	@bash scripts/run.sh $(BUILD_DIR)
 
 test: build

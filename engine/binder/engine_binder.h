@@ -2,7 +2,8 @@
 // Binds the engine library's numbered functions the way the program does:
 // the library is loaded by its base name from a folder, its export table is
 // read once, and each number is bound at its first call. A library or a
-// number that cannot be bound throws EngineBindError naming it.
+// number that cannot be bound throws EngineBindError naming it and saying
+// why.
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -16,7 +17,16 @@ namespace tenvik {
 
 class EngineBindError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // `headline` names the library file or the number; `reason` says why, in
+  // the loader's own words where the loader refused (may be empty). what()
+  // joins them with ": ".
+  explicit EngineBindError(std::string headline, std::string reason = {});
+  const std::string& headline() const { return headline_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string headline_;
+  std::string reason_;
 };
 
 class EngineBinder {

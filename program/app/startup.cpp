@@ -20,10 +20,13 @@ bool EngineBound(Engine& engine) {
   } catch (const EngineBindError& e) {
     std::fprintf(stderr, "Tenvik130: %s\n", e.what());
     MessageRequest request;
-    // One line per part of the reason, so the box stays on the screen.
-    request.message = QString::fromUtf8(e.what()).replace(QStringLiteral(": "),
-                                                          QStringLiteral(":\r\n")) +
-                      QStringLiteral("\r\n\r\nThe program cannot run without its engine library.");
+    // The file on one line and the reason on the next, so the box stays on
+    // the screen.
+    request.message = QString::fromUtf8(e.headline());
+    if (!e.reason().empty()) {
+      request.message += QStringLiteral(":\r\n") + QString::fromUtf8(e.reason());
+    }
+    request.message += QStringLiteral("\r\n\r\nThe program cannot run without its engine library.");
     request.title = QStringLiteral("Engine library not available");
     request.icon = kIconError;
     request.buttons = kAnswerOk;

@@ -4,9 +4,9 @@
 //
 // A box holds LF line ends; a block or tag file is the box's text as UTF-8
 // bytes, nothing added, written through the safe writer so the old file
-// stays whole until the new one is complete. A file that is not text, or
-// larger than a box holds, is refused with a message and the box is left
-// as it was.
+// stays whole until the new one is complete. A file that holds binary data
+// or text in another encoding than UTF-8, or is larger than a box holds, is
+// refused with a message that says which, and the box is left as it was.
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -123,15 +123,24 @@ void MainWindow::load_file_to_textbox(QPlainTextEdit* box, const QString& file) 
                   QStringLiteral("File too large"), kIconWarning);
       return;
     }
-    const std::optional<QString> text = TextOfBytes(bytes);
-    if (!text) {
-      ShowMessage(this,
-                  QStringLiteral("The file ") + file +
-                      QStringLiteral(" does not hold text (it holds binary data).\r\nIt was not loaded."),
-                  QStringLiteral("Not a text file"), kIconWarning);
-      return;
+    const BoxFileText read = TextOfBytes(bytes);
+    switch (read.refusal) {
+      case BoxFileText::Refusal::BinaryData:
+        ShowMessage(
+            this,
+            QStringLiteral("The file ") + file +
+                QStringLiteral(" does not hold text (it holds binary data).\r\nIt was not loaded."),
+            QStringLiteral("Not a text file"), kIconWarning);
+        return;
+      case BoxFileText::Refusal::NotUtf8:
+        ShowMessage(this,
+                    QStringLiteral("The file ") + file +
+                        QStringLiteral(" is not UTF-8 text.\r\nIt was not loaded."),
+                    QStringLiteral("Not UTF-8 text"), kIconWarning);
+        return;
+      case BoxFileText::Refusal::None: break;
     }
-    box->setPlainText(*text);
+    box->setPlainText(read.text);
   });
 }
 

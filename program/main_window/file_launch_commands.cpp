@@ -12,6 +12,7 @@
 #include "services/errors/report_error.h"
 #include "services/files/file_problem.h"
 #include "services/files/file_utility.h"
+#include "services/general/edit_file.h"
 #include "services/general/engine_items.h"
 #include "services/general/program_launcher.h"
 #include "services/messages/display_message.h"
@@ -42,15 +43,7 @@ void MainWindow::EditEntry(const char* routine) {
     if (!CurrentEntry(list, row)) return;
     const QByteArray path = GetFullNameByItem(app_.engine(), list, row);
     const QString name = QString::fromUtf8(GetFilenameByItem(app_.engine(), list, row));
-    // A program's arguments are text: a name that is not UTF-8 would reach
-    // the editor as another name.
-    if (QFile::encodeName(QFile::decodeName(path)) != path) {
-      ShowFailure(this, QStringLiteral("The file ") + name + QStringLiteral(" could not be edited !"),
-                  QStringLiteral("Error editing file"),
-                  QStringLiteral("Its name is not valid UTF-8 and cannot be handed to the editor."));
-      return;
-    }
-    OpenInEditor(path, name, true);
+    EditFile(this, path, name, true);
   });
 }
 

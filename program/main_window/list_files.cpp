@@ -9,12 +9,9 @@
 #include "services/file_dialog/dialog_folders.h"
 #include "main_window/main_window.h"
 #include "services/errors/report_error.h"
-#include "services/files/file_problem.h"
 #include "services/file_dialog/show_dialog.h"
-#include "services/general/editor_command.h"
-#include "services/general/program_launcher.h"
+#include "services/general/edit_file.h"
 #include "services/general/program_values.h"
-#include "services/messages/display_message.h"
 #include "services/settings/settings.h"
 
 namespace tenvik::program {
@@ -74,21 +71,7 @@ void MainWindow::ChooseListFile(QLineEdit* box, const QString& folder_setting,
 bool MainWindow::OpenInEditor(const QString& file) {
   // The file name is used as it stands: an empty one reaches the editor
   // command all the same.
-  return OpenInEditor(QFile::encodeName(file), file, false);
-}
-
-bool MainWindow::OpenInEditor(const QByteArray& file, const QString& shown, bool must_exist) {
-  const QString reason = must_exist ? MissingFileReason(file) : QString();
-  if (reason.isEmpty()) {
-    const EditorLaunch launch = parse_editor_command(EditorCommand(), file);
-    if (launch.error.isEmpty() && Launcher().StartDetached(launch.program, launch.arguments)) {
-      return true;
-    }
-  }
-  QString text = QStringLiteral("The file ") + shown + QStringLiteral(" could not be edited !");
-  if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
-  ShowMessage(this, text, QStringLiteral("Error editing file"), kIconError);
-  return false;
+  return EditFile(this, QFile::encodeName(file), file, false);
 }
 
 }  // namespace tenvik::program

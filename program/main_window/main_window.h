@@ -200,12 +200,9 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void comFileInputEdit_Click();
   void comFileOutputEdit_Click();
   void comFileInputResult_Click();
-  // Opens `file` in the external editor (the "Editor" command); a command
+  // Opens `file` in the external editor (EditFile, edit_file.h); a command
   // that cannot be started shows "Error editing file" and answers false.
   bool OpenInEditor(const QString& file);
-  // The same for a path as bytes, the message naming `shown`; with
-  // `must_exist`, a file that is gone is refused with the system's reason.
-  bool OpenInEditor(const QByteArray& file, const QString& shown, bool must_exist);
 
   // ---- Folder path, pattern and option fields (folder_fields.cpp) ----
   void cboFolderFile_Click();

@@ -15,12 +15,12 @@ QString BoxText(const QPlainTextEdit* box) {
   return text;
 }
 
-std::optional<QString> TextOfBytes(const QByteArray& bytes) {
-  if (bytes.contains('\0')) return std::nullopt;
+BoxFileText TextOfBytes(const QByteArray& bytes) {
+  if (bytes.contains('\0')) return {BoxFileText::Refusal::BinaryData, {}};
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder.decode(bytes);
-  if (decoder.hasError()) return std::nullopt;
-  return text;
+  if (decoder.hasError()) return {BoxFileText::Refusal::NotUtf8, {}};
+  return {BoxFileText::Refusal::None, text};
 }
 
 bool IsNumberFieldKey(const QKeyEvent& key) {

@@ -5,7 +5,6 @@
 // lets through.
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 class QKeyEvent;
 class QPlainTextEdit;
@@ -13,9 +12,14 @@ class QPlainTextEdit;
 namespace tenvik::program {
 
 QString BoxText(const QPlainTextEdit* box);
-// The bytes as text; none when they are not text: a NUL byte, or bytes
-// that are not UTF-8.
-std::optional<QString> TextOfBytes(const QByteArray& bytes);
+// A file's bytes as a box's text, or why they are none: a NUL byte marks
+// binary data; any other bytes must be UTF-8.
+struct BoxFileText {
+  enum class Refusal { None, BinaryData, NotUtf8 };
+  Refusal refusal = Refusal::None;
+  QString text;
+};
+BoxFileText TextOfBytes(const QByteArray& bytes);
 // A typed character passes only when it is a digit or Backspace; keys that
 // type nothing (arrows, Home, End, Delete, Tab) pass too. Anything else,
 // a minus sign and Ctrl+V among them, is dropped.

@@ -1,5 +1,7 @@
 // The results window's file commands: saving a list as a file list, and
 // showing the report file in the external editor.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,7 +13,7 @@
 #include "services/errors/report_error.h"
 #include "services/file_dialog/dialog_folders.h"
 #include "services/file_dialog/show_dialog.h"
-#include "services/general/editor_command.h"
+#include "services/general/edit_file.h"
 #include "services/general/program_values.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
@@ -39,6 +41,17 @@ constexpr SaveSpec kSaves[ResultsWindow::kPanelCount] = {
      "Now saving the list of files in error ", -1},
 };
 
+// What an interrupted save leaves, told from what the target was before:
+// the engine writes a list to a temporary file beside the target and drops
+// it when the save is interrupted, so a list file already there stays whole
+// and a new one is never made; only a pipe or a device, which is written
+// directly, has had part of the list.
+QString InterruptedSaveLeft(const QByteArray& target) {
+  struct stat info {};
+  if (::stat(target.constData(), &info) != 0) return QStringLiteral("no file was made.");
+  if (S_ISREG(info.st_mode)) return QStringLiteral("the previous file was kept whole.");
+  return QStringLiteral("it received only part of the list.");
+}
 
 }  // namespace
 
@@ -64,16 +77,18 @@ void ResultsWindow::SaveList(int which) {
 
     Engine& engine = app_.engine();
     const ListId list_id = list->spec().list;
+    const QByteArray target = QFile::encodeName(file);
+    const QString if_interrupted = InterruptedSaveLeft(target);
     int32_t written = -1;
     {
       LongCommand command(app_, this, owner_ != nullptr ? owner_->Bar() : nullptr,
                           QString::fromLatin1(spec.caption), QString::fromLatin1(spec.action));
-      written = engine.SaveResultFileList(list_id, QFile::encodeName(file), spec.flag_filter);
+      written = engine.SaveResultFileList(list_id, target, spec.flag_filter);
     }
     list->view()->Refresh();
     list->view()->SetAll();
     // The engine answers -1 when the file cannot be written and 0 when the
-    // save was interrupted (the file then holds the lines written so far).
+    // save was interrupted.
     if (written < 0) {
       ShowMessage(this,
                   QStringLiteral("The file ") + file +
@@ -82,7 +97,7 @@ void ResultsWindow::SaveList(int which) {
     } else if (written == 0 && engine.GetCount(list_id, -1) > 0) {
       ShowMessage(this,
                   QStringLiteral("Saving the file ") + file +
-                      QStringLiteral(" was interrupted:\r\nit holds only part of the list."),
+                      QStringLiteral(" was interrupted:\r\n") + if_interrupted,
                   QStringLiteral("Save interrupted"), kIconWarning);
     }
   });
@@ -97,7 +112,7 @@ void ResultsWindow::DisplayFileInEditor(const QByteArray& path) {
                   QStringLiteral("Error displaying file"), kIconError);
       return;
     }
-    StartEditor(EditorCommand(), path, this);
+    EditFile(this, path, shown, false);
   });
 }
 

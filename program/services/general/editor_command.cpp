@@ -7,7 +7,6 @@
 #include "services/errors/report_error.h"
 #include "services/files/file_utility.h"
 #include "services/general/program_launcher.h"
-#include "services/messages/display_message.h"
 
 namespace tenvik::program {
 
@@ -69,10 +68,6 @@ bool ProgramExists(const QString& program) {
   return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-void ShowRefusal(const QString& text, QWidget* owner) {
-  ShowMessage(owner, text, QStringLiteral("External editor"), kIconWarning);
-}
-
 }  // namespace
 
 EditorLaunch parse_editor_command(const QString& command, const QByteArray& file) {
@@ -97,27 +92,21 @@ EditorLaunch parse_editor_command(const QString& command, const QByteArray& file
   return launch;
 }
 
-bool StartEditor(const QString& command, const QByteArray& file, QWidget* owner) {
+bool StartEditor(const QString& command, const QByteArray& file, QString& reason) {
+  reason.clear();
   return Trapped({"modGeneral", "parse_editor_command", "", true}, false, [&] {
     const EditorLaunch launch = parse_editor_command(command, file);
     if (!launch.error.isEmpty()) {
-      ShowRefusal(launch.error, owner);
+      reason = launch.error;
       return false;
     }
     if (!ProgramExists(launch.program)) {
-      ShowRefusal(QStringLiteral("The external editor '") + launch.program +
-                      QStringLiteral("' could not be found.") + kCrLf +
-                      QStringLiteral("Please check the editor command in the options."),
-                  owner);
+      reason = QStringLiteral("The external editor '") + launch.program +
+               QStringLiteral("' could not be found.") + kCrLf +
+               QStringLiteral("Please check the editor command in the options.");
       return false;
     }
-    if (!Launcher().StartDetached(launch.program, launch.arguments)) {
-      ShowRefusal(QStringLiteral("The external editor '") + launch.program +
-                      QStringLiteral("' could not be started."),
-                  owner);
-      return false;
-    }
-    return true;
+    return Launcher().StartDetached(launch.program, launch.arguments);
   });
 }
 

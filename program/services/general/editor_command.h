@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 namespace tenvik::program {
 
 struct EditorLaunch {
@@ -25,9 +23,11 @@ struct EditorLaunch {
 // Splits `command` and fills in `file` (no file system access).
 EditorLaunch parse_editor_command(const QString& command, const QByteArray& file);
 
-// Starts the editor on `file`. An empty command, an unclosed quote, a
-// program that cannot be found or started is shown in a message box over
-// `owner`, and nothing starts. True when the editor was started.
-bool StartEditor(const QString& command, const QByteArray& file, QWidget* owner);
+// Starts the editor on `file`; true when it started. Otherwise nothing
+// starts and `reason` says why where the program can tell: an empty
+// command, an unclosed quote, a program that cannot be found. A start the
+// system refuses leaves it empty. Windows show the failure through EditFile
+// (edit_file.h).
+bool StartEditor(const QString& command, const QByteArray& file, QString& reason);
 
 }  // namespace tenvik::program

@@ -1,10 +1,13 @@
 // The program's start: the font check and its messages, the message that
-// names a missing engine library, and one instance per user between two
-// real processes, also over a socket left behind by a killed instance.
+// names an engine library that cannot be used and why, and one instance per
+// user between two real processes, also over a socket left behind by a
+// killed instance.
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMainWindow>
@@ -106,17 +109,50 @@ class StartupTest : public QObject {
                                         "if this font is not installed"));
   }
 
-  void aMissingEngineLibraryIsNamed() {
-    QTemporaryDir empty;
-    Engine engine(empty.path());
+  // The message names the file the program looked for and gives the
+  // loader's reason for that file, never a name the loader was asked for
+  // on a guess.
+  void anEngineLibraryThatCannotBeUsedIsNamedWithItsReason_data() {
+    QTest::addColumn<QString>("inPlace");  // what lies where the library belongs
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nothing") << "" << "could not be loaded"
+                             << "cannot open shared object file: No such file or directory";
+    QTest::newRow("a text file") << "text" << "could not be loaded" << "invalid ELF header";
+    QTest::newRow("a folder") << "folder" << "could not be loaded"
+                              << "cannot read file data: Is a directory";
+    QTest::newRow("another library") << "QtCore" << "could not be used" << "it has no export table";
+  }
+
+  void anEngineLibraryThatCannotBeUsedIsNamedWithItsReason() {
+    QFETCH(QString, inPlace);
+    QFETCH(QString, headline);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString library = folder.path() + QStringLiteral("/libTenvik130.so");
+    if (inPlace == "text") {
+      QFile file(library);
+      // Longer than an ELF header, so the loader reads it as one.
+      QVERIFY(file.open(QIODevice::WriteOnly) &&
+              file.write(QByteArray("This is a text file, not a library.\n").repeated(4)) > 0);
+    } else if (inPlace == "folder") {
+      QVERIFY(QDir().mkdir(library));
+    } else if (inPlace == "QtCore") {
+      // A link to the QtCore this test runs on: the loader hands back the
+      // library already loaded instead of a second copy.
+      Dl_info loaded{};
+      QVERIFY(dladdr(reinterpret_cast<void*>(&qVersion), &loaded) != 0);
+      QVERIFY(QFile::link(QFile::decodeName(loaded.dli_fname), library));
+    }
+    Engine engine(folder.path());
     QString text;
     ModalAnswerer answers;
     answers.Do("frmMsgBox", [&](QWidget* box) { text = box->findChild<QLabel*>("LabMessage")->text(); });
     answers.Press("frmMsgBox", "ComOK");
     QVERIFY(!EngineBound(engine));
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QVERIFY2(text.contains(empty.path() + QStringLiteral("/libTenvik130.so")), qPrintable(text));
-    QVERIFY(text.endsWith(QStringLiteral("The program cannot run without its engine library.")));
+    QCOMPARE(text, QStringLiteral("The engine library ") + library + " " + headline + ":\n" +
+                       reason + "\n\nThe program cannot run without its engine library.");
   }
 
   void aSecondStartBringsTheFirstToTheFrontAndEnds() {

@@ -280,16 +280,29 @@ class MainWindowInputsTest : public QObject {
   void aFileThatIsNoTextLeavesTheBox_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("title");
-    QTest::newRow("binary") << QByteArray("text\0more", 9) << "Not a text file";
-    QTest::newRow("not UTF-8") << QByteArray("caf\xe9") << "Not a text file";
-    QTest::newRow("too large") << QByteArray(MainWindow::kTextBoxLimit + 1, 'x') << "File too large";
+    QTest::addColumn<QString>("message");  // "<file>" is the file's path
+    const QString binary =
+        "The file <file> does not hold text (it holds binary data).\nIt was not loaded.";
+    const QString not_utf8 = "The file <file> is not UTF-8 text.\nIt was not loaded.";
+    QTest::newRow("binary") << QByteArray("text\0more", 9) << "Not a text file" << binary;
+    QTest::newRow("a NUL among bytes that are not UTF-8")
+        << QByteArray("caf\xe9\0", 5) << "Not a text file" << binary;
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9") << "Not UTF-8 text" << not_utf8;
+    QTest::newRow("a lone continuation byte")
+        << QByteArray("\x80 block") << "Not UTF-8 text" << not_utf8;
+    QTest::newRow("a character cut at the end")
+        << QByteArray("caf\xc3") << "Not UTF-8 text" << not_utf8;
+    QTest::newRow("too large")
+        << QByteArray(MainWindow::kTextBoxLimit + 1, 'x') << "File too large"
+        << "The file <file> is larger than the box can hold (1 MB).\nIt was not loaded.";
   }
 
-  // A file that is not text or larger than a box holds is refused with a
-  // message naming it; the box keeps its text.
+  // A file that is not text, not UTF-8 or larger than a box holds is
+  // refused with a message naming it and why; the box keeps its text.
   void aFileThatIsNoTextLeavesTheBox() {
     QFETCH(QByteArray, content);
     QFETCH(QString, title);
+    QFETCH(QString, message);
     FixtureFolder folder;
     MainWindowFixture w;
     w->ui.txtBlockFind->setPlainText("kept");
@@ -300,7 +313,7 @@ class MainWindowInputsTest : public QObject {
     w->load_file_to_textbox(w->ui.txtBlockFind, file);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(shown.title, title);
-    QVERIFY(shown.text.contains(file));
+    QCOMPARE(shown.text, QString(message).replace("<file>", file));
     QCOMPARE(w->ui.txtBlockFind->toPlainText(), QStringLiteral("kept"));
   }
 

@@ -276,7 +276,7 @@ class PopupCommandsTest : public QObject {
     const QString file = "<dir>/-a \"b\" c.txt";
     for (const QString menu : {"M_PopupFile_", "M_PopupFile2_"}) {
       QTest::addRow("%sEdit", qPrintable(menu))
-          << menu + "Edit" << true << "start myedit|-n|-a \"b\" c.txt|--file=" + file;
+          << menu + "Edit" << true << "start <editor>|-n|-a \"b\" c.txt|--file=" + file;
       QTest::addRow("%sOpen", qPrintable(menu)) << menu + "Open" << true << "open " + file;
       QTest::addRow("%sLocate", qPrintable(menu)) << menu + "Locate" << true << "show " + file;
       QTest::addRow("%sLocate, no file manager", qPrintable(menu))
@@ -291,7 +291,12 @@ class PopupCommandsTest : public QObject {
     LauncherScope scope;
     scope.launcher.file_manager = fileManager;
     MainWindowFixture w;
-    EditorCommand() = QStringLiteral("myedit -n %N --file=%F");
+    // An editor that is there: a program that cannot be found is refused
+    // before the launcher is asked.
+    FixtureFolder tools;
+    const QString editor = QFile::decodeName(tools.Write("myedit", "#!/bin/sh\n"));
+    QVERIFY(QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EditorCommand() = editor + QStringLiteral(" -n %N --file=%F");
     FixtureFolder folder;
     QCOMPARE(ListFolder(w, folder, {{"a.txt", "a"}, {"-a \"b\" c.txt", "b"}, {"z.txt", "z"}}), 3);
     const int row = Names(w).indexOf("-a \"b\" c.txt");
@@ -306,7 +311,8 @@ class PopupCommandsTest : public QObject {
     for (const QString& start : scope.launcher.started) seen << "start " + start;
     for (const QString& url : scope.launcher.opened) seen << "open " + QUrl(url).toLocalFile();
     for (const QString& url : scope.launcher.shown) seen << "show " + QUrl(url).toLocalFile();
-    QCOMPARE(seen.join('\n'), QString(launched).replace("<dir>", folder.path()));
+    QCOMPARE(seen.join('\n'),
+             QString(launched).replace("<dir>", folder.path()).replace("<editor>", editor));
     // The URL keeps the name's bytes: "file:///...-a%20%22b%22%20c.txt".
     if (!scope.launcher.shown.isEmpty()) QVERIFY(scope.launcher.shown[0].endsWith("/-a%20%22b%22%20c.txt"));
   }

@@ -1,6 +1,10 @@
 // frmResult as a user meets it: a real find run on a small fixture folder
 // fills the window's three lists; the lists are clicked, sorted, saved
 // through the real file dialog and closed, with a stand-in main window.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -302,20 +306,41 @@ class ResultsWindowTest : public QObject {
     QVERIFY(OwnerGate::IsEnabled(&window));
   }
 
-  // A Cancel pending when the save starts stops it at its first poll; the
-  // user is told that the file holds only part of the list.
-  void anInterruptedSaveSaysSo() {
+  // A Cancel pending when the save starts stops it at its first poll. The
+  // engine writes the list to a temporary file and drops it, so the user is
+  // told that the list file already there was kept whole, or that none was
+  // made; a pipe is written directly and has had part of the list.
+  void anInterruptedSaveSaysWhatIsLeft_data() {
+    QTest::addColumn<QString>("before");  // what "partial.sfl" is: "nothing", "a file" or "a pipe"
+    QTest::addColumn<QString>("left");    // the message's second line
+    QTest::newRow("no file yet") << "nothing" << "no file was made.";
+    QTest::newRow("an older list file") << "a file" << "the previous file was kept whole.";
+    QTest::newRow("a pipe") << "a pipe" << "it received only part of the list.";
+  }
+
+  void anInterruptedSaveSaysWhatIsLeft() {
+    QFETCH(QString, before);
+    QFETCH(QString, left);
     TestProgram program;
     FixtureFolder folder;
     ReviewTestOwner owner(program.engine());
     for (int k = 0; k < 150; ++k) folder.Write(QStringLiteral("f%1.txt").arg(k), "gamma");
     FindAlpha(program.engine(), folder);
+    const QByteArray old_list = "/old/one.txt\r\n/old/two.txt\r\n";
+    const QByteArray target = folder.File("partial.sfl");
+    int reader = -1;
+    if (before == "a file") folder.Write("partial.sfl", old_list);
+    if (before == "a pipe") {
+      QCOMPARE(::mkfifo(target.constData(), 0600), 0);
+      reader = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      QVERIFY(reader >= 0);
+    }
     ResultsWindow window(program.app());
     window.Initialize(&owner, 0);
     window.show();
     QString message, title;
     ModalAnswerer answers;
-    answers.Type(kDialog, "fileNameEdit", folder.path() + "/partial.sfl");
+    answers.Type(kDialog, "fileNameEdit", QFile::decodeName(target));
     answers.Do(kDialog, [&](QWidget*) { program.app().interrupt().ISet(); });
     answers.Press(kDialog, "OkButton");
     answers.Do("frmMsgBox", [&](QWidget* box) {
@@ -324,10 +349,13 @@ class ResultsWindowTest : public QObject {
     });
     answers.Press("frmMsgBox", "ComOK");
     QTest::mouseClick(window.findChild<QPushButton*>("comNomatch"), Qt::LeftButton);
+    if (reader >= 0) ::close(reader);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(title, QStringLiteral("Save interrupted"));
-    QVERIFY2(message.contains(folder.path() + "/partial.sfl"), qPrintable(message));
-    QVERIFY(folder.Read("partial.sfl").count('\n') < 150);
+    QCOMPARE(message,
+             "Saving the file " + QFile::decodeName(target) + " was interrupted:\n" + left);
+    if (before == "nothing") QVERIFY(!QFile::exists(QFile::decodeName(target)));
+    if (before == "a file") QCOMPARE(folder.Read("partial.sfl"), old_list);
   }
 
   // Each click sorts through the engine and marks the column: ascending
@@ -482,25 +510,41 @@ class ResultsWindowTest : public QObject {
     QCOMPARE(run.owner.log_commands, 1);
   }
 
+  // A report file that is gone is refused before the editor is asked; an
+  // editor that cannot be used or started gives the program's own message,
+  // as the main window's Edit does, with the reason on its second line
+  // where there is one.
   void aReportOrEditorThatCannotBeUsedIsNamed_data() {
     QTest::addColumn<QString>("report");  // "<dir>" is the fixture folder
     QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("startAnswer");  // what a start of the editor answers
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a report file deleted since") << "<dir>/gone.rep" << "true %F"
+    QTest::newRow("a report file deleted since") << "<dir>/gone.rep" << "true %F" << true
                                                  << "Error displaying file"
                                                  << "The file <dir>/gone.rep does not exist";
-    QTest::newRow("a report path that is a folder") << "<dir>/folder" << "true %F"
+    QTest::newRow("a report path that is a folder") << "<dir>/folder" << "true %F" << true
                                                     << "Error displaying file"
                                                     << "The file <dir>/folder does not exist";
     QTest::newRow("an editor that cannot be found")
-        << "<dir>/run.rep" << "tenvik-no-such-editor %F" << "External editor"
-        << "The external editor 'tenvik-no-such-editor' could not be found.";
+        << "<dir>/run.rep" << "tenvik-no-such-editor %F" << true << "Error editing file"
+        << "The file <dir>/run.rep could not be edited !\n"
+           "The external editor 'tenvik-no-such-editor' could not be found.\n"
+           "Please check the editor command in the options.";
+    QTest::newRow("no editor set") << "<dir>/run.rep" << "" << true << "Error editing file"
+                                   << "The file <dir>/run.rep could not be edited !\n"
+                                      "No external editor is set.\n"
+                                      "Please enter an editor command in the options, such as "
+                                      "\"xdg-open %F\".";
+    QTest::newRow("an editor the system cannot start")
+        << "<dir>/run.rep" << "true %F" << false << "Error editing file"
+        << "The file <dir>/run.rep could not be edited !";
   }
 
   void aReportOrEditorThatCannotBeUsedIsNamed() {
     QFETCH(QString, report);
     QFETCH(QString, editor);
+    QFETCH(bool, startAnswer);
     QFETCH(QString, title);
     QFETCH(QString, message);
     ThreeFileRun run;
@@ -508,21 +552,26 @@ class ResultsWindowTest : public QObject {
     report.replace("<dir>", run.folder.path());
     message.replace("<dir>", run.folder.path());
     EditorCommand() = editor;
+    run.owner.launcher.answer = startAnswer;
     ResultsWindow window(run.program.app());
     window.Initialize(&run.owner, run.result, QFile::encodeName(report));
     window.show();
     QString shown_title, shown_message;
+    bool error_icon = false;
     ModalAnswerer answers;
     answers.Do("frmMsgBox", [&](QWidget* box) {
       shown_title = box->windowTitle();
       shown_message = box->findChild<QLabel*>("LabMessage")->text();
+      error_icon = box->findChild<QWidget*>("ImgError")->isVisible();
     });
     answers.Press("frmMsgBox", "ComOK");
     QTest::mouseClick(window.findChild<QPushButton*>("comViewExtract"), Qt::LeftButton);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(shown_title, title);
-    QVERIFY2(shown_message.startsWith(message), qPrintable(shown_message));
-    QVERIFY(run.owner.launcher.started.isEmpty());
+    QCOMPARE(shown_message, message);
+    QVERIFY(error_icon);
+    // Only a start the system refused reached the launcher.
+    QCOMPARE(run.owner.launcher.started.size(), startAnswer ? 0 : 1);
   }
 
   // The splitter's grip shares the height between the two panels.

@@ -155,7 +155,9 @@ class ErrorReportTest : public QObject {
       QCOMPARE(count, -1);
     }
     const QByteArray log = TestProgram::ErrorLogText();
-    QVERIFY2(log.contains("  message : Cannot load the engine library /nonexistent-folder/"),
+    QVERIFY2(log.contains("  message : The engine library /nonexistent-folder/libTenvik130.so "
+                          "could not be loaded: cannot open shared object file: "
+                          "No such file or directory\r\n"),
              log.constData());
     QVERIFY(log.contains("  routine : Form_Load\r\n"));
     QVERIFY(log.contains("  routine : RefreshCounts\r\n"));

@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "services/general/control_characters.h"
+#include "services/general/edit_file.h"
 #include "services/general/editor_command.h"
 #include "services/general/program_launcher.h"
+#include "services/general/program_values.h"
 #include "services/general/string_history.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
@@ -66,35 +68,48 @@ class GeneralHelpersTest : public QObject {
   }
 
   void theEditorIsStartedThroughTheLauncher() {
-    QVERIFY(StartEditor(QStringLiteral("sh -n %F"), "/tmp/x y.txt", nullptr));
+    QString reason;
+    QVERIFY(StartEditor(QStringLiteral("sh -n %F"), "/tmp/x y.txt", reason));
+    QCOMPARE(reason, QString());
     QCOMPARE(launcher_.started, QStringList{"sh|-n|/tmp/x y.txt"});
   }
 
+  // Every window's Edit: the program's own message, the reason on its
+  // second line where there is one.
   void aCommandThatCannotBeUsedIsShownAndNothingStarts_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "No external editor is set.\nPlease enter an editor command in the "
-                                    "options, such as \"xdg-open %F\".";
-    QTest::newRow("blanks only") << "  \t " << "No external editor is set.\nPlease enter an editor "
-                                               "command in the options, such as \"xdg-open %F\".";
-    QTest::newRow("an unclosed quote") << "\"/opt/edit %F"
-                                       << "The external editor command\n\"/opt/edit %F\nhas a quote that is not closed.";
+    const QString cannot = "The file /tmp/a.txt could not be edited !\n";
+    const QString none_set = cannot + "No external editor is set.\n"
+                                      "Please enter an editor command in the options, such as "
+                                      "\"xdg-open %F\".";
+    const QString check = "\nPlease check the editor command in the options.";
+    QTest::newRow("empty") << "" << none_set;
+    QTest::newRow("blanks only") << "  \t " << none_set;
+    QTest::newRow("an unclosed quote")
+        << "\"/opt/edit %F"
+        << cannot + "The external editor command\n\"/opt/edit %F\nhas a quote that is not closed.";
     QTest::newRow("a program that is not there")
         << "no-such-editor-here %F"
-        << "The external editor 'no-such-editor-here' could not be found.\nPlease check the editor command in the options.";
+        << cannot + "The external editor 'no-such-editor-here' could not be found." + check;
     QTest::newRow("a folder in place of the program")
-        << "/tmp %F" << "The external editor '/tmp' could not be found.\nPlease check the editor command in the options.";
+        << "/tmp %F" << cannot + "The external editor '/tmp' could not be found." + check;
   }
 
   void aCommandThatCannotBeUsedIsShownAndNothingStarts() {
     QFETCH(QString, command);
     QFETCH(QString, message);
-    QString shown;
+    EditorCommand() = command;
+    QString shown, title;
     ModalAnswerer answers;
-    answers.Do("frmMsgBox", [&](QWidget* box) { shown = box->findChild<QLabel*>("LabMessage")->text(); });
+    answers.Do("frmMsgBox", [&](QWidget* box) {
+      shown = box->findChild<QLabel*>("LabMessage")->text();
+      title = box->windowTitle();
+    });
     answers.Press("frmMsgBox", "ComOK");
-    QVERIFY(!StartEditor(command, "/tmp/a.txt", nullptr));
+    QVERIFY(!EditFile(nullptr, "/tmp/a.txt", QStringLiteral("/tmp/a.txt"), false));
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(title, QStringLiteral("Error editing file"));
     QCOMPARE(shown, message);
     QVERIFY(launcher_.started.isEmpty());
   }

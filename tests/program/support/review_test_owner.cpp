@@ -7,11 +7,6 @@
 
 namespace tenvik::testing {
 
-bool RecordingLauncher::StartDetached(const QString& program, const QStringList& arguments) {
-  started << (QStringList{program} + arguments).join(QLatin1Char('|'));
-  return true;
-}
-
 ReviewTestOwner::ReviewTestOwner(program::Engine& engine) : engine_(engine) {
   window.setObjectName(QStringLiteral("frmMain"));
   window.setGeometry(120, 90, 900, 680);

@@ -11,16 +11,10 @@
 #include "review/file_popup2.h"
 #include "review/review_owner.h"
 #include "services/engine/engine.h"
-#include "services/general/program_launcher.h"
 #include "services/progress/progress_bar.h"
+#include "support/recording_launcher.h"
 
 namespace tenvik::testing {
-
-class RecordingLauncher : public program::ProgramLauncher {
- public:
-  QStringList started;  // "program|argument|argument..."
-  bool StartDetached(const QString& program, const QStringList& arguments) override;
-};
 
 class ReviewTestOwner : public program::ReviewOwner {
  public:
