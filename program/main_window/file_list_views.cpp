@@ -167,17 +167,27 @@ void MainWindow::FileKeyDown(FileViewState& state, int key_code, bool ctrl, bool
       return;
     }
     if (!ctrl) return;
-    // As the list's own buttons: inside the command's frame, so that no
-    // click queued meanwhile acts on the selection half changed.
-    if (key_code != kKeyS && key_code != kKeyD && key_code != kKeyI) return;
-    m_list = view;
-    if (view == VL_List) m_panel = Panel(QStringLiteral("TOTSEL"));
+    void (VirtualListView::*change)() = nullptr;
     switch (key_code) {
-      case kKeyS: M_PopupFile_SelectAll_Click(); break;
-      case kKeyD: M_PopupFile_DeselectAll_Click(); break;
-      default: M_PopupFile_InvertAll_Click(); break;
+      case kKeyS: change = &VirtualListView::SelectAll; break;
+      case kKeyD: change = &VirtualListView::DeselectAll; break;
+      case kKeyI: change = &VirtualListView::InvertAll; break;
+      default: return;
     }
+    ChangeWholeSelection(view, change);
   });
+}
+
+void MainWindow::ChangeWholeSelection(VirtualListView* view, void (VirtualListView::*change)()) {
+  {
+    // At once, without the progress monitor, but as the buttons that do the
+    // same inside a frame: a click queued meanwhile (Remove) never acts on a
+    // selection half changed.
+    LongCommand frame(this);
+    (view->*change)();
+  }
+  view->SetAll();
+  view->Refresh();
 }
 
 void MainWindow::FileKeyUp(FileViewState& state, int, bool ctrl) {

@@ -550,6 +550,8 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void FileItemDraw(FileViewState& state, int row, int column, QColor& back, QColor& fore,
                     QPainter* painter, bool& drawn);
   void FileKeyDown(FileViewState& state, int key_code, bool ctrl, bool shift);
+  // A list's Ctrl+S, Ctrl+D or Ctrl+I: `change` on `view`, inside a frame.
+  void ChangeWholeSelection(VirtualListView* view, void (VirtualListView::*change)());
   void FileKeyUp(FileViewState& state, int key_code, bool ctrl);
   void FileMouseDown(FileViewState& state, int button, int row, int column, int hit_flags);
   // The file icons by the engine's icon index, drawn from the icon theme.

@@ -147,12 +147,15 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
         return;
       }
     }
+    const bool from_list_file = ui.chkFileInput->isChecked();
+    // Asks nothing of the engine: checked while the list file's box can
+    // still take the focus.
+    if (from_list_file && !HasFilesToScan(true)) return;
     // From here on the window takes no input: a click queued behind this
     // one (the second half of a double click) must not start another run
     // inside this one while the checks below ask the engine.
     LongCommand command_frame(this, false);
-    const bool from_list_file = ui.chkFileInput->isChecked();
-    if (!HasFilesToScan(from_list_file)) return;
+    if (!from_list_file && !HasFilesToScan(false)) return;
     const bool numbered = replace && ui.chkNumber->isChecked();
     if (numbered && !HasNumberingValues()) return;
     if (command.kind == RunKind::kReport) {

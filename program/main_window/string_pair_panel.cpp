@@ -240,11 +240,10 @@ void MainWindow::VL_String_KeyDown(int KeyCode, bool has_ctrl, bool, bool) {
       return;
     }
     if (!has_ctrl) return;
-    // As the buttons beside the list, inside their frame.
     switch (KeyCode) {
-      case kKeyS: comStringSelAll_Click(); break;
-      case kKeyD: comStringDesAll_Click(); break;
-      case kKeyI: comStringInvAll_Click(); break;
+      case kKeyS: ChangeWholeSelection(VL_String, &VirtualListView::SelectAll); break;
+      case kKeyD: ChangeWholeSelection(VL_String, &VirtualListView::DeselectAll); break;
+      case kKeyI: ChangeWholeSelection(VL_String, &VirtualListView::InvertAll); break;
       default: return;
     }
   });

@@ -188,8 +188,17 @@ class SettingsAndDataFolderTest : public QObject {
       const QString window = shown.first().section(": ", 0, 0);
       ok(window, window == kBox ? "msgbox_data_folder_unusable" : "error_log_failure");
     }
-    const Settings stored =
-        settings == SettingsFileState::kReadOnly ? Settings{{setting::kEditor, "kate %F"}} : Settings{};
+    // The stored editor is one that is there: a program that cannot be
+    // found is refused before the launcher is asked.
+    FixtureFolder tools;
+    if (editor == "kate") {
+      editor = QFile::decodeName(tools.Write("kate", "#!/bin/sh\n"));
+      QVERIFY(QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const Settings stored = settings == SettingsFileState::kReadOnly
+                                ? Settings{{setting::kEditor, editor.isEmpty() ? QByteArray("kate %F")
+                                                                               : QFile::encodeName(editor) + " %F"}}
+                                : Settings{};
     MainWindowFixture w(stored, true, spoil);
     QTRY_VERIFY2(answers.Done(), qPrintable(answers.Failure()));
 
