@@ -23,14 +23,15 @@ struct BoxButtons {
   QPushButton* clear;
 };
 
-// Block buttons stand in a row under their box.
+// Block buttons stand in a row under their box, narrow enough to stay in
+// their frame while the bar beside it is at either margin.
 BoxButtons BlockButtons(ControlBuilder& b, QWidget* frame, const char* load, const char* save,
                         const char* clear, int top) {
-  return {b.Button(frame, {load, {120, top, 1200, 360}, "0,1,0,0", QStringLiteral("Load a text block from file")},
+  return {b.Button(frame, {load, {120, top, 1140, 360}, "0,1,0,0", QStringLiteral("Load a text block from file")},
                    QStringLiteral("Load Block")),
-          b.Button(frame, {save, {1380, top, 1200, 360}, "0,1,0,0", QStringLiteral("Save a text block to file")},
+          b.Button(frame, {save, {1305, top, 1140, 360}, "0,1,0,0", QStringLiteral("Save a text block to file")},
                    QStringLiteral("Save Block")),
-          b.Button(frame, {clear, {2640, top, 1200, 360}, "0,1,0,0", QStringLiteral("Clear block")},
+          b.Button(frame, {clear, {2490, top, 1140, 360}, "0,1,0,0", QStringLiteral("Clear block")},
                    QStringLiteral("Clear Block"))};
 }
 

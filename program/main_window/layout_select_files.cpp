@@ -2,7 +2,10 @@
 // in twips inside their containers (the tab control counts its tab strip),
 // resize factors in "Tag". Left, the folder tree with the path and pattern
 // fields; right, the folder content above the scan list; at the foot, the
-// output list file (hidden until "Use input/output files").
+// output list file (hidden until "Use input/output files"). Under each
+// list, its counts and its own command stand in one row and the three
+// selection buttons in a row of their own, so that all of them fit while
+// the bar beside them is at its right margin.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -47,7 +50,7 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
                           QStringLiteral("Apply this filter to the current path")},
                          QStringLiteral("Apply"));
   c.chkRecurse = b.Check(c.fraFilter,
-                         {"chkRecurse", {120, 720, 4020, 255}, "",
+                         {"chkRecurse", {120, 720, 4020, 255}, "0,0,1,0",
                           QStringLiteral("Include sub-directories while looking for files")},
                          QStringLiteral("Include sub-directories"));
 
@@ -57,25 +60,25 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
   c.fraContent = b.Container(page, {"fraContent", {4695, 450, 7665, 7980}, "1/3,0,2/3,1"});
   c.fraFolder = b.Frame(c.fraContent, {"fraFolder", {0, 0, 7665, 3960}, "0,0,1,1/2"},
                         QStringLiteral(" Content of folder(s) "));
-  c.PicList = b.Picture(c.fraFolder, {"PicList", {120, 240, 7425, 3150}, "0,0,1,1"});
-  c.labListCnt = b.Label(c.fraFolder, {"labListCnt", {120, 3435, 1500, 225}, "0,1,0,0"},
+  c.PicList = b.Picture(c.fraFolder, {"PicList", {120, 240, 7425, 2670}, "0,0,1,1"});
+  c.labListCnt = b.Label(c.fraFolder, {"labListCnt", {120, 2955, 1500, 225}, "0,1,0,0"},
                          QStringLiteral("0 object(s)"));
-  c.labListSel = b.Label(c.fraFolder, {"labListSel", {120, 3660, 1500, 225}, "0,1,0,0"},
+  c.labListSel = b.Label(c.fraFolder, {"labListSel", {120, 3180, 1500, 225}, "0,1,0,0"},
                          QStringLiteral("0 selected"));
   c.comListSelAll = b.Button(c.fraFolder,
-                             {"comListSelAll", {1680, 3465, 1140, 360}, "0,1,0,0",
+                             {"comListSelAll", {120, 3465, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Select all files")},
                              QStringLiteral("Select All"));
   c.comListDesAll = b.Button(c.fraFolder,
-                             {"comListDesAll", {2880, 3465, 1290, 360}, "0,1,0,0",
+                             {"comListDesAll", {1320, 3465, 1290, 360}, "0,1,0,0",
                               QStringLiteral("Deselect all files")},
                              QStringLiteral("Deselect All"));
   c.comListInvAll = b.Button(c.fraFolder,
-                             {"comListInvAll", {4230, 3465, 1140, 360}, "0,1,0,0",
+                             {"comListInvAll", {2670, 3465, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Invert the current file selection")},
                              QStringLiteral("Invert All"));
   c.comListAdd = b.Button(c.fraFolder,
-                          {"comListAdd", {6255, 3465, 1290, 360}, "1,1,0,0",
+                          {"comListAdd", {6255, 3000, 1290, 360}, "1,1,0,0",
                            QStringLiteral("Add the selected files to the list of files to scan")},
                           QStringLiteral("Add to list"));
 
@@ -84,26 +87,26 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
 
   c.fraFiles = b.Frame(c.fraContent, {"fraFiles", {0, 4035, 7665, 3945}, "0,1/2,1,1/2"},
                        QStringLiteral(" Files to scan "));
-  c.picFile = b.Picture(c.fraFiles, {"picFile", {120, 240, 7425, 3135}, "0,0,1,1"});
-  c.labFileCnt = b.Label(c.fraFiles, {"labFileCnt", {120, 3420, 1500, 225}, "0,1,0,0"},
+  c.picFile = b.Picture(c.fraFiles, {"picFile", {120, 240, 7425, 2655}, "0,0,1,1"});
+  c.labFileCnt = b.Label(c.fraFiles, {"labFileCnt", {120, 2940, 1500, 225}, "0,1,0,0"},
                          QStringLiteral("0 object(s)"));
-  c.labFileSel = b.Label(c.fraFiles, {"labFileSel", {120, 3645, 1500, 225}, "0,1,0,0"},
+  c.labFileSel = b.Label(c.fraFiles, {"labFileSel", {120, 3165, 1500, 225}, "0,1,0,0"},
                          QStringLiteral("0 selected"));
   c.comFileSelAll = b.Button(c.fraFiles,
-                             {"comFileSelAll", {1680, 3450, 1140, 360}, "0,1,0,0",
+                             {"comFileSelAll", {120, 3450, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Select all files to scan")},
                              QStringLiteral("Select All"));
   c.comFileDesAll = b.Button(c.fraFiles,
-                             {"comFileDesAll", {2880, 3450, 1290, 360}, "0,1,0,0",
+                             {"comFileDesAll", {1320, 3450, 1290, 360}, "0,1,0,0",
                               QStringLiteral("Deselect all files to scan")},
                              QStringLiteral("Deselect All"));
   c.comFileInvAll = b.Button(c.fraFiles,
-                             {"comFileInvAll", {4230, 3450, 1140, 360}, "0,1,0,0",
+                             {"comFileInvAll", {2670, 3450, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Invert the current selection of files to scan")},
                              QStringLiteral("Invert All"));
   c.comFileRemSel = b.Button(
       c.fraFiles,
-      {"comFileRemSel", {6255, 3450, 1290, 360}, "1,1,0,0",
+      {"comFileRemSel", {6255, 2985, 1290, 360}, "1,1,0,0",
        QStringLiteral("Remove the selected files from the list of files to scan")},
       QStringLiteral("Remove"));
 

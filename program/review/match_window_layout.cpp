@@ -87,7 +87,7 @@ void MatchWindow::CreateControls() {
   c.picSplitV1->setCursor(Qt::SplitHCursor);  // a bar with arrows to the left and right
   for (QFrame* part : {c.picSplitVS1, c.picSplitV1}) part->setToolTip(QStringLiteral("Resize panels"));
   c.fraView = MakeFrame(c.fraBack, "fraView", " File content ", {}, "1/4,0,3/4,1");
-  c.labLine = MakeLabel(c.fraView, "labLine", "0 line(s)", {}, "0,0,0,0");
+  c.labLine = MakeLabel(c.fraView, "labLine", "0 line(s)", {}, "0,0,1,0");
   m_obj = new MatchViewWidget(engine_, c.fraView);
   m_obj->setObjectName(QStringLiteral("txtView"));
   m_obj->setProperty("Tag", QStringLiteral("0,0,1,1"));

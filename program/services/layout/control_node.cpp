@@ -19,6 +19,7 @@ void ControlNode::Initialize(QWidget* ctl) {
     Ctrl = ctl;
     // The geometry comes first, so a control with a bad Tag stays where it is.
     const QRect geometry = ctl->geometry();
+    designed_ = {geometry.left(), geometry.top(), geometry.width(), geometry.height()};
     m_left = geometry.left();
     m_top = geometry.top();
     m_width = geometry.width();
@@ -49,25 +50,51 @@ ControlNode* ControlNode::GetObject(int p_idx) {
   return children_[static_cast<size_t>(p_idx - 1)].get();
 }
 
-bool ControlNode::Resize(int, int, int DeltaW, int DeltaH) {
-  return TrappedOn(MyError, kModule, "Resize", false, [&] {
-    // The edges are rounded, not the sizes: two panels that share an edge
-    // ("0,0,1,1/2" above "0,1/2,1,1/2") keep sharing it, and together
-    // they take exactly their container's change, at any delta. Rounding
-    // the sizes on their own could leave them a pixel apart or overlapping.
-    const int l = RoundHalfEven(factors_.left * DeltaW);
-    const int t = RoundHalfEven(factors_.top * DeltaH);
-    const int w = RoundHalfEven((factors_.left + factors_.width) * DeltaW) - l;
-    const int h = RoundHalfEven((factors_.top + factors_.height) * DeltaH) - t;
-    if (Cntr != nullptr) {
-      if (DoMoveL) m_left += l;
-      if (DoMoveT) m_top += t;
-      if (DoSizeW) m_width += w;
-      if (DoSizeH) m_height += h;
-    }
-    if (DoResize) {
-      for (auto& child : children_) child->Resize(l, t, w, h);
-    }
+void ControlNode::Place() {
+  if (Cntr == nullptr) return;  // the window itself is never moved
+  // A side whose flag is off takes no share (a bad Tag keeps its defaults).
+  const double fl = DoMoveL ? factors_.left : 0;
+  const double ft = DoMoveT ? factors_.top : 0;
+  const double fw = DoSizeW ? factors_.width : 0;
+  const double fh = DoSizeH ? factors_.height : 0;
+  // The edges are rounded, not the sizes: two panels that share an edge
+  // ("0,0,1,1/2" above "0,1/2,1,1/2") keep sharing it, and together they
+  // take exactly their container's change. Rounding the sizes on their own
+  // could leave them a pixel apart or overlapping.
+  const int l = RoundHalfEven(fl * container_change_w_);
+  const int t = RoundHalfEven(ft * container_change_h_);
+  const int r = RoundHalfEven((fl + fw) * container_change_w_);
+  const int b = RoundHalfEven((ft + fh) * container_change_h_);
+  m_left = designed_.left + moved_.left + l;
+  m_top = designed_.top + moved_.top + t;
+  m_width = designed_.width + moved_.width + r - l;
+  m_height = designed_.height + moved_.height + b - t;
+}
+
+QSize ControlNode::ChangeToPass() const {
+  if (Cntr == nullptr) return {container_change_w_, container_change_h_};
+  return {m_width - designed_.width - kept_w_, m_height - designed_.height - kept_h_};
+}
+
+void ControlNode::PassOn(QSize grown) {
+  if (!DoResize) {
+    // The controls inside stay where they are, now and at later changes.
+    kept_w_ += grown.width();
+    kept_h_ += grown.height();
+    return;
+  }
+  const QSize change = ChangeToPass();
+  for (auto& child : children_) child->Follow(change.width(), change.height());
+}
+
+bool ControlNode::Follow(int changeW, int changeH) {
+  return TrappedOn(MyError, kModule, "Follow", false, [&] {
+    const int width = m_width;
+    const int height = m_height;
+    container_change_w_ = changeW;
+    container_change_h_ = changeH;
+    Place();
+    PassOn(Cntr != nullptr ? QSize(m_width - width, m_height - height) : QSize(0, 0));
     return true;
   });
 }
@@ -80,14 +107,13 @@ bool ControlNode::Resize_actual(int DeltaL, int DeltaT, int DeltaW, int DeltaH) 
     const int h = DoSizeH ? DeltaH : 0;
     if (l == 0 && t == 0 && w == 0 && h == 0) return false;
     if (Cntr != nullptr) {
-      m_left += l;
-      m_top += t;
-      m_width += w;
-      m_height += h;
+      moved_.left += l;
+      moved_.top += t;
+      moved_.width += w;
+      moved_.height += h;
+      Place();
     }
-    if (DoResize) {
-      for (auto& child : children_) child->Resize(l, t, w, h);
-    }
+    PassOn(QSize(w, h));
     return true;
   });
 }

@@ -57,6 +57,8 @@ bool Resizer::Initialize(bool p_DoMoveL, bool p_DoMoveT, bool p_DoSizeW, bool p_
     const QSize inner = InnerSize(Frm);
     ScalePrevW = inner.width();
     ScalePrevH = inner.height();
+    DesignW = inner.width();
+    DesignH = inner.height();
     RootControl.MyError = MyError;
     RootControl.Ctrl = Frm;
     RootControl.DoMoveL = p_DoMoveL;
@@ -95,10 +97,10 @@ bool Resizer::Resize() {
       Frm->update();
       QCoreApplication::processEvents();
     }
+    // The whole change since Initialize, not the change since the last
+    // resize: the controls' places then depend on the size alone.
     const QSize inner = InnerSize(Frm);
-    const int dW = inner.width() - ScalePrevW;
-    const int dH = inner.height() - ScalePrevH;
-    const bool answer = RootControl.Resize(0, 0, dW, dH);
+    const bool answer = RootControl.Follow(inner.width() - DesignW, inner.height() - DesignH);
     ScalePrevW = inner.width();
     ScalePrevH = inner.height();
     return answer;

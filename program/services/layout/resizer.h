@@ -3,8 +3,11 @@
 // window loads, it builds a tree of the window's controls as they nest in
 // their containers (frames, picture boxes, tab pages), each with the four
 // factors of its "Tag" and its geometry in int pixels. At every resize of
-// the window it turns the change of the window's size into new recorded
-// geometries (Resize), and then moves the controls (resize_controls).
+// the window it turns the change of the window's inner size since then into
+// new recorded geometries (Resize), and then moves the controls
+// (resize_controls). Each control stands at its designed place plus its
+// factors' shares of that whole change (and the splitter bars' exact
+// moves), so any path of resizes that ends at one size gives one layout.
 //
 // The tree holds the window's named widgets. Widgets without a name (or
 // with Qt's own "qt_" names), the central widget of a main window and
@@ -29,11 +32,13 @@ class Resizer {
   int InitH = 0;
   int ScalePrevW = 0;  // its inner size at the last resize
   int ScalePrevH = 0;
+  int DesignW = 0;  // its inner size at Initialize, which every resize counts from
+  int DesignH = 0;
   ControlNode RootControl;
 
   // Records the window's sizes and builds the tree; false without a window.
   bool Initialize(bool p_DoMoveL, bool p_DoMoveT, bool p_DoSizeW, bool p_DoSizeH);
-  // Applies the change of the window's inner size since the last call; a
+  // Applies the change of the window's inner size since Initialize; a
   // window smaller than at Initialize is first enlarged back. False, with
   // nothing changed, while the window is minimised.
   bool Resize();

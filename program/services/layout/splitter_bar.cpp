@@ -92,34 +92,44 @@ bool SplitterBar::set_start() {
   });
 }
 
+QPoint SplitterBar::BarPlace() const { return {bar_->m_left, bar_->m_top}; }
+
 void SplitterBar::move_splitter() {
   RunTrappedOn(m_error, kModule, "move_splitter", [&] {
     if (!dragging_ || container_ == nullptr || container_->Ctrl == nullptr) return;
-    const QPoint held = HeldWithinMargins(PointerInContainer());
-    if (ghost_ != nullptr && ghost_->Ctrl != nullptr) {
+    // The pointer may go anywhere; the bar it carries is held (DraggedTo).
+    const QPoint pointer = PointerInContainer();
+    m_last_x = pointer.x();
+    m_last_y = pointer.y();
+    if (ghost_ != nullptr && ghost_->Ctrl != nullptr && bar_ != nullptr) {
+      // The ghost shows where the release will put the bar.
+      const QPoint to = DraggedTo();
       QWidget* ghost = ghost_->Ctrl;
-      const int dx = m_do_x ? held.x() - m_last_x : 0;
-      const int dy = m_do_y ? held.y() - m_last_y : 0;
-      if (m_do_x) {
-        ghost->move(ghost->x() + dx, ghost->y());
-        ghost_->m_left = ghost->x();
-      }
-      if (m_do_y) {
-        ghost->move(ghost->x(), ghost->y() + dy);
-        ghost_->m_top = ghost->y();
-      }
+      ghost->move(m_do_x ? to.x() : ghost->x(), m_do_y ? to.y() : ghost->y());
     }
-    m_last_x = held.x();
-    m_last_y = held.y();
   });
+}
+
+QPoint SplitterBar::DraggedTo() const {
+  // Held by the bar's own place, not the pointer's: however the grip was
+  // taken, the bar never ends outside its margins.
+  const QPoint from = BarPlace();
+  return HeldWithinMargins(from + QPoint(m_last_x - m_start_x, m_last_y - m_start_y));
 }
 
 void SplitterBar::Resize() {
   RunTrappedOn(m_error, kModule, "Resize", [&] {
-    if (!dragging_) return;
-    const int dh = m_do_x ? m_last_x - m_start_x : 0;
-    const int dv = m_do_y ? m_last_y - m_start_y : 0;
+    if (!dragging_ || bar_ == nullptr) return;
+    const QPoint move = DraggedTo() - BarPlace();
+    const int dh = m_do_x ? move.x() : 0;
+    const int dv = m_do_y ? move.y() : 0;
     resize_by_delta(dv, dh);
+    if (correcting_) {
+      held_ += QPoint(dh, dv);
+    } else if (dh != 0 || dv != 0) {
+      held_ = QPoint();  // where the user put the bar is its place now
+    }
+    correcting_ = false;
     m_start_x = m_last_x;
     m_start_y = m_last_y;
     QCoreApplication::processEvents();
@@ -130,10 +140,12 @@ void SplitterBar::resize_by_delta(int p_delta_v, int p_delta_h) {
   RunTrappedOn(m_error, kModule, "resize_by_delta", [&] {
     const int dh = p_delta_h;
     const int dv = p_delta_v;
-    if (bar_ != nullptr) {
-      if (m_do_x) bar_->Resize_actual(dh, 0, -dh, 0);
-      if (m_do_y) bar_->Resize_actual(0, dv, 0, -dv);
-      bar_->resize_controls();
+    // The ghost keeps in line with the bar, ready for the next drag.
+    for (ControlNode* bar : {bar_, ghost_}) {
+      if (bar == nullptr) continue;
+      if (m_do_x) bar->Resize_actual(dh, 0, -dh, 0);
+      if (m_do_y) bar->Resize_actual(0, dv, 0, -dv);
+      bar->resize_controls();
     }
     for (ControlNode* panel : left_) {
       panel->Resize_actual(-dh, 0, dh, 0);
@@ -157,6 +169,7 @@ void SplitterBar::resize_by_delta(int p_delta_v, int p_delta_h) {
 bool SplitterBar::set_stop() {
   return TrappedOn(m_error, kModule, "set_stop", false, [&] {
     dragging_ = false;
+    correcting_ = false;
     if (ghost_ == nullptr || bar_ == nullptr || ghost_->Ctrl == nullptr || bar_->Ctrl == nullptr) {
       return false;
     }
@@ -169,18 +182,18 @@ bool SplitterBar::set_stop() {
 
 void SplitterBar::adjust_splitter() {
   RunTrappedOn(m_error, kModule, "adjust_splitter", [&] {
-    if (container_ == nullptr || container_->Ctrl == nullptr || ghost_ == nullptr ||
-        ghost_->Ctrl == nullptr) {
-      return;
-    }
-    m_start_x = ghost_->m_left;
-    m_start_y = ghost_->m_top;
-    const QPoint held = HeldWithinMargins(QPoint(ghost_->m_left, ghost_->m_top));
-    if (m_do_x) ghost_->m_left = held.x();
-    if (m_do_y) ghost_->m_top = held.y();
-    m_last_x = held.x();
-    m_last_y = held.y();
+    if (container_ == nullptr || container_->Ctrl == nullptr || bar_ == nullptr) return;
+    // Where the bar would stand without the pull of earlier resizes, held
+    // within the margins at this size: a bar pulled back by a small window
+    // goes back to where the user put it as the window grows again.
+    const QPoint at = BarPlace();
+    const QPoint to = HeldWithinMargins(at - held_);
+    m_start_x = at.x();
+    m_start_y = at.y();
+    m_last_x = to.x();
+    m_last_y = to.y();
     // The owner's following Resize moves the bar and panels by the correction.
+    correcting_ = true;
     dragging_ = true;
   });
 }

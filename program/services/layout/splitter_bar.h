@@ -4,8 +4,13 @@
 // bar (the anchor, visible at rest) and the ghost (hidden at rest), which
 // follows the pointer across the container while the left button drags.
 // On release the bar and the panels beside it move by exactly the distance
-// dragged: panels before it (left or above) grow, panels after it move and
-// shrink, and the controls inside them follow their own factors.
+// dragged (held so the bar stays within its margins): panels before it
+// (left or above) grow, panels after it move and shrink, and the controls
+// inside them follow their own factors. That place is the user's for good.
+//
+// After a window resize the bar is pulled back within its margins; the
+// pull is remembered and undone as the window grows again, so the bar's
+// place, like every control's, depends on the window's size alone.
 //
 // Positions are int pixels of the container; the margins are given in
 // twips, as the windows state them, and converted by the one twips helper.
@@ -31,7 +36,7 @@ class SplitterBar : public QObject {
   bool m_do_y = false;  // moves up and down
   int m_start_x = 0;    // where the current move counts from (pixels)
   int m_start_y = 0;
-  int m_last_x = 0;     // the latest position, within the margins
+  int m_last_x = 0;     // the latest position
   int m_last_y = 0;
   double m_limit_l = 0;  // least distance from the container's left edge (twips)
   double m_limit_t = 0;  // ... top edge
@@ -55,7 +60,9 @@ class SplitterBar : public QObject {
   void move_splitter();  // the ghost follows the pointer
   void Resize();         // moves bar and panels by the distance dragged
   void resize_by_delta(int p_delta_v, int p_delta_h);
-  void adjust_splitter();  // after a window resize: the bar back within its margins
+  // After a window resize: the bar back within its margins, or back
+  // towards where the user put it; the owner's Resize then applies it.
+  void adjust_splitter();
 
   // The bar's mouse handling: a left-button press on the bar starts a
   // drag, moves with the left button held follow it, the release applies
@@ -72,8 +79,12 @@ class SplitterBar : public QObject {
   QPoint PointerInContainer() const;
   // `position` held within the margins (converted to pixels).
   QPoint HeldWithinMargins(QPoint position) const;
+  QPoint BarPlace() const;  // the bar's recorded place in its container
+  QPoint DraggedTo() const;  // where the current move puts the bar
 
   bool dragging_ = false;
+  bool correcting_ = false;  // the move under way is adjust_splitter's
+  QPoint held_;  // how far the margins now hold the bar from its own place
   ControlNode* ghost_ = nullptr;
   ControlNode* bar_ = nullptr;
   ControlNode* container_ = nullptr;

@@ -8,9 +8,13 @@
 
 #include "services/layout/resizer.h"
 #include "support/program_test_main.h"
+#include "support/resize_paths.h"
 #include "support/test_program.h"
 
 using namespace tenvik::program;
+using tenvik::testing::PlaceDifferences;
+using tenvik::testing::PlacesOf;
+using tenvik::testing::StepsBetween;
 using tenvik::testing::TestProgram;
 
 namespace {
@@ -138,6 +142,41 @@ class ResizerTest : public QObject {
     resizer.resize_controls();
     QCOMPARE(upper->geometry().bottom() + 1, lower->geometry().top());
     QCOMPARE(lower->geometry().bottom() + 1, 200 + dh);
+  }
+
+  // Where a control stands depends on the window's size only, not on the
+  // resizes that led there: a third or a half of a one-pixel step is kept,
+  // not rounded away at each step.
+  void anyPathGivesOneLayout_data() {
+    QTest::addColumn<QList<QSize>>("path");
+    const QSize start(400, 300);
+    const QSize larger(500, 400);
+    QTest::newRow("1 px at a time, then back at once")
+        << StepsBetween(start, larger) + QList<QSize>{start};
+    QTest::newRow("1 px at a time") << StepsBetween(start, larger);
+    QTest::newRow("1 px at a time, in width only") << StepsBetween(start, QSize(490, 300));
+    QList<QSize> rounds;
+    for (int round = 0; round < 4; ++round) rounds << larger << StepsBetween(larger, start);
+    QTest::newRow("at once, then back 1 px at a time, four rounds") << rounds;
+    QTest::newRow("3 px at a time, then back 2 px at a time")
+        << StepsBetween(start, QSize(431, 361), 3) + StepsBetween(QSize(431, 361), QSize(409, 301), 2);
+  }
+  void anyPathGivesOneLayout() {
+    QFETCH(QList<QSize>, path);
+    LayoutWindow walked;
+    walked.window.show();
+    QVERIFY(walked.resizer.Initialize(true, true, true, true));
+    for (const QSize& size : path) {
+      walked.window.resize(size);
+      walked.LayOut();
+    }
+    LayoutWindow direct;
+    direct.window.show();
+    QVERIFY(direct.resizer.Initialize(true, true, true, true));
+    direct.window.resize(path.last());
+    direct.LayOut();
+    const QStringList moved = PlaceDifferences(PlacesOf(&walked.window), PlacesOf(&direct.window));
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join("; ")));
   }
 
   void comboKeepsItsHeight() {

@@ -8,10 +8,14 @@
 #include "services/layout/splitter_bar.h"
 #include "services/windows/twips.h"
 #include "support/program_test_main.h"
+#include "support/resize_paths.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
 using tenvik::testing::CaptureWindow;
+using tenvik::testing::PlaceDifferences;
+using tenvik::testing::PlacesOf;
+using tenvik::testing::StepsBetween;
 
 namespace {
 
@@ -83,6 +87,14 @@ struct SplitWindow {
       splitter->set_stop();
     }
     resizer.resize_controls();
+  }
+
+  // Walks the window through `sizes`, laying it out at each.
+  void Walk(const QList<QSize>& sizes) {
+    for (const QSize& size : sizes) {
+      window.resize(size);
+      LayOut();
+    }
   }
 
   QWindow* handle() { return window.windowHandle(); }
@@ -207,6 +219,44 @@ class SplitterTest : public QObject {
     QCOMPARE(w.left->width(), 240);
     QCOMPARE(w.right->geometry(), QRect(246, 0, 194, 400));
     QVERIFY(w.bar->isVisible());
+  }
+
+  // A drag and the resizes around it give one layout, whatever their order
+  // and however small the steps: the drag moves the panels by exactly its
+  // distance, the resizes by the factors of the whole change.
+  void dragAndResizesInAnyOrder() {
+    const QSize larger(661, 437);
+    SplitWindow first;
+    first.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first.window));
+    first.Drag(first.bar, QPoint(30, 0));
+    first.Drag(first.hbar, QPoint(0, -12));
+    first.Walk(StepsBetween(first.window.size(), larger));
+    SplitWindow second;
+    second.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second.window));
+    second.Walk({larger});
+    second.Drag(second.bar, QPoint(30, 0));
+    second.Drag(second.hbar, QPoint(0, -12));
+    const QStringList moved = PlaceDifferences(PlacesOf(&first.window), PlacesOf(&second.window));
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join("; ")));
+  }
+
+  // A bar that a smaller window pulled back within its margins goes back to
+  // where the user put it when the window grows again.
+  void aPulledBackBarReturns() {
+    SplitWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.resizer.InitW = 400;  // lower the least size, as in resizePullsTheBarBack
+    w.Walk({QSize(800, 400)});
+    w.Drag(w.bar, QPoint(200, 0));
+    const tenvik::testing::ControlPlaces dragged = PlacesOf(&w.window);
+    w.Walk(StepsBetween(QSize(800, 400), QSize(440, 400), 7));
+    QCOMPARE(w.bar->x(), 240);  // held by the right margin
+    w.Walk(StepsBetween(QSize(440, 400), QSize(800, 400), 5));
+    const QStringList moved = PlaceDifferences(PlacesOf(&w.window), dragged);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join("; ")));
   }
 
   void missingPartsRefuse() {

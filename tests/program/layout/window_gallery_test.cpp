@@ -1,6 +1,6 @@
 // Every window of the program besides the main window (main_window_layout_test
 // looks at that one), opened the way its command opens it over small fixture
-// data, and looked at: no cut caption, no overlapping controls, nothing
+// data (the resizable ones by layout/window_openers.h), and looked at: no cut caption, no overlapping controls, nothing
 // outside its window (support/layout_check.h). With TENVIK_CAPTURE_DIR set
 // (scripts/capture_windows.sh), each window's picture is saved there as
 // <window>.png, to be looked at by a person.
@@ -18,15 +18,8 @@
 #include "dialogs/find_string_window.h"
 #include "dialogs/find_window.h"
 #include "dialogs/options_window.h"
-#include "dialogs/properties_window.h"
 #include "dialogs/save_window.h"
 #include "dialogs/splash_window.h"
-#include "dialogs/statistics_window.h"
-#include "review/match_window.h"
-#include "review/results_window.h"
-#include "review/review_fixture.h"
-#include "review/undo_window.h"
-#include "services/errors/data_folder.h"
 #include "services/file_dialog/show_dialog.h"
 #include "services/messages/display_message.h"
 #include "services/progress/chronometer.h"
@@ -39,16 +32,14 @@
 #include "support/layout_check.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
-#include "support/review_test_owner.h"
 #include "support/test_program.h"
 #include "support/window_capture.h"
+#include "layout/window_openers.h"
 
 using namespace tenvik::program;
 using namespace tenvik::testing;
 
 namespace {
-
-const ColumnFlags kNoColumns{};
 
 // What the looks found wrong, one line per problem, each naming its picture.
 class Looker {
@@ -66,19 +57,9 @@ class Looker {
   QStringList problems;
 };
 
-// A window standing for the main window, for the windows placed beside it.
-struct Owner {
-  QMainWindow window;
-  Owner() {
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setGeometry(20, 40, 600, 500);
-    window.show();
-  }
-};
-
 // The modal window `name` opened by `open`, looked at once shown, then
 // closed by its button `close` (its close box when empty).
-void LookAtModal(Looker& look, const QString& name, const QString& picture, const QString& close,
+void LookAtModal(const WindowVisit& look, const QString& name, const QString& picture, const QString& close,
                  const std::function<void()>& open) {
   ModalAnswerer answers;
   answers.Do(name, [&](QWidget* window) { look(window, picture); });
@@ -89,91 +70,6 @@ void LookAtModal(Looker& look, const QString& name, const QString& picture, cons
   }
   open();
   QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-}
-
-// frmMatch over a file with matches, in text and then hexadecimal layout.
-void MatchViewer(Looker& look) {
-  ReviewFixture review;
-  review.folder.Write("picture.txt", ViewerPictureText());
-  review.Prepare("alpha", "omega");
-  ModalAnswerer answers;
-  answers.Do(kViewer, [&](QWidget* window) {
-    MatchWindow* viewer = Viewer(window);
-    PaintNow(viewer);
-    viewer->controls().comNext->click();
-    look(window, "frmMatch-text");
-    viewer->controls().chkHexa->setChecked(true);
-    PaintNow(viewer);
-    look(window, "frmMatch-hex");
-  });
-  answers.Press(kViewer, "comSkipFile");
-  review.Find();
-  QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-}
-
-// frmResult after a find run whose three lists hold a file each: matched,
-// not matched, and in error (deleted after it was listed).
-void Results(Looker& look) {
-  TestProgram program;
-  FixtureFolder folder;
-  ReviewTestOwner owner(program.engine());
-  folder.Write("matched.txt", "alpha beta alpha\n");
-  folder.Write("not matched.txt", "gamma\n");
-  const QByteArray vanished = folder.Write("vanished.txt", "alpha\n");
-  Engine& engine = program.engine();
-  engine.FindFiles(ScanList, "1" + folder.pathBytes() + "/*.txt", kNoColumns);
-  engine.SetState(ScanList, -1, 1);
-  QFile::remove(QFile::decodeName(vanished));
-  engine.AddStringPair("alpha", "x");
-  engine.SetState(StringPairList, -1, 1);
-  FindOptions options;
-  options.reportFile = folder.File("run.rep");
-  const int32_t result = engine.FindString(options);
-  ResultsWindow window(program.app());
-  QVERIFY(window.Initialize(&owner, result, options.reportFile));
-  window.show();
-  look(&window, "frmResult");
-}
-
-// frmUndo after a replace run with undo on over three files.
-void Undo(Looker& look) {
-  TestProgram program;
-  FixtureFolder folder;
-  ReviewTestOwner owner(program.engine());
-  Engine& engine = program.engine();
-  engine.SetUndoFile(UndoListPath());
-  for (const char* name : {"a.txt", "sub/b.txt", "c.txt"}) folder.Write(name, "alpha\n");
-  engine.FindFiles(ScanList, "1" + folder.pathBytes() + "/*.txt", kNoColumns);
-  engine.SetState(ScanList, -1, 1);
-  engine.AddStringPair("alpha", "omega");
-  engine.SetState(StringPairList, -1, 1);
-  ReplaceOptions options;
-  options.undo = true;
-  engine.ReplaceString(options);
-  QPointer<UndoWindow> window = OpenUndoWindow(program.app(), &owner);
-  look(window, "frmUndo");
-  if (window != nullptr) window->Unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void Properties(Looker& look) {
-  Owner owner;
-  FixtureFolder folder;
-  const QByteArray path = folder.Write("report of the year.txt", "alpha\nbeta\n");
-  look(PropertiesWindow::Display(&owner.window, path), "frmProperties");
-  delete PropertiesWindow::Display(&owner.window, path);
-}
-
-void Statistics(Looker& look) {
-  TestProgram program;
-  Owner owner;
-  FixtureFolder folder;
-  const QByteArray path = folder.Write("counted.txt", "one two three\r\nfour five\r\n");
-  const WordCounts counts = program.engine().get_word_count(path);
-  StatisticsWindow* window = StatisticsWindow::Display(&owner.window, QString::fromUtf8(path),
-                                                       counts.size, counts.words, counts.lines);
-  look(window, "frmStatistics");
-  delete window;
 }
 
 // frmFind and frmSave over a file list such as the main window shows.
@@ -187,29 +83,29 @@ struct ListedFiles {
   }
 };
 
-void FindInList(Looker& look) {
+void FindInList(const WindowVisit& look) {
   ListedFiles files;
   FindWindow* window = FindWindow::Open(&files.list, &files.list.view(), FileListWindow::AllColumns());
   look(window, "frmFind");
   delete window;
 }
 
-void SaveSelection(Looker& look) {
+void SaveSelection(const WindowVisit& look) {
   ListedFiles files;
   LookAtModal(look, "frmSave", "frmSave", "comDone", [&] {
     SaveWindow::Run(&files.list, &files.list.view(), FileListWindow::AllColumns());
   });
 }
 
-void FindString(Looker& look) {
-  Owner owner;
+void FindString(const WindowVisit& look) {
+  StandInMainWindow owner;
   LookAtModal(look, "frmFindString", "frmFindString", "comCancel",
               [&] { FindStringWindow::Ask(&owner.window); });
 }
 
 // The program's file dialog, as the block commands open it over a folder.
-void FileDialog(Looker& look) {
-  Owner owner;
+void FileDialog(const WindowVisit& look) {
+  StandInMainWindow owner;
   FixtureFolder folder;
   folder.Write("first block.txt", "alpha");
   folder.Write("second block.txt", "beta");
@@ -224,7 +120,7 @@ void FileDialog(Looker& look) {
 }
 
 // "More >>" folded and "Less <<" unfolded.
-void Options(Looker& look) {
+void Options(const WindowVisit& look) {
   OptionsWindow window;
   window.show();
   look(&window, "frmOptions-more");
@@ -232,15 +128,15 @@ void Options(Looker& look) {
   look(&window, "frmOptions-less");
 }
 
-void DisplayPreferences(Looker& look) {
-  Owner owner;
+void DisplayPreferences(const WindowVisit& look) {
+  StandInMainWindow owner;
   ColumnFlags flags = FileListWindow::AllColumns();
   LookAtModal(look, "frmDisplayOptions", "frmDisplayOptions", "comDone",
               [&] { DisplayOptionsWindow::Edit(&owner.window, flags); });
 }
 
 // Narrow (control characters) and wide (every character).
-void CharacterTable(Looker& look) {
+void CharacterTable(const WindowVisit& look) {
   auto* table = new CharacterTableWindow;
   table->move(10, 10);
   table->show();
@@ -250,13 +146,13 @@ void CharacterTable(Looker& look) {
   delete table;
 }
 
-void About(Looker& look) {
-  Owner owner;
+void About(const WindowVisit& look) {
+  StandInMainWindow owner;
   LookAtModal(look, "frmSplash", "frmSplash-about", "ComOk",
               [&] { SplashWindow::ShowAbout(&owner.window); });
 }
 
-void Splash(Looker& look) {
+void Splash(const WindowVisit& look) {
   SplashWindow splash;
   splash.show();
   look(&splash, "frmSplash");
@@ -264,7 +160,7 @@ void Splash(Looker& look) {
 
 // A question with four buttons and an error with one; six buttons and the
 // option box.
-void MessageBoxes(Looker& look) {
+void MessageBoxes(const WindowVisit& look) {
   struct Box {
     const char* picture;
     int buttons;
@@ -295,7 +191,7 @@ void MessageBoxes(Looker& look) {
 }
 
 // frmProcess over a window with a bar, as a run shows it.
-void Progress(Looker& look) {
+void Progress(const WindowVisit& look) {
   TestProgram program;
   ProgressMonitor& monitor = program.app().monitor();
   program.app().chronometer().Startup();
@@ -317,15 +213,15 @@ void Progress(Looker& look) {
 
 struct Window {
   const char* name;
-  void (*open)(Looker&);
+  void (*open)(const WindowVisit&);
 };
 
 const Window kWindows[] = {
-    {"match viewer", MatchViewer},
-    {"results", Results},
-    {"undo", Undo},
-    {"properties", Properties},
-    {"statistics", Statistics},
+    {"match viewer", OpenMatchViewer},
+    {"results", OpenResults},
+    {"undo", OpenUndo},
+    {"properties", OpenProperties},
+    {"statistics", OpenStatistics},
     {"find in file list", FindInList},
     {"save selection", SaveSelection},
     {"find string in files", FindString},
@@ -353,7 +249,7 @@ class WindowGalleryTest : public QObject {
   void everyWindowLooksRight() {
     QFETCH(int, window);
     Looker look;
-    kWindows[window].open(look);
+    kWindows[window].open([&](QWidget* shown, const QString& picture) { look(shown, picture); });
     QVERIFY2(look.problems.isEmpty(), qPrintable(QString::number(look.problems.size()) + " problems"));
   }
 };

@@ -1,7 +1,8 @@
 // The main window's tabs, panels and splitter bars as a user meets them:
 // switching tabs by the menu's keys, showing the list-file frames with the
-// window's height, dragging the four bars, resizing the window, and the
-// layout looked at on both tabs (pictures on request).
+// window's height, dragging the four bars (to their limits too), resizing
+// the window (along paths of small steps too), and the layout looked at on
+// both tabs (pictures on request).
 #include <QAction>
 #include <QScreen>
 #include <QSignalSpy>
@@ -16,12 +17,12 @@
 #include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 #include "support/program_test_main.h"
+#include "support/resize_paths.h"
+#include "support/splitter_drag.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
-using tenvik::testing::CaptureWindow;
-using tenvik::testing::LayoutProblems;
-using tenvik::testing::MainWindowFixture;
+using namespace tenvik::testing;
 
 namespace {
 
@@ -40,6 +41,26 @@ void Drag(QWidget* window, QWidget* grip, QPoint delta, Qt::MouseButton button =
 }
 
 void Keys(QWidget* window, const char* keys) { QTest::keySequence(window, QKeySequence(keys)); }
+
+// The layout problems of both tabs, each line naming its tab.
+QStringList ProblemsOnBothTabs(MainWindowFixture& w) {
+  QStringList problems;
+  const int tab = w->ui.SSTab->Tab();
+  for (int shown : {0, 1}) {
+    w->ui.SSTab->SetTab(shown);
+    for (const QString& problem : LayoutProblems(&w.window())) {
+      problems << QStringLiteral("tab %1: %2").arg(shown).arg(problem);
+    }
+  }
+  w->ui.SSTab->SetTab(tab);
+  return problems;
+}
+
+QList<QSize> Rounds(int rounds, QSize larger) {
+  QList<QSize> path;
+  for (int round = 0; round < rounds; ++round) path << larger << StepsBetween(larger, QSize(0, 0));
+  return path;
+}
 
 }  // namespace
 
@@ -153,18 +174,19 @@ class MainWindowLayoutTest : public QObject {
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
   }
 
-  // The pointer keeps its margins from the container's edges: 3350 twips
-  // from the tab control's left edge, 3000 twips from fraContent's bottom.
+  // The bar keeps its margins from the container's edges, however its grip
+  // was taken: 3350 twips from the tab control's left edge, 3000 twips from
+  // fraContent's bottom.
   void theBarsKeepTheirMargins() {
     MainWindowFixture w;
     QWidget* v1 = w->ui.picSplitV1;
-    const int v1_start = v1->mapTo(w->ui.SSTab, v1->rect().center()).x();
+    const int v1_start = v1->mapTo(w->ui.SSTab, QPoint(0, 0)).x();
     const int tree_width = w->ui.fraTree->width();
     Drag(&w.window(), v1, QPoint(-200, 0));
     QCOMPARE(w->ui.fraTree->width(), tree_width + TwipsToPixels(3350) - v1_start);
 
     QWidget* h1 = w->ui.picSplitH1;
-    const int h1_start = h1->mapTo(w->ui.fraContent, h1->rect().center()).y();
+    const int h1_start = h1->mapTo(w->ui.fraContent, QPoint(0, 0)).y();
     const int folder_height = w->ui.fraFolder->height();
     Drag(&w.window(), h1, QPoint(0, 250));
     const int lowest = w->ui.fraContent->height() - TwipsToPixels(3000);
@@ -193,6 +215,123 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(w->ui.fraFiles->geometry(), files.adjusted(0, 20, 40, 40));
     QCOMPARE(w->ui.picSplitV1->geometry().left(), w->ui.fraTree->geometry().right() + 1);
     const QStringList problems = LayoutProblems(&w.window());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  }
+
+  // The layout depends on the window's size only: a path of small resizes
+  // ends where one resize to the same size ends, and nothing drifts out of
+  // proportion on the way (a third or half of a 1-pixel step is kept).
+  void anyPathGivesOneLayout_data() {
+    QTest::addColumn<QList<QSize>>("changes");  // from the least size
+    QTest::addColumn<QString>("setup");
+    const QSize none(0, 0);
+    const QSize larger(100, 100);
+    QTest::newRow("1 px a hundred times, then back at once")
+        << StepsBetween(none, larger) + QList<QSize>{none} << "";
+    QTest::newRow("1 px ninety times in width, then back at once")
+        << StepsBetween(none, QSize(90, 0)) + QList<QSize>{none} << "";
+    QTest::newRow("1 px a hundred times") << StepsBetween(none, larger) << "";
+    QTest::newRow("at once, then back 1 px at a time, four rounds")
+        << Rounds(4, QSize(150, 120)) << "";
+    QTest::newRow("1 px a hundred times, with the list-file frames")
+        << StepsBetween(none, larger) << "frames";
+    QTest::newRow("1 px a hundred times, after dragging the bars")
+        << StepsBetween(none, larger) << "dragged";
+  }
+
+  void anyPathGivesOneLayout() {
+    QFETCH(QList<QSize>, changes);
+    QFETCH(QString, setup);
+    // Each bar dragged a little, through its own tab.
+    auto prepare = [&](MainWindowFixture& w) {
+      if (setup == "frames") w->MenuItem("M_ToolsIOFiles")->trigger();
+      if (setup != "dragged") return;
+      Drag(&w.window(), w->ui.picSplitV1, QPoint(-25, 0));
+      Drag(&w.window(), w->ui.picSplitH1, QPoint(0, 17));
+      w->ui.SSTab->SetTab(1);
+      Drag(&w.window(), w->ui.picSplitH2, QPoint(0, 7));
+      Drag(&w.window(), w->ui.picSplitV2, QPoint(31, 0));
+      w->ui.SSTab->SetTab(0);
+    };
+    ControlPlaces walked;
+    QSize end;
+    {
+      MainWindowFixture w;
+      prepare(w);
+      const QSize least = w->size();
+      QList<QSize> path;
+      for (const QSize& change : changes) path << least + change;
+      QString refused;
+      QVERIFY2(WalkPath(&w.window(), path, &refused), qPrintable(refused));
+      walked = PlacesOf(&w.window());
+      end = w->size();
+      const QStringList problems = ProblemsOnBothTabs(w);
+      QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    }
+    MainWindowFixture w;
+    prepare(w);
+    QVERIFY(ResizeNow(&w.window(), end));
+    const QStringList moved = PlaceDifferences(walked, PlacesOf(&w.window()));
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join("; ")));
+  }
+
+  // Each bar dragged as far as it goes either way keeps every control of
+  // its panels whole and inside its frame: at the window's least size, and
+  // in a larger window that then shrinks (pulling the bar back within its
+  // margins); the bar between the block and its replacement with the tag
+  // boxes too, the one between strings and blocks with the list-file
+  // frames shown.
+  void everyBarAtItsLimits_data() {
+    QTest::addColumn<QString>("grip");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("sideways");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("shrunk");
+    QTest::addColumn<QString>("setup");
+    struct Bar {
+      const char* grip;
+      int tab;
+      bool sideways;
+      const char* setup;
+    };
+    const Bar bars[] = {{"picSplitV1", 0, true, ""},  {"picSplitH1", 0, false, ""},
+                        {"picSplitH2", 1, false, ""}, {"picSplitH2", 1, false, "frames"},
+                        {"picSplitV2", 1, true, ""},  {"picSplitV2", 1, true, "tags"}};
+    for (const Bar& bar : bars) {
+      for (BarEnd end : {BarEnd::kStart, BarEnd::kEnd}) {
+        for (bool shrunk : {false, true}) {
+          QTest::addRow("%s %s%s%s%s", bar.grip, end == BarEnd::kStart ? "to its start" : "to its end",
+                        shrunk ? ", then the window shrinks" : "", *bar.setup ? ", with " : "", bar.setup)
+              << QString::fromLatin1(bar.grip) << bar.tab << bar.sideways << int(end) << shrunk
+              << QString::fromLatin1(bar.setup);
+        }
+      }
+    }
+  }
+
+  void everyBarAtItsLimits() {
+    QFETCH(QString, grip);
+    QFETCH(int, tab);
+    QFETCH(bool, sideways);
+    QFETCH(int, end);
+    QFETCH(bool, shrunk);
+    QFETCH(QString, setup);
+    MainWindowFixture w;
+    if (setup == "frames") w->MenuItem("M_ToolsIOFiles")->trigger();
+    if (setup == "tags") w->ui.chkBlockUseTags->setChecked(true);
+    w->ui.SSTab->SetTab(tab);
+    auto* bar = w->findChild<QWidget*>(grip);
+    const QSize least = w->size();
+    if (shrunk) QVERIFY(ResizeNow(&w.window(), least + QSize(300, 200)));
+    DragBarToItsLimit(&w.window(), bar, sideways, BarEnd(end));
+    const QRect at_limit = bar->geometry();
+    DragBarToItsLimit(&w.window(), bar, sideways, BarEnd(end));
+    QCOMPARE(bar->geometry(), at_limit);  // it goes no further
+    if (shrunk) QVERIFY(WalkPath(&w.window(), StepsBetween(w->size(), least, 10)));
+    const QStringList problems = LayoutProblems(&w.window());
+    const QString picture = "frmMain-" + grip + (end == int(BarEnd::kStart) ? "-start" : "-end") +
+                            (shrunk ? "-shrunk" : "") + (setup.isEmpty() ? "" : "-" + setup);
+    CaptureWindow(&w.window(), qPrintable(picture));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
   }
 
