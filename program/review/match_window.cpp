@@ -86,6 +86,7 @@ bool MatchWindow::InitSplitterObj() {
     m_splitter->Add_left(c_.fraMatch);
     m_splitter->Add_Right(c_.fraView);
     m_splitter->AttachMouse();
+    m_splitter->SettleWithinMargins();
     return true;
   });
 }

@@ -159,6 +159,7 @@ bool ResultsWindow::InitSplitterObj() {
     splitter_->Add_Top(FraResults_);
     splitter_->Add_Bottom(fraResult2_);
     splitter_->AttachMouse();
+    splitter_->SettleWithinMargins();
     return true;
   });
 }

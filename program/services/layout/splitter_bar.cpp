@@ -198,6 +198,13 @@ void SplitterBar::adjust_splitter() {
   });
 }
 
+void SplitterBar::SettleWithinMargins() {
+  adjust_splitter();
+  correcting_ = false;  // a move of the bar's own, kept as the user's
+  Resize();
+  set_stop();
+}
+
 void SplitterBar::AttachMouse() {
   if (bar_ != nullptr && bar_->Ctrl != nullptr) {
     bar_->Ctrl->installEventFilter(this);

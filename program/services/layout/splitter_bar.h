@@ -64,6 +64,11 @@ class SplitterBar : public QObject {
   // towards where the user put it; the owner's Resize then applies it.
   void adjust_splitter();
 
+  // Brings the bar within its margins now and makes that place its own,
+  // as if the user had put it there: for a window whose design leaves the
+  // bar outside them, so that growing the window does not undo the pull.
+  void SettleWithinMargins();
+
   // The bar's mouse handling: a left-button press on the bar starts a
   // drag, moves with the left button held follow it, the release applies
   // it (Resize, then set_stop). Other buttons do nothing.

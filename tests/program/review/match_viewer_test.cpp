@@ -254,8 +254,9 @@ class MatchViewerTest : public QObject {
   }
 
   // The grip between the panels moves the border by the distance dragged,
-  // the pointer held within its margins (4250 twips from the left of
-  // fraBack, 6900 from its right); only the left button drags.
+  // the bar held within its margins (4250 twips from the left of fraBack,
+  // 6900 from its right) however its grip was taken; only the left button
+  // drags.
   void theSplitterMovesThePanels() {
     ReviewFixture review;
     review.folder.Write("a.txt", "alpha");
@@ -284,8 +285,7 @@ class MatchViewerTest : public QObject {
       drag(40, Qt::LeftButton);
       drag(40, Qt::RightButton);
       drag(-200, Qt::LeftButton);
-      // Where the pointer held the grip: its middle.
-      moves << QString::number(c.picSplitV1->geometry().center().x());
+      moves << QString::number(c.picSplitV1->x());
     });
     answers.Press(kViewer, "comSkipFile");
     review.Find();
