@@ -27,12 +27,6 @@ const ResizableWindow kWindows[] = {
 };
 
 // Paths of sizes as changes from the window's least size.
-QList<QSize> Rounds(int rounds, QSize larger) {
-  QList<QSize> path;
-  for (int round = 0; round < rounds; ++round) path << larger << StepsBetween(larger, QSize(0, 0));
-  return path;
-}
-
 void AddPathRows() {
   const QSize none(0, 0);
   const QSize larger(100, 100);
@@ -43,7 +37,7 @@ void AddPathRows() {
   const Path paths[] = {
       {"1 px a hundred times, then back at once", StepsBetween(none, larger) + QList<QSize>{none}},
       {"1 px a hundred times", StepsBetween(none, larger)},
-      {"at once, then back 1 px at a time, four rounds", Rounds(4, QSize(120, 90))},
+      {"at once, then back 1 px at a time, four rounds", GrowAtOnceShrinkSlowly(none, QSize(120, 90), 4)},
   };
   for (int window = 0; window < int(std::size(kWindows)); ++window) {
     for (const Path& path : paths) {

@@ -12,6 +12,7 @@
 #include "support/test_program.h"
 
 using namespace tenvik::program;
+using tenvik::testing::GrowAtOnceShrinkSlowly;
 using tenvik::testing::PlaceDifferences;
 using tenvik::testing::PlacesOf;
 using tenvik::testing::StepsBetween;
@@ -155,9 +156,8 @@ class ResizerTest : public QObject {
         << StepsBetween(start, larger) + QList<QSize>{start};
     QTest::newRow("1 px at a time") << StepsBetween(start, larger);
     QTest::newRow("1 px at a time, in width only") << StepsBetween(start, QSize(490, 300));
-    QList<QSize> rounds;
-    for (int round = 0; round < 4; ++round) rounds << larger << StepsBetween(larger, start);
-    QTest::newRow("at once, then back 1 px at a time, four rounds") << rounds;
+    QTest::newRow("at once, then back 1 px at a time, four rounds")
+        << GrowAtOnceShrinkSlowly(start, larger, 4);
     QTest::newRow("3 px at a time, then back 2 px at a time")
         << StepsBetween(start, QSize(431, 361), 3) + StepsBetween(QSize(431, 361), QSize(409, 301), 2);
   }

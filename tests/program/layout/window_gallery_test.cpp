@@ -1,7 +1,8 @@
 // Every window of the program besides the main window (main_window_layout_test
 // looks at that one), opened the way its command opens it over small fixture
-// data (the resizable ones by layout/window_openers.h), and looked at: no cut caption, no overlapping controls, nothing
-// outside its window (support/layout_check.h). With TENVIK_CAPTURE_DIR set
+// data (the resizable ones through layout/window_openers.h), and looked at:
+// no cut caption, no overlapping controls, nothing outside its window
+// (support/layout_check.h). With TENVIK_CAPTURE_DIR set
 // (scripts/capture_windows.sh), each window's picture is saved there as
 // <window>.png, to be looked at by a person.
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include "dialogs/options_window.h"
 #include "dialogs/save_window.h"
 #include "dialogs/splash_window.h"
+#include "layout/window_openers.h"
 #include "services/file_dialog/show_dialog.h"
 #include "services/messages/display_message.h"
 #include "services/progress/chronometer.h"
@@ -34,7 +36,6 @@
 #include "support/program_test_main.h"
 #include "support/test_program.h"
 #include "support/window_capture.h"
-#include "layout/window_openers.h"
 
 using namespace tenvik::program;
 using namespace tenvik::testing;
@@ -59,8 +60,8 @@ class Looker {
 
 // The modal window `name` opened by `open`, looked at once shown, then
 // closed by its button `close` (its close box when empty).
-void LookAtModal(const WindowVisit& look, const QString& name, const QString& picture, const QString& close,
-                 const std::function<void()>& open) {
+void LookAtModal(const WindowVisit& look, const QString& name, const QString& picture,
+                 const QString& close, const std::function<void()>& open) {
   ModalAnswerer answers;
   answers.Do(name, [&](QWidget* window) { look(window, picture); });
   if (close.isEmpty()) {

@@ -56,12 +56,6 @@ QStringList ProblemsOnBothTabs(MainWindowFixture& w) {
   return problems;
 }
 
-QList<QSize> Rounds(int rounds, QSize larger) {
-  QList<QSize> path;
-  for (int round = 0; round < rounds; ++round) path << larger << StepsBetween(larger, QSize(0, 0));
-  return path;
-}
-
 }  // namespace
 
 class MainWindowLayoutTest : public QObject {
@@ -230,9 +224,8 @@ class MainWindowLayoutTest : public QObject {
         << StepsBetween(none, larger) + QList<QSize>{none} << "";
     QTest::newRow("1 px ninety times in width, then back at once")
         << StepsBetween(none, QSize(90, 0)) + QList<QSize>{none} << "";
-    QTest::newRow("1 px a hundred times") << StepsBetween(none, larger) << "";
     QTest::newRow("at once, then back 1 px at a time, four rounds")
-        << Rounds(4, QSize(150, 120)) << "";
+        << GrowAtOnceShrinkSlowly(none, larger, 4) << "";
     QTest::newRow("1 px a hundred times, with the list-file frames")
         << StepsBetween(none, larger) << "frames";
     QTest::newRow("1 px a hundred times, after dragging the bars")

@@ -73,6 +73,12 @@ QList<QSize> StepsBetween(QSize from, QSize to, int step) {
   return sizes;
 }
 
+QList<QSize> GrowAtOnceShrinkSlowly(QSize from, QSize to, int rounds) {
+  QList<QSize> sizes;
+  for (int round = 0; round < rounds; ++round) sizes << to << StepsBetween(to, from);
+  return sizes;
+}
+
 bool WalkPath(QWidget* window, const QList<QSize>& path, QString* failure) {
   for (const QSize& size : path) {
     if (!ResizeNow(window, size)) {

@@ -29,6 +29,9 @@ bool ResizeNow(QWidget* window, QSize size);
 // each direction, ending with `to`.
 QList<QSize> StepsBetween(QSize from, QSize to, int step = 1);
 
+// `rounds` times: to `to` in one step, then back to `from` 1 pixel at a time.
+QList<QSize> GrowAtOnceShrinkSlowly(QSize from, QSize to, int rounds);
+
 // Walks `window` through `path`, one resize event per size; false, with
 // the size that was refused in `failure`, when a size is not taken.
 bool WalkPath(QWidget* window, const QList<QSize>& path, QString* failure = nullptr);
