@@ -4,6 +4,7 @@
 // the window (along paths of small steps too), and the layout looked at on
 // both tabs (pictures on request).
 #include <QAction>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -258,6 +259,10 @@ class MainWindowLayoutTest : public QObject {
       QVERIFY2(WalkPath(&w.window(), path, &refused), qPrintable(refused));
       walked = PlacesOf(&w.window());
       end = w->size();
+      const QString picture =
+          QStringLiteral("frmMain-path-") +
+          QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
+      CaptureWindow(&w.window(), qPrintable(picture));
       const QStringList problems = ProblemsOnBothTabs(w);
       QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     }
