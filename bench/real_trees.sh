@@ -13,6 +13,7 @@ build_real_trees() {
   local work=$1 needle=$2
   local texts=$work/texts.list
   echo "building real trees in $work" >&2
+  mkdir -p "$work"
   find /usr/include /usr/share -type f -size -2M -print0 2>/dev/null |
     xargs -0 grep -IlZ --no-messages '' 2>/dev/null >"$texts" || true
   local copy
@@ -21,14 +22,15 @@ build_real_trees() {
     tar --null -T "$texts" -cf - 2>/dev/null | tar -xf - -C "$work/r1/$copy"
   done
   # Every nth file of r1, so that r2 mixes its folders and sizes as r1 does.
+  # head ends the pipes early on purpose: that is not a failure.
   local r1_files
   r1_files=$(find "$work/r1" -type f | wc -l)
   mkdir -p "$work/r2"
-  (cd "$work/r1" && find . -type f -print0 |
-    awk -v RS='\0' -v ORS='\0' -v every=$((r1_files / 20000 + 1)) 'NR % every == 0' |
+  (set +o pipefail && cd "$work/r1" && find . -type f -print0 |
+    sed -z -n "0~$((r1_files / 20000))p" |
     head -z -n 20000 | tar --null -T - -cf - | tar -xf - -C "$work/r2")
   mkdir -p "$work/r3"
-  (cd / && find usr/include -type f -print0 | head -z -n 2000 | tar --null -T - -cf - |
+  (set +o pipefail && cd / && find usr/include -type f -print0 | head -z -n 2000 | tar --null -T - -cf - |
     tar -xf - -C "$work/r3")
   sync
   local tree
