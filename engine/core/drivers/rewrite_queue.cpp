@@ -1,5 +1,8 @@
 #include "drivers/rewrite_queue.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "bridge/error_log.h"
@@ -18,6 +21,21 @@ constexpr size_t kBatchFiles = 32;
 // Files and tellings waiting: a batch committing, the next one filling,
 // and the files told without a rewrite between them.
 constexpr size_t kMostWaiting = 4 * kBatchFiles;
+// Descriptors a file holds while it waits: its temporary, the original
+// checked, its safe copy.
+constexpr size_t kDescriptorsPerFile = 3;
+
+// As many files as may wait with a quarter of the process's descriptors,
+// at most kMostWaiting: under a low limit the run commits sooner rather
+// than fail files for want of a descriptor.
+size_t MostWaiting() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kMostWaiting;
+  }
+  const size_t files = static_cast<size_t>(limit.rlim_cur) / 4 / kDescriptorsPerFile;
+  return std::clamp<size_t>(files, 1, kMostWaiting);
+}
 
 }  // namespace
 
@@ -25,6 +43,7 @@ RewriteQueue::RewriteQueue(DriverRun& run, RunOutput& output, bool overlap)
     : run_(run),
       direct_(output),
       overlap_(overlap && writers::FlushThreads() > 0),
+      most_waiting_(MostWaiting()),
       batches_(run.parts().undo, list_lines_, change_notes_,
                overlap_ ? writers::FlushThreads() : 0) {
   if (overlap_) SetRecordGate(&RewriteQueue::Gate, this);
@@ -53,7 +72,7 @@ void RewriteQueue::Add(std::shared_ptr<UndoStore::StagedCopy> copy,
   std::shared_future<writers::Commit> commit = batches_.Add(std::move(copy), std::move(rewrite));
   in_flight_.push_back(InFlight{[tell = std::move(tell), commit] { tell(commit.get()); }, commit,
                                 before, after});
-  if (batches_.open_files() >= kBatchFiles) batches_.Submit();
+  if (batches_.open_files() >= std::min(kBatchFiles, most_waiting_)) batches_.Submit();
   Bound();
 }
 
@@ -74,7 +93,7 @@ void RewriteQueue::InTurn(std::function<void()> tell) {
 }
 
 void RewriteQueue::Bound() {
-  while (in_flight_.size() > kMostWaiting) TellOldest();
+  while (in_flight_.size() > most_waiting_) TellOldest();
 }
 
 void RewriteQueue::BeforeLoad(const std::string& path) {

@@ -105,6 +105,7 @@ class RewriteQueue {
   RunOutput& direct_;
   OrderedOutput ordered_{*this};
   const bool overlap_;
+  const size_t most_waiting_;  // files and tellings in flight at most
   std::deque<InFlight> in_flight_;
   bool telling_ = false;
   writers::GroupedAppend list_lines_;  // the undo list's

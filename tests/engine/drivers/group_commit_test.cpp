@@ -4,6 +4,7 @@
 // whole safe copy, and Undo gives back every file byte for byte; a flush
 // that fails fails exactly the files it covered.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <functional>
@@ -242,6 +243,26 @@ TEST_F(FailedBatchFlush, TheUndoListFlushFailsItsBatchAlone) {
   EXPECT_LT(errors.size(), static_cast<size_t>(kFiles));
   EXPECT_EQ(CheckEveryFileOldOrNewAndListed(), kFiles - static_cast<int>(errors.size()));
   EXPECT_EQ(Listed().size(), kFiles - errors.size());
+}
+
+// Under a low limit of open files, fewer files wait to be committed
+// together: the run needs no more descriptors than the limit leaves.
+TEST_F(FailedBatchFlush, ALowLimitOfOpenFilesCommitsSoonerAndFailsNoFile) {
+  size_t open = 0;
+  for ([[maybe_unused]] const auto& fd : fs::directory_iterator("/proc/self/fd")) ++open;
+  struct rlimit previous {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+  struct rlimit low = previous;
+  low.rlim_cur = open + kFiles;  // fewer than three for each of the files
+  int32_t answer = 0;
+  {
+    writers::ScopedFlushThreads flushes(kFlushThreads);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    answer = Replace();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &previous), 0);
+  }
+  EXPECT_EQ(answer, 2 * kFiles) << ErrorLogText();
+  EXPECT_EQ(CheckEveryFileOldOrNewAndListed(), kFiles);
 }
 
 }  // namespace
