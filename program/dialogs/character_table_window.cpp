@@ -19,6 +19,7 @@
 #include "services/messages/center_form.h"
 #include "services/windows/dialog_font.h"
 #include "services/windows/key_preview.h"
+#include "services/windows/screen_area.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -182,20 +183,15 @@ void CharacterTableWindow::UnloadSteps() {
 }
 
 // "More >>" widens by 4520 twips, pulled left when it would leave the
-// screen; "Less <<" narrows and keeps the left edge.
+// screen's available area; "Less <<" narrows and keeps the left edge.
 void CharacterTableWindow::comMore_Click() {
   RunTrapped({kModule, "comMore_Click"}, [&] {
     const QScreen* screen = ScreenOf(this);
     const int change = TwipsToPixels(kWidthChange, screen);
     if (more_->text() == kMore) {
       more_->setText(kLess);
-      const QRect frame = frameGeometry();
-      const int outer_width = frame.width() + change;
-      const int screen_right = screen != nullptr ? screen->geometry().right() + 1 : 0;
-      if (screen != nullptr && frame.left() + outer_width > screen_right) {
-        move(screen_right - outer_width, frame.top());
-      }
       setFixedWidth(width() + change);
+      KeepOnScreen(this);
       printable_frame_->show();
     } else if (more_->text() == kLess) {
       more_->setText(kMore);
