@@ -117,7 +117,8 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
                              QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper());
       SetGeometryTwips(hexes_[code], left + kHexLeft, top, kHexWidth, kRowHeight);
       keywords_[code] = NewCell(frame, "labKeyword", code, table[code].Keyword);
-      keywords_[code]->setFont(FixedFont(9));
+      // Fixed pitch lines the carets up; the window's one size keeps the table even.
+      keywords_[code]->setFont(FixedFont(font().pointSizeF()));
       SetGeometryTwips(keywords_[code], left + kKeywordLeft, top, kKeywordWidth, kRowHeight);
       if (control) {
         descriptions_[code] = NewCell(frame, "labDescription", code, table[code].Description);
