@@ -4,6 +4,7 @@
 // by side (offscreen, frames on); 960x540 is 1920x1080 at a scale factor
 // of 2.
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -13,11 +14,16 @@
 #include "dialogs/properties_window.h"
 #include "dialogs/statistics_window.h"
 #include "main_window/main_window.h"
+#include "review/results_window.h"
+#include "review/undo_window.h"
 #include "services/application.h"
+#include "services/errors/data_folder.h"
 #include "services/settings/settings.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
 #include "support/program_test_main.h"
+#include "support/review_test_owner.h"
+#include "support/test_program.h"
 
 using namespace tenvik::program;
 using namespace tenvik::testing;
@@ -97,6 +103,47 @@ void CharacterTableOn(QScreen* screen, const std::function<void(QWidget*)>& chec
   delete window;
 }
 
+// The review windows over a run of the real engine, their owner on `screen`.
+struct Run {
+  TestProgram program;
+  FixtureFolder folder;
+  ReviewTestOwner owner{program.engine()};
+  explicit Run(QScreen* screen) {
+    const QRect area = screen->availableGeometry();
+    owner.window.setGeometry(QRect(area.topLeft() + QPoint(40, 60), QSize(600, 400)));
+    owner.window.show();
+    Engine& engine = program.engine();
+    engine.SetUndoFile(UndoListPath());
+    for (const char* name : {"a.txt", "sub/b.txt"}) folder.Write(name, "alpha\n");
+    engine.FindFiles(ScanList, "1" + folder.pathBytes() + "/*.txt", ColumnFlags{});
+    engine.SetState(ScanList, -1, 1);
+    engine.AddStringPair("alpha", "omega");
+    engine.SetState(StringPairList, -1, 1);
+  }
+};
+
+void ResultsOn(QScreen* screen, const std::function<void(QWidget*)>& check) {
+  Run run(screen);
+  FindOptions options;
+  options.reportFile = run.folder.File("run.rep");
+  const int32_t result = run.program.engine().FindString(options);
+  ResultsWindow window(run.program.app());
+  QVERIFY(window.Initialize(&run.owner, result, options.reportFile));
+  window.show();
+  check(&window);
+}
+
+void UndoOn(QScreen* screen, const std::function<void(QWidget*)>& check) {
+  Run run(screen);
+  ReplaceOptions options;
+  options.undo = true;
+  run.program.engine().ReplaceString(options);
+  QPointer<UndoWindow> window = OpenUndoWindow(run.program.app(), &run.owner);
+  check(window);
+  if (window != nullptr) window->Unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct Window {
   const char* name;
   Opener open;
@@ -108,6 +155,8 @@ const Window kWindows[] = {
     {"statistics", StatisticsOn},
     {"character table", [](QScreen* s, const auto& check) { CharacterTableOn(s, check, false); }},
     {"character table, more", [](QScreen* s, const auto& check) { CharacterTableOn(s, check, true); }},
+    {"results", ResultsOn},
+    {"undo", UndoOn},
 };
 
 }  // namespace
