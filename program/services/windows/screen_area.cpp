@@ -38,7 +38,9 @@ QRect AvailableArea(const QWidget* window) {
   // window may still name the screen it was made on); one grown wider stays
   // on that screen.
   const QScreen* screen = nullptr;
-  if (window != nullptr && window->isVisible()) screen = QGuiApplication::screenAt(window->frameGeometry().topLeft());
+  if (window != nullptr && window->isVisible()) {
+    screen = QGuiApplication::screenAt(window->frameGeometry().topLeft());
+  }
   if (screen == nullptr) screen = ScreenOf(window);
   return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
@@ -63,8 +65,10 @@ QSize FrameSizeAt(const QWidget* window, QSize size) {
 }
 
 QPoint KeptInside(QPoint top_left, QSize frame, const QRect& area) {
-  const int x = std::max(std::min(top_left.x(), area.left() + area.width() - frame.width()), area.left());
-  const int y = std::max(std::min(top_left.y(), area.top() + area.height() - frame.height()), area.top());
+  const int x =
+      std::max(std::min(top_left.x(), area.left() + area.width() - frame.width()), area.left());
+  const int y =
+      std::max(std::min(top_left.y(), area.top() + area.height() - frame.height()), area.top());
   return {x, y};
 }
 
@@ -75,7 +79,8 @@ QSize SizeOnScreen(const QWidget* window, QSize size) {
 }
 
 void KeepOnScreen(QWidget* window) {
-  if (window == nullptr || window->isMinimized() || window->isMaximized() || window->isFullScreen()) {
+  if (window == nullptr || window->isMinimized() || window->isMaximized() ||
+      window->isFullScreen()) {
     return;
   }
   const QRect frame(window->pos(), FrameSizeAt(window, window->size()));

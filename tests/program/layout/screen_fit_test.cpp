@@ -30,8 +30,8 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QList<QRect> kScreens = {QRect(0, 0, 1024, 768), QRect(1024, 0, 1366, 768), QRect(2390, 0, 960, 540),
-                               QRect(3350, 0, 1920, 1080)};
+const QList<QRect> kScreens = {QRect(0, 0, 1024, 768), QRect(1024, 0, 1366, 768),
+                               QRect(2390, 0, 960, 540), QRect(3350, 0, 1920, 1080)};
 
 QScreen* ScreenNamed(const QString& name) {
   for (QScreen* screen : QGuiApplication::screens()) {
@@ -90,7 +90,8 @@ void PropertiesOn(QScreen* screen, const std::function<void(QWidget*)>& check) {
 
 void StatisticsOn(QScreen* screen, const std::function<void(QWidget*)>& check) {
   Owner owner(screen);
-  StatisticsWindow* window = StatisticsWindow::Display(&owner.window, "/home/user/counted.txt", 26, 5, 2);
+  StatisticsWindow* window =
+      StatisticsWindow::Display(&owner.window, "/home/user/counted.txt", 26, 5, 2);
   check(window);
   delete window;
 }
@@ -154,7 +155,8 @@ const Window kWindows[] = {
     {"properties", PropertiesOn},
     {"statistics", StatisticsOn},
     {"character table", [](QScreen* s, const auto& check) { CharacterTableOn(s, check, false); }},
-    {"character table, more", [](QScreen* s, const auto& check) { CharacterTableOn(s, check, true); }},
+    {"character table, more",
+     [](QScreen* s, const auto& check) { CharacterTableOn(s, check, true); }},
     {"results", ResultsOn},
     {"undo", UndoOn},
 };
@@ -195,14 +197,17 @@ class ScreenFitTest : public QObject {
       const QSize outer = opened->size().grownBy(frame);
       const bool fixed = opened->minimumSize() == opened->maximumSize();
       if (fixed && (outer.width() > area.width() || outer.height() > area.height())) {
-        QVERIFY2(area.contains(opened->frameGeometry().topLeft()), qPrintable(Describe(opened->frameGeometry())));
+        QVERIFY2(area.contains(opened->frameGeometry().topLeft()),
+                 qPrintable(Describe(opened->frameGeometry())));
         return;
       }
       QVERIFY2(area.contains(opened->frameGeometry()),
                qPrintable(Describe(opened->frameGeometry()) + " outside " + Describe(area)));
       const QSize least_outer = opened->minimumSize().grownBy(frame);
       QVERIFY2(least_outer.width() <= area.width() && least_outer.height() <= area.height(),
-               qPrintable(QStringLiteral("least size %1x%2").arg(opened->minimumWidth()).arg(opened->minimumHeight())));
+               qPrintable(QStringLiteral("least size %1x%2")
+                              .arg(opened->minimumWidth())
+                              .arg(opened->minimumHeight())));
       // As small as the screen allows, it stays so (the resizer does not
       // enlarge it back).
       const QSize least = opened->size().boundedTo(area.size().shrunkBy(frame));
@@ -217,7 +222,9 @@ class ScreenFitTest : public QObject {
   // every screen the character table fits).
   void toolWindowsDoNotCoverEachOther_data() {
     QTest::addColumn<QString>("screen");
-    for (const char* screen : {"1024x768", "1366x768", "1920x1080"}) QTest::newRow(screen) << screen;
+    for (const char* screen : {"1024x768", "1366x768", "1920x1080"}) {
+      QTest::newRow(screen) << screen;
+    }
   }
 
   void toolWindowsDoNotCoverEachOther() {
@@ -231,10 +238,12 @@ class ScreenFitTest : public QObject {
     std::unique_ptr<CharacterTableWindow> table(CharacterTableWindow::Display(&owner.window));
     QVERIFY(QTest::qWaitForWindowExposed(table.get()));
     const QRect area = on->availableGeometry();
-    QVERIFY2(area.contains(statistics->frameGeometry()), qPrintable(Describe(statistics->frameGeometry())));
+    QVERIFY2(area.contains(statistics->frameGeometry()),
+             qPrintable(Describe(statistics->frameGeometry())));
     QVERIFY2(area.contains(table->frameGeometry()), qPrintable(Describe(table->frameGeometry())));
     QVERIFY2(!table->frameGeometry().intersects(statistics->frameGeometry()),
-             qPrintable(Describe(table->frameGeometry()) + " covers " + Describe(statistics->frameGeometry())));
+             qPrintable(Describe(table->frameGeometry()) + " covers " +
+                        Describe(statistics->frameGeometry())));
   }
 };
 
