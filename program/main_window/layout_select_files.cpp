@@ -58,20 +58,21 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
   c.fraFolder = b.Frame(c.fraContent, {"fraFolder", {0, 0, 7665, 3960}, "0,0,1,1/2"},
                         QStringLiteral(" Content of folder(s) "));
   c.PicList = b.Picture(c.fraFolder, {"PicList", {120, 240, 7425, 3150}, "0,0,1,1"});
-  c.labListCnt = b.Label(c.fraFolder, {"labListCnt", {120, 3435, 1500, 225}, "0,1,0,0"},
+  // The counts have room for nine digits beside the buttons.
+  c.labListCnt = b.Label(c.fraFolder, {"labListCnt", {120, 3435, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 object(s)"));
-  c.labListSel = b.Label(c.fraFolder, {"labListSel", {120, 3660, 1500, 225}, "0,1,0,0"},
+  c.labListSel = b.Label(c.fraFolder, {"labListSel", {120, 3660, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 selected"));
   c.comListSelAll = b.Button(c.fraFolder,
-                             {"comListSelAll", {1680, 3465, 1140, 360}, "0,1,0,0",
+                             {"comListSelAll", {2100, 3465, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Select all files")},
                              QStringLiteral("Select All"));
   c.comListDesAll = b.Button(c.fraFolder,
-                             {"comListDesAll", {2880, 3465, 1290, 360}, "0,1,0,0",
+                             {"comListDesAll", {3300, 3465, 1290, 360}, "0,1,0,0",
                               QStringLiteral("Deselect all files")},
                              QStringLiteral("Deselect All"));
   c.comListInvAll = b.Button(c.fraFolder,
-                             {"comListInvAll", {4230, 3465, 1140, 360}, "0,1,0,0",
+                             {"comListInvAll", {4650, 3465, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Invert the current file selection")},
                              QStringLiteral("Invert All"));
   c.comListAdd = b.Button(c.fraFolder,
@@ -85,20 +86,20 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
   c.fraFiles = b.Frame(c.fraContent, {"fraFiles", {0, 4035, 7665, 3945}, "0,1/2,1,1/2"},
                        QStringLiteral(" Files to scan "));
   c.picFile = b.Picture(c.fraFiles, {"picFile", {120, 240, 7425, 3135}, "0,0,1,1"});
-  c.labFileCnt = b.Label(c.fraFiles, {"labFileCnt", {120, 3420, 1500, 225}, "0,1,0,0"},
+  c.labFileCnt = b.Label(c.fraFiles, {"labFileCnt", {120, 3420, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 object(s)"));
-  c.labFileSel = b.Label(c.fraFiles, {"labFileSel", {120, 3645, 1500, 225}, "0,1,0,0"},
+  c.labFileSel = b.Label(c.fraFiles, {"labFileSel", {120, 3645, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 selected"));
   c.comFileSelAll = b.Button(c.fraFiles,
-                             {"comFileSelAll", {1680, 3450, 1140, 360}, "0,1,0,0",
+                             {"comFileSelAll", {2100, 3450, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Select all files to scan")},
                              QStringLiteral("Select All"));
   c.comFileDesAll = b.Button(c.fraFiles,
-                             {"comFileDesAll", {2880, 3450, 1290, 360}, "0,1,0,0",
+                             {"comFileDesAll", {3300, 3450, 1290, 360}, "0,1,0,0",
                               QStringLiteral("Deselect all files to scan")},
                              QStringLiteral("Deselect All"));
   c.comFileInvAll = b.Button(c.fraFiles,
-                             {"comFileInvAll", {4230, 3450, 1140, 360}, "0,1,0,0",
+                             {"comFileInvAll", {4650, 3450, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Invert the current selection of files to scan")},
                              QStringLiteral("Invert All"));
   c.comFileRemSel = b.Button(

@@ -3,6 +3,7 @@
 // window's height, dragging the four bars, resizing the window, and the
 // layout looked at on both tabs (pictures on request).
 #include <QAction>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +11,7 @@
 
 #include "main_window/main_window.h"
 #include "services/layout/splitter_bar.h"
+#include "services/views/list_dependents.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/twips.h"
@@ -192,6 +194,38 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(w->ui.fraFolder->geometry(), folder.adjusted(0, 0, 40, 20));
     QCOMPARE(w->ui.fraFiles->geometry(), files.adjusted(0, 20, 40, 40));
     QCOMPARE(w->ui.picSplitV1->geometry().left(), w->ui.fraTree->geometry().right() + 1);
+    const QStringList problems = LayoutProblems(&w.window());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  }
+
+  // The count labels beside each list's buttons show nine digits whole,
+  // clear of the buttons.
+  void countsShowWhole_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("content of folder(s)") << 0 << "labListCnt" << "labListSel";
+    QTest::newRow("files to scan") << 0 << "labFileCnt" << "labFileSel";
+    QTest::newRow("string pairs") << 1 << "LabStringCnt" << "LabStringSel";
+  }
+
+  void countsShowWhole() {
+    QFETCH(int, tab);
+    QFETCH(QString, count);
+    QFETCH(QString, selected);
+    MainWindowFixture w;
+    w->ui.SSTab->SetTab(tab);
+    const int nine_digits = 999999999;
+    const std::pair<QString, QString> labels[] = {{count, CountText(nine_digits, QString(), "object(s)")},
+                                                  {selected, CountText(nine_digits, QString(), "selected")}};
+    for (const auto& [name, text] : labels) {
+      auto* label = w->findChild<QLabel*>(name);
+      QVERIFY2(label != nullptr, qPrintable(name));
+      WriteText(label, text);
+      const int needed = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(needed <= label->contentsRect().width(),
+               qPrintable(QStringLiteral("%1: \"%2\" needs %3 px of %4").arg(name, text).arg(needed).arg(label->contentsRect().width())));
+    }
     const QStringList problems = LayoutProblems(&w.window());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
   }
