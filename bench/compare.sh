@@ -18,6 +18,12 @@
 #   replace  the corpus: undo off and undo on / the fair peer, which rewrites
 #            only the files with matches (rg -l -F | xargs sed -i, then sync)
 #   dense    5,000,000 matches in a 5 MB file: engine / rg -c, and its memory
+#   real     trees of the machine's own text files (bench/real_trees.sh):
+#            FindString count-only with threads on r1 and /usr/include / rg -c -F
+#            with all threads (rg -j1 beside); a report run with threads / on one
+#            thread; ReplaceString on r2 and r3, undo off and on / the sync peer
+#            (rg -l -F | xargs sed -i, then sync) and the fsync-each peer (the
+#            same, then an fsync of every changed file and of each folder once)
 #
 # Environment: NEEDLE (default "unsigned long"), RARE (default "zqxj_absent"),
 # REPLACEMENT (default "unsigned_long_R"), CORPUS_MB (default 1100), RUNS
@@ -32,8 +38,10 @@ rare=${RARE:-zqxj_absent}
 replacement=${REPLACEMENT:-unsigned_long_R}
 corpus_mb=${CORPUS_MB:-1100}
 runs=${RUNS:-5}
-only=${ONLY:-large tree threads replace dense}
+only=${ONLY:-large tree threads replace dense real}
 file_kb=105
+# The replace peers' sed command: the needle and replacement as literals.
+sed_script="s/$(printf '%s' "$needle" | sed -e 's/[]\/$*.^[]/\\&/g')/$(printf '%s' "$replacement" | sed -e 's/[\/&]/\\&/g')/g"
 
 reader=$(realpath "$build_dir/bin/tenvik-read-floor")
 [[ -x $host && -x $reader ]] || { echo "tenvik-bench or tenvik-read-floor not found in $build_dir/bin: make bench first" >&2; exit 2; }
@@ -185,7 +193,6 @@ fi
 # --- replace ---------------------------------------------------------------------
 if wants replace; then
   echo "checking replaced files against sed's output" >&2
-  sed_script="s/$(printf '%s' "$needle" | sed -e 's/[]\/$*.^[]/\\&/g')/$(printf '%s' "$replacement" | sed -e 's/[\/&]/\\&/g')/g"
   cp -a "$corpus" "$work/by-engine"
   cp -a "$corpus" "$work/by-sed"
   $host ReplaceString --folder "$work/by-engine" --pattern '*.txt' --pair "$needle=$replacement" >/dev/null
@@ -227,4 +234,48 @@ if wants dense; then
     rg "$(rg_find "$work/dense" a -j1)"
   rss=$( { /usr/bin/time -f '%M' bash -c "$(engine_find "$work/dense" '*.txt' a)" >/dev/null; } 2>&1 | tail -1)
   echo "dense memory                        engine $((rss / 1024)) MB  (goal < 250 MB)"
+fi
+
+# --- real trees --------------------------------------------------------------------
+if wants real; then
+  source "$(dirname "$0")/real_trees.sh"
+  build_real_trees "$work/real" "$needle"
+  real=$work/real
+  find "$real/r1" -type f -print0 | xargs -0 cat -- >/dev/null
+  pairing "real find r1 threads" "<= 1.0" "" \
+    engine "$(engine_find "$real/r1" '*' "$needle")" \
+    rg-all "$(rg_find "$real/r1" "$needle" "")" \
+    rg-j1 "$(rg_find "$real/r1" "$needle" -j1)"
+  for find in "$rare" "$needle"; do
+    kind=$([[ $find == "$rare" ]] && echo rare || echo common)
+    pairing "real find include $kind threads" "<= 1.0" "" \
+      engine "$(engine_find /usr/include '*' "$find")" \
+      rg-all "$(rg_find /usr/include "$find" "")"
+  done
+  pairing "real report include threads" "<= 0.5" "" \
+    engine "$(engine_find /usr/include '*' "$needle") --report $(q "$work/threads.rep")" \
+    engine-1 "TENVIK_FIND_THREADS=0 $(engine_find /usr/include '*' "$needle") --report $(q "$work/one.rep")"
+  cmp -s "$work/threads.rep" "$work/one.rep" && echo "report files: equal with and without threads" ||
+    { echo "report files: DIFFER with and without threads"; exit 1; }
+
+  target=$work/target
+  undo=$work/undo/undo_list.txt
+  changed=$work/changed.list
+  for tree in r2 r3; do
+    prepare="rm -rf $(q "$target") $(q "$work/undo") && cp -a $(q "$real/$tree") $(q "$target") && sync"
+    engine_replace="$host ReplaceString --folder $(q "$target") --pattern '*' --pair $(q "$needle=$replacement")"
+    edit="cd $(q "$target") && rg -l -F -- $(q "$needle") . >$(q "$changed"); xargs -r -d '\n' sed -i $(q "$sed_script") <$(q "$changed")"
+    sync_peer="$edit && sync"
+    fsync_peer="$edit && xargs -r -d '\n' sync <$(q "$changed") && xargs -r -d '\n' dirname <$(q "$changed") | sort -u | xargs -r -d '\n' sync"
+    before=()
+    if [[ -n ${BEFORE:-} ]]; then
+      before_host=$(realpath "$BEFORE/bin/tenvik-bench")
+      before=(before "${engine_replace/#$host/$before_host}")
+    fi
+    pairing "real replace $tree undo off" "<= 1.3 sync, <= 1.0 fsync" "$prepare" \
+      engine "$engine_replace" sync-peer "$sync_peer" fsync-peer "$fsync_peer" "${before[@]}"
+    ((${#before[@]})) && before[1]+=" --undo --undo-file $(q "$undo")"
+    pairing "real replace $tree undo on" "<= 1.5 fsync" "$prepare" \
+      engine "$engine_replace --undo --undo-file $(q "$undo")" fsync-peer "$fsync_peer" "${before[@]}"
+  done
 fi

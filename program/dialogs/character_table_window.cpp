@@ -19,6 +19,7 @@
 #include "services/messages/center_form.h"
 #include "services/windows/dialog_font.h"
 #include "services/windows/key_preview.h"
+#include "services/windows/screen_area.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -116,7 +117,8 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
                              QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper());
       SetGeometryTwips(hexes_[code], left + kHexLeft, top, kHexWidth, kRowHeight);
       keywords_[code] = NewCell(frame, "labKeyword", code, table[code].Keyword);
-      keywords_[code]->setFont(FixedFont(9));
+      // Fixed pitch lines the carets up; the window's one size keeps the table even.
+      keywords_[code]->setFont(FixedFont(font().pointSizeF()));
       SetGeometryTwips(keywords_[code], left + kKeywordLeft, top, kKeywordWidth, kRowHeight);
       if (control) {
         descriptions_[code] = NewCell(frame, "labDescription", code, table[code].Description);
@@ -182,20 +184,15 @@ void CharacterTableWindow::UnloadSteps() {
 }
 
 // "More >>" widens by 4520 twips, pulled left when it would leave the
-// screen; "Less <<" narrows and keeps the left edge.
+// screen's available area; "Less <<" narrows and keeps the left edge.
 void CharacterTableWindow::comMore_Click() {
   RunTrapped({kModule, "comMore_Click"}, [&] {
     const QScreen* screen = ScreenOf(this);
     const int change = TwipsToPixels(kWidthChange, screen);
     if (more_->text() == kMore) {
       more_->setText(kLess);
-      const QRect frame = frameGeometry();
-      const int outer_width = frame.width() + change;
-      const int screen_right = screen != nullptr ? screen->geometry().right() + 1 : 0;
-      if (screen != nullptr && frame.left() + outer_width > screen_right) {
-        move(screen_right - outer_width, frame.top());
-      }
       setFixedWidth(width() + change);
+      KeepOnScreen(this);
       printable_frame_->show();
     } else if (more_->text() == kLess) {
       more_->setText(kMore);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "services/general/string_table.h"
 #include "services/application.h"
@@ -42,7 +43,6 @@ SplashWindow::SplashWindow() : ProgramDialog(QStringLiteral("frmSplash")) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
   setFont(DialogFont());
   ResizeTwips(this, 7200, 3840);
-  setFixedSize(size());
 
   frame_ = new QFrame(this);
   frame_->setObjectName(QStringLiteral("FraMain"));
@@ -103,12 +103,28 @@ SplashWindow::SplashWindow() : ProgramDialog(QStringLiteral("frmSplash")) {
   InstallUnloadKeys(this, kModule, true);
 
   RunTrapped({kModule, "Form_Load"}, [&] {
-    CenterForm(this, nullptr);
     version_->setText(GetVersion());
     title_->setText(RES(147));
     platform_->setText(RES(148));
     description_->setText(RES(149));
+    FitToTexts();
+    CenterForm(this, nullptr);
   });
+}
+
+// The description takes the lines its text needs, the check box and the
+// button stand below it (or below the logo where that is lower) and the
+// window ends under them: no empty band whatever the font's size.
+void SplashWindow::FitToTexts() {
+  const int gap = TwipsToPixels(240);
+  const int margin = TwipsToPixels(255);
+  description_->resize(description_->width(), description_->heightForWidth(description_->width()));
+  const int row_top = std::max(description_->geometry().bottom(), logo_->geometry().bottom()) + 1 + gap;
+  ok_->move(ok_->x(), row_top);
+  hide_->move(hide_->x(), row_top + (ok_->height() - hide_->height()) / 2);
+  const int height = ok_->geometry().bottom() + 1 + margin;
+  setFixedSize(width(), height);
+  frame_->resize(frame_->width(), height);
 }
 
 SplashWindow::~SplashWindow() { RunUnloadSteps(); }

@@ -42,6 +42,7 @@ class SplashWindow : public ProgramDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FitToTexts();
   void ComOk_Click();
   void TmrSplash_Timer();
   void ResetSequence();

@@ -72,15 +72,16 @@ void MainWindow::BuildFindReplaceTab(QWidget* page) {
       {"comStringUpdate", {11100, 0, 900, 360}, "1,0,0,0",
        QStringLiteral("Update the currently highlighted string pair with the content of the 'Find string' and 'Replace by' text boxes")},
       QStringLiteral("Update"));
-  c.LabStringCnt = b.Label(row, {"LabStringCnt", {0, 450, 1500, 225}}, QStringLiteral("0 object(s)"));
-  c.LabStringSel = b.Label(row, {"LabStringSel", {0, 675, 1500, 225}}, QStringLiteral("0 selected"));
-  c.comStringSelAll = b.Button(row, {"comStringSelAll", {1560, 480, 1140, 360}, "", QStringLiteral("Select all string pairs")},
+  // The counts have room for nine digits beside the buttons.
+  c.LabStringCnt = b.Label(row, {"LabStringCnt", {0, 450, 1920, 225}}, QStringLiteral("0 object(s)"));
+  c.LabStringSel = b.Label(row, {"LabStringSel", {0, 675, 1920, 225}}, QStringLiteral("0 selected"));
+  c.comStringSelAll = b.Button(row, {"comStringSelAll", {1980, 480, 1140, 360}, "", QStringLiteral("Select all string pairs")},
                                QStringLiteral("Select All"));
-  c.comStringDesAll = b.Button(row, {"comStringDesAll", {2760, 480, 1290, 360}, "", QStringLiteral("Deselect all string pairs")},
+  c.comStringDesAll = b.Button(row, {"comStringDesAll", {3180, 480, 1290, 360}, "", QStringLiteral("Deselect all string pairs")},
                                QStringLiteral("Deselect All"));
-  c.comStringInvAll = b.Button(row, {"comStringInvAll", {4110, 480, 1140, 360}, "", QStringLiteral("Invert the current string pairs selection")},
+  c.comStringInvAll = b.Button(row, {"comStringInvAll", {4530, 480, 1140, 360}, "", QStringLiteral("Invert the current string pairs selection")},
                                QStringLiteral("Invert All"));
-  c.comStringRemSel = b.Button(row, {"comStringRemSel", {5310, 480, 1020, 360}, "", QStringLiteral("Remove the selected string pairs")},
+  c.comStringRemSel = b.Button(row, {"comStringRemSel", {5730, 480, 1020, 360}, "", QStringLiteral("Remove the selected string pairs")},
                                QStringLiteral("Remove"));
   c.comStringFind = b.Button(row, {"comStringFind", {8820, 480, 1020, 360}, "1,0,0,0", QStringLiteral("Find the selected strings")},
                              QStringLiteral("Find"));

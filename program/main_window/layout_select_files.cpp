@@ -61,9 +61,9 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
   c.fraFolder = b.Frame(c.fraContent, {"fraFolder", {0, 0, 7665, 3960}, "0,0,1,1/2"},
                         QStringLiteral(" Content of folder(s) "));
   c.PicList = b.Picture(c.fraFolder, {"PicList", {120, 240, 7425, 2670}, "0,0,1,1"});
-  c.labListCnt = b.Label(c.fraFolder, {"labListCnt", {120, 2955, 1500, 225}, "0,1,0,0"},
+  c.labListCnt = b.Label(c.fraFolder, {"labListCnt", {120, 2955, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 object(s)"));
-  c.labListSel = b.Label(c.fraFolder, {"labListSel", {120, 3180, 1500, 225}, "0,1,0,0"},
+  c.labListSel = b.Label(c.fraFolder, {"labListSel", {120, 3180, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 selected"));
   c.comListSelAll = b.Button(c.fraFolder,
                              {"comListSelAll", {120, 3465, 1140, 360}, "0,1,0,0",
@@ -88,9 +88,9 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
   c.fraFiles = b.Frame(c.fraContent, {"fraFiles", {0, 4035, 7665, 3945}, "0,1/2,1,1/2"},
                        QStringLiteral(" Files to scan "));
   c.picFile = b.Picture(c.fraFiles, {"picFile", {120, 240, 7425, 2655}, "0,0,1,1"});
-  c.labFileCnt = b.Label(c.fraFiles, {"labFileCnt", {120, 2940, 1500, 225}, "0,1,0,0"},
+  c.labFileCnt = b.Label(c.fraFiles, {"labFileCnt", {120, 2940, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 object(s)"));
-  c.labFileSel = b.Label(c.fraFiles, {"labFileSel", {120, 3165, 1500, 225}, "0,1,0,0"},
+  c.labFileSel = b.Label(c.fraFiles, {"labFileSel", {120, 3165, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 selected"));
   c.comFileSelAll = b.Button(c.fraFiles,
                              {"comFileSelAll", {120, 3450, 1140, 360}, "0,1,0,0",

@@ -28,6 +28,7 @@
 #include "services/general/string_history.h"
 #include "services/layout/splitter_bar.h"
 #include "services/layout/splitter_grip.h"
+#include "services/layout/window_resizer.h"
 #include "services/messages/center_form.h"
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
@@ -102,6 +103,10 @@ void MainWindow::Load() {
   // Also after a failure above.
   m_resizing = false;
   set_IOFiles_access(false);
+  // Its opening size is known only now: on a screen smaller than designed it
+  // comes down to the screen's available area and opens inside it.
+  FitLeastSizeToScreen(this, m_resizer);
+  CenterForm(this, nullptr);
   loaded_ = true;
 }
 

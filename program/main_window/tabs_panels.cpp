@@ -15,7 +15,9 @@
 #include "services/errors/report_error.h"
 #include "services/layout/splitter_bar.h"
 #include "services/layout/splitter_grip.h"
+#include "services/layout/window_resizer.h"
 #include "services/views/virtual_list_view.h"
+#include "services/windows/screen_area.h"
 #include "services/windows/twips.h"
 
 namespace tenvik::program {
@@ -148,6 +150,9 @@ void MainWindow::M_ToolsIOFiles_Click() {
     const bool normal = !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     if (!normal) setWindowState(Qt::WindowNoState);
     set_IOFiles_access(show);
+    // Taller by the frames, it may no longer fit its screen.
+    FitLeastSizeToScreen(this, m_resizer);
+    KeepOnScreen(this);
     if (!normal) setWindowState(state);
   });
 }

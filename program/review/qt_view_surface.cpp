@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "review/view_glyphs.h"
 #include "services/windows/system_colours.h"
@@ -21,6 +22,18 @@ QColor Between(const QColor& a, const QColor& b) {
   return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
+// The fixed font with its advance made a whole number of pixels. The
+// engine lays the cells out at the widest character's width in whole
+// pixels; with a fraction left over, a row of digits drifted from that grid
+// (sixteen bytes ran a cell further, into the divider).
+QFont WholePixelPitch(QFont font, QPaintDevice* device) {
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+  const qreal advance = QFontMetricsF(font, device).horizontalAdvance(QLatin1Char('0'));
+  const qreal whole = std::max<qreal>(1, std::round(advance));
+  font.setLetterSpacing(QFont::AbsoluteSpacing, whole - advance);
+  return font;
+}
+
 }  // namespace
 
 QtViewSurface::QtViewSurface(QAbstractScrollArea& area) : area_(area) {}
@@ -32,7 +45,7 @@ void QtViewSurface::SetPainter(QPainter* painter) {
 
 void QtViewSurface::SetFonts(const QFont& proportional, const QFont& fixed) {
   proportional_ = proportional;
-  fixed_ = fixed;
+  fixed_ = WholePixelPitch(fixed, area_.viewport());
   metrics_.reset();
 }
 

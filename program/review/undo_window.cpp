@@ -117,6 +117,13 @@ bool UndoWindow::InitUndoVirtualList() {
                    VL_Undo_->labCnt = LabFCount_;
                    VL_Undo_->labSel = LabCount_;
                    VL_Undo_->Frm = this;
+                   // Long paths keep their file names in view, and show whole
+                   // under the pointer.
+                   VL_Undo_->CellElide = Qt::ElideMiddle;
+                   connect(VL_Undo_, &VirtualListView::ToolTip, this,
+                           [this](int item, int column, QString& text) {
+                             if (column > 0) text = VL_Undo_->AskText(item, column);
+                           });
                    VL_Undo_->ColOffSel << ComSelectAll_;
                    VL_Undo_->ColOnCnt << ComInvert_;
                    VL_Undo_->ColOnSel << ComDeselectAll_ << ComOk_;

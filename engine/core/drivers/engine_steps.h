@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -87,14 +88,17 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
 // The same in two halves (see UndoStore::BeginSafeStore): 1 with `stored`
 // to wait on; a copy that failed is recorded by CopyFailed.
 using CopyOutcome = UndoStore::CopyOutcome;
-// `content`: the bytes read, which the copy holds.
+// `content`: the bytes read, which the copy holds. With `staged`, the
+// copy waits there to be committed with its file's batch.
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
-                       writers::FlushPool& pool, writers::Turns& lines,
                        writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored,
-                       std::string_view content);
+                       std::string_view content,
+                       std::shared_ptr<UndoStore::StagedCopy>* staged);
+// A staged copy whose file was left unchanged: it goes, never listed.
+void DiscardCopy(const EngineParts& parts, UndoStore::StagedCopy& copy);
 void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine);
 // What a rewrite tells the undo store of the file whose copy is `stored`.
-writers::ChangeNoter NoteChanges(const EngineParts& parts, std::shared_future<CopyOutcome> stored,
+writers::ChangeNotes NoteChanges(const EngineParts& parts, std::shared_future<CopyOutcome> stored,
                                  writers::GroupedAppend& notes);
 // The run left the file unchanged after its copy was made: its entry goes.
 void VoidCopy(const EngineParts& parts, const CopyOutcome& outcome, writers::GroupedAppend& notes,
@@ -111,17 +115,17 @@ int32_t FillFromReplaceMatches(const EngineParts& parts, int32_t match_number, b
 struct RewriteResult {
   int32_t written = -1;      // matches written; -1 when the file was not rewritten
   bool interrupted = false;  // the host interrupted the rewrite (else a record says why)
-  // How the rewrite was left: handed to the flush pool (`commit` valid:
-  // `written` counts once it is Written), or refused for want of its copy.
+  // How the rewrite was left: handed over to be committed with a batch
+  // (`staged` set: `written` counts once it is Written), or refused for
+  // want of its copy.
   writers::RewriteHandOver handover;
 };
 // Where a rewrite's flush and rename may go, and the safe copy it waits
 // for; left empty, it is done before the writer answers.
 struct RewriteFlush {
-  writers::FlushPool* pool = nullptr;
-  writers::Turns* renames = nullptr;
   std::function<bool()> copy_ready;
-  writers::ChangeNoter note_change;  // the safe copy's keeper told of the change
+  writers::ChangeNotes notes;  // the safe copy's keeper told of the change
+  bool hand_over = false;      // committed later, with a batch of files
 };
 // Records of a failed rewrite name `routine`. The undo store's hooks go
 // down to the writers with the file.

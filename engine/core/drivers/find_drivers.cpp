@@ -144,6 +144,11 @@ constexpr uint64_t kSmallestAhead = 2048;
 std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& args,
                                               bool list_form, bool from_pairs) {
   if (run.flags().review || !platform::SystemOpsInUse()) return nullptr;
+  // A run that writes a report formats every match on this thread, and
+  // handing it each file's content and matches costs more than the workers'
+  // searches save: measured slower than one thread, at three times the CPU.
+  // It stays on this thread unless the thread count was set by hand.
+  if (run.ListsMatches() && !platform::WorkerThreadsForced()) return nullptr;
   const size_t workers = platform::WorkerThreads();
   if (workers == 0) return nullptr;
   std::unique_ptr<AheadFeed> feed;

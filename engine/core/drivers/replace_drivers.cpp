@@ -114,7 +114,7 @@ int32_t RunReplace(DriverRun& run, RunStart start, const ReplaceArgs& args, PerF
   if (start != RunStart::kReady) return AnswerBeforeFiles(run, start);
   LoopEnd end = LoopEnd::kDone;
   {
-    RewriteQueue queue(run.output(), MayOverlap(args));
+    RewriteQueue queue(run, run.output(), MayOverlap(args));
     FileSource source = run.Files();
     end = RunOverFiles(source, [&](const FileToRun& entry) { return per_file(queue, entry); });
     queue.Drain();  // every file handed over is told before the run answers
@@ -166,9 +166,9 @@ struct HandedOver {
   RewriteResult rewrite;
 };
 
-void TellHandedOver(DriverRun& run, RewriteQueue& queue, HandedOver& file) {
+void TellHandedOver(DriverRun& run, RewriteQueue& queue, HandedOver& file,
+                    const writers::Commit& commit) {
   RunOutput& output = queue.direct();
-  const writers::Commit& commit = file.rewrite.handover.commit.get();
   if (commit.copy_missing) {
     file.copy.Failed(run, file.path);
     output.NotWritten(file.path, file.found, file.written_before, NotWrittenAt::kSafeCopy);
@@ -189,8 +189,14 @@ void TellHandedOver(DriverRun& run, RewriteQueue& queue, HandedOver& file) {
 void HandOver(DriverRun& run, RewriteQueue& queue, HandedOver file) {
   const platform::FileIdentity before = file.rewrite.handover.before;
   const platform::FileIdentity after = file.rewrite.handover.after;
+  std::shared_ptr<writers::StagedRewrite> staged = std::move(file.rewrite.handover.staged);
+  std::shared_ptr<UndoStore::StagedCopy> copy = file.copy.HandOver();
   auto shared = std::make_shared<HandedOver>(std::move(file));
-  queue.Add([&run, &queue, shared] { TellHandedOver(run, queue, *shared); }, before, after);
+  queue.Add(std::move(copy), std::move(staged),
+            [&run, &queue, shared](const writers::Commit& commit) {
+              TellHandedOver(run, queue, *shared, commit);
+            },
+            before, after);
 }
 
 FileEnd BlockFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
@@ -229,8 +235,8 @@ FileEnd BlockFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
     return FileEnd::kNext;
   }
   SendStatus(RewriteStatus(run, kind, args.block_mode), entry.subject);
-  const RewriteResult written = RewriteBlock(run, args, kind, queue.FlushFor(copy, run, true));
-  if (written.handover.commit.valid()) {
+  const RewriteResult written = RewriteBlock(run, args, kind, queue.FlushFor(copy, true));
+  if (written.handover.staged) {
     HandOver(run, queue, HandedOver{entry.path, kept, 0, written.written, copy, written});
     return FileEnd::kNext;
   }
@@ -304,7 +310,7 @@ PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
     }
   }
   SendStatus(status::kReplacing, entry.subject);
-  const RewriteFlush flush = queue.FlushFor(state.copy, run, last);
+  const RewriteFlush flush = queue.FlushFor(state.copy, last);
   const RewriteResult written =
       args.numbering.on
           ? WriteNumbered(parts, run.routine(), run.file(), pair.replace_text,
@@ -313,7 +319,7 @@ PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
                           args.numbering.increment, 0, args.caret, flush)
           : WriteReplaced(parts, run.routine(), run.file(), pair.replace_text, 0, args.caret,
                           flush);
-  if (written.handover.commit.valid()) {
+  if (written.handover.staged) {
     state.handed_over = written;
     return PairEnd::kNextPair;
   }
@@ -359,7 +365,7 @@ FileEnd StringFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
   const auto written = static_cast<int32_t>(state.written);
   RunOutput& output = queue.output();
   // No pair changed the file: a copy made for it on this visit goes.
-  if (state.written == 0 && !state.handed_over.handover.commit.valid()) {
+  if (state.written == 0 && !state.handed_over.handover.staged) {
     state.copy.Unused(run, queue);
   }
   switch (end) {
@@ -378,7 +384,7 @@ FileEnd StringFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
     case PairEnd::kNextPair:
       break;
   }
-  if (state.handed_over.handover.commit.valid()) {
+  if (state.handed_over.handover.staged) {
     HandOver(run, queue,
              HandedOver{entry.path, state.found, written, state.handed_over.written, state.copy,
                         state.handed_over});

@@ -1,48 +1,99 @@
 #include "drivers/rewrite_queue.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "bridge/error_log.h"
 #include "drivers/status_texts.h"
 #include "platform/file_status.h"
+#include "writers/flush_pool.h"
 
 namespace tenvik::drivers {
 
 namespace {
 
-// Files in flight per flush thread: enough to keep every thread busy while
-// the calling thread prepares, few enough to bound the open descriptors.
-constexpr size_t kFilesPerThread = 2;
+// Files committed together. Enough that a batch's flushes share the file
+// system's commits, few enough to bound the open descriptors (three a
+// file) and to keep the host hearing of files as the run goes.
+constexpr size_t kBatchFiles = 32;
+// Files and tellings waiting: a batch committing, the next one filling,
+// and the files told without a rewrite between them.
+constexpr size_t kMostWaiting = 4 * kBatchFiles;
+// Descriptors a file holds while it waits: its temporary, the original
+// checked, its safe copy.
+constexpr size_t kDescriptorsPerFile = 3;
+
+// As many files as may wait with a quarter of the process's descriptors,
+// at most kMostWaiting: under a low limit the run commits sooner rather
+// than fail files for want of a descriptor.
+size_t MostWaiting() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kMostWaiting;
+  }
+  const size_t files = static_cast<size_t>(limit.rlim_cur) / 4 / kDescriptorsPerFile;
+  return std::clamp<size_t>(files, 1, kMostWaiting);
+}
 
 }  // namespace
 
-RewriteQueue::RewriteQueue(RunOutput& output, bool overlap)
-    : direct_(output),
-      depth_(static_cast<size_t>(overlap ? writers::FlushThreads() : 0) * kFilesPerThread),
-      pool_(overlap ? writers::FlushThreads() : 0) {
-  if (overlapped()) SetRecordGate(&RewriteQueue::Gate, this);
+RewriteQueue::RewriteQueue(DriverRun& run, RunOutput& output, bool overlap)
+    : run_(run),
+      direct_(output),
+      overlap_(overlap && writers::FlushThreads() > 0),
+      most_waiting_(MostWaiting()),
+      batches_(run.parts().undo, list_lines_, change_notes_,
+               overlap_ ? writers::FlushThreads() : 0) {
+  if (overlap_) SetRecordGate(&RewriteQueue::Gate, this);
 }
 
 RewriteQueue::~RewriteQueue() {
-  if (overlapped()) SetRecordGate(nullptr, nullptr);
+  if (overlap_) SetRecordGate(nullptr, nullptr);
+  batches_.Submit();
   in_flight_.clear();
 }
 
 void RewriteQueue::Gate(void* queue) { static_cast<RewriteQueue*>(queue)->Drain(); }
 
-RewriteFlush RewriteQueue::FlushFor(const PendingCopy& copy, DriverRun& run, bool hand_over) {
+RewriteFlush RewriteQueue::FlushFor(PendingCopy& copy, bool hand_over) {
   RewriteFlush flush;
-  flush.copy_ready = copy.Ready();
-  flush.note_change = copy.Noter(run, *this);
-  if (hand_over && overlapped()) {
-    flush.pool = &pool_;
-    flush.renames = &renames_;
-  }
+  flush.copy_ready = copy.Ready(*this);
+  flush.notes = copy.Noter(run_, *this);
+  flush.hand_over = hand_over && overlap_;
   return flush;
 }
 
-void RewriteQueue::Add(std::function<void()> tell, const platform::FileIdentity& before,
-                       const platform::FileIdentity& after) {
-  in_flight_.push_back(InFlight{std::move(tell), before, after});
-  while (in_flight_.size() > depth_) TellOldest();
+void RewriteQueue::Add(std::shared_ptr<UndoStore::StagedCopy> copy,
+                       std::shared_ptr<writers::StagedRewrite> rewrite,
+                       std::function<void(const writers::Commit&)> tell,
+                       const platform::FileIdentity& before, const platform::FileIdentity& after) {
+  std::shared_future<writers::Commit> commit = batches_.Add(std::move(copy), std::move(rewrite));
+  in_flight_.push_back(InFlight{[tell = std::move(tell), commit] { tell(commit.get()); }, commit,
+                                before, after});
+  if (batches_.open_files() >= std::min(kBatchFiles, most_waiting_)) batches_.Submit();
+  Bound();
+}
+
+void RewriteQueue::CommitCopyNow(std::shared_ptr<UndoStore::StagedCopy> copy) {
+  Drain();  // numbered after every copy before it
+  const std::shared_future<writers::Commit> done = batches_.Add(std::move(copy), nullptr);
+  batches_.Submit();
+  done.wait();
+}
+
+void RewriteQueue::InTurn(std::function<void()> tell) {
+  if (in_flight_.empty()) {
+    tell();
+    return;
+  }
+  in_flight_.push_back(InFlight{std::move(tell), {}, {}, {}});
+  Bound();
+}
+
+void RewriteQueue::Bound() {
+  while (in_flight_.size() > most_waiting_) TellOldest();
 }
 
 void RewriteQueue::BeforeLoad(const std::string& path) {
@@ -50,7 +101,7 @@ void RewriteQueue::BeforeLoad(const std::string& path) {
   platform::FileStatus status;
   if (!platform::StatPath(path, status)) return;  // the load tells what is wrong
   for (const InFlight& file : in_flight_) {
-    if (file.before == status.id || file.after == status.id) {
+    if (file.commit.valid() && (file.before == status.id || file.after == status.id)) {
       Drain();
       return;
     }
@@ -65,6 +116,11 @@ void RewriteQueue::TellOldest() {
   if (telling_ || in_flight_.empty()) return;
   InFlight file = std::move(in_flight_.front());
   in_flight_.pop_front();
+  // Its batch may still be the open one.
+  if (file.commit.valid() &&
+      file.commit.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    batches_.Submit();
+  }
   telling_ = true;
   try {
     file.tell();
@@ -76,22 +132,19 @@ void RewriteQueue::TellOldest() {
 }
 
 void RewriteQueue::OrderedOutput::NotLoaded(const std::string& path, bool not_text) {
-  queue_.Drain();
-  queue_.direct_.NotLoaded(path, not_text);
+  queue_.InTurn([this, path, not_text] { queue_.direct_.NotLoaded(path, not_text); });
 }
 void RewriteQueue::OrderedOutput::Searched(const std::string& path, int64_t found) {
-  queue_.Drain();
-  queue_.direct_.Searched(path, found);
+  queue_.InTurn([this, path, found] { queue_.direct_.Searched(path, found); });
 }
 void RewriteQueue::OrderedOutput::Replaced(const std::string& path, int64_t found,
                                            int64_t written) {
-  queue_.Drain();
-  queue_.direct_.Replaced(path, found, written);
+  queue_.InTurn([this, path, found, written] { queue_.direct_.Replaced(path, found, written); });
 }
 void RewriteQueue::OrderedOutput::NotWritten(const std::string& path, int64_t found,
                                              int64_t written, NotWrittenAt at) {
-  queue_.Drain();
-  queue_.direct_.NotWritten(path, found, written, at);
+  queue_.InTurn(
+      [this, path, found, written, at] { queue_.direct_.NotWritten(path, found, written, at); });
 }
 void RewriteQueue::OrderedOutput::Stopped(const std::string& path, int64_t found,
                                           int64_t written) {
@@ -110,44 +163,59 @@ bool RewriteQueue::OrderedOutput::RetriesWithNextPair() const {
 }
 
 bool PendingCopy::Take(DriverRun& run, RewriteQueue& queue, std::string_view path) {
+  state_ = std::make_shared<State>();
   const std::string& original = run.file().path();
   // From the bytes read: the copy holds what the new content is made from,
   // whatever another program writes to the file meanwhile.
-  if (BeginSafeStore(run.parts(), original, run.routine(), queue.pool(), queue.lines(),
-                     queue.list_lines(), stored_, run.content()) != 1) {
-    stored_ = {};
+  if (BeginSafeStore(run.parts(), original, run.routine(), queue.list_lines(), state_->stored,
+                     run.content(), queue.overlapped() ? &state_->staged : nullptr) != 1) {
+    state_.reset();
     run.Record(SafeStoreFailed(path), kSafeCopyContext);
     return false;
   }
-  // Already failed (always so without overlap): told where it always was.
-  if (stored_.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+  // Already failed (always so when committed at once): told where it always was.
+  if (!state_->staged &&
+      state_->stored.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
       Failed(run, path)) {
     return false;
   }
   return true;
 }
 
-std::function<bool()> PendingCopy::Ready() const {
-  if (!stored_.valid()) return {};
-  return [stored = stored_] { return stored.get().stored; };
+std::function<bool()> PendingCopy::Ready(RewriteQueue& queue) const {
+  if (!state_) return {};
+  return [state = state_, &queue] {
+    if (state->staged) queue.CommitCopyNow(std::exchange(state->staged, nullptr));
+    return state->stored.get().stored;
+  };
 }
 
-writers::ChangeNoter PendingCopy::Noter(DriverRun& run, RewriteQueue& queue) const {
-  if (!stored_.valid()) return {};
-  return NoteChanges(run.parts(), stored_, queue.change_notes());
+writers::ChangeNotes PendingCopy::Noter(DriverRun& run, RewriteQueue& queue) const {
+  if (!state_) return {};
+  return NoteChanges(run.parts(), state_->stored, queue.change_notes());
+}
+
+std::shared_ptr<UndoStore::StagedCopy> PendingCopy::HandOver() {
+  return state_ ? std::exchange(state_->staged, nullptr) : nullptr;
 }
 
 void PendingCopy::Unused(DriverRun& run, RewriteQueue& queue) {
-  if (!stored_.valid()) return;
-  VoidCopy(run.parts(), stored_.get(), queue.change_notes(), run.routine());
-  stored_ = {};
+  if (!state_) return;
+  if (state_->staged) {
+    // Never listed: it simply goes.
+    DiscardCopy(run.parts(), *std::exchange(state_->staged, nullptr));
+  }
+  VoidCopy(run.parts(), state_->stored.get(), queue.change_notes(), run.routine());
+  state_.reset();
 }
 
 bool PendingCopy::Failed(DriverRun& run, std::string_view path) {
-  if (!stored_.valid() || stored_.get().stored) return false;
-  if (!told_) {
-    told_ = true;
-    CopyFailed(run.parts(), stored_.get(), run.routine());
+  if (!state_ || state_->staged) return false;  // a copy still staged has not failed
+  const CopyOutcome& outcome = state_->stored.get();
+  if (outcome.stored || outcome.discarded) return false;
+  if (!state_->told) {
+    state_->told = true;
+    CopyFailed(run.parts(), outcome, run.routine());
     run.Record(SafeStoreFailed(path), kSafeCopyContext);
   }
   return true;

@@ -1,48 +1,49 @@
 #pragma once
-// The files of a replace run whose last steps (the flush of the safe copy
-// and its undo line, the flush of the new content, the rename, the flush
-// of the folder) still run on the flush pool, and what the run tells of
-// each once they end.
+// The files of a replace run whose new content (and safe copy) is written
+// into temporaries and waits to be committed with a batch of others
+// (drivers/group_commit), and what the run tells of each once committed.
 //
-// The calling thread goes on with the next file (its load, search, status
-// texts, polls and rewrite into a temporary) while earlier files flush.
-// What the run tells of a file (its entry in the result lists or the
-// result file, its records) waits until that file's steps have ended, and
-// the files keep their order: before any record or entry of a later file,
-// and before the run answers, every earlier file is told (the record gate
-// and the ordered output). A file's failure is thus told exactly where a
-// run without overlap told it; a flush that failed is never told as a
-// success. Before a file is loaded that is still in flight (a duplicate
-// entry, a link to it), its steps end first, so it is read as rewritten.
+// The calling thread goes on with the next files (their loads, searches,
+// status texts, polls and rewrites into temporaries) while a batch is
+// committed. What the run tells of a file (its entry in the result lists
+// or the result file, its records) comes in file order: a file told
+// without a rewrite (no match, not loaded) waits behind the files handed
+// over before it, and before any record, and before the run answers,
+// every earlier file is told (the record gate). A file's failure is thus
+// told exactly where a run one file at a time told it; a flush that
+// failed is never told as a success. Before a file is loaded that is still
+// in flight (a duplicate entry, a link to it), it is committed first, so
+// it is read as rewritten.
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "drivers/driver_run.h"
 #include "drivers/engine_steps.h"
+#include "drivers/group_commit.h"
 #include "drivers/run_output.h"
-#include "writers/flush_pool.h"
 #include "writers/grouped_append.h"
 
 namespace tenvik::drivers {
 
+class PendingCopy;
+
 class RewriteQueue {
  public:
   // Without `overlap` (reviews, counters carried from file to file) every
-  // step runs before the writer answers, as the files come.
-  RewriteQueue(RunOutput& output, bool overlap);
-  // Waits for every step handed over; files not yet told are dropped (the
-  // run ends by an exception).
+  // file is committed before the writer answers, as the files come.
+  RewriteQueue(DriverRun& run, RunOutput& output, bool overlap);
+  // Commits what is handed over; files not yet told are dropped (the run
+  // ends by an exception).
   ~RewriteQueue();
   RewriteQueue(const RewriteQueue&) = delete;
   RewriteQueue& operator=(const RewriteQueue&) = delete;
 
-  bool overlapped() const { return pool_.overlapped(); }
-  writers::FlushPool& pool() { return pool_; }
-  writers::Turns& lines() { return lines_; }
+  bool overlapped() const { return overlap_; }
   writers::GroupedAppend& list_lines() { return list_lines_; }
   writers::GroupedAppend& change_notes() { return change_notes_; }
 
@@ -51,18 +52,24 @@ class RewriteQueue {
   // The run's output itself, for the tellings handed to Add.
   RunOutput& direct() { return direct_; }
 
-  // Where a rewrite's last steps go (the file's copy waited for, the undo
-  // store told of the change), and whether they go to the pool
-  // (`hand_over`) or run at once.
-  RewriteFlush FlushFor(const class PendingCopy& copy, DriverRun& run, bool hand_over);
+  // What a rewrite needs: the file's copy made durable before it changes,
+  // the undo store told of the change, and whether it is handed over to be
+  // committed with a batch (`hand_over`) or committed at once.
+  RewriteFlush FlushFor(PendingCopy& copy, bool hand_over);
 
-  // A file handed over: `tell` tells the host of it once its steps have
-  // ended; `before` and `after` are the identities it has while in flight.
-  void Add(std::function<void()> tell, const platform::FileIdentity& before,
+  // A file handed over complete in its temporaries: `tell` tells the host
+  // of it once its batch is committed; `before` and `after` are the
+  // identities it has meanwhile.
+  void Add(std::shared_ptr<UndoStore::StagedCopy> copy,
+           std::shared_ptr<writers::StagedRewrite> rewrite,
+           std::function<void(const writers::Commit&)> tell, const platform::FileIdentity& before,
            const platform::FileIdentity& after);
+  // Commits the copy alone now (a file about to be written in place, or
+  // one pair of several): every earlier file first.
+  void CommitCopyNow(std::shared_ptr<UndoStore::StagedCopy> copy);
   // Before `path` is loaded: when it is a file in flight, every file is told first.
   void BeforeLoad(const std::string& path);
-  // Tells every file handed over, in order, each once its steps have ended.
+  // Tells every file handed over, in order, each once committed.
   void Drain();
 
  private:
@@ -84,47 +91,60 @@ class RewriteQueue {
   };
   struct InFlight {
     std::function<void()> tell;
+    std::shared_future<writers::Commit> commit;  // none: a telling that waits its turn
     platform::FileIdentity before;
     platform::FileIdentity after;
   };
   static void Gate(void* queue);
+  // Tells `tell` in its turn: now, or behind the files in flight.
+  void InTurn(std::function<void()> tell);
   void TellOldest();
+  void Bound();
 
+  DriverRun& run_;
   RunOutput& direct_;
   OrderedOutput ordered_{*this};
+  const bool overlap_;
+  const size_t most_waiting_;  // files and tellings in flight at most
   std::deque<InFlight> in_flight_;
   bool telling_ = false;
-  size_t depth_;
-  writers::Turns renames_;
-  writers::Turns lines_;
   writers::GroupedAppend list_lines_;  // the undo list's
   // What the run left each file as; they name nothing else in the folder.
   writers::GroupedAppend change_notes_{writers::GroupedAppend::FolderFlushes::kOnceMade};
-  // Last: its threads end before the turns they wait on go.
-  writers::FlushPool pool_;
+  // Last: its threads end before the appends they use go.
+  GroupCommit batches_;
 };
 
-// A file's safe copy, taken before its first change; its flush may still
-// be under way on the pool.
+// A file's safe copy, taken before its first change. In a run that commits
+// in batches it waits, staged, for its file's batch (or for a write in
+// place, which commits it alone first).
 class PendingCopy {
  public:
   // Takes the copy; false when it was refused or has already failed
   // (recorded, with the run's own record, as a failed safe copy always was).
   bool Take(DriverRun& run, RewriteQueue& queue, std::string_view path);
-  bool taken() const { return stored_.valid(); }
-  // True once the copy is durable; false when it failed (for the writer).
-  std::function<bool()> Ready() const;
+  bool taken() const { return state_ && state_->stored.valid(); }
+  // True once the copy is durable (committed now when still staged); false
+  // when it failed (for the writer).
+  std::function<bool()> Ready(RewriteQueue& queue) const;
   // What the writer tells the undo store before and after the file changes.
-  writers::ChangeNoter Noter(DriverRun& run, RewriteQueue& queue) const;
+  writers::ChangeNotes Noter(DriverRun& run, RewriteQueue& queue) const;
+  // The staged copy, handed to the batch of its file: null when there is
+  // none, or it is committed already.
+  std::shared_ptr<UndoStore::StagedCopy> HandOver();
   // Waits for the copy; when it failed, records it once and answers true.
   bool Failed(DriverRun& run, std::string_view path);
-  // The file was left as it was read: a copy made for it on this visit goes,
-  // with its entry, before the run tells of the file.
+  // The file was left as it was read: a copy made for it on this visit
+  // goes, with its entry, before the run tells of the file.
   void Unused(DriverRun& run, RewriteQueue& queue);
 
  private:
-  std::shared_future<CopyOutcome> stored_;
-  bool told_ = false;
+  struct State {
+    std::shared_future<CopyOutcome> stored;
+    std::shared_ptr<UndoStore::StagedCopy> staged;  // until handed over or committed
+    bool told = false;
+  };
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace tenvik::drivers

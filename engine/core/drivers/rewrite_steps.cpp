@@ -24,9 +24,8 @@ RewriteResult Rewrite(const EngineParts& parts, const char* routine, FilePath& f
   target.undo = parts.undo->Hooks();
   target.interrupted = &result.interrupted;
   target.copy_ready = flush.copy_ready;
-  target.note_change = flush.note_change;
-  target.flushes = flush.pool;
-  target.renames = flush.renames;
+  target.notes = flush.notes;
+  target.hand_over = flush.hand_over;
   target.handover = &result.handover;
   result.written = write(*parts.find, target);
   if (result.written >= 0) result.interrupted = false;
@@ -53,18 +52,21 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
 }
 
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
-                       writers::FlushPool& pool, writers::Turns& lines,
                        writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored,
-                       std::string_view content) {
-  return parts.undo->BeginSafeStore(path.c_str(), routine, pool, lines, list_lines, stored,
-                                    content);
+                       std::string_view content,
+                       std::shared_ptr<UndoStore::StagedCopy>* staged) {
+  return parts.undo->BeginSafeStore(path.c_str(), routine, list_lines, stored, content, staged);
+}
+
+void DiscardCopy(const EngineParts& parts, UndoStore::StagedCopy& copy) {
+  parts.undo->DiscardStaged(copy);
 }
 
 void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine) {
   parts.undo->CopyFailed(outcome, routine);
 }
 
-writers::ChangeNoter NoteChanges(const EngineParts& parts, std::shared_future<CopyOutcome> stored,
+writers::ChangeNotes NoteChanges(const EngineParts& parts, std::shared_future<CopyOutcome> stored,
                                  writers::GroupedAppend& notes) {
   return parts.undo->NoteChanges(std::move(stored), notes);
 }

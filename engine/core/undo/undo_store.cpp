@@ -69,20 +69,19 @@ std::string NotStored(const std::string& original, const std::string& why) {
 }  // namespace
 
 int32_t UndoStore::SafeStore(const char* path, const char* routine) {
-  writers::FlushPool in_line(0);
-  writers::Turns lines;
   writers::GroupedAppend list_lines;
   std::shared_future<CopyOutcome> stored;
-  if (BeginSafeStore(path, routine, in_line, lines, list_lines, stored) != 1) return -1;
+  if (BeginSafeStore(path, routine, list_lines, stored) != 1) return -1;
   if (stored.get().stored) return 1;
   CopyFailed(stored.get(), routine);
   return -1;
 }
 
-int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
-                                  writers::Turns& lines, writers::GroupedAppend& list_lines,
+int32_t UndoStore::BeginSafeStore(const char* path, const char* routine,
+                                  writers::GroupedAppend& list_lines,
                                   std::shared_future<CopyOutcome>& stored,
-                                  std::optional<std::string_view> content) {
+                                  std::optional<std::string_view> content,
+                                  std::shared_ptr<StagedCopy>* staged) {
   if (path == nullptr || *path == '\0' || !has_file()) return -1;
   const std::string original = path;
   auto refuse = [&](const std::string& why) {
@@ -106,101 +105,153 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine, writers
   }
   // Made under a temporary name and renamed once whole: a crash leaves no
   // half copy under a copy's name, only a temporary the next run removes.
-  const std::string temporary =
-      platform::JoinPath(folder_, writers::UniqueName(writers::kTemporaryPrefix));
-  const uint64_t ticket = pool.overlapped() ? lines.Take() : 0;
-  writers::Turns* const turns = pool.overlapped() ? &lines : nullptr;
+  auto copy = std::make_shared<StagedCopy>();
+  copy->temporary = platform::JoinPath(folder_, writers::UniqueName(writers::kTemporaryPrefix));
   const mode_t mode = (status.mode & 0777) | 0600;
-  const int fd = content ? writers::WriteFileUnflushed(*content, temporary, mode)
-                         : writers::CopyFileUnflushed(original, temporary, mode);
-  if (fd < 0) {
-    const int error = errno;
-    // Named as it would have been: after the copies handed over before it.
-    writers::TurnGuard turn(turns, ticket);
-    turn.Wait();
-    std::string copy;
-    if (!FreeCopyName(platform::NameOf(original), copy)) {
-      return refuse(platform::Reason(errno) + " (naming its copy in " + folder_ + ")");
-    }
-    return refuse(platform::Reason(error) + " (copying it to " + copy + ")");
+  copy->fd = content ? writers::WriteFileUnflushed(*content, copy->temporary, mode)
+                     : writers::CopyFileUnflushed(original, copy->temporary, mode);
+  if (copy->fd < 0) {
+    copy->temporary.clear();
+    return refuse(platform::Reason(errno) + " (copying it into " + folder_ + ")");
   }
-  UndoEntry entry;
-  entry.original = original;
-  entry.time = undo_file::TimeNow();
-  if (turns) writers::HoldTemporary(temporary);
-  stored = pool.Submit<CopyOutcome>([=, this, &list_lines, entry = std::move(entry)]() mutable {
-    writers::TurnGuard turn(turns, ticket);
-    platform::FileOps& ops = platform::Ops();
-    CopyOutcome outcome;
-    outcome.id = status.id;
-    int error = 0;
-    if (ops.Fsync(fd) != 0) {
-      error = errno;
-      writers::CloseQuietly(fd);
-    } else if (ops.Close(fd) != 0) {
-      error = errno;
-    }
-    // Named, renamed and listed in file order: the copies are numbered as
-    // the files come, and a copy that failed leaves its number to the next.
-    turn.Wait();
-    if (error == 0 && !FreeCopyName(platform::NameOf(original), entry.safe_copy)) {
-      error = errno;
-      ops.Unlink(temporary.c_str());
-      if (turns) writers::ReleaseTemporary(temporary);
-      outcome.record = NotStored(original, platform::Reason(error) + " (naming its copy in " +
-                                               folder_ + ")");
-      return outcome;
-    }
-    if (error == 0 && ops.Rename(temporary.c_str(), entry.safe_copy.c_str()) != 0) error = errno;
-    if (error != 0) {
-      ops.Unlink(temporary.c_str());
-      if (turns) writers::ReleaseTemporary(temporary);
-      if (entry.safe_copy.empty()) FreeCopyName(platform::NameOf(original), entry.safe_copy);
-      outcome.record = NotStored(original, platform::Reason(error) + " (copying it to " +
-                                               entry.safe_copy + ")");
-      return outcome;
-    }
-    if (turns) writers::ReleaseTemporary(temporary);
-    ++copy_counter_;
-    // The line is appended in file order; then the list and the folder that
-    // names the copy and the list are flushed: until they are, a crash after
-    // the original changes could keep the new original and lose the copy's
-    // name. The lines of the files whose turns ended meanwhile are flushed
-    // with it, in one flush.
-    uint64_t line = 0;
-    const bool appended = list_lines.Append(list_file_, undo_file::FormatLine(entry), line);
-    turn.Done();
-    if (!appended || !list_lines.Flush(line)) {
-      outcome.record = NotStored(original, platform::Reason(errno) + " (adding its line to " +
-                                               list_file_ + " and flushing its folder)");
-      return outcome;
-    }
-    outcome.stored = true;
-    outcome.copy = entry.safe_copy;
-    outcome.key = undo_file::EntryKey(entry);
-    outcome.fresh = true;
-    return outcome;
-  });
+  writers::HoldTemporary(copy->temporary);
+  copy->entry.original = original;
+  copy->entry.time = undo_file::TimeNow();
+  copy->id = status.id;
+  stored = copy->outcome.get_future().share();
   pending_[status.id] = stored;
+  if (staged != nullptr) {
+    *staged = std::move(copy);
+    return 1;
+  }
+  CommitCopy(*copy, list_lines);
   return 1;
 }
 
-writers::ChangeNoter UndoStore::NoteChanges(std::shared_future<CopyOutcome> stored,
+void UndoStore::CommitCopy(StagedCopy& copy, writers::GroupedAppend& list_lines) {
+  CopyOutcome outcome = FlushStaged(copy);
+  uint64_t line = 0;
+  if (outcome.record.empty() && PlaceStaged(copy, list_lines, line, outcome)) {
+    ListedStaged(copy, list_lines.Flush(line), outcome);
+  }
+  SettleStaged(copy, std::move(outcome));
+}
+
+UndoStore::CopyOutcome UndoStore::FlushStaged(StagedCopy& copy) const {
+  platform::FileOps& ops = platform::Ops();
+  CopyOutcome outcome;
+  outcome.id = copy.id;
+  int error = 0;
+  if (ops.Fsync(copy.fd) != 0) {
+    error = errno;
+    writers::CloseQuietly(copy.fd);
+  } else if (ops.Close(copy.fd) != 0) {
+    error = errno;
+  }
+  copy.fd = -1;
+  if (error != 0) {
+    outcome.record = NotStored(copy.entry.original,
+                               platform::Reason(error) + " (copying it into " + folder_ + ")");
+  }
+  return outcome;
+}
+
+bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines, uint64_t& line,
+                            CopyOutcome& outcome) {
+  // Named, renamed and listed in file order: the copies are numbered as the
+  // files come, and a copy that failed leaves its number to the next.
+  const std::string& original = copy.entry.original;
+  if (!FreeCopyName(platform::NameOf(original), copy.entry.safe_copy)) {
+    outcome.record = NotStored(original, platform::Reason(errno) + " (naming its copy in " +
+                                             folder_ + ")");
+    return false;
+  }
+  if (platform::Ops().Rename(copy.temporary.c_str(), copy.entry.safe_copy.c_str()) != 0) {
+    outcome.record = NotStored(original, platform::Reason(errno) + " (copying it to " +
+                                             copy.entry.safe_copy + ")");
+    return false;
+  }
+  writers::ReleaseTemporary(copy.temporary);
+  copy.temporary.clear();
+  ++copy_counter_;
+  // The line is appended in file order; then the list and the folder that
+  // names the copy and the list are flushed (ListedStaged): until they are,
+  // a crash after the original changes could keep the new original and
+  // lose the copy's name.
+  if (!list_lines.Append(list_file_, undo_file::FormatLine(copy.entry), line)) {
+    outcome.record = NotStored(original, platform::Reason(errno) + " (adding its line to " +
+                                             list_file_ + " and flushing its folder)");
+    return false;
+  }
+  return true;
+}
+
+void UndoStore::ListedStaged(const StagedCopy& copy, bool durable, CopyOutcome& outcome) const {
+  if (!durable) {
+    outcome.record = NotStored(copy.entry.original,
+                               platform::Reason(errno) + " (adding its line to " + list_file_ +
+                                   " and flushing its folder)");
+    return;
+  }
+  outcome.stored = true;
+  outcome.copy = copy.entry.safe_copy;
+  outcome.key = undo_file::EntryKey(copy.entry);
+  outcome.fresh = true;
+}
+
+void UndoStore::SettleStaged(StagedCopy& copy, CopyOutcome outcome) {
+  if (!copy.temporary.empty()) {  // never renamed into place
+    if (copy.fd >= 0) writers::CloseQuietly(copy.fd);
+    copy.fd = -1;
+    platform::Ops().Unlink(copy.temporary.c_str());
+    writers::ReleaseTemporary(copy.temporary);
+    copy.temporary.clear();
+  }
+  if (!copy.settled) copy.outcome.set_value(std::move(outcome));
+  copy.settled = true;
+}
+
+void UndoStore::DiscardStaged(StagedCopy& copy) {
+  CopyOutcome outcome;
+  outcome.id = copy.id;
+  outcome.discarded = true;
+  SettleStaged(copy, std::move(outcome));
+}
+
+UndoStore::StagedCopy::~StagedCopy() {
+  // Never settled (the run ended by an exception): nothing of it stays.
+  if (fd >= 0) writers::CloseQuietly(fd);
+  if (!temporary.empty()) {
+    platform::Ops().Unlink(temporary.c_str());
+    writers::ReleaseTemporary(temporary);
+  }
+  if (!settled) {
+    CopyOutcome outcome;
+    outcome.id = id;
+    outcome.discarded = true;
+    this->outcome.set_value(outcome);
+  }
+}
+
+writers::ChangeNotes UndoStore::NoteChanges(std::shared_future<CopyOutcome> stored,
                                             writers::GroupedAppend& notes) const {
-  return [stored = std::move(stored), &notes, path = notes_file()](const writers::ChangeNote& note) {
+  writers::ChangeNotes change_notes;
+  change_notes.append = [stored = std::move(stored), &notes, path = notes_file()](
+                            const writers::ChangeNote& note, uint64_t& ticket) {
     const CopyOutcome& copy = stored.get();
     if (!copy.stored) {
       errno = ENOENT;
       return false;
     }
-    uint64_t ticket = 0;
-    return notes.Append(path, undo_file::FormatChangeNote(copy.key, note), ticket) &&
-           notes.Flush(ticket);
+    return notes.Append(path, undo_file::FormatChangeNote(copy.key, note), ticket);
   };
+  change_notes.flush = [&notes](uint64_t ticket) { return notes.Flush(ticket); };
+  return change_notes;
 }
 
 void UndoStore::Void(const CopyOutcome& stored, writers::GroupedAppend& notes,
                      const char* routine) {
+  if (stored.discarded) pending_.erase(stored.id);  // never listed: nothing to void
   if (!stored.stored || !stored.fresh) return;
   uint64_t ticket = 0;
   if (!notes.Append(notes_file(), undo_file::FormatVoidNote(stored.key), ticket) ||

@@ -10,6 +10,7 @@
 // copy only. Nothing else in the folder is the store's to delete.
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,6 @@
 #include "undo/change_notes.h"
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
-#include "writers/flush_pool.h"
 #include "writers/change_note.h"
 #include "writers/grouped_append.h"
 #include "writers/match_writers.h"
@@ -63,25 +63,53 @@ class UndoStore : public Reporter {
     std::string copy;  // its path, once stored
     std::string key;   // its entry's (undo_file::EntryKey), once stored
     bool fresh = false;  // made now, not taken earlier in the run
+    // Not kept: its file was left unchanged before the copy was listed.
+    bool discarded = false;
   };
-  // SafeStore in two halves, so that a run prepares its next file while
-  // the copy is flushed. Now: the checks, the copy's name and bytes (a
-  // refusal is recorded and answers -1, as SafeStore), the copy's bytes
-  // under a temporary name: `content` when given (the bytes the run read
-  // and computes the file's new content from), else the file's own. Handed to `pool`: the copy's flush, then, in
-  // the order of the tickets of `lines`, its name (numbered in file order,
-  // as SafeStore numbers them), its rename and its line appended through
-  // `list_lines`; then the list's and the folder's flush, shared with the
-  // lines of other files appended meanwhile. 1 with `stored` to wait on
-  // (already there when the file was stored before in this run).
-  int32_t BeginSafeStore(const char* path, const char* routine, writers::FlushPool& pool,
-                         writers::Turns& lines, writers::GroupedAppend& list_lines,
+  // A safe copy whose bytes are written under a temporary name, not yet
+  // flushed, named or listed. Whoever commits it (the batch its file
+  // joins, or CommitCopy) runs FlushStaged, then, in file order,
+  // PlaceStaged, the flush of the undo list, ListedStaged, and always
+  // SettleStaged (or DiscardStaged), which tells `outcome`.
+  struct StagedCopy {
+    StagedCopy() = default;
+    ~StagedCopy();
+    StagedCopy(const StagedCopy&) = delete;
+    StagedCopy& operator=(const StagedCopy&) = delete;
+    int fd = -1;
+    std::string temporary;  // until renamed into place
+    UndoEntry entry;        // its safe copy's name once placed
+    platform::FileIdentity id;
+    std::promise<CopyOutcome> outcome;
+    bool settled = false;
+  };
+  // SafeStore in two halves, so that a run prepares its next files while
+  // the copies are made durable together. Now: the checks (a refusal is
+  // recorded and answers -1, as SafeStore) and the copy's bytes under a
+  // temporary name: `content` when given (the bytes the run read and
+  // computes the file's new content from), else the file's own. With
+  // `staged`, the copy is handed over there to be committed; without, it
+  // is committed now, its line appended through `list_lines`. 1 with
+  // `stored` to wait on (already there when the file was stored before in
+  // this run).
+  int32_t BeginSafeStore(const char* path, const char* routine, writers::GroupedAppend& list_lines,
                          std::shared_future<CopyOutcome>& stored,
-                         std::optional<std::string_view> content = std::nullopt);
+                         std::optional<std::string_view> content = std::nullopt,
+                         std::shared_ptr<StagedCopy>* staged = nullptr);
+  // The steps of a staged copy. FlushStaged may run on any thread, the others
+  // on the one committing thread, in file order.
+  CopyOutcome FlushStaged(StagedCopy& copy) const;
+  bool PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines, uint64_t& line,
+                   CopyOutcome& outcome);
+  void ListedStaged(const StagedCopy& copy, bool durable, CopyOutcome& outcome) const;
+  void SettleStaged(StagedCopy& copy, CopyOutcome outcome);
+  void DiscardStaged(StagedCopy& copy);
+  // All of them, now.
+  void CommitCopy(StagedCopy& copy, writers::GroupedAppend& list_lines);
   // What a rewrite of the file whose copy is `stored` tells the store
   // before (and, should it not happen, after) the file changes: appended
   // through `notes` and flushed. Safe on the flush pool's threads.
-  writers::ChangeNoter NoteChanges(std::shared_future<CopyOutcome> stored,
+  writers::ChangeNotes NoteChanges(std::shared_future<CopyOutcome> stored,
                                    writers::GroupedAppend& notes) const;
   // The run left unchanged the file whose copy `stored` made fresh: its
   // entry is noted void (durably), its copy deleted and forgotten, so a

@@ -28,8 +28,19 @@ inline ChangeNote InPlaceNoteOf(const platform::FileStatus& status) {
   return ChangeNote{ChangeNote::Kind::kInPlace, status.id, 0, {}};
 }
 
-// Makes the note durable; false with errno set, and then the file must not
-// change. Called from the flush pool's threads too.
-using ChangeNoter = std::function<bool(const ChangeNote&)>;
+// Where the notes go: appended one by one, made durable together, so that
+// a batch of files costs one flush. Both answer false with errno set, and
+// then the file must not change. Called from the flush threads too.
+struct ChangeNotes {
+  std::function<bool(const ChangeNote& note, uint64_t& ticket)> append;
+  std::function<bool(uint64_t ticket)> flush;  // every note up to `ticket`
+  explicit operator bool() const { return static_cast<bool>(append); }
+};
+
+// Appends the note and makes it durable.
+inline bool Note(const ChangeNotes& notes, const ChangeNote& note) {
+  uint64_t ticket = 0;
+  return notes.append(note, ticket) && notes.flush(ticket);
+}
 
 }  // namespace tenvik::writers

@@ -74,9 +74,9 @@ int32_t RewriteMatches(PatternEngine& engine, const RewriteTarget& target,
   request.existing_copy = target.undo.existing_copy;
   request.private_copy_folder = target.undo.private_copy_folder;
   request.copy_ready = target.copy_ready;
-  request.note_change = target.note_change;
-  request.flushes = target.flushes;
-  request.renames = target.renames;
+  request.notes = target.notes;
+  std::shared_ptr<StagedRewrite> staged;
+  if (target.hand_over) request.stage = &staged;
   int32_t written = 0;
   const WriteResult result = SafeRewrite(request, [&](OutputSink& sink) {
     written = 0;
@@ -103,7 +103,7 @@ int32_t RewriteMatches(PatternEngine& engine, const RewriteTarget& target,
     handover->before = result.before;
     handover->after = result.after;
     handover->copy_missing = result.copy_missing;
-    handover->commit = result.commit;
+    handover->staged = std::move(staged);
   }
   if (result.outcome == WriteOutcome::Pending) return written;
   if (result.outcome != WriteOutcome::Written) return -1;

@@ -8,6 +8,7 @@
 // through SafeRewrite.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,23 +44,23 @@ struct RewriteTarget {
   // Set when the host asked to stop during the rewrite, which tells a
   // Cancel from a failure (both answer -1).
   bool* interrupted = nullptr;
-  // Overlapped flushes, as in SafeWriteRequest: the file's safe copy to
-  // wait for, and where the last steps of the rewrite go.
+  // As in SafeWriteRequest: the file's safe copy to wait for, the notes
+  // its keeper takes, and whether the rewrite is handed over to be
+  // committed with other files.
   std::function<bool()> copy_ready;
-  ChangeNoter note_change;
-  FlushPool* flushes = nullptr;
-  Turns* renames = nullptr;
+  ChangeNotes notes;
+  bool hand_over = false;
   // Filled by the writer when asked for (see RewriteHandOver).
   struct RewriteHandOver* handover = nullptr;
 };
 
-// How a rewrite was left. When `commit` is valid, the rewrite was handed to
-// the flush pool and the writer answered the number of matches written
-// once the commit is Written: the caller then records the commit and
-// moves the file's safe copy on to `commit.after`. `copy_missing`: the
+// How a rewrite was left. When `staged` is set, the rewrite was handed
+// over complete in its temporary, and the writer answered the number of
+// matches written once it is committed: the caller commits it, records the
+// commit and moves the file's safe copy on to `after`. `copy_missing`: the
 // writer answered -1, without a record, for want of the file's safe copy.
 struct RewriteHandOver {
-  std::shared_future<Commit> commit;
+  std::shared_ptr<StagedRewrite> staged;
   platform::FileIdentity before;
   platform::FileIdentity after;  // the new content's, known before its commit
   bool copy_missing = false;

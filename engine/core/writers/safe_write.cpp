@@ -27,104 +27,25 @@ constexpr const char* kWriting = "Writing file";
 constexpr const char* kCopying = "Copying file before writing";
 constexpr const char* kWritingInPlace = "Writing file in place";
 
-// How the file differs from when it was read; null when it does not.
-const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now) {
-  if (read.id != now.id) {
-    return "another file has taken its place";
-  }
-  if (read.modified != now.modified) return "its modification time differs";
-  if (read.changed != now.changed) {
-    return "its change time differs: it was written to or its attributes changed";
-  }
-  return nullptr;
-}
-
-// A rewrite through a temporary, complete but not yet flushed or renamed.
-struct CommitJob {
-  int fd = -1;        // the temporary's
-  int check_fd = -1;  // the original's, opened to check it may be written
-  std::string temporary;
-  std::string target;
-  std::string named;
-  std::function<bool()> copy_ready;
-  ChangeNoter note_change;
-  Turns* renames = nullptr;
-  uint64_t ticket = 0;
-  bool creating = false;          // no file stood at the path
-  platform::FileStatus checked;  // the original's, when it was checked
-  platform::FileStatus written;  // the temporary's, once its content was written
-};
-
-// How the file at `target` differs from when it was checked (none there
-// when `creating`), or "" when it does not.
-std::string ChangedSinceChecked(const std::string& target, bool creating,
-                                const platform::FileStatus& checked) {
-  platform::FileStatus now;
-  if (!platform::StatPathNoFollow(target, now)) {
-    if (creating && errno == ENOENT) return "";
-    return "it can no longer be queried: " + platform::Reason(errno);
-  }
-  if (creating) return "another file has taken its place";
-  if (now.size != checked.size) {
-    return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
-  }
-  const char* change = ChangeSince(checked.stamp(), now.stamp());
-  return change != nullptr ? change : "";
-}
-
 // Flushes the temporary, renames it over the original (once its safe copy
-// is durable) and flushes the folder; any failure leaves the original whole.
-Commit FinishRewrite(const CommitJob& job) {
-  platform::FileOps& ops = platform::Ops();
-  TurnGuard turn(job.renames, job.ticket);
+// is durable and the file found unchanged) and flushes the folder; any
+// failure leaves the original whole.
+Commit FinishRewrite(StagedRewrite& job, const std::function<bool()>& copy_ready) {
   Commit commit;
-  int fd = job.fd;
-  int check_fd = job.check_fd;
-  auto close_all = [&] {
-    if (fd >= 0) CloseQuietly(fd);
-    if (check_fd >= 0) CloseQuietly(check_fd);
-    fd = check_fd = -1;
-  };
-  auto abandon = [&](int error, const char* step) {
-    close_all();
-    ops.Unlink(job.temporary.c_str());
-    commit.record = job.named + " could not be written: " + platform::Reason(error) + " (" +
-                    step + "); it was left unchanged";
-    return commit;
-  };
-  commit.after = job.written.id;
-  if (ops.Fsync(fd) != 0) return abandon(errno, "flushing");
-  const int closing = ops.Close(fd);
-  fd = -1;
-  if (closing != 0) return abandon(errno, "closing");
-  close_all();
-  if (job.copy_ready && !job.copy_ready()) {
-    ops.Unlink(job.temporary.c_str());
+  if (!job.Flush(commit)) return commit;
+  if (copy_ready && !copy_ready()) {
+    job.Abandon();
     commit.copy_missing = true;
     return commit;
   }
-  // Another program may have written the file while its new content was
-  // made: its change is not overwritten.
-  if (const std::string change = ChangedSinceChecked(job.target, job.creating, job.checked); !change.empty()) {
-    ops.Unlink(job.temporary.c_str());
-    commit.record = job.named + " has changed since it was read (" + change +
-                    "); it was left unchanged";
+  if (!job.StillAsChecked(commit)) return commit;
+  if (job.notes && !Note(job.notes, ExactNoteOf(job.written))) {
+    job.Fail(commit, errno, "noting its new state for undo");
     return commit;
   }
-  if (job.note_change && !job.note_change(ExactNoteOf(job.written))) {
-    return abandon(errno, "noting its new state for undo");
-  }
-  turn.Wait();
-  if (ops.Rename(job.temporary.c_str(), job.target.c_str()) != 0) {
-    const int error = errno;
-    if (job.note_change && !job.creating) job.note_change(ExactNoteOf(job.checked));  // as it was
-    return abandon(error, "renaming");
-  }
-  turn.Done();  // the renames keep file order; the folders' flushes may overlap
-  if (!SyncFolderOf(job.target)) {
-    commit.folder_record = FolderNotFlushed(job.named);
-  }
-  commit.outcome = WriteOutcome::Written;
+  if (!job.Rename(commit)) return commit;
+  if (!SyncFolderOf(job.target)) commit.folder_record = FolderNotFlushed(job.named);
+  job.Written(commit);
   return commit;
 }
 
@@ -258,31 +179,23 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   platform::FileStatus written;
   if (!platform::StatOpenFile(fd, written)) return abandon(errno, "checking the new file");
   result_.after = written.id;
-  CommitJob job;
-  job.fd = fd;
-  job.check_fd = check_fd_;
-  job.temporary = temporary;
-  job.target = target_;
-  job.named = Named();
-  job.copy_ready = request_.copy_ready;
-  job.note_change = request_.note_change;
-  job.creating = creating;
-  job.checked = status_;
-  job.written = written;
+  auto job = std::make_shared<StagedRewrite>();
+  job->fd = fd;
+  job->check_fd = check_fd_;
+  job->temporary = temporary;
+  job->target = target_;
+  job->named = Named();
+  job->creating = creating;
+  job->checked = status_;
+  job->written = written;
+  job->notes = request_.notes;
   check_fd_ = -1;
-  FlushPool* const flushes = request_.flushes;
-  if (flushes != nullptr && flushes->overlapped()) {
-    job.renames = request_.renames;
-    if (job.renames) job.ticket = job.renames->Take();
-    HoldTemporary(temporary);
-    result_.commit = flushes->Submit<Commit>([job] {
-      const Commit commit = FinishRewrite(job);
-      ReleaseTemporary(job.temporary);
-      return commit;
-    });
+  if (request_.stage != nullptr) {
+    HoldTemporary(temporary);  // the sweep leaves it alone until it is committed
+    *request_.stage = std::move(job);
     return Done(WriteOutcome::Pending);
   }
-  const Commit commit = FinishRewrite(job);
+  const Commit commit = FinishRewrite(*job, request_.copy_ready);
   RecordCommit(commit, request_.routine);
   result_.after = commit.after;
   result_.copy_missing = commit.copy_missing;
@@ -310,8 +223,7 @@ WriteResult Rewrite::InPlace() {
       if (!StreamFile(new_content, sink) && !sink.failed()) sink.Fail(errno);
       return true;
     };
-  } else if (request_.note_change &&
-             !request_.note_change(InPlaceNoteOf(status_))) {
+  } else if (request_.notes && !Note(request_.notes, InPlaceNoteOf(status_))) {
     return Fail(Named() + " could not be written in place: " + platform::Reason(errno) +
                     " (noting it for undo); it was left unchanged",
                 kWritingInPlace);
@@ -337,8 +249,8 @@ WriteResult Rewrite::InPlace() {
     // What undo may put its copy back over; should this fail, the note that
     // the file was being written in place still says it is the run's.
     platform::FileStatus after;
-    if (request_.note_change && platform::StatOpenFile(fd, after)) {
-      request_.note_change(ExactNoteOf(after));
+    if (request_.notes && platform::StatOpenFile(fd, after)) {
+      Note(request_.notes, ExactNoteOf(after));
     }
     if (ops.Close(fd) == 0) {
       if (private_copy_) FinishPrivateCopy(*private_copy_);
@@ -355,7 +267,7 @@ WriteResult Rewrite::InPlace() {
   if (restored) {
     if (private_copy_) RemovePrivateCopy(*private_copy_);
     private_copy_.reset();
-    if (request_.note_change) request_.note_change(ExactNoteOf(status_));  // as it was
+    if (request_.notes) Note(request_.notes, ExactNoteOf(status_));  // as it was
   }
   if (step == nullptr && restored) return Done(WriteOutcome::Cancelled);
   std::string message = Named() + " could not be written in place: " +

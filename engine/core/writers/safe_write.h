@@ -21,16 +21,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_status.h"
 #include "writers/change_note.h"
-#include "writers/flush_pool.h"
 #include "writers/output_sink.h"
 #include "writers/own_names.h"
+#include "writers/staged_rewrite.h"
 
 namespace tenvik::writers {
 
@@ -65,36 +65,21 @@ struct SafeWriteRequest {
   // Told, durably, what the file will be before it changes, and what it is
   // again should it not change after all (see ChangeNote); empty: no one
   // keeps a copy of the file that needs to know.
-  ChangeNoter note_change;
-  // Where the flush, rename and folder flush of a rewrite through a
-  // temporary go, so that the caller prepares its next file meanwhile;
-  // null, or a pool without threads: done before SafeRewrite answers.
-  FlushPool* flushes = nullptr;
-  // The order of the renames of the files handed to `flushes`.
-  Turns* renames = nullptr;
+  ChangeNotes notes;
+  // Set: a rewrite through a temporary stops once its new content is
+  // written, and is handed over here to be committed with other files (its
+  // safe copy and the notes then the committer's); the answer is Pending.
+  // Null: committed before SafeRewrite answers.
+  std::shared_ptr<StagedRewrite>* stage = nullptr;
 };
 
-// Pending: the rewrite is complete in its temporary; `commit` tells how
-// its flush and rename went.
-enum class WriteOutcome { Written, Failed, Cancelled, Pending };
-
-// What the last steps of a rewrite through a temporary found. The records
-// are written by RecordCommit, on the thread that talks to the host.
-struct Commit {
-  WriteOutcome outcome = WriteOutcome::Failed;  // Written or Failed
-  bool copy_missing = false;  // failed, without a record, for want of its safe copy
-  std::string record;         // why it failed
-  std::string folder_record;  // written, but its folder could not be flushed
-  platform::FileIdentity after;
-};
-
+// Pending: the rewrite is complete in its temporary, handed over to `stage`.
 struct WriteResult {
   WriteOutcome outcome = WriteOutcome::Failed;
   bool in_place = false;
   bool copy_missing = false;  // failed, without a record, for want of its safe copy
   platform::FileIdentity before;  // the file that was rewritten
   platform::FileIdentity after;   // the file that holds the new content
-  std::shared_future<Commit> commit;  // when Pending
 };
 
 WriteResult SafeRewrite(const SafeWriteRequest& request, const ContentProducer& produce);

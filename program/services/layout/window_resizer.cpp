@@ -1,9 +1,11 @@
 #include "services/layout/window_resizer.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "services/errors/report_error.h"
 #include "services/layout/splitter_bar.h"
+#include "services/windows/screen_area.h"
 
 namespace tenvik::program {
 
@@ -14,11 +16,22 @@ std::unique_ptr<Resizer> InitResizerObj(QWidget* window, const char* module) {
     resizer->Frm = window;
     if (resizer->Initialize(true, true, true, true)) {
       window->setMinimumSize(window->size());
+      FitLeastSizeToScreen(window, *resizer);
     } else {
       window->setFixedSize(window->size());
     }
   });
   return resizer;
+}
+
+void FitLeastSizeToScreen(QWidget* window, Resizer& resizer) {
+  window->winId();  // its native window: where the platform knows it, the frame counts
+  const QSize fits = SizeOnScreen(window, window->size());
+  if (fits == window->size()) return;
+  resizer.InitW = std::min(resizer.InitW, fits.width());
+  resizer.InitH = std::min(resizer.InitH, fits.height());
+  window->setMinimumSize(window->minimumSize().boundedTo(fits));
+  window->resize(fits);
 }
 
 void ApplyResize(Resizer* resizer, bool& resizing, const char* module,

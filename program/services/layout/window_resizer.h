@@ -11,10 +11,15 @@
 namespace tenvik::program {
 
 // A resizer over `window` with all four follow flags, reporting to the
-// program's error object. The window never becomes smaller than it is now;
+// program's error object. The window never becomes smaller than it is now
+// (or than the screen's available area, where it is larger);
 // when the resizer cannot be set up, the window keeps its size for good
 // (a fixed border). Failures are reported as `module`'s InitResizerObj.
 std::unique_ptr<Resizer> InitResizerObj(QWidget* window, const char* module);
+
+// Where the window with its frame is larger than the available area of its
+// screen, its least size (the resizer's too) and its size come down to fit.
+void FitLeastSizeToScreen(QWidget* window, Resizer& resizer);
 
 // Moves the controls to the window's new size unless `resizing` is set,
 // then runs `after` and lets pending events through; `resizing` is set

@@ -1,19 +1,55 @@
 #include "services/messages/center_form.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <algorithm>
 #include <QScreen>
 
 #include "services/errors/report_error.h"
+#include "services/windows/screen_area.h"
 #include "services/windows/twips.h"
 
 namespace tenvik::program {
 
 namespace {
 
-// The outer size of a window; before it was ever shown, its widget size.
-QSize FrameSize(const QWidget* window) {
-  const QRect frame = window->frameGeometry();
-  return frame.isValid() ? frame.size() : window->size();
+// The outer size of a window; before it is shown, with the frame of a
+// shown window.
+QSize FrameSize(const QWidget* window) { return FrameSizeAt(window, window->size()); }
+
+// The other shown tool windows of the program, where a tool window should
+// not lie over them.
+QList<QRect> OtherToolWindows(const QWidget* form) {
+  QList<QRect> frames;
+  if (form->windowType() != Qt::Tool) return frames;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other != form && other->isVisible() && other->windowType() == Qt::Tool) {
+      frames << other->frameGeometry();
+    }
+  }
+  return frames;
+}
+
+bool CoversAny(const QRect& frame, const QList<QRect>& others) {
+  return std::any_of(others.begin(), others.end(), [&](const QRect& other) { return other.intersects(frame); });
+}
+
+// `at` when the frame there covers none of `others`; else the first place
+// beside one of them (right, below, left, above) inside `area` that covers
+// none; else `at`.
+QPoint Uncovering(QPoint at, QSize size, const QList<QRect>& others, const QRect& area) {
+  if (!CoversAny(QRect(at, size), others)) return at;
+  for (const QRect& other : others) {
+    const QPoint beside[] = {{other.right() + 1, at.y()},
+                             {at.x(), other.bottom() + 1},
+                             {other.left() - size.width(), at.y()},
+                             {at.x(), other.top() - size.height()}};
+    for (const QPoint& place : beside) {
+      const QPoint inside = KeptInside(place, size, area);
+      const QRect frame(inside, size);
+      if (area.contains(frame) && !CoversAny(frame, others)) return inside;
+    }
+  }
+  return at;
 }
 
 int Half(int value) { return RoundHalfEven(value / 2.0); }
@@ -24,7 +60,7 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
   RunTrapped({"modGeneral", "CenterForm"}, [&] {
     if (form == nullptr || form->isMinimized()) return;
     QScreen* screen = ScreenOf(owner != nullptr ? owner : form);
-    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize size = FrameSize(form);
     const int w = size.width();
     const int h = size.height();
@@ -73,7 +109,10 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
         if (left + w > area.left() + area.width()) left = area.left() + area.width() - w;
       }
     }
-    form->move(left, top);
+    // Whatever the owner's place, the window opens inside the screen's
+    // available area and, a tool window, beside the other tool windows.
+    const QPoint inside = KeptInside({left, top}, size, area);
+    form->move(Uncovering(inside, size, OtherToolWindows(form), area));
     QCoreApplication::processEvents();
   });
 }

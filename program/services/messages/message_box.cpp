@@ -43,7 +43,13 @@ constexpr IconSpec kIcons[5] = {{kIconInformation, "ImgInfo"},
 constexpr int kHideIntervalMs = 1000;
 constexpr int kNoticeTicks = 5;
 
-QFont ControlFont() { return QFont(QStringLiteral("Arial"), 8); }
+// The buttons' and the check box's Arial, in the window's size: one size
+// for the whole box.
+QFont ControlFont(const QWidget* window) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(window->font().pointSizeF());
+  return font;
+}
 
 // The message as shown: its lines are separated by CR LF.
 QString DisplayedText(const QString& message) {
@@ -65,7 +71,7 @@ MessageBox::MessageBox() {
   for (int i = 0; i < kButtonCount; ++i) {
     auto* button = new QPushButton(QString::fromLatin1(kButtons[i].caption), this);
     button->setObjectName(QString::fromLatin1(kButtons[i].name));
-    button->setFont(ControlFont());
+    button->setFont(ControlFont(this));
     button->setAutoDefault(false);
     button->setDefault(false);
     button->hide();
@@ -75,7 +81,7 @@ MessageBox::MessageBox() {
   }
   option_ = new QCheckBox(this);
   option_->setObjectName(QStringLiteral("ChkOption"));
-  option_->setFont(ControlFont());
+  option_->setFont(ControlFont(this));
   option_->hide();
   connect(option_, &QCheckBox::toggled, this, &MessageBox::OptionToggled);
 

@@ -80,9 +80,15 @@ bool SetRegistryValue(const QString& name, const QByteArray& value) {
                  QStringLiteral("SetRegistryValue"), name);
       return false;
     };
-    if (const QString problem = WriteProblem(settings); !problem.isEmpty()) return refused(problem);
     QByteArray stored = value;
     stored.append('\0');
+    // A value already stored as it is costs no write: each write flushes
+    // the file to disk, and the window stores its unchanged settings often
+    // (at every start among them).
+    if (ReadProblem(settings).isEmpty() && settings.value(name).toByteArray() == stored) {
+      return true;
+    }
+    if (const QString problem = WriteProblem(settings); !problem.isEmpty()) return refused(problem);
     settings.setValue(name, stored);
     settings.sync();
     if (settings.status() != QSettings::NoError) {

@@ -88,13 +88,12 @@ void VirtualListView::PaintCell(QPainter& painter, int row, int column, const QR
   }
   painter.fillRect(cell, background);
 
-  int text_left = cell.left() + kTextPadding;
+  bool with_image = false;
   if (HasImagePlace(column)) {
     const QPixmap image = images_.image(AskImage(row, column));
     if (!image.isNull()) {
-      const QRect place = IconRect(cell);
-      painter.drawPixmap(place.topLeft() + QPoint(1, 1), image);
-      text_left = place.right() + 1 + kTextPadding / 2;
+      painter.drawPixmap(IconRect(cell).topLeft() + QPoint(1, 1), image);
+      with_image = true;
     }
   }
   if (column == 0) {
@@ -105,16 +104,29 @@ void VirtualListView::PaintCell(QPainter& painter, int row, int column, const QR
   }
   const QString text = AskText(row, column);
   if (text.isEmpty()) return;
-  const QRect text_rect(text_left, cell.top(), cell.right() - kTextPadding - text_left + 1,
-                        cell.height());
+  const QRect text_rect = TextRect(cell, with_image);
   if (text_rect.width() <= 0) return;
   painter.setPen(text_colour);
   // One line at the baseline: cheaper than a laid-out rectangle, and the
   // elided text always fits the cell.
   const QFontMetrics metrics = painter.fontMetrics();
-  const QString shown = metrics.elidedText(text, Qt::ElideRight, text_rect.width());
+  const QString shown = metrics.elidedText(text, CellElide, text_rect.width());
   const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
-  painter.drawText(QPoint(text_left, baseline), shown);
+  painter.drawText(QPoint(text_rect.left(), baseline), shown);
+}
+
+QRect VirtualListView::TextRect(const QRect& cell, bool with_image) const {
+  const int left = with_image ? IconRect(cell).right() + 1 + kTextPadding / 2 : cell.left() + kTextPadding;
+  return {left, cell.top(), cell.right() - kTextPadding - left + 1, cell.height()};
+}
+
+QString VirtualListView::ShownText(int row, int column) {
+  if (list_ == nullptr) return {};
+  const QRect cell = list_->visualRect(model_->index(row, column));
+  const bool with_image = HasImagePlace(column) && !images_.image(AskImage(row, column)).isNull();
+  const QRect text_rect = TextRect(cell, with_image);
+  if (text_rect.width() <= 0) return {};
+  return list_->viewport()->fontMetrics().elidedText(AskText(row, column), CellElide, text_rect.width());
 }
 
 void VirtualListView::PaintIcon(int iItem, int iSubItem, const QPixmap& icon, QPainter* Hdc) {

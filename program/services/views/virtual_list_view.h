@@ -82,6 +82,9 @@ class VirtualListView : public QObject {
   // The list asks the engine while a run waits for it (the match viewer's
   // list during a review), so a run's suspension of painting passes it by.
   bool PaintsDuringRuns = false;
+  // Where a cell's text too wide for it is cut: paths keep their file
+  // names with Qt::ElideMiddle.
+  Qt::TextElideMode CellElide = Qt::ElideRight;
 
   // Creates the list window over the host's whole client area and
   // subclasses both; false with no host or when it already exists.
@@ -145,6 +148,8 @@ class VirtualListView : public QObject {
   void PaintRow(QPainter& painter, int row, const QRect& row_rect);
   // A cell's text and image, asked of the owner.
   QString AskText(int row, int column);
+  // The text a cell shows, cut to the cell's width as it is painted.
+  QString ShownText(int row, int column);
   int AskImage(int row, int column);
   const ImageList& HeaderImages() const { return header_images_; }
   VirtualListModel* model() const { return model_; }
@@ -196,6 +201,8 @@ class VirtualListView : public QObject {
   QRect CellRect(int row, int column, const QRect& row_rect) const;
   QRect IconRect(const QRect& cell) const;
   bool HasImagePlace(int column) const;
+  // Where the cell's text goes, right of its image when it has one.
+  QRect TextRect(const QRect& cell, bool with_image) const;
   void RaiseDraw(int row, int column, QPainter* painter, bool& owner_drew);
   void PaintCell(QPainter& painter, int row, int column, const QRect& cell, bool highlighted);
 

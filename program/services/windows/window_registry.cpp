@@ -1,9 +1,13 @@
 #include "services/windows/window_registry.h"
 
+#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWindow>
 #include <vector>
+
+#include "services/windows/event_hook.h"
+#include "services/windows/screen_area.h"
 
 namespace tenvik::program {
 
@@ -72,6 +76,11 @@ void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
   window->setObjectName(name);
   if (owner != nullptr) SetOwner(window, owner);
   RegisterLoadedWindow(window);
+  // However it was placed, it opens inside its screen's available area.
+  HookEvents(window, [window](QEvent* event) {
+    if (event->type() == QEvent::Show) KeepOnScreen(window);
+    return false;
+  });
 }
 
 }  // namespace tenvik::program

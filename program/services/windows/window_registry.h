@@ -21,7 +21,8 @@ void UnloadForm(QWidget* window);
 
 // Turns a window into one of the program's windows: `name` as its
 // objectName, no parent, `owner` as its transient parent (it stays above its
-// owner), and registered as loaded.
+// owner), registered as loaded, and kept inside its screen's available area
+// whenever it is shown.
 void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner = nullptr);
 // Sets the transient parent (the owner) of a top-level window; null clears it.
 void SetOwner(QWidget* window, QWidget* owner);

@@ -8,9 +8,10 @@
 //   neither a private copy nor a temporary is left;
 // - an Undo is run again: every file ends as it was before the replace and
 //   the undo folder holds nothing but the emptied undo list;
-// - a replace whose files flush together on many threads, killed while
-//   several files are in flight, leaves every file old or new, every changed
-//   file with its listed safe copy, and every listed copy whole.
+// - a replace whose files are committed in batches on many threads, killed
+//   while batches are in flight, leaves every file old or new, every changed
+//   file with its listed safe copy, every listed copy whole, and an Undo
+//   then gives every file back byte for byte.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -249,6 +250,11 @@ TEST(CrashSafety, AKilledReplaceWithFilesFlushingTogetherLeavesEveryFileOldOrNew
     KillAfter(Replace(f, dir, true), delay);
     std::printf("  %d of %d files replaced\n", CheckFolder(f), kFiles);
     CheckListedCopies(f);
+    // Undo gives every file back byte for byte.
+    RunToEnd(Undo(f, dir));
+    for (const auto& [name, old] : f.old_content) {
+      EXPECT_EQ(ReadFile((f.data / name).string()), old) << name << " after Undo";
+    }
   });
 }
 

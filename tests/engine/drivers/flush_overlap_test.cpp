@@ -174,7 +174,7 @@ class FlushOverlap : public DriverTest, public ::testing::WithParamInterface<Cas
 };
 
 // What a run without overlap would have told had the `failed` first files
-// u0, u1, ... all failed as u0 did, their undo lines' flush failing.
+// u0, u1, ... all failed as u0 did: their lines shared the flush that failed.
 Seen FailedAsTheFirst(Seen alone, size_t failed, const std::string& data) {
   const std::string first_records = alone.records;
   for (size_t i = 1; i < failed; ++i) {
@@ -200,6 +200,8 @@ Seen FailedAsTheFirst(Seen alone, size_t failed, const std::string& data) {
 TEST_P(FlushOverlap, TellsWhatARunWithoutOverlapTells) {
   Seen alone = RunWith(0);
   const Seen overlapped = RunWith(8);
+  // Every case changes some files and leaves something to tell.
+  EXPECT_FALSE(alone.results.empty() && alone.result_file.empty());
   if (GetParam() == Case::kUndoFolderNotFlushed) {
     ASSERT_EQ(alone.errors, (Entries{{"u0.txt", -1}}));
     ASSERT_GE(overlapped.errors.size(), 1u);
@@ -225,8 +227,6 @@ TEST_P(FlushOverlap, TellsWhatARunWithoutOverlapTells) {
   EXPECT_EQ(overlapped.undo_list, alone.undo_list);
   EXPECT_EQ(overlapped.result_file, alone.result_file);
   EXPECT_EQ(overlapped.files, alone.files);
-  // Every case changes some files and leaves something to tell.
-  EXPECT_FALSE(alone.results.empty() && alone.result_file.empty());
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

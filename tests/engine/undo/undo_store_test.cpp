@@ -51,11 +51,9 @@ TEST_F(UndoStoreTest, SetUndoFileMakesMissingFoldersPrivate) {
 // made from, whatever another program wrote to the file since.
 TEST_F(UndoStoreTest, ASafeCopyHoldsTheBytesTheRunRead) {
   const std::string path = temp_.Write("a.txt", "written since the read");
-  writers::FlushPool in_line(0);
-  writers::Turns lines;
   writers::GroupedAppend list_lines;
   std::shared_future<UndoStore::CopyOutcome> stored;
-  ASSERT_EQ(store().BeginSafeStore(path.c_str(), "test", in_line, lines, list_lines, stored,
+  ASSERT_EQ(store().BeginSafeStore(path.c_str(), "test", list_lines, stored,
                                    std::string_view("as read")),
             1);
   ASSERT_TRUE(stored.get().stored);

@@ -53,15 +53,13 @@ std::string RewriteTest::ChangedByARun(std::string_view name, std::string_view b
                                        std::string_view after) {
   const std::string path = temp_.Write(name, before);
   UndoStore& store = *engine().undo_store;
-  writers::FlushPool in_line(0);
-  writers::Turns lines;
   writers::GroupedAppend list_lines;
   std::shared_future<UndoStore::CopyOutcome> stored;
-  EXPECT_EQ(store.BeginSafeStore(path.c_str(), "test", in_line, lines, list_lines, stored), 1);
+  EXPECT_EQ(store.BeginSafeStore(path.c_str(), "test", list_lines, stored), 1);
   writers::SafeWriteRequest request;
   request.path = path;
   request.routine = "test";
-  request.note_change = store.NoteChanges(stored, change_notes_);
+  request.notes = store.NoteChanges(stored, change_notes_);
   const writers::WriteResult written =
       writers::SafeRewrite(request, [&](writers::OutputSink& sink) { return sink.Put(after); });
   EXPECT_EQ(written.outcome, writers::WriteOutcome::Written);

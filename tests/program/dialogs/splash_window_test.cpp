@@ -120,6 +120,35 @@ class SplashWindowTest : public QObject {
     QCOMPARE(StoredHide(), QByteArray("0"));
   }
 
+  // No empty band: the button row stands one gap below the lowest of the
+  // logo and the description's text, and the window ends one margin below
+  // it, in both roles.
+  void noEmptyBand_data() {
+    QTest::addColumn<bool>("about");
+    QTest::newRow("splash") << false;
+    QTest::newRow("about") << true;
+  }
+
+  void noEmptyBand() {
+    QFETCH(bool, about);
+    SplashWindow splash;
+    if (about) splash.SetAboutRole();
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    auto* description = splash.findChild<QLabel*>("lblDescription");
+    const QRect text = description->fontMetrics().boundingRect(description->contentsRect(),
+                                                               Qt::TextWordWrap | Qt::AlignTop, description->text());
+    const int text_bottom = description->mapTo(&splash, text.bottomLeft()).y();
+    const int logo_bottom = splash.findChild<QLabel*>("ImgLogo")->geometry().bottom();
+    auto* ok = splash.findChild<QPushButton*>("ComOk");
+    const int line = description->fontMetrics().lineSpacing();
+    const int band = ok->y() - std::max(text_bottom, logo_bottom);
+    QVERIFY2(band <= 2 * line, qPrintable(QStringLiteral("%1 px above the button").arg(band)));
+    QVERIFY2(splash.height() - ok->geometry().bottom() <= 2 * line,
+             qPrintable(QStringLiteral("%1 px below the button").arg(splash.height() - ok->geometry().bottom())));
+    CaptureWindow(&splash, about ? "about-fitted" : "splash-fitted");
+  }
+
   void theLoadStepFillsTheTexts() {
     SplashWindow splash;
     QCOMPARE(splash.findChild<QLabel*>("lblVersion")->text(), QStringLiteral("1.3.0"));

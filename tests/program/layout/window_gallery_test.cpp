@@ -42,6 +42,28 @@ using namespace tenvik::testing;
 
 namespace {
 
+const ColumnFlags kNoColumns{};
+
+// One font size in a window: each visible control's text is in the
+// window's size. The splash's title and platform stand out by design, and
+// the menus and status bars are the desktop's.
+QStringList FontSizeProblems(const QWidget* window) {
+  const QStringList headings = {"lblTitle", "lblPlatform"};
+  QStringList problems;
+  const qreal size = window->font().pointSizeF();
+  for (const QWidget* control : window->findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->objectName().isEmpty() || headings.contains(control->objectName())) continue;
+    if (control->inherits("QMenuBar") || control->inherits("QStatusBar") || control->inherits("QMenu")) continue;
+    if (control->font().pointSizeF() != size) {
+      problems << QStringLiteral("%1 is in %2 points, the window in %3")
+                      .arg(control->objectName())
+                      .arg(control->font().pointSizeF())
+                      .arg(size);
+    }
+  }
+  return problems;
+}
+
 // What the looks found wrong, one line per problem, each naming its picture.
 class Looker {
  public:
@@ -52,6 +74,10 @@ class Looker {
     for (const QString& problem : LayoutProblems(window)) {
       problems << picture + ": " + problem;
       qInfo().noquote() << problems.last();  // every line, where a failure message is cut short
+    }
+    for (const QString& problem : FontSizeProblems(window)) {
+      problems << picture + ": " + problem;
+      qInfo().noquote() << problems.last();
     }
     CaptureWindow(window, qPrintable(picture));
   }

@@ -4,6 +4,7 @@
 // the window (along paths of small steps too), and the layout looked at on
 // both tabs (pictures on request).
 #include <QAction>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 
 #include "main_window/main_window.h"
 #include "services/layout/splitter_bar.h"
+#include "services/views/list_dependents.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/twips.h"
@@ -330,6 +332,38 @@ class MainWindowLayoutTest : public QObject {
     const QString picture = "frmMain-" + grip + (end == int(BarEnd::kStart) ? "-start" : "-end") +
                             (shrunk ? "-shrunk" : "") + (setup.isEmpty() ? "" : "-" + setup);
     CaptureWindow(&w.window(), qPrintable(picture));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  }
+
+  // The count labels beside each list's buttons show nine digits whole,
+  // clear of the buttons.
+  void countsShowWhole_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("content of folder(s)") << 0 << "labListCnt" << "labListSel";
+    QTest::newRow("files to scan") << 0 << "labFileCnt" << "labFileSel";
+    QTest::newRow("string pairs") << 1 << "LabStringCnt" << "LabStringSel";
+  }
+
+  void countsShowWhole() {
+    QFETCH(int, tab);
+    QFETCH(QString, count);
+    QFETCH(QString, selected);
+    MainWindowFixture w;
+    w->ui.SSTab->SetTab(tab);
+    const int nine_digits = 999999999;
+    const std::pair<QString, QString> labels[] = {{count, CountText(nine_digits, QString(), "object(s)")},
+                                                  {selected, CountText(nine_digits, QString(), "selected")}};
+    for (const auto& [name, text] : labels) {
+      auto* label = w->findChild<QLabel*>(name);
+      QVERIFY2(label != nullptr, qPrintable(name));
+      WriteText(label, text);
+      const int needed = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(needed <= label->contentsRect().width(),
+               qPrintable(QStringLiteral("%1: \"%2\" needs %3 px of %4").arg(name, text).arg(needed).arg(label->contentsRect().width())));
+    }
+    const QStringList problems = LayoutProblems(&w.window());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
   }
 

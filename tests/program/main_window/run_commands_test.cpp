@@ -480,8 +480,11 @@ class RunCommandsTest : public QObject {
   // part way, every file whole, old or new; the window comes back whole.
   void aCancelDuringTheRun() {
     Session s;
+    // Enough files that the run, committing them in batches, goes on past
+    // the first files it rewrote.
+    constexpr int kFiles = 1000;
     const QByteArray old_text = "alpha\n", new_text = "omega\n";
-    for (int i = 0; i < 400; ++i) s.folder.Write(QString("many/f%1.txt").arg(i, 3, 10, QChar('0')), old_text);
+    for (int i = 0; i < kFiles; ++i) s.folder.Write(QString("many/f%1.txt").arg(i, 4, 10, QChar('0')), old_text);
     const int count = s.engine().FindFiles(ScanList, "0" + s.folder.pathBytes() + "/many/*.txt",
                                            ProgramColumnFlags(), QByteArray());
     s.w->VL_File->SetCount(count);
@@ -489,7 +492,9 @@ class RunCommandsTest : public QObject {
     s.Pair("alpha", "omega");
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, [&] {
-      if (OwnerGate::IsEnabled(&s.w.window())) return;
+      // Pressed once the run is rewriting files: before, the command's
+      // own first calls would take it.
+      if (OwnerGate::IsEnabled(&s.w.window()) || s.Read("many/f0000.txt") != new_text) return;
       s.w.app().interrupt().ISet();
       cancel.stop();
     });
@@ -507,12 +512,12 @@ class RunCommandsTest : public QObject {
     closer.start(20);
     s.Run("comStringReplace");
     int changed = 0;
-    for (int i = 0; i < 400; ++i) {
-      const QByteArray text = s.Read(qPrintable(QString("many/f%1.txt").arg(i, 3, 10, QChar('0'))));
+    for (int i = 0; i < kFiles; ++i) {
+      const QByteArray text = s.Read(qPrintable(QString("many/f%1.txt").arg(i, 4, 10, QChar('0'))));
       QVERIFY2(text == old_text || text == new_text, text.constData());
       if (text == new_text) ++changed;
     }
-    QVERIFY2(changed < 400, qPrintable(QString::number(changed)));
+    QVERIFY2(changed < kFiles, qPrintable(QString::number(changed)));
   }
 
   // A file that changes while its matches are up in the viewer is not

@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "review/match_view_widget.h"
@@ -49,6 +52,53 @@ class MatchViewerOptionsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // In the hexadecimal layout a blank cell parts each row's last byte from
+  // the divider before the characters: no digit touches it.
+  void hexDigitsStayClearOfTheDivider() {
+    ReviewFixture review;
+    review.folder.Write("picture.txt", ViewerPictureText());
+    review.Prepare("alpha", "omega");
+    ModalAnswerer answers;
+    QImage picture;
+    answers.Do(kViewer, [&](QWidget* window) {
+      MatchWindow* viewer = Viewer(window);
+      viewer->controls().chkLines->setChecked(false);
+      viewer->controls().chkHexa->setChecked(true);
+      PaintNow(viewer);
+      picture = viewer->view()->viewport()->grab().toImage();
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY(!picture.isNull());
+    // The background is the commonest colour; a divider is a column of one
+    // other colour from top to bottom.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+    }
+    const QRgb background = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                             [](auto a, auto b) { return a.second < b.second; })->first;
+    auto uniform = [&](int x) {
+      const QRgb colour = picture.pixel(x, 0);
+      for (int y = 1; y < picture.height(); ++y) {
+        if (picture.pixel(x, y) != colour) return false;
+      }
+      return colour != background;
+    };
+    int divider = -1;
+    for (int x = 1; x < picture.width() && divider < 0; ++x) {
+      if (uniform(x)) divider = x;
+    }
+    QVERIFY2(divider > 0, "no divider painted");
+    for (int x = divider - 2; x < divider; ++x) {
+      for (int y = 0; y < picture.height(); ++y) {
+        QVERIFY2(picture.pixel(x, y) == background,
+                 qPrintable(QStringLiteral("ink at %1,%2, next to the divider at %3").arg(x).arg(y).arg(divider)));
+      }
+    }
+  }
+
   // Each option as the user sets it, and what the engine's view holds then.
   void displayOptionsReachTheEngine() {
     ReviewFixture review;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 #include <unistd.h>
 
 #include "review/restore_outcome.h"
@@ -157,6 +158,27 @@ class UndoWindowTest : public QObject {
     // The two path columns share the free width equally.
     QCOMPARE(view->ColumnWidth(1), view->ColumnWidth(2));
     CaptureWindow(window, "frmUndo");
+    Close(window);
+  }
+
+  // A path wider than its column keeps its file name in view (cut in the
+  // middle), and the pointer over it shows it whole.
+  void longPathsKeepTheirFileNames() {
+    ReplaceRun run;
+    QPointer<UndoWindow> window = OpenUndoWindow(run.program.app(), &run.owner);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    VirtualListView* view = window->VL_Undo();
+    const int row = RowOf(view, run.folder.File("sub/b.txt"));
+    QVERIFY(row >= 0);
+    const QString path = view->AskText(row, kUndoOriginal);
+    const QString shown = view->ShownText(row, kUndoOriginal);
+    QVERIFY2(shown != path, qPrintable(shown));  // the fixture's path is wider than the column
+    QVERIFY2(shown.endsWith(QStringLiteral("/b.txt")), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("/")), qPrintable(shown));
+    const QRect cell = view->hWnd()->visualRect(view->model()->index(row, kUndoOriginal));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->hWnd()->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(view->hWnd()->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), path.left(80));
     Close(window);
   }
 

@@ -115,7 +115,13 @@ class PlacementTest : public QObject {
     QWidget form;
     form.resize(kForm);
     CenterForm(&form, &owner);
-    QCOMPARE(form.pos(), QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2));
+    // The form's frame, not yet known, is taken to be the shown owner's.
+    const QMargins frame(owner.geometry().left() - owner.frameGeometry().left(),
+                         owner.geometry().top() - owner.frameGeometry().top(),
+                         owner.frameGeometry().right() - owner.geometry().right(),
+                         owner.frameGeometry().bottom() - owner.geometry().bottom());
+    const QSize outer = QSize(200, 100).grownBy(frame);
+    QCOMPARE(form.pos(), QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "services/settings/settings.h"
 #include "support/program_test_main.h"
@@ -49,6 +50,21 @@ class SettingsTest : public QObject {
     QCOMPARE(GetRegistryValue(setting::kWorkDir, "default"), value);
     // Stored as the text's bytes followed by one NUL.
     QCOMPARE(Raw().value(setting::kWorkDir).toByteArray(), value + QByteArray(1, '\0'));
+  }
+
+  // Storing what is stored already leaves the file alone: no flush to disk
+  // at each start for settings the window keeps unchanged.
+  void aValueStoredAgainUnchangedIsNotWrittenAgain() {
+    QVERIFY(SetRegistryValue(setting::kWorkDir, "/home/u/"));
+    const QByteArray file = QFile::encodeName(SettingsFile());
+    struct stat before {};
+    QCOMPARE(::stat(file.constData(), &before), 0);
+    QVERIFY(SetRegistryValue(setting::kWorkDir, "/home/u/"));
+    struct stat after {};
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);  // a write replaces the file by a new one
+    QVERIFY(SetRegistryValue(setting::kWorkDir, "/home/v/"));
+    QCOMPARE(GetRegistryValue(setting::kWorkDir, "default"), QByteArray("/home/v/"));
   }
 
   void aValueOf4096BytesIsTooLongAndReadsAsTheDefault() {

@@ -10,9 +10,13 @@
 #include "support/modal_watchdog.h"
 #include "support/test_environment.h"
 
-#define TENVIK_PROGRAM_TEST_MAIN(TestClass)                           \
+#define TENVIK_PROGRAM_TEST_MAIN(TestClass) \
+  TENVIK_PROGRAM_TEST_MAIN_ON_SCREENS(TestClass, (QList<QRect>{QRect(0, 0, 1024, 768)}))
+
+// The same with the offscreen screens `screens` (a QList<QRect>).
+#define TENVIK_PROGRAM_TEST_MAIN_ON_SCREENS(TestClass, screens)       \
   int main(int argc, char** argv) {                                   \
-    tenvik::testing::TestEnvironment environment;                     \
+    tenvik::testing::TestEnvironment environment(screens);            \
     QApplication app(argc, argv);                                     \
     tenvik::program::SetProgramIdentity();                            \
     tenvik::testing::ModalWatchdog watchdog;                          \

@@ -1,15 +1,19 @@
 #include "support/test_environment.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace tenvik::testing {
 
-TestEnvironment::TestEnvironment() {
+TestEnvironment::TestEnvironment(const QList<QRect>& screens) {
   // A picture run (TENVIK_CAPTURE_DIR) may choose its platform, such as xcb
   // under Xvfb for the fonts and frames a person sees.
   if (qEnvironmentVariableIsEmpty("TENVIK_CAPTURE_DIR") || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen") ConfigureScreens(screens);
   qputenv("QT_FONT_DPI", "96");
   qputenv("TZ", "UTC");
   qputenv("LANG", "C.UTF-8");
@@ -23,6 +27,27 @@ TestEnvironment::TestEnvironment() {
   QDir().mkpath(dataHome());
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
   qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+}
+
+void TestEnvironment::ConfigureScreens(const QList<QRect>& screens) {
+  QJsonArray list;
+  for (const QRect& screen : screens) {
+    list.append(QJsonObject{{"name", QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())},
+                            {"x", screen.x()},
+                            {"y", screen.y()},
+                            {"width", screen.width()},
+                            {"height", screen.height()},
+                            {"logicalDpi", 96},
+                            {"logicalBaseDpi", 96},
+                            {"dpr", 1}});
+  }
+  // Frames on: a window's outer size is larger than its client area, as on a desktop.
+  const QJsonObject configuration{{"windowFrameMargins", true}, {"screens", list}};
+  QFile file(root_.path() + QStringLiteral("/screens.json"));
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(QJsonDocument(configuration).toJson());
+  file.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(file.fileName()));
 }
 
 QString TestEnvironment::configHome() const { return root_.path() + QStringLiteral("/config"); }
