@@ -23,6 +23,7 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
   c.fraTree = b.Frame(page, {"fraTree", {120, 450, 4500, 7980}, "0,0,1/3,1"}, QString());
   c.treFolder = new FolderTree(c.fraTree);
   ControlBuilder::Place(c.treFolder, {"treFolder", {120, 240, 4260, 5610}, "0,0,1,1"});
+  c.treFolder->setAccessibleName(QStringLiteral("Folders"));
   c.fraSearch = b.Frame(c.fraTree, {"fraSearch", {120, 5910, 4260, 780}, "0,1,1,0"},
                         QStringLiteral(" Search in ... "));
   c.cboFullPath = b.Combo(

@@ -62,6 +62,12 @@ MessageBox::MessageBox() {
   MakeProgramWindow(this, QStringLiteral("frmMsgBox"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
+  // The option stands above the buttons: made first, Tab meets it first.
+  option_ = new QCheckBox(this);
+  option_->setObjectName(QStringLiteral("ChkOption"));
+  option_->setFont(ControlFont());
+  option_->hide();
+  connect(option_, &QCheckBox::toggled, this, &MessageBox::OptionToggled);
   for (int i = 0; i < kButtonCount; ++i) {
     auto* button = new QPushButton(QString::fromLatin1(kButtons[i].caption), this);
     button->setObjectName(QString::fromLatin1(kButtons[i].name));
@@ -73,11 +79,6 @@ MessageBox::MessageBox() {
     connect(button, &QPushButton::clicked, this, [this, bit] { ButtonPressed(bit); });
     buttons_[i] = button;
   }
-  option_ = new QCheckBox(this);
-  option_->setObjectName(QStringLiteral("ChkOption"));
-  option_->setFont(ControlFont());
-  option_->hide();
-  connect(option_, &QCheckBox::toggled, this, &MessageBox::OptionToggled);
 
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("LabMessage"));

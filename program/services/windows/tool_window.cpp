@@ -21,6 +21,11 @@ void ToolWindow::RunUnloadSteps() {
   UnloadSteps();
 }
 
+void ToolWindow::ShowActive() {
+  show();
+  activateWindow();
+}
+
 void ToolWindow::Unload() {
   RunUnloadSteps();
   hide();

@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <vector>
 
+#include "services/windows/accessible_windows.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -70,6 +72,7 @@ void SetOwner(QWidget* window, QWidget* owner) {
 
 void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
   window->setObjectName(name);
+  ExposePlainWindowsAsWindows();
   if (owner != nullptr) SetOwner(window, owner);
   RegisterLoadedWindow(window);
 }
