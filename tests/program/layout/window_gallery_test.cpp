@@ -331,7 +331,7 @@ void Progress(Looker& look) {
 
 // The main window with a folder listed, its files in the scan list and a
 // string pair, so that the lists' buttons are enabled: each tab, then each
-// again with the list-file frames shown and the tags in use.
+// again with the list-file frames shown, the tags and numbering in use.
 void MainWindowTabs(Looker& look) {
   FixtureFolder folder;
   folder.Write("a.txt", "alpha\n");
@@ -353,6 +353,7 @@ void MainWindowTabs(Looker& look) {
   look(&w.window(), "frmMain-find-and-replace");
   QTest::keySequence(&w.window(), QKeySequence("Ctrl+M"));
   ui.chkBlockUseTags->setChecked(true);
+  ui.chkNumber->setChecked(true);
   look(&w.window(), "frmMain-find-and-replace-files-tags");
   ui.SSTab->SetTab(0);
   look(&w.window(), "frmMain-select-files-files");

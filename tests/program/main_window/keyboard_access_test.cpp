@@ -25,6 +25,7 @@
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/window_registry.h"
+#include "support/access_check.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
@@ -233,6 +234,44 @@ class KeyboardAccessTest : public QObject {
     QCOMPARE(Field("frmProperties", "txtFilename"), NameOf(w, view, 2));
     w->PopupMenu("M_PopupFile")->hide();
     IsFormLoaded("frmProperties")->close();
+  }
+
+  // A reader names each box by the label beside it, not by the frame it
+  // stands in (all three numbering boxes once read "Incremental
+  // Numbering", every properties field "Details").
+  void boxesAreNamedByTheirLabels_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("find string") << "frmMain" << "txtStringFind" << "Find string";
+    QTest::newRow("replace by") << "frmMain" << "txtStringReplace" << "Replace by";
+    QTest::newRow("numbering pattern") << "frmMain" << "TxtSeqKeyword" << "Pattern";
+    QTest::newRow("numbering start") << "frmMain" << "TxtSeqNb" << "Start value";
+    QTest::newRow("numbering increment") << "frmMain" << "TxtIncrement" << "Increment";
+    QTest::newRow("properties, name") << "frmProperties" << "txtFilename" << "Name";
+    QTest::newRow("properties, type") << "frmProperties" << "txtFileType" << "Type:";
+    QTest::newRow("properties, location") << "frmProperties" << "txtFileLocation" << "Location:";
+    QTest::newRow("properties, modified") << "frmProperties" << "txtFileModified" << "Modified:";
+  }
+
+  void boxesAreNamedByTheirLabels() {
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    ListAndAdd(w, folder);
+    if (window == "frmProperties") {
+      w->VL_List->SetActiveItem(0);
+      w->m_list = w->VL_List;
+      w->MenuItem("M_PopupFile_Properties")->trigger();
+    }
+    QWidget* shown = IsFormLoaded(window);
+    QVERIFY(shown != nullptr);
+    QWidget* field = shown->findChild<QWidget*>(box);
+    QVERIFY(field != nullptr);
+    QCOMPARE(AccessibleName(field), name);
+    if (shown != &w.window()) shown->close();
   }
 
   // A reader meets the state column's check box as a check box: it says
