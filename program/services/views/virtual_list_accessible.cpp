@@ -74,9 +74,9 @@ class ListCell : public QAccessibleInterface,
     if (!shown.intersects(cell)) state.invisible = state.offscreen = true;
     state.selectable = true;
     state.focusable = true;
-    const bool current = list_->view().GetItem() == row_;
-    state.selected = current;
-    state.focused = current && list_->hasFocus();
+    const QModelIndex current = list_->currentIndex();
+    state.selected = current.row() == row_;
+    state.focused = state.selected && current.column() == column_ && list_->hasFocus();
     if (list_->view().IsCheckCell(row_, column_)) {
       state.checkable = true;
       state.checked = list_->view().IsTicked(row_, column_);
@@ -128,7 +128,7 @@ class ListCell : public QAccessibleInterface,
 
 // The list as a table of cells, the header's cells first: the child index
 // of a cell is (row + 1) * columns + column, as the list's own focus events
-// count it while its header shows.
+// count it.
 class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
   explicit ListTable(VirtualListWidget* list) : QAccessibleWidget(list, QAccessible::Table), list_(list) {}
@@ -210,7 +210,8 @@ class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
   void modelChange(QAccessibleTableModelChangeEvent*) override { DropCells(); }
 
  private:
-  int HeaderRows() const { return list_->header()->isHidden() ? 0 : 1; }
+  // The list's own events count the header row, shown or not.
+  static int HeaderRows() { return 1; }
 
   QAccessibleInterface* Cell(int row, int column) const {
     const quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
@@ -233,7 +234,7 @@ class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
 
 QList<QAccessibleInterface*> ListCell::columnHeaderCells() const {
   QAccessibleInterface* table = parent();
-  if (table == nullptr || list_ == nullptr || list_->header()->isHidden()) return {};
+  if (table == nullptr || list_ == nullptr) return {};
   return {table->child(column_)};
 }
 

@@ -119,7 +119,9 @@ bool VirtualListView::HandleMouse(QWidget* hwnd, QEvent* event) {
 }
 
 bool VirtualListView::IsCheckCell(int row, int column) {
-  if (list_ == nullptr || PaintingSuspended() || !HasImagePlace(column)) return false;
+  if (list_ == nullptr || PaintingSuspended() || !images_.StartsWithCheckBoxes() || !HasImagePlace(column)) {
+    return false;
+  }
   const int image = AskImage(row, column);
   return image == kImageUnchecked || image == kImageChecked;
 }

@@ -318,6 +318,33 @@ class KeyboardAccessTest : public QObject {
     QVERIFY(!text->text(QAccessible::Name).isEmpty());
     QVERIFY(!text->state().checkable);
   }
+
+  // The results window's first column shows a mark (matched, no match,
+  // failed), not a box: a reader is offered nothing to tick there.
+  void resultMarksAreNoCheckBoxes() {
+    FixtureFolder folder;
+    MainWindowFixture w;
+    ListAndAdd(w, folder);
+    MainControls& ui = w->ui;
+    ui.comFileSelAll->click();
+    ui.txtStringFind->setText("alpha");
+    ui.comStringAdd->click();
+    ui.comStringSelAll->click();
+    bool checkable = true;
+    QStringList actions{QStringLiteral("not asked")};
+    ModalAnswerer answers;
+    answers.Do("frmResult", [&](QWidget* results) {
+      VirtualListView* view = qobject_cast<ResultsWindow*>(results)->panel(ResultsWindow::kMatched)->view();
+      QAccessibleInterface* mark = QAccessible::queryAccessibleInterface(view->hWnd())->tableInterface()->cellAt(0, 0);
+      checkable = mark->state().checkable;
+      actions = mark->actionInterface()->actionNames();
+      results->close();
+    });
+    ui.comStringFind->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY(!checkable);
+    QVERIFY2(!actions.contains(QAccessibleActionInterface::toggleAction()), qPrintable(actions.join(", ")));
+  }
 };
 
 TENVIK_PROGRAM_TEST_MAIN(KeyboardAccessTest)
