@@ -137,6 +137,17 @@ void CheckTabWalk(QWidget* window, const QList<QWidget*>& stops, bool reading_or
       problems << QStringLiteral("Tab goes back up from %1 to %2").arg(Describe(walk[i - 1]), Describe(walk[i]));
     }
   }
+  // Shift+Tab goes back the same way, control by control.
+  for (int i = static_cast<int>(walk.size()) - 1; i > 0; --i) {
+    walk[i]->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QTest::keyClick(walk[i], Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != walk[i - 1]) {
+      problems << QStringLiteral("Shift+Tab goes from %1 to %2, not back to %3")
+                      .arg(Describe(walk[i]), Describe(QApplication::focusWidget()), Describe(walk[i - 1]));
+    }
+  }
 }
 
 }  // namespace

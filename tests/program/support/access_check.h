@@ -11,7 +11,7 @@
 //   enabled control that takes the focus (of a group of radio buttons,
 //   the one ticked: the arrow keys move within the group), or goes back
 //   up the window against the reading order (top to bottom, left to
-//   right, panel by panel).
+//   right, panel by panel), or Shift+Tab does not go back the same way.
 //
 // Each problem is one readable line. The walk moves the focus; the window
 // must be the active one (offscreen, a shown window is).
