@@ -42,8 +42,14 @@ class ListCell : public QAccessibleInterface,
     if (row_ == kHeaderRow) return view.GetColumnName(column_);
     if (view.PaintingSuspended()) return {};
     const QString text = view.AskText(row_, column_);
-    // A box alone reads as its column's title ("checked" is its state).
-    return text.isEmpty() && view.IsCheckCell(row_, column_) ? view.GetColumnName(column_) : text;
+    if (!text.isEmpty() || !view.IsCheckCell(row_, column_)) return text;
+    // A box alone reads as its column's title, or as the row's first text
+    // (the file ticked): "checked" is its state.
+    if (const QString title = view.GetColumnName(column_); !title.isEmpty()) return title;
+    for (int other = 0; other < view.GetColumnCount(); ++other) {
+      if (const QString first = view.AskText(row_, other); !first.isEmpty()) return first;
+    }
+    return {};
   }
 
   QRect rect() const override {

@@ -274,20 +274,22 @@ class KeyboardAccessTest : public QObject {
     if (shown != &w.window()) shown->close();
   }
 
-  // A reader meets the state column's check box as a check box: it says
-  // whether the row is ticked, and its toggle action ticks it as a click
-  // does; the other cells read as their text.
+  // A reader meets the state column's check box as a check box: it reads
+  // as what it ticks, says whether the row is ticked, and its toggle action
+  // ticks it as a click does; the other cells read as their text.
   void checkBoxesAreReadAndToggled_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("text_column");
-    QTest::newRow("folder content") << "VL_List" << 2;
-    QTest::newRow("files to scan") << "VL_File" << 2;
-    QTest::newRow("string pairs") << "VL_String" << 1;
+    QTest::addColumn<QString>("ticks");  // what the first row's box reads as
+    QTest::newRow("folder content") << "VL_List" << 2 << "a.txt";
+    QTest::newRow("files to scan") << "VL_File" << 2 << "a.txt";
+    QTest::newRow("string pairs") << "VL_String" << 1 << "alpha";
   }
 
   void checkBoxesAreReadAndToggled() {
     QFETCH(QString, list);
     QFETCH(int, text_column);
+    QFETCH(QString, ticks);
     FixtureFolder folder;
     MainWindowFixture w;
     ListAndAdd(w, folder);
@@ -302,6 +304,7 @@ class KeyboardAccessTest : public QObject {
     QVERIFY(box != nullptr);
     QVERIFY(box->state().checkable);
     QVERIFY(!box->state().checked);
+    QCOMPARE(box->text(QAccessible::Name), ticks);
     QAccessibleActionInterface* actions = box->actionInterface();
     QVERIFY(actions != nullptr);
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
