@@ -4,8 +4,9 @@
 // row of a list. Pick a folder (its path typed, Enter searches), set the
 // pattern and press Apply, tick two files and press "Add to list", tick
 // them in the scan list, type a string pair and press Add, tick it, press
-// Replace, close the results with Esc. What a screen reader would say for
-// each control reached is logged, step by step.
+// Replace, close the results with Esc, then undo it all with Ctrl+H and
+// Restore. What a screen reader would say for each control reached is
+// logged, step by step.
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include "main_window/main_window.h"
 #include "services/views/virtual_list_view.h"
+#include "services/windows/window_registry.h"
 #include "services/views/virtual_list_widget.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
@@ -131,6 +133,26 @@ class FirstReplaceKeyboardTest : public QObject {
     QCOMPARE(folder.Read("a.txt"), QByteArray("omega one\n"));
     QCOMPARE(folder.Read("b.txt"), QByteArray("two omega\n"));
     QCOMPARE(folder.Read("c.log"), QByteArray("alpha\n"));
+
+    // 4. Undo: File, "Undo last changes" (Ctrl+H) lists the changed files,
+    // all ticked; Restore puts them back, its report closed on Ok. The
+    // results window gave the focus back to the main window.
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    Keyboard::Press(Qt::Key_H, Qt::ControlModifier);
+    QWidget* undo = IsFormLoaded(QStringLiteral("frmUndo"));
+    QVERIFY2(undo != nullptr, "Ctrl+H opens no undo window");
+    QTRY_COMPARE(QApplication::activeWindow(), undo);
+    qInfo().noquote() << "undo window:" << Keyboard::Heard(undo);
+    QVERIFY2(Keyboard::TabTo(undo->findChild<QWidget*>(QStringLiteral("ComOk"))), "Tab never reaches Restore");
+    ModalAnswerer report;
+    report.Do("frmMsgBox", [](QWidget* box) {
+      qInfo().noquote() << "report:" << Keyboard::Heard(box) << "focus on" << Keyboard::Heard(QApplication::focusWidget());
+      Keyboard::Press(Qt::Key_Space);
+    });
+    Keyboard::Press(Qt::Key_Space);
+    QVERIFY2(report.Done(), qPrintable(report.Failure()));
+    QCOMPARE(folder.Read("a.txt"), QByteArray("alpha one\n"));
+    QCOMPARE(folder.Read("b.txt"), QByteArray("two alpha\n"));
   }
 };
 
