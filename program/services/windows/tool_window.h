@@ -31,6 +31,8 @@ class ToolWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QWidget* Owner() const;
+
   bool unloaded_ = false;
 };
 

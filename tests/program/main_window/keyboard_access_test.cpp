@@ -190,7 +190,8 @@ class KeyboardAccessTest : public QObject {
   }
 
   // A tool window opened by its command takes the focus, so Esc (and
-  // whatever the user types next) reaches it, not the main window.
+  // whatever the user types next) reaches it, not the main window; closed,
+  // it hands the focus back.
   void toolWindowsTakeTheFocus_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("command");
@@ -217,6 +218,8 @@ class KeyboardAccessTest : public QObject {
     QTRY_COMPARE(QApplication::activeWindow(), tool);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
     QTRY_VERIFY(IsFormLoaded(window) == nullptr);
+    // Closed, it gives the focus back to the main window.
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
   }
 
   // An open properties window follows a right click on another row, as it
