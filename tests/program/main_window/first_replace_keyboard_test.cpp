@@ -153,6 +153,11 @@ class FirstReplaceKeyboardTest : public QObject {
     QVERIFY2(report.Done(), qPrintable(report.Failure()));
     QCOMPARE(folder.Read("a.txt"), QByteArray("alpha one\n"));
     QCOMPARE(folder.Read("b.txt"), QByteArray("two alpha\n"));
+    // The report gave the focus back to the undo window: Esc closes it,
+    // and the main window has the focus again.
+    QTRY_COMPARE(QApplication::activeWindow(), undo);
+    Keyboard::Press(Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
   }
 };
 
