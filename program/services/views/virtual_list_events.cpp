@@ -140,9 +140,10 @@ void VirtualListView::ClickCheckBox(int row, int column) {
   emit MouseUp(0, row, column, kHitOnIcon);
 }
 
-// A popup key acts as a right click on the current row's first cell, so
-// each owner opens its popup menu there, for that row, as for the mouse
-// (with no current row: at the list's corner, off the rows).
+// A popup key acts as a right click on the current row, on its first cell
+// past the check box, so each owner opens its popup menu there, for that
+// row, as for the mouse (with no current row: near the list's top, off the
+// rows).
 void VirtualListView::RightClickCurrentRow() {
   const int row = GetItem();
   QPoint at(list_->viewport()->width() / 4, 1);
