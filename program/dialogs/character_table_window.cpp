@@ -172,7 +172,7 @@ CharacterTableWindow* CharacterTableWindow::Display(QWidget* main_window) {
   CenterForm(table, main_window, beside);
   table->Initialize(main_window);
   SetOwner(table, main_window);
-  table->show();
+  table->ShowActive();
   // Placed again once shown: only then does its frame count in its width,
   // so that at the screen's edge the whole window ends there.
   CenterForm(table, main_window, beside);

@@ -118,6 +118,8 @@ FindWindow::FindWindow() : ToolWindow(QStringLiteral("frmFind")) {
 
   find_ = new QComboBox(back_);
   find_->setObjectName(QStringLiteral("TxtFind"));
+  // No label stands beside it: a screen reader reads this.
+  find_->setAccessibleName(QStringLiteral("Text to find"));
   find_->setEditable(true);
   find_->setInsertPolicy(QComboBox::NoInsert);
   SetGeometryTwips(find_, 120, 120, 5175, 330);
@@ -139,6 +141,7 @@ FindWindow::FindWindow() : ToolWindow(QStringLiteral("frmFind")) {
   search_in_ = new QComboBox(back_);
   search_in_->setObjectName(QStringLiteral("CboSearchIn"));
   SetGeometryTwips(search_in_, 900, 1020, 1560, 315);
+  search_in_label_->setBuddy(search_in_);
   whole_word_ = NewCheck(back_, "ChkWholeWord", "Whole word");
   SetGeometryTwips(whole_word_, 2580, 1050, 1365, 255);
   match_case_ = NewCheck(back_, "ChkMatchCase", "Match Case");
@@ -212,7 +215,7 @@ FindWindow* FindWindow::Open(QWidget* main_window, VirtualListView* list,
   if (!window->Initialize(list, flags)) return nullptr;
   CenterForm(window, main_window);
   SetOwner(window, main_window);
-  window->show();
+  window->ShowActive();
   return window;
 }
 

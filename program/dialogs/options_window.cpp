@@ -81,6 +81,8 @@ OptionsWindow::OptionsWindow() : ProgramDialog(QStringLiteral("frmOptions")) {
   SetGeometryTwips(editor_frame_, 60, 0, 5175, 1215);
   editor_ = new QLineEdit(editor_frame_);
   editor_->setObjectName(QStringLiteral("txtEditor"));
+  // Its frame has no caption: a screen reader reads this.
+  editor_->setAccessibleName(QStringLiteral("Editor"));
   SetGeometryTwips(editor_, 120, 210, 4155, 330);
   browse_ = NewButton(editor_frame_, "comEditor", QStringLiteral("..."));
   browse_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));

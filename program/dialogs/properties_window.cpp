@@ -150,11 +150,14 @@ PropertiesWindow::PropertiesWindow() : ToolWindow(QStringLiteral("frmProperties"
     box->setProperty("Tag", QStringLiteral("0,0,1,0"));
     if (i == kName) {
       SetGeometryTwips(box, 720, top - 15, 3240, 285);
+      // Beside the file's icon, with no caption: read as what it holds.
+      box->setAccessibleName(QStringLiteral("Name"));
     } else {
       SetGeometryTwips(box, 1080, top - 15, 2880, 285);
       auto* caption = new QLabel(QString::fromLatin1(spec.caption), details_frame_);
       caption->setObjectName(QString::fromLatin1(spec.caption_name));
       SetGeometryTwips(caption, 120, top, 930, 255);
+      caption->setBuddy(box);
     }
     auto* expand = new QLabel(QStringLiteral(">>"), details_frame_);
     expand->setObjectName(QString::fromLatin1(spec.expand));
@@ -216,7 +219,7 @@ PropertiesWindow* PropertiesWindow::Display(QWidget* main_window, const QByteArr
   }
   if (window->Initialize(path) && created) {
     SetOwner(window, main_window);
-    window->show();
+    window->ShowActive();
   }
   return window;
 }

@@ -105,6 +105,8 @@ SplashWindow::SplashWindow() : ProgramDialog(QStringLiteral("frmSplash")) {
   RunTrapped({kModule, "Form_Load"}, [&] {
     version_->setText(GetVersion());
     title_->setText(RES(147));
+    // Without a title bar, the splash is read by the title it shows.
+    setAccessibleName(title_->text());
     platform_->setText(RES(148));
     description_->setText(RES(149));
     FitToTexts();
@@ -160,6 +162,7 @@ void SplashWindow::ShowAbout(QWidget* main_window) {
 void SplashWindow::SetAboutRole() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QStringLiteral("About Mervo Find and Replace"));
+  setAccessibleName(QString());  // read by its title bar's caption
   hide_->hide();
 }
 

@@ -100,7 +100,7 @@ StatisticsWindow* StatisticsWindow::Display(QWidget* main_window, const QString&
   }
   if (window->Initialize(filename, chars, words, lines) && created) {
     SetOwner(window, main_window);
-    window->show();
+    window->ShowActive();
   }
   return window;
 }

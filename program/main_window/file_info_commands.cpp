@@ -129,8 +129,11 @@ void MainWindow::FollowKeyUp(VirtualListView* list, int KeyCode) {
 
 void MainWindow::FollowMouseDown(VirtualListView* list, int Button, int iItem, int iSubItem,
                                  int HitFlags) {
-  // A left press on the text of a cell other than the state cell.
+  // A left press on the text of a cell other than the state cell; a right
+  // press anywhere on a row, which the popup menu then acts on.
   if (Button == kButtonLeft && (HitFlags & kHitOnLabel) != 0 && iSubItem != 0) {
+    FollowCurrentRow(list, iItem);
+  } else if (Button == kButtonRight && iItem >= 0) {
     FollowCurrentRow(list, iItem);
   }
 }

@@ -62,6 +62,8 @@ void MainWindow::BuildFindReplaceTab(QWidget* page) {
   c.LabStringReplace = b.Label(row, {"LabStringReplace", {5070, 60, 1020, 255}, "1/2,0,0,0"},
                                QStringLiteral("Replace by"));
   c.txtStringReplace = b.Text(row, {"txtStringReplace", {6150, 30, 3930, 300}, "1/2,0,1/2,0"});
+  c.LabStringFind->setBuddy(c.txtStringFind);
+  c.LabStringReplace->setBuddy(c.txtStringReplace);
   c.comStringAdd = b.Button(
       row,
       {"comStringAdd", {10140, 0, 900, 360}, "1,0,0,0",
@@ -181,6 +183,9 @@ void MainWindow::BuildFindReplaceTab(QWidget* page) {
                            QStringLiteral("Increment"));
   c.TxtIncrement = b.Text(c.FraSequence, {"TxtIncrement", {6900, 255, 720, 300}, "", increment_tip},
                           QStringLiteral("1"), 4);
+  c.LabSeqFixed->setBuddy(c.TxtSeqKeyword);
+  c.LabSeqNb->setBuddy(c.TxtSeqNb);
+  c.LabIncrement->setBuddy(c.TxtIncrement);
   c.ChkReset = b.Check(
       c.FraSequence,
       {"ChkReset", {7800, 285, 3000, 255}, "",

@@ -26,6 +26,7 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
   c.fraTree = b.Frame(page, {"fraTree", {120, 450, 4500, 7980}, "0,0,1/3,1"}, QString());
   c.treFolder = new FolderTree(c.fraTree);
   ControlBuilder::Place(c.treFolder, {"treFolder", {120, 240, 4260, 5610}, "0,0,1,1"});
+  c.treFolder->setAccessibleName(QStringLiteral("Folders"));
   c.fraSearch = b.Frame(c.fraTree, {"fraSearch", {120, 5910, 4260, 780}, "0,1,1,0"},
                         QStringLiteral(" Search in ... "));
   c.cboFullPath = b.Combo(
@@ -65,6 +66,10 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
                          QStringLiteral("0 object(s)"));
   c.labListSel = b.Label(c.fraFolder, {"labListSel", {120, 3180, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 selected"));
+  c.comListAdd = b.Button(c.fraFolder,
+                          {"comListAdd", {6255, 3000, 1290, 360}, "1,1,0,0",
+                           QStringLiteral("Add the selected files to the list of files to scan")},
+                          QStringLiteral("Add to list"));
   c.comListSelAll = b.Button(c.fraFolder,
                              {"comListSelAll", {120, 3465, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Select all files")},
@@ -77,10 +82,6 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
                              {"comListInvAll", {2670, 3465, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Invert the current file selection")},
                              QStringLiteral("Invert All"));
-  c.comListAdd = b.Button(c.fraFolder,
-                          {"comListAdd", {6255, 3000, 1290, 360}, "1,1,0,0",
-                           QStringLiteral("Add the selected files to the list of files to scan")},
-                          QStringLiteral("Add to list"));
 
   c.picSplitH1 = b.Grip(c.fraContent, {"picSplitH1", {3480, 3960, 720, 75}, "1/2,1/2,0,0"});
   c.picSplitHS1 = b.Ghost(c.fraContent, {"picSplitHS1", {0, 3960, 7665, 75}, "0,1/2,1,0"});
@@ -92,6 +93,11 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
                          QStringLiteral("0 object(s)"));
   c.labFileSel = b.Label(c.fraFiles, {"labFileSel", {120, 3165, 1920, 225}, "0,1,0,0"},
                          QStringLiteral("0 selected"));
+  c.comFileRemSel = b.Button(
+      c.fraFiles,
+      {"comFileRemSel", {6255, 2985, 1290, 360}, "1,1,0,0",
+       QStringLiteral("Remove the selected files from the list of files to scan")},
+      QStringLiteral("Remove"));
   c.comFileSelAll = b.Button(c.fraFiles,
                              {"comFileSelAll", {120, 3450, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Select all files to scan")},
@@ -104,11 +110,6 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
                              {"comFileInvAll", {2670, 3450, 1140, 360}, "0,1,0,0",
                               QStringLiteral("Invert the current selection of files to scan")},
                              QStringLiteral("Invert All"));
-  c.comFileRemSel = b.Button(
-      c.fraFiles,
-      {"comFileRemSel", {6255, 2985, 1290, 360}, "1,1,0,0",
-       QStringLiteral("Remove the selected files from the list of files to scan")},
-      QStringLiteral("Remove"));
 
   const QString output_tip = QStringLiteral(
       "The list of found files is output to file (not displayed in the 'Selected files' panel)");

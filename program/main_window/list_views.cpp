@@ -57,6 +57,7 @@ bool MainWindow::InitFileView(VirtualListView*& view, ListId list, const FileVie
     delete view;
     view = MakeView(list, parts.host, routine);
     ConnectFileListViews(list == FolderList ? m_list_view_state : m_file_view_state);
+    ConnectSizePanels(view);
     view->labCnt = parts.count;
     view->labSel = parts.selected;
     // Both file views write their counts into the same two panels.

@@ -103,7 +103,6 @@ void MainWindow::SizeForControls() {
 void MainWindow::ConnectConcerns() {
   ConnectTabsPanels();
   ConnectEnabling();
-  ConnectSizePanels();
   ConnectBlockInputs();
   ConnectListFiles();
   ConnectFolderFields();

@@ -426,7 +426,7 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void ConnectConcerns();
   void ConnectTabsPanels();
   void ConnectEnabling();
-  void ConnectSizePanels();
+  void ConnectSizePanels(VirtualListView* view);
   void ConnectBlockInputs();
   void ConnectListFiles();
   void ConnectFolderFields();

@@ -9,6 +9,7 @@
 #include "main_window/menu_layout.h"
 #include "main_window/web_pages.h"
 #include "services/errors/report_error.h"
+#include "services/windows/menu_keys_first.h"
 #include "services/windows/owner_gate.h"
 
 namespace tenvik::program {
@@ -67,6 +68,7 @@ void MainWindow::BuildMenus() {
   menus_->SetGuard([this] { return OwnerGate::IsEnabled(this); });
   AddMenuCommand(QStringLiteral("M_File_Exit"), [this] { M_File_Exit_Click(); });
   AddMenuCommand(QStringLiteral("M_HelpAbout"), [this] { M_HelpAbout_Click(); });
+  GiveMenuKeysFirst(this);
 }
 
 QAction* MainWindow::AddMenuCommand(const QString& name, std::function<void()> handler) {

@@ -3,7 +3,7 @@
 // They show only while the "Size" column is shown. The engine writes the
 // size texts ("512 B", "1.50 KB (1536 Bytes)"), in the same form whatever
 // the user's locale.
-#include <QEvent>
+#include <QFocusEvent>
 
 #include "main_window/main_window.h"
 #include "main_window/status_panels.h"
@@ -11,6 +11,7 @@
 #include "services/errors/report_error.h"
 #include "services/general/program_values.h"
 #include "services/views/virtual_list_view.h"
+#include "services/views/virtual_list_widget.h"
 #include "services/windows/event_hook.h"
 
 namespace tenvik::program {
@@ -33,21 +34,22 @@ void ShowSize(const SizeTexts& size, QLabel* panel, const QString& tip) {
 
 }  // namespace
 
-void MainWindow::ConnectSizePanels() {
-  // Focus moving into a list's picture box goes on into the list.
-  for (QWidget* host : {ui.PicList, ui.picFile}) {
-    host->setFocusPolicy(Qt::TabFocus);
-    HookEvents(host, [this, host](QEvent* event) {
-      if (event->type() == QEvent::FocusIn) {
-        if (host == ui.PicList) {
-          PicList_GotFocus();
-        } else {
-          picFile_GotFocus();
-        }
-      }
-      return false;
-    });
-  }
+// Tab reaches a file list itself, in its picture box's place: a box that
+// passed its focus on into the list would take it back from the list on
+// Shift+Tab, for ever. The list reached by Tab stands for the box getting
+// the focus.
+void MainWindow::ConnectSizePanels(VirtualListView* view) {
+  HookEvents(view->hWnd(), [this, view](QEvent* event) {
+    if (event->type() != QEvent::FocusIn) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+    if (view->m_list_nbr == FolderList) {
+      PicList_GotFocus();
+    } else {
+      picFile_GotFocus();
+    }
+    return false;
+  });
 }
 
 void MainWindow::ClearPanels() {

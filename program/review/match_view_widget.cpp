@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "review/match_view_accessible.h"
 #include "services/application.h"
 #include "services/engine/engine.h"
 #include "services/views/hit_flags.h"
@@ -49,6 +50,7 @@ int ScrollCodeOf(int action) {
 
 MatchViewWidget::MatchViewWidget(Engine& engine, QWidget* parent)
     : QAbstractScrollArea(parent), engine_(engine), surface_(*this) {
+  ExposeMatchViewText();
   // The engine shows both bars; a bar with nothing to scroll is disabled.
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -113,7 +115,9 @@ void MatchViewWidget::paintEvent(QPaintEvent*) {
   int32_t answer = -1;
   surface_.SetPainter(&painter);
   Quietly([&] { answer = engine_.paint_view(first_line_, first_column_, show_lines_, font_fixed_); });
+  const QStringList lines_before = surface_.paintedLines();
   surface_.SetPainter(nullptr);
+  if (surface_.paintedLines() != lines_before) AnnounceMatchViewText(this);
   if (answer < 0) {
     // Nothing attached: the background, never what lay there before.
     painter.fillRect(viewport()->rect(), SysColor(kSysWindow));

@@ -104,6 +104,7 @@ void MatchWindow::CreateControls() {
   c.txtHexNbr = MakeInput<QLineEdit>(c.fraView, "txtHexNbr", "1/2,1,0,0", "16",
                                      "The number of hexadecimal characters to be displayed per line");
   c.labHexCol = MakeLabel(c.fraView, "labHexCol", "Characters per row", {}, "1/2,1,0,0");
+  c.labHexCol->setBuddy(c.txtHexNbr);
   c.comHexNbr =
       MakeButton(c.fraView, "comHexNbr", "Apply", "Apply the current settings", {}, "1/2,1,0,0");
   c.comPrevious =

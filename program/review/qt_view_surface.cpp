@@ -39,8 +39,34 @@ QFont WholePixelPitch(QFont font, QPaintDevice* device) {
 QtViewSurface::QtViewSurface(QAbstractScrollArea& area) : area_(area) {}
 
 void QtViewSurface::SetPainter(QPainter* painter) {
+  if (painter == nullptr && painter_ != nullptr) CollectPaintedLines();
   painter_ = painter;
-  if (painter_ != nullptr) painter_->setClipRect(area_.viewport()->rect());
+  if (painter_ != nullptr) {
+    painter_->setClipRect(area_.viewport()->rect());
+    runs_.clear();
+  }
+}
+
+// The runs of one line share their top; runs that do not touch (the line
+// number and the text) are read with a blank between them.
+void QtViewSurface::CollectPaintedLines() {
+  std::stable_sort(runs_.begin(), runs_.end(), [](const PaintedRun& a, const PaintedRun& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  painted_lines_.clear();
+  int top = 0;
+  int right = 0;
+  for (const PaintedRun& run : runs_) {
+    if (painted_lines_.isEmpty() || run.top != top) {
+      painted_lines_ << run.text;
+    } else {
+      if (run.left > right + 1) painted_lines_.last() += QLatin1Char(' ');
+      painted_lines_.last() += run.text;
+    }
+    top = run.top;
+    right = run.right;
+  }
+  runs_.clear();
 }
 
 void QtViewSurface::SetFonts(const QFont& proportional, const QFont& fixed) {
@@ -95,6 +121,7 @@ void QtViewSurface::DrawText(int32_t x, int32_t top, std::string_view bytes,
   painter_->fillRect(QRect(x, top, width, metrics_->height()), ToQColor(background));
   painter_->setPen(ToQColor(text));
   painter_->drawText(QPoint(x, top + metrics_->ascent()), shown);
+  if (!shown.isEmpty()) runs_.push_back({top, x, x + width, shown});
 }
 
 void QtViewSurface::DrawVerticalLine(int32_t x, int32_t top, int32_t bottom,

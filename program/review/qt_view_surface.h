@@ -18,6 +18,8 @@
 //                    (not hidden) when nothing scrolls
 #include <QFont>
 #include <QFontMetrics>
+#include <QStringList>
+#include <vector>
 #include <array>
 #include <optional>
 
@@ -35,6 +37,9 @@ class QtViewSurface : public tenvik::ViewSurface {
 
   // The painter of the paint event in hand; null ends the frame.
   void SetPainter(QPainter* painter);
+  // The text of the lines the last frame painted, top to bottom: what a
+  // screen reader reads of the view.
+  const QStringList& paintedLines() const { return painted_lines_; }
   bool Painting() const { return painter_ != nullptr; }
 
   // The fonts the view paints with (the widget's font may change).
@@ -58,6 +63,15 @@ class QtViewSurface : public tenvik::ViewSurface {
   bool TrackPosition(tenvik::ViewScrollBar bar, int32_t* position) override;
 
  private:
+  // One piece of text drawn in the frame being painted.
+  struct PaintedRun {
+    int top;
+    int left;
+    int right;
+    QString text;
+  };
+  void CollectPaintedLines();
+
   struct BarRange {
     int32_t maximum = 0;
     int32_t page = 0;
@@ -74,6 +88,8 @@ class QtViewSurface : public tenvik::ViewSurface {
   QFont current_;
   std::optional<QFontMetrics> metrics_;
   std::array<BarRange, 2> ranges_{};
+  std::vector<PaintedRun> runs_;
+  QStringList painted_lines_;
 };
 
 }  // namespace tenvik::program

@@ -13,6 +13,7 @@
 #include "services/messages/center_form.h"
 #include "services/views/virtual_list_view.h"
 #include "services/layout/window_resizer.h"
+#include "services/windows/focus_return.h"
 #include "services/windows/key_preview.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/twips.h"
@@ -212,6 +213,7 @@ void UndoWindow::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   if (owner_window_ != nullptr) OwnerGate::SetEnabled(owner_window_, true);
+  ReturnFocusTo(owner_window_);
   owner_window_ = nullptr;
   owner_ = nullptr;
 }

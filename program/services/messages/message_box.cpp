@@ -12,6 +12,7 @@
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
 #include "services/messages/message_icons.h"
+#include "services/windows/focus_return.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -68,6 +69,12 @@ MessageBox::MessageBox() {
   MakeProgramWindow(this, QStringLiteral("frmMsgBox"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
+  // The option stands above the buttons: made first, Tab meets it first.
+  option_ = new QCheckBox(this);
+  option_->setObjectName(QStringLiteral("ChkOption"));
+  option_->setFont(ControlFont(this));
+  option_->hide();
+  connect(option_, &QCheckBox::toggled, this, &MessageBox::OptionToggled);
   for (int i = 0; i < kButtonCount; ++i) {
     auto* button = new QPushButton(QString::fromLatin1(kButtons[i].caption), this);
     button->setObjectName(QString::fromLatin1(kButtons[i].name));
@@ -79,11 +86,6 @@ MessageBox::MessageBox() {
     connect(button, &QPushButton::clicked, this, [this, bit] { ButtonPressed(bit); });
     buttons_[i] = button;
   }
-  option_ = new QCheckBox(this);
-  option_->setObjectName(QStringLiteral("ChkOption"));
-  option_->setFont(ControlFont(this));
-  option_->hide();
-  connect(option_, &QCheckBox::toggled, this, &MessageBox::OptionToggled);
 
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("LabMessage"));
@@ -260,6 +262,9 @@ int DisplayMessage(const MessageRequest& request) {
     answer = box->Display(placed);
     QCoreApplication::processEvents();
     answer = box->Result();
+    // A notice closes itself while the user may be elsewhere: only a box
+    // answered hands the focus back.
+    if (request.buttons != 0) ReturnFocusTo(placed.owner ? placed.owner.data() : placed.referenceForm.data());
   });
   return answer;
 }

@@ -76,6 +76,7 @@ ImageList CheckBoxImages() {
   ImageList images;
   images.Add(CheckBox(false));
   images.Add(CheckBox(true));
+  images.check_boxes_ = true;
   return images;
 }
 

@@ -17,12 +17,17 @@ class ImageList {
   int count() const { return static_cast<int>(images_.size()); }
   bool isEmpty() const { return images_.isEmpty(); }
   QSize size() const { return size_; }
+  // Whether images 0 and 1 are the empty and the ticked check box (a list
+  // made by CheckBoxImages, and the lists that add to it).
+  bool StartsWithCheckBoxes() const { return check_boxes_; }
   // The image at `index`; null for an index that names none (-1: no image).
   QPixmap image(int index) const;
 
  private:
   QSize size_;
   QVector<QPixmap> images_;
+  bool check_boxes_ = false;
+  friend ImageList CheckBoxImages();
 };
 
 // The row images of the lists, 16 x 16, drawn in code.

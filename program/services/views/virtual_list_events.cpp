@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolTip>
+#include <algorithm>
 
 #include "services/views/hit_flags.h"
 #include "services/views/virtual_keys.h"
@@ -25,6 +26,13 @@ constexpr int kToolTipLength = 80;
 bool IsModifierKey(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
          key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
+// The desktop's keys for a context menu: the Menu key and Shift+F10.
+bool IsPopupKey(const QKeyEvent* key) {
+  const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+  return (key->key() == Qt::Key_Menu && held == Qt::NoModifier) ||
+         (key->key() == Qt::Key_F10 && held == Qt::ShiftModifier);
 }
 
 }  // namespace
@@ -61,6 +69,10 @@ bool VirtualListView::HandleKey(QEvent* event) {
   // repeats its key-down alone, as it always did.
   if (IsModifierKey(key->key())) return false;
   if (event->type() == QEvent::KeyRelease && key->isAutoRepeat()) return false;
+  if (IsPopupKey(key)) {
+    if (event->type() == QEvent::KeyPress) RightClickCurrentRow();
+    return true;
+  }
   const Qt::KeyboardModifiers held = key->modifiers();
   const int code = VirtualKeyCode(key->key());
   const bool ctrl = held & Qt::ControlModifier;
@@ -104,6 +116,48 @@ bool VirtualListView::HandleMouse(QWidget* hwnd, QEvent* event) {
       return true;
     default: return false;
   }
+}
+
+bool VirtualListView::IsCheckCell(int row, int column) {
+  if (list_ == nullptr || PaintingSuspended() || !images_.StartsWithCheckBoxes() || !HasImagePlace(column)) {
+    return false;
+  }
+  const int image = AskImage(row, column);
+  return image == kImageUnchecked || image == kImageChecked;
+}
+
+bool VirtualListView::IsTicked(int row, int column) {
+  return IsCheckCell(row, column) && AskImage(row, column) == kImageChecked;
+}
+
+void VirtualListView::ClickCheckBox(int row, int column) {
+  if (list_ == nullptr || !list_->isEnabled() || PaintingSuspended()) return;
+  if (row < 0 || row >= RowCount() || !IsCheckCell(row, column)) return;
+  SetVisible(row);
+  const QRect cell = list_->visualRect(model()->index(row, column));
+  PointerEventScope pointer(list_->viewport()->mapToGlobal(IconRect(cell).center()));
+  emit MouseDown(kButtonLeft, row, column, kHitOnIcon);
+  emit MouseUp(0, row, column, kHitOnIcon);
+}
+
+// A popup key acts as a right click on the current row, on its first cell
+// past the check box, so each owner opens its popup menu there, for that
+// row, as for the mouse (with no current row: near the list's top, off the
+// rows).
+void VirtualListView::RightClickCurrentRow() {
+  const int row = GetItem();
+  QPoint at(list_->viewport()->width() / 4, 1);
+  int column = 0;
+  int flags = kHitNowhere;
+  if (row >= 0) {
+    SetVisible(row);
+    column = std::min(1, GetColumnCount() - 1);
+    at = list_->visualRect(model()->index(row, column)).center();
+    flags = kHitOnLabel;
+  }
+  PointerEventScope pointer(list_->viewport()->mapToGlobal(at));
+  emit MouseDown(kButtonRight, row, column, flags);
+  emit MouseUp(0, row, column, flags);
 }
 
 bool VirtualListView::HandleToolTip(QEvent* event) {

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "services/errors/class_trap.h"
+#include "services/views/virtual_list_accessible.h"
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/window_dispatch.h"
@@ -21,6 +22,34 @@ QSet<VirtualListView*>& LiveViews() {
   return views;
 }
 int g_suspended = 0;
+
+bool TakesFocus(const QWidget* widget, const QWidget* host) {
+  return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !host->isAncestorOf(widget);
+}
+
+// Made after the controls around its host, the list would come last in the
+// window's tab order: it goes after the last control before its host, or,
+// when none is, before the first one after it.
+void TakeHostsPlaceInTabOrder(QWidget* host, QWidget* list) {
+  QWidget* window = host->window();
+  for (QWidget* before = host->previousInFocusChain(); before != nullptr && before != window;
+       before = before->previousInFocusChain()) {
+    if (TakesFocus(before, host)) {
+      QWidget::setTabOrder(before, list);
+      return;
+    }
+  }
+  // The first control after the host: the list goes behind it, then the
+  // control behind the list (Qt moves nothing after the chain's last).
+  for (QWidget* next = host->nextInFocusChain(); next != nullptr && next != window;
+       next = next->nextInFocusChain()) {
+    if (TakesFocus(next, host)) {
+      QWidget::setTabOrder(next, list);
+      QWidget::setTabOrder(list, next);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -50,10 +79,12 @@ bool VirtualListView::Initialize(QWidget* host) {
   return Trap("Initialize", false, [&] {
     if (host == nullptr || list_ != nullptr) return false;
     host_ = host;
+    ExposeVirtualListsAsTables();
     list_ = new VirtualListWidget(*this, host);
     list_->setModel(model_);
     list_->setGeometry(host->contentsRect());
     list_->show();
+    TakeHostsPlaceInTabOrder(host, list_);
     connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int section) {
       if (!tracking_) emit ColumnClick(section);
     });

@@ -151,6 +151,13 @@ class VirtualListView : public QObject {
   // The text a cell shows, cut to the cell's width as it is painted.
   QString ShownText(int row, int column);
   int AskImage(int row, int column);
+  // Whether a cell shows a check box (its image is one of the two boxes),
+  // and whether that box is ticked.
+  bool IsCheckCell(int row, int column);
+  bool IsTicked(int row, int column);
+  // A left click on a cell's check box, as the mouse gives it, for a
+  // screen reader's toggle; nothing while the list takes no input.
+  void ClickCheckBox(int row, int column);
   const ImageList& HeaderImages() const { return header_images_; }
   VirtualListModel* model() const { return model_; }
 
@@ -192,6 +199,7 @@ class VirtualListView : public QObject {
 
   // Event handling (virtual_list_events.cpp).
   bool HandleKey(QEvent* event);
+  void RightClickCurrentRow();
   bool HandleMouse(QWidget* hwnd, QEvent* event);
   bool HandleToolTip(QEvent* event);
   bool HandleHeader(QEvent* event);

@@ -23,6 +23,7 @@ class VirtualListWidget : public QTreeView {
  public:
   VirtualListWidget(VirtualListView& view, QWidget* host);
 
+  VirtualListView& view() const { return view_; }
   int rowHeight() const { return row_height_; }
   // Rows wholly visible at once (at least one).
   int PageRows() const;

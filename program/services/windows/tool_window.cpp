@@ -1,7 +1,10 @@
 #include "services/windows/tool_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 
+#include "services/windows/focus_return.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/window_registry.h"
 
@@ -21,8 +24,24 @@ void ToolWindow::RunUnloadSteps() {
   UnloadSteps();
 }
 
+void ToolWindow::ShowActive() {
+  show();
+  activateWindow();
+}
+
+// The window it was placed over (SetOwner), if one of the program's.
+QWidget* ToolWindow::Owner() const {
+  const QWindow* owner = windowHandle() != nullptr ? windowHandle()->transientParent() : nullptr;
+  if (owner == nullptr) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->windowHandle() == owner) return top;
+  }
+  return nullptr;
+}
+
 void ToolWindow::Unload() {
   RunUnloadSteps();
+  if (isActiveWindow()) ReturnFocusTo(Owner());
   hide();
   deleteLater();
 }

@@ -18,6 +18,9 @@ class ToolWindow : public QWidget {
   explicit ToolWindow(const QString& name);
 
   Q_INVOKABLE void Unload();
+  // Shows the window and gives it the focus, so that Esc and what the user
+  // types next reach it (a window manager need not activate a tool window).
+  void ShowActive();
   bool IsUnloaded() const { return unloaded_; }
   // True while the owner gate holds the tool windows locked.
   static bool Locked();
@@ -28,6 +31,8 @@ class ToolWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QWidget* Owner() const;
+
   bool unloaded_ = false;
 };
 

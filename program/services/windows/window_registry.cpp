@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "services/windows/accessible_windows.h"
 #include "services/windows/event_hook.h"
 #include "services/windows/screen_area.h"
 
@@ -74,6 +75,7 @@ void SetOwner(QWidget* window, QWidget* owner) {
 
 void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
   window->setObjectName(name);
+  ExposePlainWindowsAsWindows();
   if (owner != nullptr) SetOwner(window, owner);
   RegisterLoadedWindow(window);
   // However it was placed, it opens inside its screen's available area.

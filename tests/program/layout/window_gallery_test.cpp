@@ -5,6 +5,11 @@
 // (support/layout_check.h). With TENVIK_CAPTURE_DIR set
 // (scripts/capture_windows.sh), each window's picture is saved there as
 // <window>.png, to be looked at by a person.
+//
+// The same windows, and the main window on each of its tabs, are then met
+// as a keyboard-only user and a screen reader meet them: presented as a
+// window, every control Tab reaches named, and Tab going round them all in
+// reading order (support/access_check.h).
 #include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -30,8 +35,10 @@
 #include "services/progress/progress_window.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "support/access_check.h"
 #include "support/fixture_folder.h"
 #include "support/layout_check.h"
+#include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/test_program.h"
@@ -64,24 +71,28 @@ QStringList FontSizeProblems(const QWidget* window) {
   return problems;
 }
 
+// What a look at the layout finds wrong: the layout check and the font sizes.
+QStringList LooksWrong(QWidget* window) { return LayoutProblems(window) + FontSizeProblems(window); }
+
 // What the looks found wrong, one line per problem, each naming its picture.
+// A look at the layout keeps the window's picture.
 class Looker {
  public:
+  explicit Looker(QStringList (*check)(QWidget*) = LooksWrong) : check_(check) {}
   void operator()(QWidget* window, const QString& picture) {
     QVERIFY2(window != nullptr, qPrintable(picture));
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCoreApplication::processEvents();
-    for (const QString& problem : LayoutProblems(window)) {
+    for (const QString& problem : check_(window)) {
       problems << picture + ": " + problem;
       qInfo().noquote() << problems.last();  // every line, where a failure message is cut short
     }
-    for (const QString& problem : FontSizeProblems(window)) {
-      problems << picture + ": " + problem;
-      qInfo().noquote() << problems.last();
-    }
-    CaptureWindow(window, qPrintable(picture));
+    if (check_ == LooksWrong) CaptureWindow(window, qPrintable(picture));
   }
   QStringList problems;
+
+ private:
+  QStringList (*check_)(QWidget*);
 };
 
 // The modal window `name` opened by `open`, looked at once shown, then
@@ -238,6 +249,36 @@ void Progress(const WindowVisit& look) {
   program.app().chronometer().Shutdown();
 }
 
+// The main window with a folder listed, its files in the scan list and a
+// string pair, so that the lists' buttons are enabled: each tab, then each
+// again with the list-file frames shown, the tags and numbering in use.
+void MainWindowTabs(const WindowVisit& look) {
+  FixtureFolder folder;
+  folder.Write("a.txt", "alpha\n");
+  folder.Write("b.txt", "beta\n");
+  MainWindowFixture w;
+  MainControls& ui = w->ui;
+  ui.cboFullPath->setEditText(folder.path());
+  ui.comGo->click();
+  ui.comListSelAll->click();
+  ui.comListAdd->click();
+  if (ui.comFileSelAll->isEnabled()) ui.comFileSelAll->click();
+  ui.txtStringFind->setText("alpha");
+  ui.txtStringReplace->setText("omega");
+  ui.comStringAdd->click();
+  ui.comStringSelAll->click();
+  w->activateWindow();
+  look(&w.window(), "frmMain-select-files");
+  ui.SSTab->SetTab(1);
+  look(&w.window(), "frmMain-find-and-replace");
+  QTest::keySequence(&w.window(), QKeySequence("Ctrl+M"));
+  ui.chkBlockUseTags->setChecked(true);
+  ui.chkNumber->setChecked(true);
+  look(&w.window(), "frmMain-find-and-replace-files-tags");
+  ui.SSTab->SetTab(0);
+  look(&w.window(), "frmMain-select-files-files");
+}
+
 struct Window {
   const char* name;
   void (*open)(const WindowVisit&);
@@ -262,6 +303,16 @@ const Window kWindows[] = {
     {"progress", Progress},
 };
 
+// Looked at for access only: main_window_layout_test looks at its layout.
+const Window kMainWindow{"main window", MainWindowTabs};
+
+// Windows whose Tab order is designed, not the reading order: the undo
+// window starts at Cancel; the find window goes from the text to where
+// and how to look, then to its buttons.
+bool HasDesignedTabOrder(const Window& window) {
+  return window.name == QLatin1String("undo") || window.name == QLatin1String("find in file list");
+}
+
 }  // namespace
 
 class WindowGalleryTest : public QObject {
@@ -278,6 +329,19 @@ class WindowGalleryTest : public QObject {
     Looker look;
     kWindows[window].open([&](QWidget* shown, const QString& picture) { look(shown, picture); });
     QVERIFY2(look.problems.isEmpty(), qPrintable(QString::number(look.problems.size()) + " problems"));
+  }
+
+  void everyWindowIsReachedAndNamed_data() {
+    everyWindowLooksRight_data();
+    QTest::newRow(kMainWindow.name) << -1;
+  }
+
+  void everyWindowIsReachedAndNamed() {
+    QFETCH(int, window);
+    const Window& shown = window < 0 ? kMainWindow : kWindows[window];
+    Looker look(HasDesignedTabOrder(shown) ? AccessProblemsInDesignedOrder : AccessProblems);
+    shown.open([&](QWidget* window, const QString& picture) { look(window, picture); });
+    QVERIFY2(look.problems.isEmpty(), qPrintable(look.problems.join(QLatin1Char('\n'))));
   }
 };
 

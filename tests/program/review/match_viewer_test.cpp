@@ -2,6 +2,7 @@
 // with review on over small fixture folders, the real engine laying out and
 // painting the view, frmMatch answered through the modal answerer.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -386,6 +387,38 @@ class MatchViewerTest : public QObject {
     QCOMPARE(first_line, expected);
     // The wheel leaves the focus where it was; the bars and keys take it.
     if (action == "wheel") QVERIFY(!focus_taken);
+  }
+
+  // A screen reader reads the view's visible lines as text, as they are
+  // painted, and the lines that come into view when it scrolls.
+  void theViewReadsItsVisibleLines() {
+    ReviewFixture review;
+    QByteArray text;
+    for (int i = 1; i <= 200; ++i) text += "line " + QByteArray::number(i) + " alpha\n";
+    review.folder.Write("a.txt", text);
+    review.Prepare("alpha", "omega");
+    ModalAnswerer answers;
+    QString first_page, later_page;
+    answers.Do(kViewer, [&](QWidget* window) {
+      MatchWindow* viewer = Viewer(window);
+      MatchViewWidget* view = viewer->view();
+      auto read = [view] {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTextInterface* lines = iface != nullptr ? iface->textInterface() : nullptr;
+        return lines != nullptr ? lines->text(0, lines->characterCount()) : QString();
+      };
+      PaintNow(viewer);
+      first_page = read();
+      view->Paint(100, 0, true, true);
+      PaintNow(viewer);
+      later_page = read();
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(first_page.contains("line 1 alpha") && first_page.contains("line 2 alpha"), qPrintable(first_page));
+    QVERIFY2(later_page.contains("line 101 alpha"), qPrintable(later_page));
+    QVERIFY2(!later_page.contains("line 1 alpha"), qPrintable(later_page));
   }
 };
 

@@ -1,0 +1,17 @@
+#pragma once
+// What a screen reader meets in the match viewer's file view: a read-only
+// text of the lines painted on screen (line numbers included when shown),
+// one line to a text line, updated as the view scrolls. The engine paints
+// the view, so no text widget holds it: the lines are those of the last
+// frame painted.
+namespace tenvik::program {
+
+class MatchViewWidget;
+
+// Installs the interface once for the application; later calls do nothing.
+void ExposeMatchViewText();
+
+// Tells a reader that the painted lines changed.
+void AnnounceMatchViewText(MatchViewWidget* view);
+
+}  // namespace tenvik::program
