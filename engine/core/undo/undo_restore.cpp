@@ -90,6 +90,9 @@ int32_t UndoStore::ReadList() {
   if (!restored.empty()) FinishStoppedUndo(restored, true);
   // Files a run left unchanged after all are no files to undo.
   DropVoidEntries(ReadNotes(), kReadRoutine);
+  // Either may leave no entry (a stopped Undo had put every file back): a
+  // host then calls no Undo, and the notes speak of nothing.
+  DropNotesOfAnEmptyList();
   return static_cast<int32_t>(list_.Count());
 }
 

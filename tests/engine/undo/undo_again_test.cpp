@@ -36,7 +36,13 @@ TEST_P(UndoAgain, RestoresWhatIsLeftAndReportsNoFailure) {
   ASSERT_TRUE(testing::KilledPartWay(GetParam().call, GetParam().nth, [] { api::Undo(); }));
 
   ASSERT_EQ(api::ClearUndoList(), 1);  // as in the program started again
-  ASSERT_GE(api::GetUndoList(), 0);
+  const int32_t left = api::GetUndoList();
+  ASSERT_GE(left, 0);
+  if (left == 0) {
+    // Every file was back before the kill: reading the list finishes that
+    // Undo, and a host that then has nothing to restore calls no Undo.
+    EXPECT_EQ(Names(undo_folder_), std::vector<std::string>{"undo_list.txt"});
+  }
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   EXPECT_EQ(api::Undo(), 0);
   for (const std::string& path : files) {
