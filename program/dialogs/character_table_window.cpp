@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <vector>
 
@@ -72,14 +73,26 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
   setWindowTitle(QStringLiteral("ASCII characters"));
   setFont(DialogFont());
   setMouseTracking(true);
-  ResizeTwips(this, kFullWidth, kClientHeight);
-  setFixedSize(size());
+  // The table stands in a scroll area: on a screen smaller than the table
+  // the window fits the screen and the table scrolls; otherwise the two
+  // are one size and nothing scrolls.
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  table_ = new QWidget;
+  table_->setObjectName(QStringLiteral("picTable"));
+  table_->setMouseTracking(true);
+  table_->installEventFilter(this);
+  ResizeTwips(table_, kFullWidth, kClientHeight);
+  table_->setFixedSize(table_->size());
+  scroll_->setWidget(table_);
+  FitToTable();
 
-  control_frame_ = new QGroupBox(QStringLiteral("Non printable characters"), this);
+  control_frame_ = new QGroupBox(QStringLiteral("Non printable characters"), table_);
   control_frame_->setObjectName(QStringLiteral("fraControl"));
   control_frame_->setMouseTracking(true);
   SetGeometryTwips(control_frame_, 40, kFrameTop, 3735, kFrameHeight);
-  printable_frame_ = new QGroupBox(QStringLiteral(" Printable characters "), this);
+  printable_frame_ = new QGroupBox(QStringLiteral(" Printable characters "), table_);
   printable_frame_->setObjectName(QStringLiteral("fraPrintable"));
   printable_frame_->setMouseTracking(true);
   SetGeometryTwips(printable_frame_, 3840, kFrameTop, 4455, kFrameHeight);
@@ -91,7 +104,7 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
     SetGeometryTwips(rule, line * kBlockPitch + 15, 240, 30, kFrameHeight - 360);
   }
 
-  more_ = new QPushButton(kLess, this);
+  more_ = new QPushButton(kLess, table_);
   more_->setObjectName(QStringLiteral("comMore"));
   more_->setAutoDefault(false);
   SetGeometryTwips(more_, (kFullWidth - kWidthChange - 1215) / 2, kFrameTop + kFrameHeight + 90,
@@ -173,8 +186,9 @@ CharacterTableWindow* CharacterTableWindow::Display(QWidget* main_window) {
   table->Initialize(main_window);
   SetOwner(table, main_window);
   table->ShowActive();
-  // Placed again once shown: only then does its frame count in its width,
-  // so that at the screen's edge the whole window ends there.
+  // Fitted and placed again once shown: only then are its screen and its
+  // frame known, so that at the screen's edge the whole window ends there.
+  table->FitToTable();
   CenterForm(table, main_window, beside);
   return table;
 }
@@ -191,16 +205,24 @@ void CharacterTableWindow::comMore_Click() {
     const int change = TwipsToPixels(kWidthChange, screen);
     if (more_->text() == kMore) {
       more_->setText(kLess);
-      setFixedWidth(width() + change);
+      table_->setFixedWidth(table_->width() + change);
+      FitToTable();
       KeepOnScreen(this);
       printable_frame_->show();
     } else if (more_->text() == kLess) {
       more_->setText(kMore);
-      setFixedWidth(width() - change);
+      table_->setFixedWidth(table_->width() - change);
+      FitToTable();
       // Beyond the window's edge: hidden, as nothing of it shows.
       printable_frame_->hide();
     }
   });
+}
+
+// The window as large as the table, but no larger than its screen allows.
+void CharacterTableWindow::FitToTable() {
+  setFixedSize(SizeOnScreen(this, table_->size()));
+  scroll_->setGeometry(rect());
 }
 
 void CharacterTableWindow::Underline(QLabel* label, bool on) {
@@ -223,6 +245,7 @@ void CharacterTableWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool CharacterTableWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::MouseMove) ActivateOnHover();
   auto* label = qobject_cast<QLabel*>(watched);
   if (label == nullptr || Locked() || !label->isEnabled()) {
     return ToolWindow::eventFilter(watched, event);

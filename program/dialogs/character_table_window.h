@@ -15,6 +15,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace tenvik::program {
 
@@ -57,7 +58,10 @@ class CharacterTableWindow : public ToolWindow {
   QLabel* NewCell(QWidget* frame, const char* name, int code, const QString& text);
   void Underline(QLabel* label, bool on);
   void ActivateOnHover();
+  void FitToTable();
 
+  QScrollArea* scroll_ = nullptr;
+  QWidget* table_ = nullptr;  // the frames and the button, at their designed places
   QGroupBox* control_frame_ = nullptr;
   QGroupBox* printable_frame_ = nullptr;
   QPushButton* more_ = nullptr;

@@ -170,8 +170,7 @@ class ScreenFitTest : public QObject {
   void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), kScreens.size()); }
 
   // Whole inside the available area; a window larger than the screen can be
-  // made to fit it. A window of fixed size larger than the screen (none is
-  // designed so) would at least keep its title bar inside.
+  // made to fit it (the character table, of fixed size, scrolls its table).
   void everyWindowOpensInsideTheScreen_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("window");
@@ -194,13 +193,6 @@ class ScreenFitTest : public QObject {
       QCoreApplication::processEvents();
       const QRect area = on->availableGeometry();
       const QMargins frame = MarginsOf(opened);
-      const QSize outer = opened->size().grownBy(frame);
-      const bool fixed = opened->minimumSize() == opened->maximumSize();
-      if (fixed && (outer.width() > area.width() || outer.height() > area.height())) {
-        QVERIFY2(area.contains(opened->frameGeometry().topLeft()),
-                 qPrintable(Describe(opened->frameGeometry())));
-        return;
-      }
       QVERIFY2(area.contains(opened->frameGeometry()),
                qPrintable(Describe(opened->frameGeometry()) + " outside " + Describe(area)));
       const QSize least_outer = opened->minimumSize().grownBy(frame);
