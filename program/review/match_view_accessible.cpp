@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "review/match_view_widget.h"
+#include "services/windows/accessible_factory.h"
 
 namespace tenvik::program {
 
@@ -68,11 +69,7 @@ QAccessibleInterface* ViewInterface(const QString& class_name, QObject* object) 
 }  // namespace
 
 void ExposeMatchViewText() {
-  static const bool installed = [] {
-    QAccessible::installFactory(ViewInterface);
-    return true;
-  }();
-  (void)installed;
+  InstallAccessibleFactoryOnce(ViewInterface);
 }
 
 void AnnounceMatchViewText(MatchViewWidget* view) {

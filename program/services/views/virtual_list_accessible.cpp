@@ -10,6 +10,7 @@
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "services/windows/accessible_factory.h"
 
 namespace tenvik::program {
 
@@ -253,11 +254,7 @@ QAccessibleInterface* ListInterface(const QString& class_name, QObject* object) 
 }  // namespace
 
 void ExposeVirtualListsAsTables() {
-  static const bool installed = [] {
-    QAccessible::installFactory(ListInterface);
-    return true;
-  }();
-  (void)installed;
+  InstallAccessibleFactoryOnce(ListInterface);
 }
 
 }  // namespace tenvik::program

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "services/windows/accessible_factory.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -30,11 +32,7 @@ QAccessibleInterface* PlainWindowInterface(const QString& class_name, QObject* o
 }  // namespace
 
 void ExposePlainWindowsAsWindows() {
-  static const bool installed = [] {
-    QAccessible::installFactory(PlainWindowInterface);
-    return true;
-  }();
-  (void)installed;
+  InstallAccessibleFactoryOnce(PlainWindowInterface);
 }
 
 }  // namespace tenvik::program

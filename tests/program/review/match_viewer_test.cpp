@@ -39,6 +39,14 @@ void ClickStateImage(MatchWindow* viewer, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 9, cell.center().y()));
 }
 
+// A file of 200 lines with a match on each: more than the view shows.
+void PrepareTwoHundredLines(ReviewFixture& review) {
+  QByteArray text;
+  for (int i = 1; i <= 200; ++i) text += "line " + QByteArray::number(i) + " alpha\n";
+  review.folder.Write("a.txt", text);
+  review.Prepare("alpha", "omega");
+}
+
 }  // namespace
 
 class MatchViewerTest : public QObject {
@@ -330,10 +338,7 @@ class MatchViewerTest : public QObject {
     QFETCH(int, pages);
     QFETCH(int, lines);
     ReviewFixture review;
-    QByteArray text;
-    for (int i = 1; i <= 200; ++i) text += "line " + QByteArray::number(i) + " alpha\n";
-    review.folder.Write("a.txt", text);
-    review.Prepare("alpha", "omega");
+    PrepareTwoHundredLines(review);
     ModalAnswerer answers;
     int expected = -1, first_line = -1;
     bool focus_taken = false;
@@ -393,10 +398,7 @@ class MatchViewerTest : public QObject {
   // painted, and the lines that come into view when it scrolls.
   void theViewReadsItsVisibleLines() {
     ReviewFixture review;
-    QByteArray text;
-    for (int i = 1; i <= 200; ++i) text += "line " + QByteArray::number(i) + " alpha\n";
-    review.folder.Write("a.txt", text);
-    review.Prepare("alpha", "omega");
+    PrepareTwoHundredLines(review);
     ModalAnswerer answers;
     QString first_page, later_page;
     answers.Do(kViewer, [&](QWidget* window) {
