@@ -125,6 +125,8 @@ class FirstReplaceKeyboardTest : public QObject {
     QVERIFY2(Keyboard::TabTo(ui.comStringReplace), "Tab never reaches Replace");
     ModalAnswerer answers;
     answers.Do("frmResult", [](QWidget* results) {
+      // As a user waits for the window to come up before pressing a key.
+      QTRY_VERIFY(QGuiApplication::focusWindow() == results->windowHandle());
       qInfo().noquote() << "results window:" << Keyboard::Heard(results);
       Keyboard::Press(Qt::Key_Escape);
     });
@@ -146,6 +148,7 @@ class FirstReplaceKeyboardTest : public QObject {
     QVERIFY2(Keyboard::TabTo(undo->findChild<QWidget*>(QStringLiteral("ComOk"))), "Tab never reaches Restore");
     ModalAnswerer report;
     report.Do("frmMsgBox", [](QWidget* box) {
+      QTRY_VERIFY(QGuiApplication::focusWindow() == box->windowHandle());
       qInfo().noquote() << "report:" << Keyboard::Heard(box) << "focus on" << Keyboard::Heard(QApplication::focusWidget());
       Keyboard::Press(Qt::Key_Space);
     });
