@@ -91,7 +91,7 @@ RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form
   return cleared == 0 ? RunStart::kInterrupted : RunStart::kReady;
 }
 
-// Whether a run may hand its files' last steps to the flush pool: not
+// Whether a run may commit its files in batches: not
 // when it asks the host about each file, nor when a counter carries on
 // from what earlier files (or pairs) wrote.
 bool MayOverlap(const ReplaceArgs& args) { return !args.flags.review && !args.numbering.on; }
@@ -155,7 +155,7 @@ RewriteResult RewriteBlock(DriverRun& run, const ReplaceArgs& args, RunForm kind
                        args.caret, flush);
 }
 
-// How a rewrite handed to the flush pool ended, told in the file's turn:
+// How a rewrite handed over to its batch ended, told in the file's turn:
 // `written` is added to the run's total when it was written.
 struct HandedOver {
   std::string path;

@@ -108,7 +108,7 @@ class UndoStore : public Reporter {
   void CommitCopy(StagedCopy& copy, writers::GroupedAppend& list_lines);
   // What a rewrite of the file whose copy is `stored` tells the store
   // before (and, should it not happen, after) the file changes: appended
-  // through `notes` and flushed. Safe on the flush pool's threads.
+  // through `notes` and flushed. Safe on the committing thread.
   writers::ChangeNotes NoteChanges(std::shared_future<CopyOutcome> stored,
                                    writers::GroupedAppend& notes) const;
   // The run left unchanged the file whose copy `stored` made fresh: its
@@ -197,7 +197,7 @@ class UndoStore : public Reporter {
   std::unordered_map<platform::FileIdentity, std::string, platform::FileIdentityHash> copies_;
   std::unordered_map<std::string, std::string> keys_;  // entry keys by copy path
   std::unordered_set<std::string> voided_;  // keys of the entries noted void in this run
-  // Copies handed to a flush pool; stored ones count as in `copies_`.
+  // Copies handed over to be committed; stored ones count as in `copies_`.
   std::unordered_map<platform::FileIdentity, std::shared_future<CopyOutcome>,
                      platform::FileIdentityHash>
       pending_;

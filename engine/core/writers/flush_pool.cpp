@@ -67,28 +67,6 @@ void FlushPool::Work() {
   }
 }
 
-uint64_t Turns::Take() {
-  std::lock_guard lock(mutex_);
-  return next_ticket_++;
-}
-
-void Turns::Wait(uint64_t ticket) {
-  std::unique_lock lock(mutex_);
-  moved_.wait(lock, [&] { return first_open_ >= ticket; });
-}
-
-void Turns::Done(uint64_t ticket) {
-  {
-    std::lock_guard lock(mutex_);
-    done_early_.insert(ticket);
-    while (!done_early_.empty() && *done_early_.begin() == first_open_) {
-      done_early_.erase(done_early_.begin());
-      ++first_open_;
-    }
-  }
-  moved_.notify_all();
-}
-
 int FlushThreads() { return g_threads; }
 
 ScopedFlushThreads::ScopedFlushThreads(int threads) : previous_(g_threads) {
