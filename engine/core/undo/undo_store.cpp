@@ -66,6 +66,12 @@ std::string NotStored(const std::string& original, const std::string& why) {
   return original + " could not be stored for undo: " + why + "; it was left unchanged";
 }
 
+// Its line could not be added to the list, or made durable there (errno says why).
+std::string NotListed(const std::string& original, const std::string& list_file) {
+  return NotStored(original, platform::Reason(errno) + " (adding its line to " + list_file +
+                                 " and flushing its folder)");
+}
+
 }  // namespace
 
 int32_t UndoStore::SafeStore(const char* path, const char* routine) {
@@ -179,8 +185,7 @@ bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines
   // a crash after the original changes could keep the new original and
   // lose the copy's name.
   if (!list_lines.Append(list_file_, undo_file::FormatLine(copy.entry), line)) {
-    outcome.record = NotStored(original, platform::Reason(errno) + " (adding its line to " +
-                                             list_file_ + " and flushing its folder)");
+    outcome.record = NotListed(original, list_file_);
     return false;
   }
   return true;
@@ -188,9 +193,7 @@ bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines
 
 void UndoStore::ListedStaged(const StagedCopy& copy, bool durable, CopyOutcome& outcome) const {
   if (!durable) {
-    outcome.record = NotStored(copy.entry.original,
-                               platform::Reason(errno) + " (adding its line to " + list_file_ +
-                                   " and flushing its folder)");
+    outcome.record = NotListed(copy.entry.original, list_file_);
     return;
   }
   outcome.stored = true;
@@ -200,38 +203,32 @@ void UndoStore::ListedStaged(const StagedCopy& copy, bool durable, CopyOutcome& 
 }
 
 void UndoStore::SettleStaged(StagedCopy& copy, CopyOutcome outcome) {
-  if (!copy.temporary.empty()) {  // never renamed into place
-    if (copy.fd >= 0) writers::CloseQuietly(copy.fd);
-    copy.fd = -1;
-    platform::Ops().Unlink(copy.temporary.c_str());
-    writers::ReleaseTemporary(copy.temporary);
-    copy.temporary.clear();
-  }
-  if (!copy.settled) copy.outcome.set_value(std::move(outcome));
-  copy.settled = true;
+  copy.Settle(std::move(outcome));
 }
 
-void UndoStore::DiscardStaged(StagedCopy& copy) {
-  CopyOutcome outcome;
-  outcome.id = copy.id;
-  outcome.discarded = true;
-  SettleStaged(copy, std::move(outcome));
-}
+void UndoStore::DiscardStaged(StagedCopy& copy) { copy.Settle(copy.Discarded()); }
 
-UndoStore::StagedCopy::~StagedCopy() {
-  // Never settled (the run ended by an exception): nothing of it stays.
+void UndoStore::StagedCopy::Settle(CopyOutcome told) {
   if (fd >= 0) writers::CloseQuietly(fd);
-  if (!temporary.empty()) {
+  fd = -1;
+  if (!temporary.empty()) {  // never renamed into place
     platform::Ops().Unlink(temporary.c_str());
     writers::ReleaseTemporary(temporary);
+    temporary.clear();
   }
-  if (!settled) {
-    CopyOutcome outcome;
-    outcome.id = id;
-    outcome.discarded = true;
-    this->outcome.set_value(outcome);
-  }
+  if (!settled) outcome.set_value(std::move(told));
+  settled = true;
 }
+
+UndoStore::CopyOutcome UndoStore::StagedCopy::Discarded() const {
+  CopyOutcome discarded;
+  discarded.id = id;
+  discarded.discarded = true;
+  return discarded;
+}
+
+// Never settled (the run ended by an exception): nothing of it stays.
+UndoStore::StagedCopy::~StagedCopy() { Settle(Discarded()); }
 
 writers::ChangeNotes UndoStore::NoteChanges(std::shared_future<CopyOutcome> stored,
                                             writers::GroupedAppend& notes) const {

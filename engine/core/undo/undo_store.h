@@ -82,6 +82,11 @@ class UndoStore : public Reporter {
     platform::FileIdentity id;
     std::promise<CopyOutcome> outcome;
     bool settled = false;
+    // Its temporary, when never renamed into place, goes; `told` is its
+    // outcome, once.
+    void Settle(CopyOutcome told);
+    // The outcome of a copy that is not kept.
+    CopyOutcome Discarded() const;
   };
   // SafeStore in two halves, so that a run prepares its next files while
   // the copies are made durable together. Now: the checks (a refusal is
