@@ -96,16 +96,13 @@ void GroupCommit::PlaceCopies(Batch& batch) {
       undo_->DiscardStaged(*member->copy);
       continue;
     }
-    if (outcome.record.empty() && undo_->PlaceStaged(*member->copy, list_lines_, member->ticket, outcome)) {
+    if (outcome.record.empty() &&
+        undo_->PlaceStaged(*member->copy, list_lines_, member->ticket, outcome)) {
       placed.push_back(member.get());
       continue;
     }
     undo_->SettleStaged(*member->copy, outcome);
-    if (member->going && member->rewrite) {
-      member->rewrite->Abandon();
-      member->commit.copy_missing = true;
-      member->going = false;
-    }
+    member->CopyLost();
   }
   // One flush of the list and its folder for every line; a failed one
   // fails the lines it covered.
@@ -114,29 +111,26 @@ void GroupCommit::PlaceCopies(Batch& batch) {
     undo_->ListedStaged(*member->copy, list_lines_.Flush(member->ticket), outcome);
     const bool stored = outcome.stored;
     undo_->SettleStaged(*member->copy, outcome);
-    if (!stored && member->going && member->rewrite) {
-      member->rewrite->Abandon();
-      member->commit.copy_missing = true;
-      member->going = false;
-    }
+    if (!stored) member->CopyLost();
   }
 }
 
 void GroupCommit::NoteChanges(Batch& batch) {
+  auto fail = [](Member& member) {
+    member.going = member.rewrite->Fail(member.commit, errno, "noting its new state for undo");
+  };
   std::vector<Member*> noted;
   for (const auto& member : batch) {
     if (!member->going || !member->rewrite || !member->rewrite->notes) continue;
     if (!member->rewrite->notes.append(writers::ExactNoteOf(member->rewrite->written),
                                        member->ticket)) {
-      member->going = member->rewrite->Fail(member->commit, errno, "noting its new state for undo");
+      fail(*member);
       continue;
     }
     noted.push_back(member.get());
   }
   for (Member* member : noted) {
-    if (!member->rewrite->notes.flush(member->ticket)) {
-      member->going = member->rewrite->Fail(member->commit, errno, "noting its new state for undo");
-    }
+    if (!member->rewrite->notes.flush(member->ticket)) fail(*member);
   }
 }
 

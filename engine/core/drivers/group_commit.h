@@ -56,6 +56,13 @@ class GroupCommit {
     UndoStore::CopyOutcome copy_outcome;
     bool going = true;  // no step has failed it
     uint64_t ticket = 0;
+    // Its safe copy failed: the file is left unchanged, told for want of it.
+    void CopyLost() {
+      if (!going || !rewrite) return;
+      rewrite->Abandon();
+      commit.copy_missing = true;
+      going = false;
+    }
   };
   using Batch = std::vector<std::shared_ptr<Member>>;
   void Commit(Batch& batch);
