@@ -24,6 +24,7 @@
 #            thread; ReplaceString on r2 and r3, undo off and on / the sync peer
 #            (rg -l -F | xargs sed -i, then sync) and the fsync-each peer (the
 #            same, then an fsync of every changed file and of each folder once)
+#            (real-find and real-replace: either half alone)
 #
 # Environment: NEEDLE (default "unsigned long"), RARE (default "zqxj_absent"),
 # REPLACEMENT (default "unsigned_long_R"), CORPUS_MB (default 1100), RUNS
@@ -237,10 +238,12 @@ if wants dense; then
 fi
 
 # --- real trees --------------------------------------------------------------------
-if wants real; then
+if wants real || wants real-find || wants real-replace; then
   source "$(dirname "$0")/real_trees.sh"
   build_real_trees "$work/real" "$needle"
   real=$work/real
+fi
+if wants real || wants real-find; then
   find "$real/r1" -type f -print0 | xargs -0 cat -- >/dev/null
   pairing "real find r1 threads" "<= 1.0" "" \
     engine "$(engine_find "$real/r1" '*' "$needle")" \
@@ -257,7 +260,8 @@ if wants real; then
     engine-1 "TENVIK_FIND_THREADS=0 $(engine_find /usr/include '*' "$needle") --report $(q "$work/one.rep")"
   cmp -s "$work/threads.rep" "$work/one.rep" && echo "report files: equal with and without threads" ||
     { echo "report files: DIFFER with and without threads"; exit 1; }
-
+fi
+if wants real || wants real-replace; then
   target=$work/target
   undo=$work/undo/undo_list.txt
   changed=$work/changed.list

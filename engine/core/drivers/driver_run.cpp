@@ -130,6 +130,11 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
       loaded = file_.Load(counting_.get());
     }
     load = file_.load_outcome();
+    if (ahead_ != nullptr && ahead_use_ == AheadUse::kFilesLeftAsTheyAre) {
+      if (const std::optional<platform::FileStamp> stamp = file_.load_stamp()) {
+        loaded_here_.insert(stamp->id);
+      }
+    }
   }
   if (loaded < 0 && load.RanOutOfResources()) {
     // The error file may not open either until the run's own files are closed.
@@ -163,17 +168,33 @@ void DriverRun::TakeAhead(const FileToRun& entry) {
     ahead_file_ = nullptr;
     return;
   }
-  ahead_file_ = ahead_->Take(entry.position, entry.path);
-  ahead_search_ = 0;
-  ahead_matches_ = nullptr;
-  if (ahead_file_ != nullptr && ahead_file_->load.RanOutOfResources()) {
-    // Other threads held descriptors and memory too: this file, and every
-    // one after it, is loaded here alone, as on one thread.
-    StopAhead();
+  if (entry.position != taken_position_) {
+    taken_position_ = entry.position;
+    ahead_file_ = ahead_->Take(entry.position, entry.path);
+    ahead_search_ = 0;
+    ahead_matches_ = nullptr;
+    if (ahead_file_ != nullptr && ahead_file_->load.RanOutOfResources()) {
+      // Other threads held descriptors and memory too: this file, and every
+      // one after it, is loaded here alone, as on one thread.
+      StopAhead();
+    } else if (ahead_file_ != nullptr && !Serves(*ahead_file_)) {
+      ahead_file_ = nullptr;
+    }
   }
   if (result_lists_) {
     result_lists_->EnterNextAs(ahead_file_ != nullptr ? std::move(ahead_file_->entry) : nullptr);
   }
+}
+
+bool DriverRun::Serves(const AheadFile& file) const {
+  if (ahead_use_ == AheadUse::kEveryFile) return true;
+  // A file that was not read whole and unchanged by the workers is left to the run.
+  if (file.loaded <= 0 || !file.read_from || loaded_here_.contains(*file.read_from)) return false;
+  if (file.control_position >= 0) return true;  // not text: refused unread
+  for (const AheadSearch& search : file.searches) {
+    if (search.found != 0) return false;
+  }
+  return true;
 }
 
 void DriverRun::StopAhead() {
@@ -262,6 +283,11 @@ int32_t DriverRun::SearchedAhead(const AheadSearch& search) {
     return -1;
   }
   ahead_matches_ = search.matches;
+  // Matches not kept were none at all: the find engine's list, which the
+  // run counts then, holds none either, as after a search made here.
+  if (ahead_matches_ == nullptr && ahead_use_ == AheadUse::kFilesLeftAsTheyAre) {
+    parts_.find->match_list().Clear();
+  }
   return search.found;
 }
 

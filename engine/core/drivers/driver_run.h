@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "drivers/engine_steps.h"
 #include "drivers/file_source.h"
@@ -17,6 +18,7 @@
 #include "drivers/result_file.h"
 #include "drivers/run_output.h"
 #include "files/file_path.h"
+#include "platform/file_status.h"
 
 namespace tenvik::drivers {
 
@@ -31,6 +33,15 @@ struct RunFlags {
   bool text_check = false;
   bool review = false;
   bool inside = false;
+};
+
+// Which files a run takes from the work done ahead.
+enum class AheadUse {
+  kEveryFile,
+  // Only those the run leaves as they are (no match, not loaded, not text),
+  // and none the run itself read before: a run that rewrites writes only
+  // from bytes it read itself, after every earlier rewrite of that file.
+  kFilesLeftAsTheyAre,
 };
 
 // The display mode handed to cbPrompt2 by the replace drivers.
@@ -104,7 +115,10 @@ class DriverRun {
 
   // Takes each file's load and searches from `ahead`, worked on by other
   // threads, where it has them; null: the run does every file itself.
-  void SearchAheadWith(SearchAhead* ahead) { ahead_ = ahead; }
+  void SearchAheadWith(SearchAhead* ahead, AheadUse use) {
+    ahead_ = ahead;
+    ahead_use_ = use;
+  }
   // The loaded file's content.
   std::string_view content() const;
   // The matches of the last search (the find engine's, or those found ahead).
@@ -141,6 +155,8 @@ class DriverRun {
 
  private:
   void TakeAhead(const FileToRun& entry);
+  // True when the run may take `file`, worked on ahead, as it is.
+  bool Serves(const AheadFile& file) const;
   // Joins the workers and frees what they hold: every file from here is the run's own.
   void StopAhead();
   int64_t ControlCharacterPosition(uint8_t& byte);
@@ -171,7 +187,13 @@ class DriverRun {
   // seeing nothing of that read.
   std::string_view ReadAgainWhenNotHeld(const FileToRun& entry);
 
+  AheadUse ahead_use_ = AheadUse::kEveryFile;
   AheadFile* ahead_file_ = nullptr;  // the file in hand, when it was worked on ahead
+  // The position of the file in hand: loaded again (for the next string
+  // pair), it is the same file, taken from the same work.
+  size_t taken_position_ = SIZE_MAX;
+  // Files this run loaded itself, whose bytes work done ahead may predate.
+  std::unordered_set<platform::FileIdentity, platform::FileIdentityHash> loaded_here_;
   size_t ahead_search_ = 0;                // its next search
   ItemList* ahead_matches_ = nullptr;      // the matches of its last search
   FilePath read_again_;

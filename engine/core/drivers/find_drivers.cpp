@@ -3,14 +3,12 @@
 #include <memory>
 #include <optional>
 
+#include "drivers/ahead_start.h"
 #include "drivers/counting_stream.h"
 #include "drivers/run_loop.h"
-#include "drivers/search_ahead.h"
 #include "drivers/status_texts.h"
 #include "files/file_item.h"
 #include "patterns/pattern_engine.h"
-#include "platform/file_ops.h"
-#include "platform/worker_threads.h"
 #include "string_pairs/string_pair.h"
 
 namespace tenvik::drivers {
@@ -131,63 +129,6 @@ bool StartFindRun(DriverRun& run, const FindArgs& args, bool list_form, bool nee
   return true;
 }
 
-// Workers load and search the next files while this thread tells the host
-// about the file in hand. Only for runs whose files are all treated alike
-// whatever the host answers: no review, and the system's file operations (a
-// test's count their calls in order). A list-form run reads its list file a
-// second time for the files ahead; this thread still reads every path the
-// run acts on, and a file ahead serves only where both paths agree. Null:
-// the run does every file itself.
-// Below this, loading a file here costs less than handing it to a worker.
-constexpr uint64_t kSmallestAhead = 2048;
-
-std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const FindArgs& args,
-                                              bool list_form, bool from_pairs) {
-  if (run.flags().review || !platform::SystemOpsInUse()) return nullptr;
-  // A run that writes a report formats every match on this thread, and
-  // handing it each file's content and matches costs more than the workers'
-  // searches save: measured slower than one thread, at three times the CPU.
-  // It stays on this thread unless the thread count was set by hand.
-  if (run.ListsMatches() && !platform::WorkerThreadsForced()) return nullptr;
-  const size_t workers = platform::WorkerThreads();
-  if (workers == 0) return nullptr;
-  std::unique_ptr<AheadFeed> feed;
-  if (list_form) {
-    auto list = std::make_unique<ListFileFeed>();
-    // Not to be opened again (no descriptor left, say): the run goes on alone.
-    if (!list->Open(args.list_file)) return nullptr;
-    feed = std::move(list);
-  } else {
-    feed = std::make_unique<ScanListFeed>(*run.parts().scan_list);
-  }
-  const EngineParts& parts = run.parts();
-  AheadJob job;
-  job.parts = &parts;
-  job.flags = run.flags();
-  job.listed = run.ListsMatches();
-  job.makes_entries = run.EntersResultLists();
-  // The run searches a file again itself where the host stops its
-  // exclusion search, so with one the content stays.
-  job.keeps_content = job.listed || parts.exclusion->HasPattern();
-  job.smallest = platform::WorkerThreadsForced() ? 0 : kSmallestAhead;
-  job.largest = run.CountingWindow();
-  if (from_pairs) {
-    // A pair the run cannot search fails it at the first file.
-    if (!PairsAreSearchable(parts, args.expression, args.caret)) return nullptr;
-    ItemList& pairs = *parts.string_pairs;
-    for (size_t j = 0; j < pairs.Count(); ++j) {
-      const auto* pair = pairs.As<StringPair>(j);
-      if (pair->state != 0) job.pair_texts.push_back(pair->find_text);
-    }
-    if (job.pair_texts.empty()) return nullptr;
-    job.expression = args.expression;
-    job.caret = args.caret;
-  }
-  auto ahead = std::make_unique<SearchAhead>(std::move(job), std::move(feed), workers);
-  run.SearchAheadWith(ahead.get());
-  return ahead;
-}
-
 }  // namespace
 
 int32_t FindBlock(const EngineParts& parts, const char* routine, const FindArgs& args,
@@ -195,7 +136,7 @@ int32_t FindBlock(const EngineParts& parts, const char* routine, const FindArgs&
   DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, list_form, false)) return -1;
   run.CountWhileReading({});
-  const auto ahead = StartSearchAhead(run, args, list_form, false);
+  const auto ahead = StartSearchAhead(run, {list_form, args.list_file});
   return RunAndAnswer(run, [&](const FileToRun& entry) { return FindBlockFile(run, entry); });
 }
 
@@ -204,7 +145,8 @@ int32_t FindString(const EngineParts& parts, const char* routine, const FindArgs
   DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, list_form, true)) return -1;
   run.CountWhileReading({true, args.expression, args.caret});
-  const auto ahead = StartSearchAhead(run, args, list_form, true);
+  const auto ahead =
+      StartSearchAhead(run, {list_form, args.list_file, true, args.expression, args.caret});
   return RunAndAnswer(run,
                       [&](const FileToRun& entry) { return FindStringFile(run, entry, args); });
 }

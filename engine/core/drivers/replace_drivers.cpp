@@ -1,5 +1,8 @@
 #include "drivers/replace_drivers.h"
 
+#include <memory>
+
+#include "drivers/ahead_start.h"
 #include "drivers/rewrite_queue.h"
 #include "drivers/run_loop.h"
 #include "drivers/status_texts.h"
@@ -108,12 +111,18 @@ int32_t AnswerBeforeFiles(DriverRun& run, RunStart start) {
   }
 }
 
-// Runs `per_file` (FileEnd(RewriteQueue&, const FileToRun&)) over the files.
+// Runs `per_file` (FileEnd(RewriteQueue&, const FileToRun&)) over the files,
+// with the files it leaves as they are searched ahead as `ahead` asks (none
+// when null).
 template <class PerFile>
-int32_t RunReplace(DriverRun& run, RunStart start, const ReplaceArgs& args, PerFile per_file) {
+int32_t RunReplace(DriverRun& run, RunStart start, const ReplaceArgs& args,
+                   const AheadRequest* ahead, PerFile per_file) {
   if (start != RunStart::kReady) return AnswerBeforeFiles(run, start);
   LoopEnd end = LoopEnd::kDone;
   {
+    // Stopped after the queue is drained: the workers read none of its files any more.
+    const std::unique_ptr<SearchAhead> searching =
+        ahead != nullptr ? StartSearchAhead(run, *ahead) : nullptr;
     RewriteQueue queue(run, run.output(), MayOverlap(args));
     FileSource source = run.Files();
     end = RunOverFiles(source, [&](const FileToRun& entry) { return per_file(queue, entry); });
@@ -260,7 +269,11 @@ int32_t RunBlockKind(const EngineParts& parts, const char* routine, const Replac
                      RunForm kind, bool list_form) {
   DriverRun run(parts, routine, args.flags, true);
   const RunStart start = StartReplaceRun(run, args, list_form, kind);
-  return RunReplace(run, start, args, [&](RewriteQueue& queue, const FileToRun& entry) {
+  // A replace pattern is searched in the content of every file, which a
+  // file searched ahead does not hand over.
+  const AheadRequest ahead{list_form, args.list_file, false, false, false, true};
+  return RunReplace(run, start, args, args.replace_pattern ? nullptr : &ahead,
+                    [&](RewriteQueue& queue, const FileToRun& entry) {
     return BlockFile(run, queue, entry, args, kind);
   });
 }
@@ -292,7 +305,7 @@ PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
     state.left_at = NotWrittenAt::kLoad;
     return run.output().RetriesWithNextPair() ? PairEnd::kNextPair : PairEnd::kEndFile;
   }
-  const int32_t found = run.Search(entry);
+  const int32_t found = run.Search(entry, pair.find_text);
   if (found < 0) return PairEnd::kFail;
   if (run.ShouldReview(found)) {
     const MatchDecision decision = run.Review(entry, kReplaceDisplayMode, {});
@@ -410,7 +423,8 @@ int32_t ReplaceString(const EngineParts& parts, const char* routine, const Repla
                       bool list_form) {
   DriverRun run(parts, routine, args.flags);
   const RunStart start = StartReplaceRun(run, args, list_form, RunForm::kString);
-  return RunReplace(run, start, args, [&](RewriteQueue& queue, const FileToRun& entry) {
+  const AheadRequest ahead{list_form, args.list_file, true, args.expression, args.caret, true};
+  return RunReplace(run, start, args, &ahead, [&](RewriteQueue& queue, const FileToRun& entry) {
     return StringFile(run, queue, entry, args);
   });
 }

@@ -18,9 +18,16 @@ namespace {
 // system's commits, few enough to bound the open descriptors (three a
 // file) and to keep the host hearing of files as the run goes.
 constexpr size_t kBatchFiles = 32;
-// Files and tellings waiting: a batch committing, the next one filling,
-// and the files told without a rewrite between them.
+// Rewritten files waiting: a batch committing, the next ones filling.
 constexpr size_t kMostWaiting = 4 * kBatchFiles;
+// Files told without a rewrite that wait behind them: a few hundred bytes
+// each, and many where matches are sparse, so that the run goes on while a
+// batch commits rather than wait for it after a handful of files.
+constexpr size_t kMostTellings = 4096;
+// An open batch that this many tellings have queued behind is committed
+// without waiting to be full: by the time the tellings reach their bound
+// it is done, and the host hears of its files soon.
+constexpr size_t kTellingsBehindOpenBatch = kMostTellings / 4;
 // Descriptors a file holds while it waits: its temporary, the original
 // checked, its safe copy.
 constexpr size_t kDescriptorsPerFile = 3;
@@ -53,6 +60,7 @@ RewriteQueue::~RewriteQueue() {
   if (overlap_) SetRecordGate(nullptr, nullptr);
   batches_.Submit();
   in_flight_.clear();
+  rewrites_waiting_ = 0;
 }
 
 void RewriteQueue::Gate(void* queue) { static_cast<RewriteQueue*>(queue)->Drain(); }
@@ -72,14 +80,15 @@ void RewriteQueue::Add(std::shared_ptr<UndoStore::StagedCopy> copy,
   std::shared_future<writers::Commit> commit = batches_.Add(std::move(copy), std::move(rewrite));
   in_flight_.push_back(InFlight{[tell = std::move(tell), commit] { tell(commit.get()); }, commit,
                                 before, after});
-  if (batches_.open_files() >= std::min(kBatchFiles, most_waiting_)) batches_.Submit();
+  ++rewrites_waiting_;
+  if (batches_.open_files() >= std::min(kBatchFiles, most_waiting_)) Submit();
   Bound();
 }
 
 void RewriteQueue::CommitCopyNow(std::shared_ptr<UndoStore::StagedCopy> copy) {
   Drain();  // numbered after every copy before it
   const std::shared_future<writers::Commit> done = batches_.Add(std::move(copy), nullptr);
-  batches_.Submit();
+  Submit();
   done.wait();
 }
 
@@ -89,11 +98,26 @@ void RewriteQueue::InTurn(std::function<void()> tell) {
     return;
   }
   in_flight_.push_back(InFlight{std::move(tell), {}, {}, {}});
+  if (batches_.open_files() > 0 && ++tellings_behind_open_ >= kTellingsBehindOpenBatch) Submit();
   Bound();
 }
 
+void RewriteQueue::Submit() {
+  batches_.Submit();
+  tellings_behind_open_ = 0;
+}
+
 void RewriteQueue::Bound() {
-  while (in_flight_.size() > most_waiting_) TellOldest();
+  // Files whose batch is committed are told now, without waiting.
+  while (!in_flight_.empty() && !telling_ &&
+         (!in_flight_.front().commit.valid() ||
+          in_flight_.front().commit.wait_for(std::chrono::seconds(0)) ==
+              std::future_status::ready)) {
+    TellOldest();
+  }
+  while (rewrites_waiting_ > most_waiting_ || in_flight_.size() - rewrites_waiting_ > kMostTellings) {
+    TellOldest();
+  }
 }
 
 void RewriteQueue::BeforeLoad(const std::string& path) {
@@ -116,10 +140,11 @@ void RewriteQueue::TellOldest() {
   if (telling_ || in_flight_.empty()) return;
   InFlight file = std::move(in_flight_.front());
   in_flight_.pop_front();
+  if (file.commit.valid()) --rewrites_waiting_;
   // Its batch may still be the open one.
   if (file.commit.valid() &&
       file.commit.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    batches_.Submit();
+    Submit();
   }
   telling_ = true;
   try {

@@ -99,14 +99,19 @@ class RewriteQueue {
   // Tells `tell` in its turn: now, or behind the files in flight.
   void InTurn(std::function<void()> tell);
   void TellOldest();
+  // Tells the oldest files while too many wait.
   void Bound();
+  // The open batch goes to be committed.
+  void Submit();
 
   DriverRun& run_;
   RunOutput& direct_;
   OrderedOutput ordered_{*this};
   const bool overlap_;
-  const size_t most_waiting_;  // files and tellings in flight at most
+  const size_t most_waiting_;  // rewritten files in flight at most
   std::deque<InFlight> in_flight_;
+  size_t rewrites_waiting_ = 0;     // of in_flight_, those with a commit
+  size_t tellings_behind_open_ = 0;  // queued since the open batch was last submitted
   bool telling_ = false;
   writers::GroupedAppend list_lines_;  // the undo list's
   // What the run left each file as; they name nothing else in the folder.

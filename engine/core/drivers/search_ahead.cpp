@@ -389,6 +389,7 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
   result.entry.reset();
   result.loaded = -1;
   result.load = kNoFileNamed;
+  result.read_from.reset();
   if (slot.path.find('\0') == std::string::npos && file.SetPath(slot.path) == 1) {
     // The status read once: for the size this needs, then for the load.
     FilePath::LoadStatus listed = file.StatForLoad();
@@ -406,6 +407,9 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
     recorder.RecordInto(&result.load_trace);
     result.loaded = file.LoadWith(listed);
     result.load = file.load_outcome();
+    if (const std::optional<platform::FileStamp> stamp = file.load_stamp()) {
+      result.read_from = stamp->id;
+    }
   }
   if (job_.makes_entries) result.entry = std::make_unique<FileItem>(slot.path);
   if (result.loaded < 0) {

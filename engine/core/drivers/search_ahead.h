@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "files/file_item.h"
 #include "files/file_path.h"
 #include "patterns/pattern_engine.h"
+#include "platform/file_status.h"
 
 namespace tenvik::drivers {
 
@@ -39,6 +41,8 @@ struct AheadFile {
   // What the load met, handed over whole so the run's record of a file
   // that failed here reads as one of a file it loaded itself.
   LoadOutcome load;
+  // The file the content was read from, when it was read.
+  std::optional<platform::FileIdentity> read_from;
   bridge::HostTrace load_trace;
   int64_t control_position = -1;  // the plain-text check, when asked for
   uint8_t control_byte = 0;       // the byte found there

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "lists/item_list.h"
+#include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/gone_process.h"
 #include "writers/flush_pool.h"
@@ -263,6 +265,56 @@ TEST_F(FailedBatchFlush, ALowLimitOfOpenFilesCommitsSoonerAndFailsNoFile) {
   }
   EXPECT_EQ(answer, 2 * kFiles) << ErrorLogText();
   EXPECT_EQ(CheckEveryFileOldOrNewAndListed(), kFiles);
+}
+
+// Where matches are sparse, files with no match queue by the thousand
+// behind each rewritten one: they are told in file order, and a batch that
+// fills slowly is committed without waiting to be full, so the host hears
+// of files as the run goes.
+class SparseMatches : public DriverTest {};
+
+TEST_F(SparseMatches, FilesAreToldInOrderAndSoon) {
+  constexpr int kMany = 6000;
+  constexpr int kEvery = 500;  // 12 files with a match, fewer than a batch
+  for (int i = 0; i < kMany; ++i) {
+    AddFile("data/" + Name(i), i % kEvery == 0 ? "a needle" : "nothing");
+  }
+  SetFind("needle");
+  ASSERT_EQ(api::SetUndoFile(temp_.File("undo/undo_list.txt").c_str()), 1);
+  ItemList& found = *FindList(TV_RESULT_LIST);
+  ItemList& not_found = *FindList(TV_NO_MATCH_LIST);
+  size_t loads = 0;
+  size_t infos_seen = 0;
+  size_t most_behind = 0;  // files loaded and not yet told
+  host().inside_callback = [&] {
+    const auto& infos = host().infos;
+    if (infos.size() == infos_seen) return;
+    infos_seen = infos.size();
+    if (!infos.back().starts_with(u"Now loading file ")) return;
+    ++loads;
+    most_behind = std::max(most_behind, loads - found.Count() - not_found.Count());
+  };
+  int32_t answer = 0;
+  {
+    writers::ScopedFlushThreads flushes(kFlushThreads);
+    answer = api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  }
+  host().inside_callback = nullptr;
+  EXPECT_EQ(answer, kMany / kEvery);
+  EXPECT_LT(most_behind, static_cast<size_t>(kMany / 2)) << "the host heard of files only at the end";
+  const auto found_list = ListOf(TV_RESULT_LIST);
+  const auto not_found_list = ListOf(TV_NO_MATCH_LIST);
+  ASSERT_EQ(found_list.size(), static_cast<size_t>(kMany / kEvery));
+  ASSERT_EQ(not_found_list.size(), static_cast<size_t>(kMany - kMany / kEvery));
+  for (size_t i = 0; i < found_list.size(); ++i) {
+    EXPECT_EQ(found_list[i].first, Name(static_cast<int>(i) * kEvery));
+  }
+  size_t next = 0;
+  for (int i = 0; i < kMany && next < not_found_list.size(); ++i) {
+    if (i % kEvery != 0) {
+      EXPECT_EQ(not_found_list[next++].first, Name(i));
+    }
+  }
 }
 
 }  // namespace

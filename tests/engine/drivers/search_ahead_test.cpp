@@ -5,16 +5,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <optional>
 
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "files/file_item.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "support/worker_threads_env.h"
 
 namespace tenvik::testing {
 namespace {
@@ -44,26 +43,6 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   out << "answer " << o.answer << ", " << o.calls.size() << " calls, records:\n" << o.records;
   return out;
 }
-
-// Sets the worker threads for runs started while it lives.
-class WorkerThreads {
- public:
-  explicit WorkerThreads(int count) {
-    if (const char* was = std::getenv(kName)) before_ = was;
-    setenv(kName, std::to_string(count).c_str(), 1);
-  }
-  ~WorkerThreads() {
-    if (before_) {
-      setenv(kName, before_->c_str(), 1);
-    } else {
-      unsetenv(kName);
-    }
-  }
-
- private:
-  static constexpr const char* kName = "TENVIK_FIND_THREADS";
-  std::optional<std::string> before_;
-};
 
 class SearchAhead : public DriverTest {
  protected:
