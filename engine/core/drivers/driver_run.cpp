@@ -106,9 +106,13 @@ bool ReplayLoading(const bridge::HostTrace& trace) {
 }  // namespace
 
 DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
+  TakeAhead(entry);
+  if (ahead_file_ == nullptr && before_loading_here_) before_loading_here_(entry.path);
   if (report_.is_open()) report_.file().NoteSearched(entry.path);
   if (result_.is_open()) result_.file().NoteSearched(entry.path);
-  TakeAhead(entry);
+  if (result_lists_) {
+    result_lists_->EnterNextAs(ahead_file_ != nullptr ? std::move(ahead_file_->entry) : nullptr);
+  }
   int64_t loaded = -1;
   LoadOutcome load = kNoFileNamed;
   // A path cut by a NUL byte would name another file.
@@ -168,21 +172,17 @@ void DriverRun::TakeAhead(const FileToRun& entry) {
     ahead_file_ = nullptr;
     return;
   }
-  if (entry.position != taken_position_) {
-    taken_position_ = entry.position;
-    ahead_file_ = ahead_->Take(entry.position, entry.path);
-    ahead_search_ = 0;
-    ahead_matches_ = nullptr;
-    if (ahead_file_ != nullptr && ahead_file_->load.RanOutOfResources()) {
-      // Other threads held descriptors and memory too: this file, and every
-      // one after it, is loaded here alone, as on one thread.
-      StopAhead();
-    } else if (ahead_file_ != nullptr && !Serves(*ahead_file_)) {
-      ahead_file_ = nullptr;
-    }
-  }
-  if (result_lists_) {
-    result_lists_->EnterNextAs(ahead_file_ != nullptr ? std::move(ahead_file_->entry) : nullptr);
+  if (entry.position == taken_position_) return;
+  taken_position_ = entry.position;
+  ahead_file_ = ahead_->Take(entry.position, entry.path);
+  ahead_search_ = 0;
+  ahead_matches_ = nullptr;
+  if (ahead_file_ != nullptr && ahead_file_->load.RanOutOfResources()) {
+    // Other threads held descriptors and memory too: this file, and every
+    // one after it, is loaded here alone, as on one thread.
+    StopAhead();
+  } else if (ahead_file_ != nullptr && !Serves(*ahead_file_)) {
+    ahead_file_ = nullptr;
   }
 }
 

@@ -4,6 +4,7 @@
 // files come from and where it tells what became of them, the review
 // protocol, the running total and the clean-up on every exit.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,12 @@ class DriverRun {
   // answer. Answer 3 stops further reviews; an invalid answer is recorded.
   MatchDecision Review(const FileToRun& entry, int32_t display_mode, std::string_view separator);
 
+  // Called with a file's path before the run reads the file itself (not
+  // when it takes the file from the work done ahead); none: nothing is.
+  void BeforeLoadingHere(std::function<void(const std::string&)> hook) {
+    before_loading_here_ = std::move(hook);
+  }
+
   // Takes each file's load and searches from `ahead`, worked on by other
   // threads, where it has them; null: the run does every file itself.
   void SearchAheadWith(SearchAhead* ahead, AheadUse use) {
@@ -154,6 +161,7 @@ class DriverRun {
   int32_t Finish(int32_t answer);
 
  private:
+  // The work done ahead on the file, when the run takes it.
   void TakeAhead(const FileToRun& entry);
   // True when the run may take `file`, worked on ahead, as it is.
   bool Serves(const AheadFile& file) const;
@@ -180,6 +188,7 @@ class DriverRun {
   bool count_only_ = false;
   std::unique_ptr<CountingStream> counting_;
   SearchAhead* ahead_ = nullptr;
+  std::function<void(const std::string&)> before_loading_here_;
   // The content of the file in hand for a search made here. A file searched
   // ahead without its content kept, or counted as it passed through the
   // window, holds none: a search that was not made or counted for it (the

@@ -212,7 +212,6 @@ FileEnd BlockFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
                   const ReplaceArgs& args, RunForm kind) {
   RunOutput& output = queue.output();
   SendStatus(status::kLoading, entry.subject);
-  queue.BeforeLoad(entry.path);
   const DriverRun::Load load = run.LoadFile(entry, true);
   if (load == DriverRun::Load::kOutOfResources) return FileEnd::kFail;
   if (load == DriverRun::Load::kInterrupted) return FileEnd::kInterrupted;
@@ -297,7 +296,6 @@ PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
     return PairEnd::kFail;
   }
   SendStatus(status::kLoading, entry.subject);
-  queue.BeforeLoad(entry.path);
   const DriverRun::Load load = run.LoadFile(entry, true);
   if (load == DriverRun::Load::kOutOfResources) return PairEnd::kFail;
   if (load == DriverRun::Load::kInterrupted) return PairEnd::kInterrupted;

@@ -54,13 +54,16 @@ RewriteQueue::RewriteQueue(DriverRun& run, RunOutput& output, bool overlap)
       batches_(run.parts().undo, list_lines_, change_notes_,
                overlap_ ? writers::FlushThreads() : 0) {
   if (overlap_) SetRecordGate(&RewriteQueue::Gate, this);
+  run_.BeforeLoadingHere([this](const std::string& path) { BeforeLoad(path); });
 }
 
 RewriteQueue::~RewriteQueue() {
   if (overlap_) SetRecordGate(nullptr, nullptr);
+  run_.BeforeLoadingHere(nullptr);
   batches_.Submit();
   in_flight_.clear();
   rewrites_waiting_ = 0;
+  identities_in_flight_.clear();
 }
 
 void RewriteQueue::Gate(void* queue) { static_cast<RewriteQueue*>(queue)->Drain(); }
@@ -81,6 +84,8 @@ void RewriteQueue::Add(std::shared_ptr<UndoStore::StagedCopy> copy,
   in_flight_.push_back(InFlight{[tell = std::move(tell), commit] { tell(commit.get()); }, commit,
                                 before, after});
   ++rewrites_waiting_;
+  identities_in_flight_.insert(before);
+  identities_in_flight_.insert(after);
   if (batches_.open_files() >= std::min(kBatchFiles, most_waiting_)) Submit();
   Bound();
 }
@@ -121,15 +126,10 @@ void RewriteQueue::Bound() {
 }
 
 void RewriteQueue::BeforeLoad(const std::string& path) {
-  if (in_flight_.empty()) return;
+  if (identities_in_flight_.empty()) return;
   platform::FileStatus status;
   if (!platform::StatPath(path, status)) return;  // the load tells what is wrong
-  for (const InFlight& file : in_flight_) {
-    if (file.commit.valid() && (file.before == status.id || file.after == status.id)) {
-      Drain();
-      return;
-    }
-  }
+  if (identities_in_flight_.contains(status.id)) Drain();
 }
 
 void RewriteQueue::Drain() {
@@ -140,7 +140,11 @@ void RewriteQueue::TellOldest() {
   if (telling_ || in_flight_.empty()) return;
   InFlight file = std::move(in_flight_.front());
   in_flight_.pop_front();
-  if (file.commit.valid()) --rewrites_waiting_;
+  if (file.commit.valid()) {
+    --rewrites_waiting_;
+    identities_in_flight_.erase(identities_in_flight_.find(file.before));
+    identities_in_flight_.erase(identities_in_flight_.find(file.after));
+  }
   // Its batch may still be the open one.
   if (file.commit.valid() &&
       file.commit.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "drivers/driver_run.h"
 #include "drivers/engine_steps.h"
@@ -67,8 +68,6 @@ class RewriteQueue {
   // Commits the copy alone now (a file about to be written in place, or
   // one pair of several): every earlier file first.
   void CommitCopyNow(std::shared_ptr<UndoStore::StagedCopy> copy);
-  // Before `path` is loaded: when it is a file in flight, every file is told first.
-  void BeforeLoad(const std::string& path);
   // Tells every file handed over, in order, each once committed.
   void Drain();
 
@@ -96,6 +95,10 @@ class RewriteQueue {
     platform::FileIdentity after;
   };
   static void Gate(void* queue);
+  // Before the run reads `path` itself: when it is a file in flight, every
+  // file is told first. (A file taken from the work done ahead was read by
+  // then, and is taken only when read unchanged since the run last read it.)
+  void BeforeLoad(const std::string& path);
   // Tells `tell` in its turn: now, or behind the files in flight.
   void InTurn(std::function<void()> tell);
   void TellOldest();
@@ -111,6 +114,8 @@ class RewriteQueue {
   const size_t most_waiting_;  // rewritten files in flight at most
   std::deque<InFlight> in_flight_;
   size_t rewrites_waiting_ = 0;     // of in_flight_, those with a commit
+  // Their identities before and after.
+  std::unordered_multiset<platform::FileIdentity, platform::FileIdentityHash> identities_in_flight_;
   size_t tellings_behind_open_ = 0;  // queued since the open batch was last submitted
   bool telling_ = false;
   writers::GroupedAppend list_lines_;  // the undo list's
