@@ -7,8 +7,6 @@
 #include "files/folder_walk.h"
 #include "text/records.h"
 #include "writers/output_file.h"
-#include "platform/paths.h"
-
 namespace tenvik {
 
 namespace {
@@ -17,9 +15,13 @@ namespace {
 class ListSink : public FoundFileSink {
  public:
   explicit ListSink(std::vector<std::unique_ptr<FileItem>>& found) : found_(found) {}
-  bool Found(std::string_view folder, std::string_view name) override {
+  bool Found(std::string_view folder, std::string_view name, const FileInfo* info,
+             bool info_failed) override {
     platform::JoinPath(path_, folder, name);
-    found_.push_back(std::make_unique<FileItem>(path_));
+    auto item = std::make_unique<FileItem>(path_);
+    if (info != nullptr) item->SetInfo(*info);
+    if (info_failed) item->flag = -1;
+    found_.push_back(std::move(item));
     return true;
   }
 
@@ -34,7 +36,7 @@ class PathFileSink : public FoundFileSink {
  public:
   PathFileSink(writers::OutputFile& file, std::vector<std::string>& unwritten)
       : file_(file), unwritten_(unwritten) {}
-  bool Found(std::string_view folder, std::string_view name) override {
+  bool Found(std::string_view folder, std::string_view name, const FileInfo*, bool) override {
     platform::JoinPath(path_, folder, name);
     if (!FitsOnOneLine(path_)) {
       unwritten_.push_back(path_);
@@ -65,7 +67,7 @@ int32_t FileFinder::Search(std::string_view spec) {
     bool walked = false;
     if (output_file_.empty()) {
       ListSink sink(found);
-      walked = WalkSearchEntry(entry, *this, sink);
+      walked = WalkSearchEntry(entry, *this, sink, reads_info_);
     } else if (output.is_open() || output.Create(output_file_)) {
       PathFileSink sink(output, unwritten_paths_);
       walked = WalkSearchEntry(entry, *this, sink);

@@ -22,6 +22,12 @@ class FileFinder : public ItemList {
   // which replaces the previous one only when the whole search was written.
   int32_t Search(std::string_view spec);
 
+  // When set, the walk reads each listed file's information (Info) as it
+  // finds it, through the open folder; a file that cannot be queried is
+  // flagged -1.
+  void SetReadsInfo(bool reads) { reads_info_ = reads; }
+  bool reads_info() const { return reads_info_; }
+
   // An empty name keeps found files in the list.
   void SetOutputFile(std::string_view name) { output_file_.assign(name); }
   const std::string& output_file() const { return output_file_; }
@@ -51,6 +57,7 @@ class FileFinder : public ItemList {
   std::string output_file_;
   std::vector<std::string> unwritten_paths_;
   int read_error_ = 0;
+  bool reads_info_ = false;
 };
 
 }  // namespace tenvik
