@@ -15,13 +15,14 @@ namespace {
 class ListSink : public FoundFileSink {
  public:
   explicit ListSink(std::vector<std::unique_ptr<FileItem>>& found) : found_(found) {}
-  bool Found(std::string_view folder, std::string_view name, const FileInfo* info,
-             bool info_failed) override {
-    platform::JoinPath(path_, folder, name);
-    auto item = std::make_unique<FileItem>(path_);
-    if (info != nullptr) item->SetInfo(*info);
-    if (info_failed) item->flag = -1;
-    found_.push_back(std::move(item));
+  bool Found(FoundFile& file) override {
+    if (!file.item) {
+      platform::JoinPath(path_, file.folder, file.name);
+      file.item = std::make_unique<FileItem>(path_);
+      if (file.info != nullptr) file.item->SetInfo(*file.info);
+      if (file.info_failed) file.item->flag = -1;
+    }
+    found_.push_back(std::move(file.item));
     return true;
   }
 
@@ -36,8 +37,8 @@ class PathFileSink : public FoundFileSink {
  public:
   PathFileSink(writers::OutputFile& file, std::vector<std::string>& unwritten)
       : file_(file), unwritten_(unwritten) {}
-  bool Found(std::string_view folder, std::string_view name, const FileInfo*, bool) override {
-    platform::JoinPath(path_, folder, name);
+  bool Found(FoundFile& file) override {
+    platform::JoinPath(path_, file.folder, file.name);
     if (!FitsOnOneLine(path_)) {
       unwritten_.push_back(path_);
       return true;
@@ -67,7 +68,7 @@ int32_t FileFinder::Search(std::string_view spec) {
     bool walked = false;
     if (output_file_.empty()) {
       ListSink sink(found);
-      walked = WalkSearchEntry(entry, *this, sink, reads_info_);
+      walked = WalkSearchEntry(entry, *this, sink, WalkReads{reads_info_, true});
     } else if (output.is_open() || output.Create(output_file_)) {
       PathFileSink sink(output, unwritten_paths_);
       walked = WalkSearchEntry(entry, *this, sink);

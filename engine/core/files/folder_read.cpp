@@ -11,6 +11,7 @@
 #include "files/name_pattern.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
+#include "platform/paths.h"
 #include "text/ascii.h"
 
 namespace tenvik {
@@ -72,6 +73,7 @@ void FolderRead::Release() {
   size_ = capacity_ = 0;
   std::vector<FolderEntry>().swap(entries_);
   std::vector<FileInfo>().swap(infos_);
+  std::vector<std::unique_ptr<FileItem>>().swap(items_);
 }
 
 void FolderRead::Append(const char* bytes, size_t count) {
@@ -84,6 +86,37 @@ void FolderRead::Append(const char* bytes, size_t count) {
   }
   std::memcpy(names_ + size_, bytes, count);
   size_ += count;
+}
+
+void FolderRead::ReadInfo(int fd, FolderEntry& e) {
+  // The status a link's target gives also says whether it is a file.
+  platform::FileStatus status;
+  const bool read = platform::StatListedAt(fd, names_ + e.offset, status);
+  if (e.type == DT_LNK || (e.type == DT_UNKNOWN && e.kind == WalkKind::kOther)) {
+    e.kind = read && status.IsRegular() ? WalkKind::kFile : WalkKind::kOther;
+  }
+  if (e.kind != WalkKind::kFile) return;
+  if (read) {
+    if (infos_.empty()) infos_.reserve(entries_.size());
+    e.info = static_cast<uint32_t>(infos_.size());
+    infos_.push_back(InfoOf(status));
+  } else {
+    e.info_failed = true;
+  }
+}
+
+void FolderRead::MakeItem(const std::string& folder, FolderEntry& e) {
+  platform::JoinPath(path_, folder, Name(e));
+  auto item = std::make_unique<FileItem>(path_);
+  if (const FileInfo* info = Info(e)) item->SetInfo(*info);
+  if (e.info_failed) item->flag = -1;
+  if (items_.empty()) items_.reserve(entries_.size());
+  e.item = static_cast<uint32_t>(items_.size());
+  items_.push_back(std::move(item));
+}
+
+std::unique_ptr<FileItem> FolderRead::TakeItem(const FolderEntry& e) {
+  return e.item == FolderEntry::kNone ? nullptr : std::move(items_[e.item]);
 }
 
 void FolderRead::Sort() {
@@ -103,15 +136,27 @@ bool FolderRead::Read(const std::string& folder, const FolderReadOptions& option
   if (dir == nullptr) return false;
   const int fd = ::dirfd(dir);
   const std::vector<std::string>& patterns = *options.patterns;
-  // Each name is stored with a NUL after it, so the entries' status can be
-  // read by name through the folder while it stays open.
+  // Each name is packed with its type and length in one buffer as the
+  // folder is read, then the entries are made once their count is known.
+  // A NUL follows each name, so the entries' status can be read by name
+  // through the folder while it stays open.
+  size_t count = 0;
   while (struct dirent* d = platform::Ops().ReadDir(dir)) {
     if (d->d_name[0] == '.') continue;  // ".", ".." and hidden names
     const size_t length = std::strlen(d->d_name);
-    const std::string_view name(d->d_name, length);
-    entries_.push_back(FolderEntry{SortKey(name), static_cast<uint32_t>(size_),
-                                   static_cast<uint16_t>(length), d->d_type, WalkKind::kOther});
+    const char head[2] = {static_cast<char>(d->d_type), static_cast<char>(length)};
+    Append(head, sizeof head);
     Append(d->d_name, length + 1);
+    ++count;
+  }
+  entries_.reserve(count);
+  for (size_t at = 0; at < size_;) {
+    const auto type = static_cast<unsigned char>(names_[at]);
+    const auto length = static_cast<unsigned char>(names_[at + 1]);
+    at += 2;
+    entries_.push_back(FolderEntry{SortKey(std::string_view(names_ + at, length)),
+                                   static_cast<uint32_t>(at), length, type, WalkKind::kOther});
+    at += length + 1u;
   }
   // Sorted first, so that the files are queried in the order they are listed.
   Sort();
@@ -140,21 +185,12 @@ bool FolderRead::Read(const std::string& folder, const FolderReadOptions& option
         break;
       default: break;
     }
-    if (!named || !options.with_info || e.kind == WalkKind::kFolder) continue;
-    if (e.kind == WalkKind::kOther && e.type != DT_LNK && e.type != DT_UNKNOWN) continue;
-    // The status a link's target gives also says whether it is a file.
-    platform::FileStatus status;
-    const bool read = platform::StatListedAt(fd, name, status);
-    if (e.type == DT_LNK || (e.type == DT_UNKNOWN && e.kind == WalkKind::kOther)) {
-      e.kind = read && status.IsRegular() ? WalkKind::kFile : WalkKind::kOther;
+    if (!named) continue;
+    if (options.with_info && e.kind != WalkKind::kFolder &&
+        (e.kind == WalkKind::kFile || e.type == DT_LNK || e.type == DT_UNKNOWN)) {
+      ReadInfo(fd, e);
     }
-    if (e.kind != WalkKind::kFile) continue;
-    if (read) {
-      e.info = static_cast<uint32_t>(infos_.size());
-      infos_.push_back(InfoOf(status));
-    } else {
-      e.info_failed = true;
-    }
+    if (options.makes_items && e.kind == WalkKind::kFile) MakeItem(folder, e);
   }
   platform::Ops().CloseDir(dir);
   return true;

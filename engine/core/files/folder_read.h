@@ -7,10 +7,12 @@
 // calls the host never.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/file_item.h"
 #include "files/file_path.h"
 
 namespace tenvik {
@@ -29,9 +31,10 @@ struct FolderEntry {
   uint16_t length;  // a name has at most 255 bytes
   unsigned char type;  // d_type
   WalkKind kind;
-  static constexpr uint32_t kNoInfo = UINT32_MAX;
-  uint32_t info = kNoInfo;  // index of the file's information, when read
-  bool info_failed = false;    // asked for, and the file could not be queried
+  static constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t info = kNone;     // index of the file's information, when read
+  uint32_t item = kNone;     // index of the item made for the file, when made
+  bool info_failed = false;  // asked for, and the file could not be queried
 };
 
 // What the walk asks of each folder it reads.
@@ -39,6 +42,9 @@ struct FolderReadOptions {
   const std::vector<std::string>* patterns = nullptr;
   bool with_subfolders = false;
   bool with_info = false;  // each listed file's attributes, times and size
+  // Each listed file's item made on the way, its information taken: the
+  // walk's thread then only hands it on.
+  bool makes_items = false;
 };
 
 class FolderRead {
@@ -58,14 +64,18 @@ class FolderRead {
     return std::string_view(names_ + e.offset, e.length);
   }
   const FileInfo* Info(const FolderEntry& e) const {
-    return e.info == FolderEntry::kNoInfo ? nullptr : &infos_[e.info];
+    return e.info == FolderEntry::kNone ? nullptr : &infos_[e.info];
   }
+  // The item made for the entry; none when none was made or it was taken.
+  std::unique_ptr<FileItem> TakeItem(const FolderEntry& e);
   // Frees the entries.
   void Release();
 
  private:
   void Append(const char* bytes, size_t count);
   void Sort();
+  void ReadInfo(int fd, FolderEntry& e);
+  void MakeItem(const std::string& folder, FolderEntry& e);
 
   // Names grow through realloc: a large buffer then grows in place or moves
   // without its pages being copied, so a folder of thousands of entries
@@ -75,6 +85,8 @@ class FolderRead {
   size_t capacity_ = 0;
   std::vector<FolderEntry> entries_;
   std::vector<FileInfo> infos_;
+  std::vector<std::unique_ptr<FileItem>> items_;
+  std::string path_;  // scratch for the items' paths
 };
 
 }  // namespace tenvik

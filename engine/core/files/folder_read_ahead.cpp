@@ -26,7 +26,7 @@ FolderReadAhead::~FolderReadAhead() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -43,7 +43,9 @@ FolderReadAhead::Folder& FolderReadAhead::Take(Folder& folder) {
     lock.lock();
     Publish(folder);
   } else {
-    changed_.wait(lock, [&] { return folder.state == Folder::State::kRead; });
+    walk_waits_for_ = &folder;
+    walk_.wait(lock, [&] { return folder.state == Folder::State::kRead; });
+    walk_waits_for_ = nullptr;
   }
   if (folder.failure) std::rethrow_exception(folder.failure);
   return folder;
@@ -53,8 +55,9 @@ void FolderReadAhead::Done(Folder& folder) {
   size_t entries = folder.read.entries().size();
   folder.read.Release();
   std::lock_guard lock(mutex_);
+  const bool was_full = entries_ahead_ >= kMostEntriesAhead;
   entries_ahead_ -= std::min(entries, entries_ahead_);
-  changed_.notify_all();
+  if (was_full && entries_ahead_ < kMostEntriesAhead) work_.notify_all();
 }
 
 void FolderReadAhead::ReadOne(Folder& folder) {
@@ -62,6 +65,9 @@ void FolderReadAhead::ReadOne(Folder& folder) {
     folder.readable = folder.read.Read(folder.path, options_, &stop_);
     if (!folder.readable || !options_.with_subfolders) return;
     std::string sub;
+    size_t count = 0;
+    for (const FolderEntry& e : folder.read.entries()) count += e.kind == WalkKind::kFolder;
+    folder.subfolders.reserve(count);
     for (const FolderEntry& e : folder.read.entries()) {
       if (e.kind != WalkKind::kFolder) continue;
       platform::JoinPath(sub, folder.path, folder.read.Name(e));
@@ -78,19 +84,24 @@ void FolderReadAhead::ReadOne(Folder& folder) {
 void FolderReadAhead::Publish(Folder& folder) {
   folder.state = Folder::State::kRead;
   entries_ahead_ += folder.read.entries().size();
-  if (!workers_.empty()) {
+  if (!workers_.empty() && !folder.subfolders.empty()) {
     // The first subfolder goes on top: the walk enters it next.
     for (auto sub = folder.subfolders.rbegin(); sub != folder.subfolders.rend(); ++sub) {
       waiting_.push_back(sub->get());
     }
+    if (folder.subfolders.size() == 1) {
+      work_.notify_one();
+    } else {
+      work_.notify_all();
+    }
   }
-  changed_.notify_all();
+  if (walk_waits_for_ == &folder) walk_.notify_one();
 }
 
 void FolderReadAhead::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] {
+    work_.wait(lock, [&] {
       return stop_ || (!waiting_.empty() && entries_ahead_ < kMostEntriesAhead);
     });
     if (stop_) return;

@@ -61,7 +61,11 @@ class FolderReadAhead {
 
   const FolderReadOptions options_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Workers wait for folders to read, the walk for the folder it is at;
+  // each is woken only when that can have changed.
+  std::condition_variable work_;
+  std::condition_variable walk_;
+  const Folder* walk_waits_for_ = nullptr;
   std::vector<Folder*> waiting_;  // a stack: the next to read on top
   size_t entries_ahead_ = 0;      // of folders read and not yet done with
   std::atomic<bool> stop_{false};

@@ -56,7 +56,7 @@ class Walker {
     return true;
   }
 
-  bool ScanFiles(const std::string& folder, const FolderRead& found, const std::string& pattern) {
+  bool ScanFiles(const std::string& folder, FolderRead& found, const std::string& pattern) {
     const std::string_view pattern_extension = PatternExtension(pattern);
     bool first = true;
     for (const FolderEntry& e : found.entries()) {
@@ -69,7 +69,8 @@ class Walker {
       first = false;
       if (e.kind != WalkKind::kFile) continue;
       if (!PassesExtensionCheck(pattern_extension, FileExtension(folder, name))) continue;
-      if (!sink_.Found(folder, name, found.Info(e), e.info_failed)) return false;
+      FoundFile file{folder, name, found.Info(e), e.info_failed, found.TakeItem(e)};
+      if (!sink_.Found(file)) return false;
     }
     return true;
   }
@@ -95,11 +96,12 @@ class Walker {
 }  // namespace
 
 bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink,
-                     bool with_info) {
+                     WalkReads reads) {
   FolderReadOptions options;
   options.patterns = &entry.patterns;
   options.with_subfolders = entry.with_subfolders;
-  options.with_info = with_info;
+  options.with_info = reads.info;
+  options.makes_items = reads.items;
   Walker walker(entry, reporter, sink, options);
   return walker.Walk();
 }
