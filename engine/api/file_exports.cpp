@@ -157,12 +157,11 @@ int32_t FindFiles(int32_t list_id, const char* search_spec, const uint8_t* colum
     ColumnRequest request = ColumnRequest::From(column_flags);
     // The walk reads the information through each open folder, far cheaper
     // than by path afterwards; it flags a file that cannot be queried.
-    finder->SetReadsInfo(request.info);
-    const int32_t found = finder->Search(search_spec != nullptr ? search_spec : "");
-    finder->SetReadsInfo(false);
+    const int32_t found =
+        finder->Search(search_spec != nullptr ? search_spec : "", request.info);
     for (const std::string& path : finder->unwritten_paths()) LogUnsavedPath(path, "FindFiles");
     if (found < 0 || *output_file != '\0') return found;
-    request.info = false;
+    request.info = false;  // the walk read it
 
     try {
       const uint32_t count = finder->Count();

@@ -7,6 +7,7 @@
 #include "files/folder_walk.h"
 #include "text/records.h"
 #include "writers/output_file.h"
+
 namespace tenvik {
 
 namespace {
@@ -56,7 +57,7 @@ class PathFileSink : public FoundFileSink {
 
 }  // namespace
 
-int32_t FileFinder::Search(std::string_view spec) {
+int32_t FileFinder::Search(std::string_view spec, bool reads_info) {
   unwritten_paths_.clear();
   // The list keeps its items while the host is called during the walk, and
   // takes the new ones in one go at the end.
@@ -68,7 +69,7 @@ int32_t FileFinder::Search(std::string_view spec) {
     bool walked = false;
     if (output_file_.empty()) {
       ListSink sink(found);
-      walked = WalkSearchEntry(entry, *this, sink, WalkReads{reads_info_, true});
+      walked = WalkSearchEntry(entry, *this, sink, WalkReads{reads_info, true});
     } else if (output.is_open() || output.Create(output_file_)) {
       PathFileSink sink(output, unwritten_paths_);
       walked = WalkSearchEntry(entry, *this, sink);

@@ -20,13 +20,10 @@ class FileFinder : public ItemList {
   // or -1 when a walk was interrupted or the output file failed (the list
   // is then emptied). In output-file mode all entries go into one new file,
   // which replaces the previous one only when the whole search was written.
-  int32_t Search(std::string_view spec);
-
-  // When set, the walk reads each listed file's information (Info) as it
-  // finds it, through the open folder; a file that cannot be queried is
-  // flagged -1.
-  void SetReadsInfo(bool reads) { reads_info_ = reads; }
-  bool reads_info() const { return reads_info_; }
+  // With `reads_info`, each listed file's information (what Info reads) is
+  // read as it is found, through its open folder; a file that cannot be
+  // queried is flagged -1.
+  int32_t Search(std::string_view spec, bool reads_info = false);
 
   // An empty name keeps found files in the list.
   void SetOutputFile(std::string_view name) { output_file_.assign(name); }
@@ -57,7 +54,6 @@ class FileFinder : public ItemList {
   std::string output_file_;
   std::vector<std::string> unwritten_paths_;
   int read_error_ = 0;
-  bool reads_info_ = false;
 };
 
 }  // namespace tenvik

@@ -88,8 +88,7 @@ class ThreadedWalk : public ::testing::TestWithParam<int> {
     ops.RefusePathsContaining("/locked");
     platform::ScopedFileOps scoped(ops);
     FileFinder finder;
-    finder.SetReadsInfo(true);
-    EXPECT_GE(finder.Search("1" + Root() + "/" + patterns), 0);
+    EXPECT_GE(finder.Search("1" + Root() + "/" + patterns, true), 0);
     return ListOf(finder, Root().size() + 1);
   }
 
@@ -174,8 +173,7 @@ class LargeFolderWalk : public ::testing::Test {
     ForcedThreads forced(threads);
     finder.SetInterruptHook(&NotingPoll);
     finder.SetProgressHook(&NotingProgress);
-    finder.SetReadsInfo(true);
-    return finder.Search("1" + dir_->path().string() + "/*.txt");
+    return finder.Search("1" + dir_->path().string() + "/*.txt", true);
   }
 
   static testing::TempDir* dir_;
