@@ -3,8 +3,8 @@
 // without case, ties broken by byte order, the same on every file system),
 // names beginning with "." left out, each entry's kind settled, and, when
 // asked, the status of every file a pattern names, read through the open
-// folder instead of by a path per file. Any thread may read a folder: this
-// calls the host never.
+// folder instead of by a path per file, and the item a list keeps for it.
+// Any thread may read a folder: this calls the host never.
 #include <atomic>
 #include <cstdint>
 #include <memory>

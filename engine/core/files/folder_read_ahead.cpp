@@ -52,7 +52,7 @@ FolderReadAhead::Folder& FolderReadAhead::Take(Folder& folder) {
 }
 
 void FolderReadAhead::Done(Folder& folder) {
-  size_t entries = folder.read.entries().size();
+  const size_t entries = folder.read.entries().size();
   folder.read.Release();
   std::lock_guard lock(mutex_);
   const bool was_full = entries_ahead_ >= kMostEntriesAhead;
