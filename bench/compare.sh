@@ -25,11 +25,16 @@
 #            (rg -l -F | xargs sed -i, then sync) and the fsync-each peer (the
 #            same, then an fsync of every changed file and of each folder once)
 #            (real-find and real-replace: either half alone)
+#   listing  the L tree (200,000 small files of mixed sizes in 4,000 folders):
+#            FindFiles with subfolders and every column (file_finder_bench
+#            --list) / find -type f -printf '%p %s %T@\n', and the engine on
+#            the calling thread alone (TENVIK_FIND_THREADS=0) beside
 #
 # Environment: NEEDLE (default "unsigned long"), RARE (default "zqxj_absent"),
 # REPLACEMENT (default "unsigned_long_R"), CORPUS_MB (default 1100), RUNS
 # (default 5), ONLY (a space-separated subset of the pairings above), KEEP=1
-# keeps the temporary folder.
+# keeps the temporary folder. BEFORE=<build dir of an earlier tree> times
+# that tree's engine too, in the same turns (replace and listing).
 set -euo pipefail
 
 build_dir=${1:-build}
@@ -39,7 +44,7 @@ rare=${RARE:-zqxj_absent}
 replacement=${REPLACEMENT:-unsigned_long_R}
 corpus_mb=${CORPUS_MB:-1100}
 runs=${RUNS:-5}
-only=${ONLY:-large tree threads replace dense real}
+only=${ONLY:-large tree threads replace dense real listing}
 file_kb=105
 # The replace peers' sed command: the needle and replacement as literals.
 sed_script="s/$(printf '%s' "$needle" | sed -e 's/[]\/$*.^[]/\\&/g')/$(printf '%s' "$replacement" | sed -e 's/[\/&]/\\&/g')/g"
@@ -282,4 +287,25 @@ if wants real || wants real-replace; then
     pairing "real replace $tree undo on" "<= 1.5 fsync" "$prepare" \
       engine "$engine_replace --undo --undo-file $(q "$undo")" fsync-peer "$fsync_peer" "${before[@]}"
   done
+fi
+
+# --- listing ---------------------------------------------------------------------
+if wants listing; then
+  lister=$(realpath "$build_dir/bin/file_finder_bench")
+  [[ -x $lister ]] || { echo "file_finder_bench not found in $build_dir/bin: make bench first" >&2; exit 2; }
+  tree=$work/L
+  "$lister" --build "$tree" >/dev/null
+  sync
+  echo "L tree: $(find "$tree" -type f | wc -l) files in $(find "$tree" -mindepth 1 -type d | wc -l) folders, $(du -sm "$tree" | cut -f1) MB"
+  listed=$("$lister" --list "$tree")
+  found=$(find "$tree" -type f | wc -l)
+  [[ $listed == "$found" ]] && echo "listing: the engine lists as many files as find ($found)" ||
+    { echo "listing: the engine lists $listed files, find $found"; exit 1; }
+  before=()
+  [[ -n ${BEFORE:-} ]] && before=(before "$(q "$(realpath "$BEFORE/bin/file_finder_bench")") --list $(q "$tree")")
+  pairing "listing L every column" "<= 1.0" "" \
+    engine "$(q "$lister") --list $(q "$tree")" \
+    find "find $(q "$tree") -type f -printf '%p %s %T@\\n'" \
+    engine-1 "TENVIK_FIND_THREADS=0 $(q "$lister") --list $(q "$tree")" \
+    "${before[@]}"
 fi

@@ -1,11 +1,19 @@
 // FindFiles with subfolders and every column over a tree of 100,000 files in
 // 2,000 folders, against `find -printf` on the same warm tree; prints both
 // medians, their ratio and the engine's resident memory per listed file.
+//
+//   file_finder_bench                 the self-contained comparison above
+//   file_finder_bench --build DIR     makes the L tree in DIR: 200,000 files of
+//                                     mixed sizes (0 to 8 KiB) in 4,000 folders
+//   file_finder_bench --list DIR      lists DIR once, with subfolders and
+//                                     every column, and prints the count
+//                                     (what bench/compare.sh times)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,9 +69,60 @@ void BuildTree(const std::string& root) {
   }
 }
 
+// The L tree: 80 parents of 50 folders each, 50 files in every folder, with
+// sizes that mix empty files, a few bytes and a few KiB.
+int BuildLargeTree(const std::string& root) {
+  constexpr int kLargeParents = 80;
+  const char* extensions[] = {"txt", "html", "cpp", "md", "h", "json", "css", "xml"};
+  const std::string filler(8192, 'x');
+  std::string path;
+  int files = 0;
+  if (::mkdir(root.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+  for (int p = 0; p < kLargeParents; ++p) {
+    const std::string parent = root + "/parent_" + std::to_string(p);
+    ::mkdir(parent.c_str(), 0755);
+    for (int f = 0; f < kFoldersPerParent; ++f) {
+      const std::string folder = parent + "/folder_" + std::to_string(f);
+      ::mkdir(folder.c_str(), 0755);
+      for (int n = 0; n < kFilesPerFolder; ++n) {
+        path = folder + "/file_" + std::to_string(n) + "." + extensions[(n + f) % 8];
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return -1;
+        const size_t size = static_cast<size_t>((n * 7919 + f * 104729 + p) % 8193) >> (n % 4 * 3);
+        if (::write(fd, filler.data(), size) < 0) std::perror("write");
+        ::close(fd);
+        ++files;
+      }
+    }
+  }
+  return files;
+}
+
+// One listing of `root` with every column, as the program asks for it.
+int ListOnce(const std::string& root) {
+  const std::string spec = "1" + root + "/*.*";
+  const uint8_t every_column[TV_COLUMN_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  using namespace tenvik::api;
+  Initialize();
+  const int32_t count = FindFiles(TV_FOLDER_LIST, spec.c_str(), every_column, "");
+  Terminate();
+  std::printf("%d\n", count);
+  return count < 0 ? 1 : 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--build") {
+    const int files = BuildLargeTree(argv[2]);
+    std::printf("%d files\n", files);
+    return files < 0 ? 1 : 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--list") return ListOnce(argv[2]);
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: file_finder_bench [--build DIR | --list DIR]\n");
+    return 2;
+  }
   char pattern[] = "/tmp/tenvik-bench-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   const std::string root = pattern;

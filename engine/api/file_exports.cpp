@@ -154,16 +154,19 @@ int32_t FindFiles(int32_t list_id, const char* search_spec, const uint8_t* colum
     }
     bridge::ShowInfo("Now looking for files");
     finder->SetOutputFile(output_file);
-    const int32_t found = finder->Search(search_spec != nullptr ? search_spec : "");
+    ColumnRequest request = ColumnRequest::From(column_flags);
+    // The walk reads the information through each open folder, far cheaper
+    // than by path afterwards; it flags a file that cannot be queried.
+    const int32_t found =
+        finder->Search(search_spec != nullptr ? search_spec : "", request.info);
     for (const std::string& path : finder->unwritten_paths()) LogUnsavedPath(path, "FindFiles");
     if (found < 0 || *output_file != '\0') return found;
+    request.info = false;  // the walk read it
 
-    const ColumnRequest request = ColumnRequest::From(column_flags);
     try {
       const uint32_t count = finder->Count();
       for (uint32_t i = 0; i < count; ++i) {
         FileItem& item = ItemAt(*finder, i);
-        item.flag = 0;
         if (request.name && !FetchName(item)) item.flag = -1;
         if (finder->PollWith(kPollThreshold) != 0) return 0;
         finder->Pulse();

@@ -7,7 +7,6 @@
 #include "files/folder_walk.h"
 #include "text/records.h"
 #include "writers/output_file.h"
-#include "platform/paths.h"
 
 namespace tenvik {
 
@@ -17,9 +16,14 @@ namespace {
 class ListSink : public FoundFileSink {
  public:
   explicit ListSink(std::vector<std::unique_ptr<FileItem>>& found) : found_(found) {}
-  bool Found(std::string_view folder, std::string_view name) override {
-    platform::JoinPath(path_, folder, name);
-    found_.push_back(std::make_unique<FileItem>(path_));
+  bool Found(FoundFile& file) override {
+    if (!file.item) {
+      platform::JoinPath(path_, file.folder, file.name);
+      file.item = std::make_unique<FileItem>(path_);
+      if (file.info != nullptr) file.item->SetInfo(*file.info);
+      if (file.info_failed) file.item->flag = -1;
+    }
+    found_.push_back(std::move(file.item));
     return true;
   }
 
@@ -34,8 +38,8 @@ class PathFileSink : public FoundFileSink {
  public:
   PathFileSink(writers::OutputFile& file, std::vector<std::string>& unwritten)
       : file_(file), unwritten_(unwritten) {}
-  bool Found(std::string_view folder, std::string_view name) override {
-    platform::JoinPath(path_, folder, name);
+  bool Found(FoundFile& file) override {
+    platform::JoinPath(path_, file.folder, file.name);
     if (!FitsOnOneLine(path_)) {
       unwritten_.push_back(path_);
       return true;
@@ -53,7 +57,7 @@ class PathFileSink : public FoundFileSink {
 
 }  // namespace
 
-int32_t FileFinder::Search(std::string_view spec) {
+int32_t FileFinder::Search(std::string_view spec, bool reads_info) {
   unwritten_paths_.clear();
   // The list keeps its items while the host is called during the walk, and
   // takes the new ones in one go at the end.
@@ -65,7 +69,7 @@ int32_t FileFinder::Search(std::string_view spec) {
     bool walked = false;
     if (output_file_.empty()) {
       ListSink sink(found);
-      walked = WalkSearchEntry(entry, *this, sink);
+      walked = WalkSearchEntry(entry, *this, sink, WalkReads{reads_info, true});
     } else if (output.is_open() || output.Create(output_file_)) {
       PathFileSink sink(output, unwritten_paths_);
       walked = WalkSearchEntry(entry, *this, sink);

@@ -20,7 +20,10 @@ class FileFinder : public ItemList {
   // or -1 when a walk was interrupted or the output file failed (the list
   // is then emptied). In output-file mode all entries go into one new file,
   // which replaces the previous one only when the whole search was written.
-  int32_t Search(std::string_view spec);
+  // With `reads_info`, each listed file's information (what Info reads) is
+  // read as it is found, through its open folder; a file that cannot be
+  // queried is flagged -1.
+  int32_t Search(std::string_view spec, bool reads_info = false);
 
   // An empty name keeps found files in the list.
   void SetOutputFile(std::string_view name) { output_file_.assign(name); }

@@ -1,5 +1,6 @@
 #pragma once
 // The item of every file list: a FilePath with a selection state and a flag.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,9 @@ class FileItem : public Item, public FilePath {
  public:
   FileItem() = default;
   explicit FileItem(std::string_view path) : FilePath(path) {}
+  // From the file items' own pool (files/file_item_pool.h).
+  static void* operator new(size_t size);
+  static void operator delete(void* item, size_t size);
   // 0 normal; -1 when information could not be read, the file is missing or
   // in the trash, or a driver failed on it; in a result list, the count of
   // matches or replacements of the last run.

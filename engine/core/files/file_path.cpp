@@ -158,6 +158,14 @@ int32_t FilePath::Info() {
   return 1;
 }
 
+void FilePath::SetInfo(const FileInfo& info) {
+  attributes_ = info.attributes;
+  size_ = info.size;
+  creation_time_ = info.creation_time;
+  access_time_ = info.access_time;
+  write_time_ = info.write_time;
+}
+
 int32_t FilePath::Icon() {
   icon_read_ = false;
   if (path_.empty()) return 0;

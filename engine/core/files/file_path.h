@@ -34,6 +34,15 @@ enum class LoadFailure : uint8_t {
   kInterrupted,  // the host asked to stop between blocks
 };
 
+// What Info reads of a file, as the file lists show it.
+struct FileInfo {
+  uint64_t size = 0;
+  uint64_t creation_time = 0;
+  uint64_t access_time = 0;
+  uint64_t write_time = 0;
+  uint32_t attributes = 0;
+};
+
 // The largest file a load takes: offsets into the content, and the NUL
 // after it, are 32-bit.
 inline constexpr uint64_t kLargestLoad = 0xFFFFFFFEull;
@@ -90,6 +99,9 @@ class FilePath {
 
   // Reads attributes, times and size; 1, or 0 when the file cannot be queried.
   int32_t Info();
+  // Takes what Info would read, read elsewhere (a folder walk reads it
+  // through the open folder).
+  void SetInfo(const FileInfo& info);
   // Look up the icon and the type name (by name only, never opening the file).
   int32_t Icon();
   int32_t Type();

@@ -7,23 +7,48 @@
 // beginning with "." are skipped; a link to a folder is never entered, so a
 // link loop cannot hang a walk; a folder that cannot be read contributes
 // nothing.
+//
+// With subfolders, worker threads read the folders ahead of the walk; the
+// walk, its order and every call to the host stay on the calling thread,
+// the same with any number of workers.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "bridge/reporter.h"
+#include "files/file_item.h"
+#include "files/file_path.h"
 #include "files/search_spec.h"
 
 namespace tenvik {
 
+// A file that passed every test, with what was read of it ahead of the walk.
+struct FoundFile {
+  std::string_view folder;
+  std::string_view name;
+  const FileInfo* info = nullptr;  // when asked for and read
+  bool info_failed = false;        // asked for, and the file could not be queried
+  // Its item, made ahead with its path and information, when asked for; none
+  // for a file a second pattern lists again.
+  std::unique_ptr<FileItem> item;
+};
+
 class FoundFileSink {
  public:
   virtual ~FoundFileSink() = default;
-  // A file that passed every test; false stops the walk as a failure.
-  virtual bool Found(std::string_view folder, std::string_view name) = 0;
+  // False stops the walk as a failure.
+  virtual bool Found(FoundFile& file) = 0;
+};
+
+// What the walk reads ahead for each file it lists.
+struct WalkReads {
+  bool info = false;   // attributes, times and size (what Info reads)
+  bool items = false;  // the file's item, for a list that keeps them
 };
 
 // False when the walk was interrupted (through `reporter`'s polls) or the
 // sink failed.
-bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink);
+bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink,
+                     WalkReads reads = {});
 
 }  // namespace tenvik

@@ -63,6 +63,25 @@ EntryKind Kind(const char* path, int flags) {
   return KindOfMode(sx.stx_mode);
 }
 
+// The listed status of `path`, taken against `folder_fd` (AT_FDCWD for a whole path).
+bool ListedStatus(int folder_fd, const char* path, std::string_view name, FileStatus& out) {
+  out = FileStatus{};
+  if (path == nullptr || *path == '\0') {
+    errno = ENOENT;  // what the system answers for an empty name
+    return false;
+  }
+  if (!Stat(folder_fd, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, out)) return false;
+  const bool link = out.IsLink();
+  // The file lists show what the link points at.
+  if (link && !Stat(folder_fd, path, AT_NO_AUTOMOUNT, out)) {
+    out = FileStatus{};
+    return false;
+  }
+  if (link) out.attributes |= kAttrReparsePoint;
+  if (!name.empty() && name.front() == '.') out.attributes |= kAttrHidden;
+  return true;
+}
+
 }  // namespace
 
 uint64_t TicksFromUnix(int64_t seconds, uint32_t nanoseconds) {
@@ -86,21 +105,11 @@ bool StatPathNoFollow(const std::string& path, FileStatus& out) {
 bool StatOpenFile(int fd, FileStatus& out) { return Stat(fd, "", AT_EMPTY_PATH, out); }
 
 bool StatListed(const char* path, std::string_view name, FileStatus& out) {
-  out = FileStatus{};
-  if (path == nullptr || *path == '\0') {
-    errno = ENOENT;  // what the system answers for an empty name
-    return false;
-  }
-  if (!Stat(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, out)) return false;
-  const bool link = out.IsLink();
-  // The file lists show what the link points at.
-  if (link && !Stat(AT_FDCWD, path, AT_NO_AUTOMOUNT, out)) {
-    out = FileStatus{};
-    return false;
-  }
-  if (link) out.attributes |= kAttrReparsePoint;
-  if (!name.empty() && name.front() == '.') out.attributes |= kAttrHidden;
-  return true;
+  return ListedStatus(AT_FDCWD, path, name, out);
+}
+
+bool StatListedAt(int folder_fd, const char* name, FileStatus& out) {
+  return ListedStatus(folder_fd, name, name, out);
 }
 
 EntryKind KindOf(const char* path) { return Kind(path, AT_NO_AUTOMOUNT); }

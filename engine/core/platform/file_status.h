@@ -91,6 +91,9 @@ bool StatOpenFile(int fd, FileStatus& out);
 // hidden bit. False, with errno set, when the path is empty or cannot be
 // queried.
 bool StatListed(const char* path, std::string_view name, FileStatus& out);
+// The same for the entry `name` of the open folder `folder_fd`: a walk that
+// holds the folder open reads its files' status without a path for each.
+bool StatListedAt(int folder_fd, const char* name, FileStatus& out);
 
 // What kind of entry a path names.
 enum class EntryKind : uint8_t { Missing, Regular, Folder, Other };

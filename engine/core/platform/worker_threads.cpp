@@ -1,5 +1,7 @@
 #include "platform/worker_threads.h"
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -33,8 +35,14 @@ bool WorkerThreadsForced() { return ForcedCount() >= 0; }
 size_t WorkerThreads() {
   if (const long forced = ForcedCount(); forced >= 0) return static_cast<size_t>(forced);
   // One hardware thread is the calling thread's, which also works on files
-  // while it would wait.
-  const unsigned hardware = std::thread::hardware_concurrency();
+  // while it would wait. Only the processors the process may run on count
+  // (taskset, a container's CPU set): more workers than those only take
+  // turns with the calling thread.
+  unsigned hardware = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    hardware = static_cast<unsigned>(CPU_COUNT(&allowed));
+  }
   const size_t others = hardware > 1 ? hardware - 1 : 0;
   return others < kMostWorkers ? others : kMostWorkers;
 }

@@ -5,7 +5,8 @@
 
 namespace tenvik::platform {
 
-// The machine's hardware threads but one, at most 8; 0 on a machine with one. The
+// The hardware threads the calling thread may run on but one, at most 8; 0
+// where it may run on one only. The
 // environment variable TENVIK_FIND_THREADS, when set to a number, overrides
 // it (0: no worker thread), so tests run every table both ways.
 size_t WorkerThreads();

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -174,6 +175,45 @@ TEST_F(FileListOps, ListingNeverOpensAFile) {
   platform::ScopedFileOps scoped(ops);
   ASSERT_EQ(Find("d/*"), 3);
   EXPECT_EQ(ops.Calls(FailingFileOps::Call::Open), 0);
+}
+
+// Notes the status queries made by a whole path.
+class PathStatusOps : public platform::FileOps {
+ public:
+  int Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out) override {
+    if (dirfd == AT_FDCWD) by_path.push_back(path);
+    return FileOps::Statx(dirfd, path, flags, mask, out);
+  }
+  std::vector<std::string> by_path;
+};
+
+TEST_F(FileListOps, FindFilesReadsEachFileStatusThroughItsOpenFolder) {
+  temp_.Write("d/a.txt", "123");
+  temp_.Write("d/sub/b.txt", "4567");
+  ::symlink((Root() + "/d/a.txt").c_str(), (Root() + "/d/sub/link.txt").c_str());
+  PathStatusOps ops;
+  platform::ScopedFileOps scoped(ops);
+  ASSERT_EQ(Find("d/*.txt"), 3);
+  EXPECT_EQ(ops.by_path, std::vector<std::string>{});
+  char buffer[64];
+  std::vector<std::string> sizes;
+  for (int32_t i = 0; i < 3; ++i) {
+    api::GetSize(TV_FOLDER_LIST, i, buffer, sizeof buffer);
+    sizes.push_back(buffer);
+    EXPECT_EQ(api::GetFlag(TV_FOLDER_LIST, i), 0);
+  }
+  EXPECT_EQ(sizes, (std::vector<std::string>{"3 B", "4 B", "3 B"}));
+}
+
+TEST_F(FileListOps, FindFilesFlagsAFileWhoseStatusCannotBeRead) {
+  temp_.Write("d/a.txt", "1");
+  temp_.Write("d/b.txt", "2");
+  FailingFileOps ops;
+  platform::ScopedFileOps scoped(ops);
+  ops.FailNth(FailingFileOps::Call::Statx, 2);  // b.txt's, after a.txt's
+  ASSERT_EQ(Find("d/*.txt"), 2);
+  EXPECT_EQ(api::GetFlag(TV_FOLDER_LIST, 0), 0);
+  EXPECT_EQ(api::GetFlag(TV_FOLDER_LIST, 1), -1);
 }
 
 TEST_F(FileListOps, AddFileToListWithoutAPromptEndsWithInvalidOption) {

@@ -3,9 +3,11 @@
 #include "platform/worker_threads.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace tenvik::platform {
 namespace {
@@ -42,6 +44,33 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"TrailingLetters", "3x", std::nullopt},
                       CountCase{"Word", "abc", std::nullopt}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+// The processors the thread may run on count, not all the machine has: on
+// one, no worker would have a processor of its own.
+TEST(WorkerThreadsTest, CountOnlyTheProcessorsTheThreadMayRunOn) {
+  const char* forced = std::getenv("TENVIK_FIND_THREADS");
+  const std::string kept = forced != nullptr ? forced : "";
+  unsetenv("TENVIK_FIND_THREADS");
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  for (int allowed = 1; allowed <= 2; ++allowed) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = first, given = 0; cpu < CPU_SETSIZE && given < allowed; ++cpu) {
+      if (CPU_ISSET(cpu, &before)) {
+        CPU_SET(cpu, &set);
+        ++given;
+      }
+    }
+    if (CPU_COUNT(&set) < allowed) break;  // a machine with one processor
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(WorkerThreads(), static_cast<size_t>(allowed - 1)) << allowed << " processors";
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  if (forced != nullptr) setenv("TENVIK_FIND_THREADS", kept.c_str(), 1);
+}
 
 }  // namespace
 }  // namespace tenvik::platform
