@@ -24,13 +24,14 @@ EngineHost* CallbackHost();
 // Asks the host to show the status text it held back, if any.
 void ShowHeldStatus();
 
-// Stands over an engine call that names what it does in status texts: the
-// last one is shown when the call returns.
-struct LastStatusShown {
-  LastStatusShown() = default;
-  LastStatusShown(const LastStatusShown&) = delete;
-  LastStatusShown& operator=(const LastStatusShown&) = delete;
-  ~LastStatusShown() { ShowHeldStatus(); }
+// Stands over an engine call that names what it does in status texts: a
+// text held back from an earlier call is shown as it starts, and its own
+// last one when it returns.
+struct StatusShownAtReturn {
+  StatusShownAtReturn() { ShowHeldStatus(); }
+  StatusShownAtReturn(const StatusShownAtReturn&) = delete;
+  StatusShownAtReturn& operator=(const StatusShownAtReturn&) = delete;
+  ~StatusShownAtReturn() { ShowHeldStatus(); }
 };
 
 }  // namespace tenvik::program
