@@ -4,7 +4,7 @@
 # QMainWindow (tenvik-startup-bench). Whole processes are timed, so loading
 # Qt and the engine counts; the time inside main is printed too. The runs
 # of the two alternate, so a busy machine slows both alike; the figures are
-# medians. Goal: the program under 3 times the bare start.
+# medians. Goal: the whole program process at most 1.3 times the bare one.
 #
 #   bench/startup.sh [BUILD_DIR]        (default: build; run `make bench` first)
 #
@@ -38,6 +38,6 @@ bare_whole=$(awk '{ print $1 }' "$work/bare.times" | median)
 start_inside=$(awk '{ print $2 }' "$work/start.inside" | median)
 bare_inside=$(awk '{ print $2 }' "$work/bare.inside" | median)
 
-echo "start-up    whole process    program $(ms "$start_whole") ms   bare Qt $(ms "$bare_whole") ms   ratio $(ratio "$start_whole" "$bare_whole")   (goal < 3)"
+echo "start-up    whole process    program $(ms "$start_whole") ms   bare Qt $(ms "$bare_whole") ms   ratio $(ratio "$start_whole" "$bare_whole")   (goal <= 1.3)"
 echo "start-up    inside main      program $start_inside ms   bare Qt $bare_inside ms   ratio $(ratio "$start_inside" "$bare_inside")"
 echo "(medians; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"

@@ -57,8 +57,13 @@ void LongCommand::EngineReturned() {
   suspended_ = false;
   if (progress_) {
     progress_->app.chronometer().Shutdown();
-    progress_->app.monitor().Shutdown();  // enables the window: shut it again, this
-    if (window_) OwnerGate::SetEnabled(window_, false);  // frame or an outer one shut it
+    // The monitor's shutdown enables the window, which this frame or an
+    // outer one shut: it stays shut through it (opening and shutting it
+    // again would change and draw every control twice).
+    OwnerGate::KeepShut(window_, true);
+    progress_->app.monitor().Shutdown();
+    if (window_) OwnerGate::SetEnabled(window_, false);
+    OwnerGate::KeepShut(window_, false);
     if (locked_) OwnerGate::LockToolWindows(true);
   }
   if (hourglass_) QApplication::restoreOverrideCursor();

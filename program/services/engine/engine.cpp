@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "services/engine/engine_callbacks.h"
 #include "services/engine/engine_text.h"
 
 namespace tenvik::program {
@@ -24,12 +25,15 @@ int32_t Engine::SetUndoFile(const QByteArray& path) { return binder_->SetUndoFil
 
 int32_t Engine::FindFiles(ListId list, const QByteArray& search_spec, const ColumnFlags& columns,
                           const QByteArray& output_file) {
+  const StatusShownAtReturn status_shown;
   return binder_->FindFiles(list, search_spec.constData(), columns.data(), output_file.constData());
 }
 int32_t Engine::AddFileToList(ListId source, ListId target, const ColumnFlags& columns) {
+  const StatusShownAtReturn status_shown;
   return binder_->AddFileToList(source, target, columns.data());
 }
 int32_t Engine::LoadFileList(const QByteArray& file, const ColumnFlags& columns) {
+  const StatusShownAtReturn status_shown;
   return binder_->LoadFileList(file.constData(), columns.data());
 }
 int32_t Engine::SaveFileList(const QByteArray& file) { return binder_->SaveFileList(file.constData()); }
@@ -130,10 +134,12 @@ int32_t Engine::SortResultError(int32_t key, int32_t direction) {
   return binder_->SortResultError(key, direction);
 }
 int32_t Engine::SelectDuplicates(ListId list, int32_t key) {
+  const StatusShownAtReturn status_shown;
   return binder_->SelectDuplicates(list, key);
 }
 int32_t Engine::SaveSelection(ListId list, const QByteArray& file, const QByteArray& separator,
                               const ColumnFlags& columns) {
+  const StatusShownAtReturn status_shown;
   return binder_->SaveSelection(list, file.constData(), separator.constData(), columns.data());
 }
 int32_t Engine::FindInList(ListId list, int32_t column, const QByteArray& text, bool whole_word,
@@ -142,9 +148,13 @@ int32_t Engine::FindInList(ListId list, int32_t column, const QByteArray& text, 
   return binder_->FindInList(list, column, text.constData(), whole_word, match_case, start_index,
                              position_mode, stop_at_first, select);
 }
-int32_t Engine::CompareLists(int32_t key, int32_t keep) { return binder_->CompareLists(key, keep); }
+int32_t Engine::CompareLists(int32_t key, int32_t keep) {
+  const StatusShownAtReturn status_shown;
+  return binder_->CompareLists(key, keep);
+}
 int32_t Engine::FindInFiles(ListId list, const QByteArray& text, bool deselect_first,
                             bool whole_word, bool match_case) {
+  const StatusShownAtReturn status_shown;
   return binder_->FindInFiles(list, text.constData(), deselect_first, whole_word, match_case);
 }
 
@@ -205,7 +215,10 @@ int32_t Engine::sort_replace_list(int32_t key, int32_t direction) {
 
 // Undo.
 
-int32_t Engine::Undo() { return binder_->Undo(); }
+int32_t Engine::Undo() {
+  const StatusShownAtReturn status_shown;
+  return binder_->Undo();
+}
 int32_t Engine::SortUndo(int32_t key, int32_t direction) { return binder_->SortUndo(key, direction); }
 int32_t Engine::GetUndoList() { return binder_->GetUndoList(); }
 int32_t Engine::ClearUndoList() { return binder_->ClearUndoList(); }

@@ -113,6 +113,10 @@ EngineCallbacks ProgramCallbacks() {
   return EngineCallbacks{cbError, cbShowReport, cbCheckInterrupt, cbShowInfo, cbPrompt, cbPrompt2};
 }
 
+void ShowHeldStatus() {
+  if (g_host != nullptr) g_host->ShowHeldStatus();
+}
+
 void SetCallbackHost(EngineHost* host) { g_host = host; }
 EngineHost* CallbackHost() { return g_host; }
 

@@ -7,6 +7,7 @@
 // callback is logged without a message box and answered with its failure
 // value (cbError 0, cbShowReport -1, cbCheckInterrupt 1, cbShowInfo -1,
 // cbPrompt 2, cbPrompt2 2). Texts arrive as NUL-terminated UTF-16.
+
 #include "services/engine/engine_host.h"
 #include "tenvik130/api.h"
 
@@ -19,5 +20,18 @@ EngineCallbacks ProgramCallbacks();
 // were asked (0, or 2 for a review: stop).
 void SetCallbackHost(EngineHost* host);
 EngineHost* CallbackHost();
+
+// Asks the host to show the status text it held back, if any.
+void ShowHeldStatus();
+
+// Stands over an engine call that names what it does in status texts: a
+// text held back from an earlier call is shown as it starts, and its own
+// last one when it returns.
+struct StatusShownAtReturn {
+  StatusShownAtReturn() { ShowHeldStatus(); }
+  StatusShownAtReturn(const StatusShownAtReturn&) = delete;
+  StatusShownAtReturn& operator=(const StatusShownAtReturn&) = delete;
+  ~StatusShownAtReturn() { ShowHeldStatus(); }
+};
 
 }  // namespace tenvik::program

@@ -17,6 +17,9 @@ class EngineHost {
  public:
   virtual ~EngineHost() = default;
   virtual void ShowStatus(const QString& text) = 0;                // cbShowInfo
+  // An engine call that showed status texts has returned: a host that
+  // paces them shows the one it held back.
+  virtual void ShowHeldStatus() {}
   virtual void ShowProgress(const ProgressRecord& record) = 0;     // cbShowReport
   // cbCheckInterrupt: true once per Cancel (reads and clears the flag).
   virtual bool TakeInterrupt() = 0;

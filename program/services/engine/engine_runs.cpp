@@ -3,6 +3,8 @@
 // (the expression flag stays 0) and no replace list or replace pattern.
 #include "services/engine/engine.h"
 
+#include "services/engine/engine_callbacks.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -14,9 +16,11 @@ constexpr int32_t kNoReplacePatternMatch = 0;
 
 int32_t Flag(bool on) { return on ? 1 : 0; }
 
+
 }  // namespace
 
 int32_t Engine::FindString(const FindOptions& o, const ListFileRun* list_file) {
+  const StatusShownAtReturn status_shown;
   run_inside_ = o.inside;
   if (list_file == nullptr) {
     return binder_->FindString(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),
@@ -30,6 +34,7 @@ int32_t Engine::FindString(const FindOptions& o, const ListFileRun* list_file) {
 }
 
 int32_t Engine::FindBlock(const FindOptions& o, const ListFileRun* list_file) {
+  const StatusShownAtReturn status_shown;
   run_inside_ = o.inside;
   if (list_file == nullptr) {
     return binder_->FindBlock(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),
@@ -42,6 +47,7 @@ int32_t Engine::FindBlock(const FindOptions& o, const ListFileRun* list_file) {
 }
 
 int32_t Engine::ReplaceString(const ReplaceOptions& o, const ListFileRun* list_file) {
+  const StatusShownAtReturn status_shown;
   run_inside_ = o.inside;
   if (o.numbering) {
     const Numbering& n = *o.numbering;
@@ -70,6 +76,7 @@ int32_t Engine::ReplaceString(const ReplaceOptions& o, const ListFileRun* list_f
 
 int32_t Engine::ReplaceBlock(const BlockReplacement& r, const ReplaceOptions& o,
                              const ListFileRun* list_file) {
+  const StatusShownAtReturn status_shown;
   run_inside_ = o.inside;
   if (o.numbering) {
     const Numbering& n = *o.numbering;
@@ -103,11 +110,13 @@ int32_t Engine::ReplaceBlock(const BlockReplacement& r, const ReplaceOptions& o,
 }
 
 int32_t Engine::FindExcludedArea(const FindOptions& o) {
+  const StatusShownAtReturn status_shown;
   return binder_->FindExcludedArea(Flag(o.matchCase), Flag(o.wholeWord), Flag(o.textCheck),
                                    o.reportFile.constData());
 }
 
 int32_t Engine::ChangeCase(bool upper, const ReplaceOptions& o, const ListFileRun* list_file) {
+  const StatusShownAtReturn status_shown;
   run_inside_ = o.inside;
   const int32_t case_mode = upper ? 1 : 0;
   if (list_file == nullptr) {

@@ -1,5 +1,7 @@
 #include "services/engine/program_host.h"
 
+#include <utility>
+
 #include "services/errors/report_error.h"
 #include "services/messages/display_message.h"
 #include "services/progress/interrupt_flag.h"
@@ -7,11 +9,31 @@
 namespace tenvik::program {
 
 void ProgramEngineHost::ShowStatus(const QString& text) {
-  if (progress_ != nullptr) progress_->SetBarText(text);
+  if (progress_ == nullptr) return;
+  held_status_ = text;
+  ShowStatusWhenDue();
+}
+
+void ProgramEngineHost::ShowStatusWhenDue() {
+  if (held_status_.isNull()) return;
+  if (status_shown_.isValid() && !status_shown_.hasExpired(kStatusIntervalMs)) return;
+  ShowStatusNow();
+}
+
+void ProgramEngineHost::ShowStatusNow() {
+  if (progress_ == nullptr || held_status_.isNull()) return;
+  status_shown_.start();
+  progress_->SetBarText(std::exchange(held_status_, QString()));
+}
+
+void ProgramEngineHost::ShowHeldStatus() {
+  ShowStatusNow();
+  status_shown_.invalidate();  // the next call's first text comes at once
 }
 
 void ProgramEngineHost::ShowProgress(const ProgressRecord& record) {
   if (progress_ == nullptr) return;
+  ShowStatusWhenDue();
   if (record.total == 0) {
     progress_->Animate();
   } else {
@@ -20,6 +42,7 @@ void ProgramEngineHost::ShowProgress(const ProgressRecord& record) {
 }
 
 bool ProgramEngineHost::TakeInterrupt() {
+  ShowStatusWhenDue();
   if (!interrupt_.Active()) return false;
   interrupt_.IReset();  // one Cancel stops one operation
   ++interrupts_taken_;
@@ -32,6 +55,7 @@ void ProgramEngineHost::ReportEngineError(const QString& text) {
 }
 
 int32_t ProgramEngineHost::AskNotPlainText(const QString& file_name) {
+  ShowStatusNow();
   if (progress_ != nullptr) progress_->Shutdown();
   const QString crlf = QStringLiteral("\r\n");
   MessageRequest request;
@@ -56,6 +80,7 @@ int32_t ProgramEngineHost::AskNotPlainText(const QString& file_name) {
 }
 
 int32_t ProgramEngineHost::ReviewMatches(const QString& full_path, int32_t mode) {
+  ShowStatusNow();
   if (progress_ != nullptr) progress_->Shutdown();
   const int32_t answer = reviewer_ != nullptr ? reviewer_->Review(full_path, mode) : kStopRun;
   if (progress_ != nullptr) {

@@ -5,6 +5,13 @@
 // window, and a review goes to the match reviewer. Before a question the
 // progress display is shut down, and afterwards armed again, so the
 // progress window never covers a question.
+//
+// A run names every file it reads in a status text, thousands a second:
+// the display is given the latest at most every kStatusIntervalMs (the
+// first of an engine call at once). The text held back comes at the next
+// callback after that, before a question or a review, so that they name
+// the file in hand, and when the call returns.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,6 +32,7 @@ class ProgramEngineHost : public EngineHost {
   void SetQuestionOwner(QWidget* owner) { owner_ = owner; }
 
   void ShowStatus(const QString& text) override;
+  void ShowHeldStatus() override;
   void ShowProgress(const ProgressRecord& record) override;
   bool TakeInterrupt() override;
   void ReportEngineError(const QString& text) override;
@@ -37,13 +45,19 @@ class ProgramEngineHost : public EngineHost {
 
   // The delay before the progress window comes back after a question.
   static constexpr int kRearmDelayMs = 2000;
+  static constexpr int kStatusIntervalMs = 50;
 
  private:
+  void ShowStatusWhenDue();
+  void ShowStatusNow();
+
   InterruptFlag& interrupt_;
   ProgressDisplay* progress_ = nullptr;
   MatchReviewer* reviewer_ = nullptr;
   QPointer<QWidget> owner_;
   int interrupts_taken_ = 0;
+  QString held_status_;  // null: none held back
+  QElapsedTimer status_shown_;
 };
 
 }  // namespace tenvik::program

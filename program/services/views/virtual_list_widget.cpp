@@ -149,7 +149,9 @@ QRegion VirtualListWidget::visualRegionForSelection(const QItemSelection& select
 }
 
 void VirtualListWidget::KeepPicture() {
-  picture_ = viewport()->grab();
+  // A list out of sight (on the other tab) is not drawn for a picture no
+  // one sees: should it show during the run, it shows its background.
+  picture_ = isVisible() ? viewport()->grab() : QPixmap();
   keeping_ = true;
 }
 

@@ -8,7 +8,7 @@ namespace tenvik::program {
 
 namespace {
 
-enum Reason : unsigned { kDisabled = 1u, kToolLock = 2u };
+enum Reason : unsigned { kDisabled = 1u, kToolLock = 2u, kKeptShut = 4u };
 
 constexpr const char* kGateName = "tenvikOwnerGate";
 
@@ -76,6 +76,11 @@ bool g_tools_locked = false;
 void OwnerGate::SetEnabled(QWidget* window, bool enabled) {
   if (window == nullptr) return;
   if (Gate* gate = GateOf(window, !enabled)) gate->Set(kDisabled, !enabled);
+}
+
+void OwnerGate::KeepShut(QWidget* window, bool kept) {
+  if (window == nullptr) return;
+  if (Gate* gate = GateOf(window, kept)) gate->Set(kKeptShut, kept);
 }
 
 bool OwnerGate::IsEnabled(const QWidget* window) {

@@ -19,6 +19,10 @@ class OwnerGate {
   // The system's "Enabled" of a window: false shuts its content.
   static void SetEnabled(QWidget* window, bool enabled);
   static bool IsEnabled(const QWidget* window);
+  // Keeps the content shut, whatever SetEnabled says meanwhile: where the
+  // window is enabled and shut again at once, its content (every control
+  // of a main window) is neither enabled nor repainted in between.
+  static void KeepShut(QWidget* window, bool kept);
 
   // A modeless tool window: locked whenever the tool windows are.
   static void RegisterToolWindow(QWidget* window);

@@ -121,6 +121,24 @@ struct Session {
   }
 };
 
+// The enabled states a widget goes through, in order.
+class EnabledStates : public QObject {
+ public:
+  explicit EnabledStates(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  QList<bool> states;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget_ && event->type() == QEvent::EnabledChange) {
+      states << widget_->isEnabled();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+};
+
 const QStringList kAllCommands{"comBlockFind",  "comBlockReport",  "comBlockReplace",
                                "comStringFind", "comStringReport", "comStringReplace"};
 
@@ -179,6 +197,27 @@ class RunCommandsTest : public QObject {
     }
     // The results window emptied the engine's result lists when it closed.
     QCOMPARE(s.engine().GetCount(ResultList, -1), 0);
+  }
+
+  void theWindowIsShutOnceForACommand_data() { theSixCommands_data(); }
+
+  // The window's controls are disabled as the command starts and enabled
+  // when its results window closes, once each: not enabled and disabled
+  // again in between (every control would change and be drawn twice
+  // before the results window could open).
+  void theWindowIsShutOnceForACommand() {
+    QFETCH(QString, button);
+    QFETCH(bool, report);
+    Session s;
+    s.Pair("alpha", "omega");
+    s.Block("alpha", "omega");
+    if (report) s.ChooseFile(s.folder.File("found.rep"));
+    Results results;
+    s.ReadResults(results);
+    EnabledStates content(s.w->centralWidget());
+    s.Run(button);
+    QVERIFY(results.owner_shut);
+    QCOMPARE(content.states, (QList<bool>{false, true}));
   }
 
   void nothingToScan_data() {

@@ -104,6 +104,35 @@ class EngineCallbacksTest : public QObject {
     QVERIFY(progress.calls.filter(QRegularExpression("^text ")).size() >= 3);
   }
 
+  // A run names each file in a status text, and the display takes them at
+  // a measured pace; when a file comes up for review, the text shown
+  // names that file.
+  void theStatusTextNamesTheFileInHand() {
+    TestProgram program;
+    FixtureFolder folder;
+    for (int i = 0; i < 40; ++i) folder.Write(QString("a%1.txt").arg(i, 2, 10, QChar('0')), "beta");
+    folder.Write("m.txt", "alpha");
+    for (int i = 0; i < 40; ++i) folder.Write(QString("z%1.txt").arg(i, 2, 10, QChar('0')), "beta");
+    Engine& engine = program.engine();
+    QCOMPARE(engine.FindFiles(ScanList, "0" + folder.pathBytes() + "/*.txt", kNoColumns), 81);
+    engine.SetState(ScanList, -1, 1);
+    engine.AddStringPair("alpha", "omega");
+    engine.SetState(StringPairList, -1, 1);
+    RecordingProgress progress;
+    ScriptedReviewer reviewer;
+    QString text_under_review;
+    reviewer.while_reviewing = [&](const QString&) {
+      text_under_review = progress.calls.filter(QRegularExpression("^text ")).last();
+    };
+    program.app().engineHost().SetMatchReviewer(&reviewer);
+    program.app().engineHost().SetProgressDisplay(&progress);
+    FindOptions options;
+    options.review = true;
+    QCOMPARE(engine.FindString(options), 1);
+    QCOMPARE(reviewer.reviewed.size(), size_t(1));
+    QVERIFY2(text_under_review.contains("m.txt"), qPrintable(text_under_review));
+  }
+
   void closingTheViewerStopsTheRun() {
     TestProgram program;
     FixtureFolder folder;
