@@ -19,9 +19,7 @@ class ListSink : public FoundFileSink {
   bool Found(FoundFile& file) override {
     if (!file.item) {
       platform::JoinPath(path_, file.folder, file.name);
-      file.item = std::make_unique<FileItem>(path_);
-      if (file.info != nullptr) file.item->SetInfo(*file.info);
-      if (file.info_failed) file.item->flag = -1;
+      file.item = FileItem::Listed(path_, file.info, file.info_failed);
     }
     found_.push_back(std::move(file.item));
     return true;

@@ -1,7 +1,6 @@
 #include "files/folder_read.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,26 +35,20 @@ bool NamedByAPattern(const std::vector<std::string>& patterns, std::string_view 
   return false;
 }
 
-WalkKind KindOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return WalkKind::kFile;
-  if (S_ISDIR(mode)) return WalkKind::kFolder;
-  return WalkKind::kOther;
-}
-
 // The kind of the entry `name` of the open folder `fd` itself (a link is kOther).
 WalkKind EntryKindAt(int fd, const char* name) {
-  struct statx sx;
-  const int flags = AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW;
-  if (platform::Ops().Statx(fd, name, flags, STATX_TYPE, &sx) != 0) return WalkKind::kOther;
-  return KindOfMode(sx.stx_mode);
+  switch (platform::KindOfEntryAt(fd, name)) {
+    case platform::EntryKind::Regular: return WalkKind::kFile;
+    case platform::EntryKind::Folder: return WalkKind::kFolder;
+    default: return WalkKind::kOther;
+  }
 }
 
 // kFile when `name` reaches a regular file, links followed; a link to a
 // folder is never entered, so it is kOther like anything else.
 WalkKind FileKindAt(int fd, const char* name) {
-  struct statx sx;
-  if (platform::Ops().Statx(fd, name, AT_NO_AUTOMOUNT, STATX_TYPE, &sx) != 0) return WalkKind::kOther;
-  return S_ISREG(sx.stx_mode) ? WalkKind::kFile : WalkKind::kOther;
+  return platform::KindAt(fd, name) == platform::EntryKind::Regular ? WalkKind::kFile
+                                                                     : WalkKind::kOther;
 }
 
 FileInfo InfoOf(const platform::FileStatus& status) {
@@ -107,9 +100,7 @@ void FolderRead::ReadInfo(int fd, FolderEntry& e) {
 
 void FolderRead::MakeItem(const std::string& folder, FolderEntry& e) {
   platform::JoinPath(path_, folder, Name(e));
-  auto item = std::make_unique<FileItem>(path_);
-  if (const FileInfo* info = Info(e)) item->SetInfo(*info);
-  if (e.info_failed) item->flag = -1;
+  std::unique_ptr<FileItem> item = FileItem::Listed(path_, Info(e), e.info_failed);
   if (items_.empty()) items_.reserve(entries_.size());
   e.item = static_cast<uint32_t>(items_.size());
   items_.push_back(std::move(item));

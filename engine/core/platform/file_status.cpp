@@ -57,9 +57,9 @@ bool Stat(int dirfd, const char* path, int flags, FileStatus& out) {
   return Fill(Ops().Statx(dirfd, path, flags, kMask, &sx), sx, out);
 }
 
-EntryKind Kind(const char* path, int flags) {
+EntryKind Kind(int dirfd, const char* path, int flags) {
   struct statx sx;
-  if (Ops().Statx(AT_FDCWD, path, flags, STATX_TYPE, &sx) != 0) return EntryKind::Missing;
+  if (Ops().Statx(dirfd, path, flags, STATX_TYPE, &sx) != 0) return EntryKind::Missing;
   return KindOfMode(sx.stx_mode);
 }
 
@@ -112,10 +112,16 @@ bool StatListedAt(int folder_fd, const char* name, FileStatus& out) {
   return ListedStatus(folder_fd, name, name, out);
 }
 
-EntryKind KindOf(const char* path) { return Kind(path, AT_NO_AUTOMOUNT); }
+EntryKind KindOf(const char* path) { return Kind(AT_FDCWD, path, AT_NO_AUTOMOUNT); }
+EntryKind KindAt(int folder_fd, const char* name) {
+  return Kind(folder_fd, name, AT_NO_AUTOMOUNT);
+}
 
 EntryKind KindOfEntry(const char* path) {
-  return Kind(path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT);
+  return Kind(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT);
+}
+EntryKind KindOfEntryAt(int folder_fd, const char* name) {
+  return Kind(folder_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT);
 }
 
 }  // namespace tenvik::platform

@@ -101,6 +101,9 @@ enum class EntryKind : uint8_t { Missing, Regular, Folder, Other };
 EntryKind KindOf(const char* path);
 // The same, not following a final symbolic link (a link answers Other).
 EntryKind KindOfEntry(const char* path);
+// The two above for the entry `name` of the open folder `folder_fd`.
+EntryKind KindAt(int folder_fd, const char* name);
+EntryKind KindOfEntryAt(int folder_fd, const char* name);
 
 // Seconds and nanoseconds since 1970 as 100-nanosecond ticks since 1601.
 uint64_t TicksFromUnix(int64_t seconds, uint32_t nanoseconds);
