@@ -7,7 +7,6 @@
 // callback is logged without a message box and answered with its failure
 // value (cbError 0, cbShowReport -1, cbCheckInterrupt 1, cbShowInfo -1,
 // cbPrompt 2, cbPrompt2 2). Texts arrive as NUL-terminated UTF-16.
-
 #include "services/engine/engine_host.h"
 #include "tenvik130/api.h"
 

@@ -16,7 +16,6 @@ constexpr int32_t kNoReplacePatternMatch = 0;
 
 int32_t Flag(bool on) { return on ? 1 : 0; }
 
-
 }  // namespace
 
 int32_t Engine::FindString(const FindOptions& o, const ListFileRun* list_file) {
