@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/exports.h"
@@ -48,54 +49,51 @@ long ResidentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-void BuildTree(const std::string& root) {
-  const char* extensions[] = {"txt", "html", "cpp", "md", "png"};
-  std::string path;
-  for (int p = 0; p < kParents; ++p) {
-    const std::string parent = root + "/parent_" + std::to_string(p);
-    ::mkdir(parent.c_str(), 0755);
-    for (int f = 0; f < kFoldersPerParent; ++f) {
-      const std::string folder = parent + "/folder_" + std::to_string(f);
-      ::mkdir(folder.c_str(), 0755);
-      for (int n = 0; n < kFilesPerFolder; ++n) {
-        path = folder + "/file_" + std::to_string(n) + "." + extensions[n % 5];
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-          if (::write(fd, "x", static_cast<size_t>(n % 3)) < 0) std::perror("write");
-          ::close(fd);
-        }
-      }
-    }
-  }
-}
-
-// The L tree: 80 parents of 50 folders each, 50 files in every folder, with
-// sizes that mix empty files, a few bytes and a few KiB.
-int BuildLargeTree(const std::string& root) {
-  constexpr int kLargeParents = 80;
-  const char* extensions[] = {"txt", "html", "cpp", "md", "h", "json", "css", "xml"};
+// Makes `parents` parents of kFoldersPerParent folders, kFilesPerFolder
+// files in each; `shape(p, f, n)` gives file n of folder f of parent p its
+// extension and size. Answers the files made, -1 when one could not be made.
+template <class Shape>
+int BuildTree(const std::string& root, int parents, Shape shape) {
   const std::string filler(8192, 'x');
   std::string path;
   int files = 0;
   if (::mkdir(root.c_str(), 0755) != 0 && errno != EEXIST) return -1;
-  for (int p = 0; p < kLargeParents; ++p) {
+  for (int p = 0; p < parents; ++p) {
     const std::string parent = root + "/parent_" + std::to_string(p);
     ::mkdir(parent.c_str(), 0755);
     for (int f = 0; f < kFoldersPerParent; ++f) {
       const std::string folder = parent + "/folder_" + std::to_string(f);
       ::mkdir(folder.c_str(), 0755);
       for (int n = 0; n < kFilesPerFolder; ++n) {
-        path = folder + "/file_" + std::to_string(n) + "." + extensions[(n + f) % 8];
+        const auto [extension, size] = shape(p, f, n);
+        path = folder + "/file_" + std::to_string(n) + "." + extension;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) return -1;
-        const size_t size = static_cast<size_t>((n * 7919 + f * 104729 + p) % 8193) >> (n % 4 * 3);
-        if (::write(fd, filler.data(), size) < 0) std::perror("write");
+        if (::write(fd, filler.data(), std::min(size, filler.size())) < 0) std::perror("write");
         ::close(fd);
         ++files;
       }
     }
   }
   return files;
+}
+
+// The self-contained comparison's tree: files of 0 to 2 bytes.
+int BuildSmallTree(const std::string& root) {
+  static const char* const extensions[] = {"txt", "html", "cpp", "md", "png"};
+  return BuildTree(root, kParents, [](int, int, int n) {
+    return std::pair{extensions[n % 5], static_cast<size_t>(n % 3)};
+  });
+}
+
+// The L tree: 80 parents of 50 folders each, 50 files in every folder, with
+// sizes that mix empty files, a few bytes and a few KiB.
+int BuildLargeTree(const std::string& root) {
+  static const char* const extensions[] = {"txt", "html", "cpp", "md", "h", "json", "css", "xml"};
+  return BuildTree(root, 80, [](int p, int f, int n) {
+    const size_t size = static_cast<size_t>((n * 7919 + f * 104729 + p) % 8193) >> (n % 4 * 3);
+    return std::pair{extensions[(n + f) % 8], size};
+  });
 }
 
 // One listing of `root` with every column, as the program asks for it.
@@ -126,7 +124,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/tenvik-bench-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   const std::string root = pattern;
-  BuildTree(root);
+  if (BuildSmallTree(root) < 0) return 1;
   const std::string find_command =
       "find " + root + " -type f -printf '%p %s %T@ %A@ %m\\n' > /dev/null";
   const std::string spec = "1" + root + "/*.*";
