@@ -10,10 +10,14 @@ namespace tenvik::testing {
 std::string DriverTest::AddFile(const std::string& name, const std::string& content,
                                 bool selected) {
   const std::string path = temp_.Write(name, content);
+  AddEntry(path, selected);
+  return path;
+}
+
+void DriverTest::AddEntry(const std::string& path, bool selected) {
   auto item = std::make_unique<FileItem>(path);
   item->state = selected ? 1 : 0;
   engine().scan_finder->Append(std::move(item));
-  return path;
 }
 
 void DriverTest::SetFind(const char* text) {

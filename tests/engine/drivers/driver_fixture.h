@@ -12,6 +12,8 @@ class DriverTest : public EngineTest {
  protected:
   // Writes a fixture file and appends it to the scan list; answers its path.
   std::string AddFile(const std::string& name, const std::string& content, bool selected = true);
+  // Appends a scan-list entry for `path`, whatever it names (or nothing).
+  void AddEntry(const std::string& path, bool selected = true);
   // The find pattern: a literal main text.
   void SetFind(const char* text);
   void SetExclusion(const char* text);

@@ -38,11 +38,6 @@ void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.label; }
 
 class LoadFailureRecords : public DriverTest, public ::testing::WithParamInterface<RecordCase> {
  protected:
-  void Select(const std::string& path) {
-    auto item = std::make_unique<FileItem>(path);
-    item->state = 1;
-    engine().scan_finder->Append(std::move(item));
-  }
   // Runs over a file that loads and then `path`. With worker threads the
   // run takes the first file itself and the second from a worker, unless
   // the seam is in place: a run keeps to its thread under test operations.
@@ -52,8 +47,8 @@ class LoadFailureRecords : public DriverTest, public ::testing::WithParamInterfa
       const std::string result = list + ".rlt";
       return api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result.c_str(), 0);
     }
-    Select(first);
-    Select(path);
+    AddEntry(first);
+    AddEntry(path);
     if (run == RunKind::kReplace) return api::ReplaceBlock("pin", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     return api::FindBlock(1, 0, 0, "", 0, 0);
   }
@@ -163,8 +158,8 @@ TEST_P(LoadFailuresOnAWorker, GiveTheRunTheRecordOfItsOwnLoad) {
   SetFind("needle");
   const std::string first = temp_.Write("a.txt", "a needle");
   const std::string path = GetParam().file(temp_);
-  Select(first);
-  Select(path);
+  AddEntry(first);
+  AddEntry(path);
   FailingFileOps ops;
   if (GetParam().arm) GetParam().arm(ops);
   drivers::EngineParts parts;

@@ -124,11 +124,6 @@ class ReplaceAhead : public DriverTest {
     AddEntry(tree_ + "/" + name);
   }
 
-  void AddEntry(const std::string& path) {
-    auto item = std::make_unique<FileItem>(path);
-    item->state = 1;
-    engine().scan_finder->Append(std::move(item));
-  }
 
   void Prepare(const ReplaceCase& c) {
     ASSERT_EQ(api::SetUndoFile((undo_ + "/undo_list.txt").c_str()), 1);

@@ -88,11 +88,6 @@ class SearchAhead : public DriverTest {
     std::ofstream(list_, std::ios::binary | std::ios::trunc) << lines;
   }
 
-  void AddEntry(const std::string& path) {
-    auto item = std::make_unique<FileItem>(path);
-    item->state = 1;
-    engine().scan_finder->Append(std::move(item));
-  }
 
   void Prepare(const AheadCase& c) {
     SetFind("needle");
