@@ -1,5 +1,6 @@
 #include "bench_host.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +66,17 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
+
+// The calling thread's own processor time and the whole process's: beside a
+// phase's time, they show whether that thread or the workers bound the
+// phase, and how many processors it kept busy.
+double BusyOn(clockid_t clock) {
+  timespec now{};
+  ::clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+double CallingThreadBusy() { return BusyOn(CLOCK_THREAD_CPUTIME_ID); }
+double AllThreadsBusy() { return BusyOn(CLOCK_PROCESS_CPUTIME_ID); }
 
 // Fills the scan list, the pairs and the patterns; false (with a message) when refused.
 bool PrepareEngine(EngineBinder& engine, const BenchOptions& o, std::ostream& err) {
@@ -265,19 +277,27 @@ int RunBench(const BenchOptions& options, std::ostream& out, std::ostream& err) 
                                     OnShowInfo, OnPrompt, OnPrompt2};
     engine.SetCallBacks(&callbacks);
     const auto prepared = std::chrono::steady_clock::now();
+    const double prepared_busy = CallingThreadBusy();
+    const double prepared_all = AllThreadsBusy();
     if (engine.Initialize() != 1 || !PrepareEngine(engine, options, err)) {
       engine.Terminate();
       return 2;
     }
     const auto started = std::chrono::steady_clock::now();
+    const double started_busy = CallingThreadBusy();
+    const double started_all = AllThreadsBusy();
     if (options.time_driver) {
       const std::chrono::duration<double> took = started - prepared;
-      err << "listing " << took.count() << " s\n";
+      err << "listing " << took.count() << " s (calling thread busy "
+          << started_busy - prepared_busy << " s, all threads " << started_all - prepared_all
+          << " s)\n";
     }
     const int32_t answer = driver->second(engine, options);
     if (options.time_driver) {
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      err << options.driver << ' ' << took.count() << " s\n";
+      err << options.driver << ' ' << took.count() << " s (calling thread busy "
+          << CallingThreadBusy() - started_busy << " s, all threads "
+          << AllThreadsBusy() - started_all << " s)\n";
     }
     out << "answer " << answer << '\n'
         << "ResultList " << engine.GetCount(TV_RESULT_LIST, -1) << '\n'

@@ -13,9 +13,13 @@ namespace tenvik::drivers {
 
 namespace {
 // Files ahead per worker: enough that no worker waits for the calling
-// thread. Files whose content the run keeps hold memory, so fewer.
+// thread. That thread refills the window only between its own files, and
+// one large file it loads itself while waiting can take as long as a
+// hundred small ones: with fewer, workers ran dry and slept through a third
+// of a run over a tree of mostly small files. Files whose content the run
+// keeps hold memory, so fewer.
 constexpr size_t kFilesPerWorkerKept = 4;
-constexpr size_t kFilesPerWorker = 16;
+constexpr size_t kFilesPerWorker = 64;
 // Files one worker claims at a time, at most: small files then cost the
 // window's lock once for several.
 constexpr uint64_t kMostClaimed = 4;

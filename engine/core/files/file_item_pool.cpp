@@ -10,6 +10,21 @@ namespace tenvik::file_item_pool {
 namespace {
 
 constexpr size_t kSlotSize = (sizeof(FileItem) + 7) / 8 * 8;
+
+// Under AddressSanitizer every item comes from the general allocator, so a
+// use of an item after it was freed is caught there instead of landing in a
+// slot the pool handed on.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
 constexpr size_t kSlotsPerBlock = 512;  // about 60 KB: below the allocator's mmap threshold
 
 struct FreeSlot {
@@ -32,7 +47,7 @@ Pool& ThePool() {
 }  // namespace
 
 void* Take(size_t size) {
-  if (size > kSlotSize) return ::operator new(size);
+  if (!kPooled || size > kSlotSize) return ::operator new(size);
   Pool& pool = ThePool();
   std::lock_guard lock(pool.mutex);
   if (FreeSlot* slot = pool.free) {
@@ -51,7 +66,7 @@ void* Take(size_t size) {
 
 void Give(void* slot, size_t size) {
   if (slot == nullptr) return;
-  if (size > kSlotSize) {
+  if (!kPooled || size > kSlotSize) {
     ::operator delete(slot);
     return;
   }
