@@ -4,14 +4,18 @@
 // engine bound, main window loaded and shown) or for a bare QApplication
 // with an empty QMainWindow:
 //
-//   tenvik-startup-bench program|bare
+//   tenvik-startup-bench program|bare [WIDTHxHEIGHT]
 //
-// Prints the milliseconds on the standard output; bench/startup.sh times
-// whole processes as well, so loading the libraries counts too. Run it with
-// XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR in a folder of its own.
+// Prints the milliseconds on the standard output, and for the program the
+// main window's size; the bare window takes a size when one is given (the
+// program's, to tell what the larger window alone costs to paint).
+// bench/startup.sh times whole processes as well, so loading the libraries
+// counts too. Run it with XDG_CONFIG_HOME, XDG_DATA_HOME and
+// XDG_RUNTIME_DIR in a folder of its own.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 #include <cstring>
 #include <iostream>
@@ -28,7 +32,14 @@ int main(int argc, char** argv) {
   auto idle = [&] {
     // What the first show posted (layouts, paints) runs before the time is taken.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    std::cout << (bare ? "bare" : "program") << ' ' << timer.nsecsElapsed() / 1e6 << " ms\n";
+    std::cout << (bare ? "bare" : "program") << ' ' << timer.nsecsElapsed() / 1e6 << " ms";
+    for (const QWidget* shown : QApplication::topLevelWidgets()) {
+      if (!bare && shown->isVisible() && qobject_cast<const QMainWindow*>(shown) != nullptr) {
+        std::cout << ' ' << shown->width() << 'x' << shown->height();
+        break;
+      }
+    }
+    std::cout << '\n';
     QCoreApplication::quit();
   };
   if (!bare) {
@@ -38,6 +49,10 @@ int main(int argc, char** argv) {
   }
   QApplication qt(argc, argv);
   QMainWindow window;
+  if (argc > 2) {
+    const QStringList size = QString::fromLatin1(argv[2]).split(QLatin1Char('x'));
+    if (size.size() == 2) window.resize(size[0].toInt(), size[1].toInt());
+  }
   window.show();
   QTimer::singleShot(0, &qt, idle);
   return qt.exec();

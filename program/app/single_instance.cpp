@@ -68,11 +68,11 @@ SingleInstance::Claim SingleInstance::ClaimOrHandOver() {
   return Trapped({"modGeneral", "ActivatePrevInstance"}, Claim::Unguarded, [&] {
     // The full path of the socket, also for a bare name (Qt puts it in the
     // temporary folder), so the lock file lies beside it.
-    const QString lock_path =
-        (QDir::isAbsolutePath(name_) ? name_ : QDir(QDir::tempPath()).filePath(name_)) +
-        QStringLiteral(".lock");
-    const StartLock lock(lock_path);
-    if (HandOver(name_)) return Claim::HandedOver;
+    const QString socket_path =
+        QDir::isAbsolutePath(name_) ? name_ : QDir(QDir::tempPath()).filePath(name_);
+    const StartLock lock(socket_path + QStringLiteral(".lock"));
+    // No socket, no instance: the usual first start spares the attempt.
+    if (QFileInfo::exists(socket_path) && HandOver(name_)) return Claim::HandedOver;
     // Nobody answers: what is there is a stale socket, or nothing.
     QLocalServer::removeServer(name_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
