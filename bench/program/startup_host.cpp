@@ -33,12 +33,16 @@ int main(int argc, char** argv) {
     // What the first show posted (layouts, paints) runs before the time is taken.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     std::cout << (bare ? "bare" : "program") << ' ' << timer.nsecsElapsed() / 1e6 << " ms";
+    // The program's main window: its largest window shown.
+    const QWidget* main_window = nullptr;
     for (const QWidget* shown : QApplication::topLevelWidgets()) {
-      if (!bare && shown->isVisible() && qobject_cast<const QMainWindow*>(shown) != nullptr) {
-        std::cout << ' ' << shown->width() << 'x' << shown->height();
-        break;
+      if (bare || !shown->isVisible()) continue;
+      if (main_window == nullptr ||
+          shown->width() * shown->height() > main_window->width() * main_window->height()) {
+        main_window = shown;
       }
     }
+    if (main_window != nullptr) std::cout << ' ' << main_window->width() << 'x' << main_window->height();
     std::cout << '\n';
     QCoreApplication::quit();
   };
