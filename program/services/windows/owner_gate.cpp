@@ -1,6 +1,7 @@
 #include "services/windows/owner_gate.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStatusBar>
 #include <vector>
@@ -54,6 +55,8 @@ class Gate : public QObject {
   // command, and a run's outcome draws it again anyway. The status bar
   // keeps drawing, as it carries the command's progress and error texts.
   void Shut() {
+    // What was changed just before is drawn first: that is the picture kept.
+    QCoreApplication::sendPostedEvents(window_, QEvent::UpdateRequest);
     for (QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (child->isWindow() || !child->isEnabled()) continue;
       if (child->updatesEnabled() && qobject_cast<QStatusBar*>(child) == nullptr) {

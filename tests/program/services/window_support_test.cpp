@@ -108,15 +108,18 @@ class WindowSupportTest : public QObject {
   }
 
   // A shut window is not redrawn greyed: its controls keep the picture
-  // they had while they take no input and a screen reader reads them as
-  // unavailable. A resize draws it anew, shut; opening it draws it enabled.
+  // they had, changes made just before it was shut included, while they
+  // take no input and a screen reader reads them as unavailable. A resize
+  // draws it anew, shut; opening it draws it enabled.
   void aShutWindowKeepsItsPictureUntilItIsDrawnAnew() {
     MainShell shell;
     shell.window.resize(300, 200);
     shell.button->move(10, 40);  // clear of the line edit over the window's corner
     shell.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
-    const QImage enabled = OnScreen(shell.button);
+    OnScreen(shell.button);
+    shell.button->setText("Run");  // drawn at the next turn of events
+    const QImage enabled = shell.button->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QSignalSpy clicks(shell.button, &QPushButton::clicked);
 
     OwnerGate::SetEnabled(&shell.window, false);
