@@ -16,19 +16,19 @@ void ProgramEngineHost::ShowStatus(const QString& text) {
 
 void ProgramEngineHost::ShowStatusWhenDue() {
   if (held_status_.isNull()) return;
-  if (status_shown_.isValid() && !status_shown_.hasExpired(kStatusIntervalMs)) return;
+  if (CoarseMsecs() - status_shown_ms_ < kStatusIntervalMs) return;
   ShowStatusNow();
 }
 
 void ProgramEngineHost::ShowStatusNow() {
   if (progress_ == nullptr || held_status_.isNull()) return;
-  status_shown_.start();
+  status_shown_ms_ = CoarseMsecs();
   progress_->SetBarText(std::exchange(held_status_, QString()));
 }
 
 void ProgramEngineHost::ShowHeldStatus() {
   ShowStatusNow();
-  status_shown_.invalidate();  // the next call's first text comes at once
+  status_shown_ms_ = kLongAgoMs;  // the next call's first text comes at once
 }
 
 void ProgramEngineHost::ShowProgress(const ProgressRecord& record) {

@@ -11,11 +11,11 @@
 // first of an engine call at once). The text held back comes at the next
 // callback after that, before a question or a review, so that they name
 // the file in hand, and when the call returns.
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
 #include "services/engine/engine_host.h"
+#include "services/general/coarse_clock.h"
 
 namespace tenvik::program {
 
@@ -57,7 +57,7 @@ class ProgramEngineHost : public EngineHost {
   QPointer<QWidget> owner_;
   int interrupts_taken_ = 0;
   QString held_status_;  // null: none held back
-  QElapsedTimer status_shown_;
+  int64_t status_shown_ms_ = kLongAgoMs;  // on the coarse clock
 };
 
 }  // namespace tenvik::program

@@ -149,9 +149,10 @@ QRegion VirtualListWidget::visualRegionForSelection(const QItemSelection& select
 }
 
 void VirtualListWidget::KeepPicture() {
-  // A list out of sight (on the other tab) is not drawn for a picture no
-  // one sees: should it show during the run, it shows its background.
-  picture_ = isVisible() ? viewport()->grab() : QPixmap();
+  // A list out of sight (on the other tab), or in a shut window that keeps
+  // its picture on screen, is not drawn for a picture no one sees: should
+  // it be drawn during the run, it shows its background.
+  picture_ = isVisible() && updatesEnabled() ? viewport()->grab() : QPixmap();
   keeping_ = true;
 }
 

@@ -1,7 +1,9 @@
 #include "services/windows/owner_gate.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPointer>
+#include <QStatusBar>
 #include <vector>
 
 namespace tenvik::program {
@@ -31,17 +33,36 @@ class Gate : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Close && reasons_ != 0) {
-      event->ignore();
-      return true;
+    if (watched != window_ || reasons_ == 0) return false;
+    switch (event->type()) {
+      case QEvent::Close:
+        event->ignore();
+        return true;
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::WindowStateChange:
+        // The kept picture no longer fits the window: it is drawn anew, shut.
+        Thaw();
+        return false;
+      default:
+        return false;
     }
-    return false;
   }
 
  private:
+  // The shut content keeps the picture it had: redrawing every control
+  // greyed costs a large window several milliseconds at the start of each
+  // command, and a run's outcome draws it again anyway. The status bar
+  // keeps drawing, as it carries the command's progress and error texts.
   void Shut() {
+    // What was changed just before is drawn first: that is the picture kept.
+    QCoreApplication::sendPostedEvents(window_, QEvent::UpdateRequest);
     for (QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (child->isWindow() || !child->isEnabled()) continue;
+      if (child->updatesEnabled() && qobject_cast<QStatusBar*>(child) == nullptr) {
+        child->setUpdatesEnabled(false);
+        frozen_.emplace_back(child);
+      }
       child->setEnabled(false);
       disabled_.emplace_back(child);
     }
@@ -51,11 +72,19 @@ class Gate : public QObject {
       if (child) child->setEnabled(true);
     }
     disabled_.clear();
+    Thaw();
+  }
+  void Thaw() {
+    for (const QPointer<QWidget>& child : frozen_) {
+      if (child) child->setUpdatesEnabled(true);
+    }
+    frozen_.clear();
   }
 
   QWidget* window_;
   unsigned reasons_ = 0;
   std::vector<QPointer<QWidget>> disabled_;
+  std::vector<QPointer<QWidget>> frozen_;
 };
 
 Gate* GateOf(QWidget* window, bool create) {

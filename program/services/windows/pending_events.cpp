@@ -1,20 +1,18 @@
 #include "services/windows/pending_events.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <optional>
 
+#include "services/general/coarse_clock.h"
 #include "services/windows/input_held_back.h"
 
 namespace tenvik::program {
 
 void LetPendingEventsRun(PendingEvents when) {
-  static QElapsedTimer clock;
-  static qint64 last_input = -kInputIntervalMs;
-  static qint64 last_posted = -kPostedIntervalMs;
-  if (!clock.isValid()) clock.start();
-  const qint64 now = clock.elapsed();
+  static int64_t last_input = kLongAgoMs;
+  static int64_t last_posted = kLongAgoMs;
+  const int64_t now = CoarseMsecs();
   const bool read_input = now - last_input >= kInputIntervalMs;
   if (!read_input && when != PendingEvents::AtPoll && now - last_posted < kPostedIntervalMs) return;
   // Inside a frame the shut window takes no input, and Cancel (or the
@@ -25,7 +23,7 @@ void LetPendingEventsRun(PendingEvents when) {
   if (read_input) {
     QCoreApplication::processEvents(framed ? QEventLoop::AllEvents
                                            : QEventLoop::ExcludeUserInputEvents);
-    last_input = last_posted = clock.elapsed();
+    last_input = last_posted = CoarseMsecs();
   } else {
     QCoreApplication::sendPostedEvents();
     last_posted = now;

@@ -1,5 +1,6 @@
 // What every window builds on: the registry of loaded windows, the owner
 // gate and the lock of tool windows, twips, system colours.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,6 +8,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
@@ -17,8 +20,10 @@
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 #include "support/program_test_main.h"
+#include "support/queued_input.h"
 
 using namespace tenvik::program;
+using tenvik::testing::QueueClick;
 
 namespace {
 
@@ -36,6 +41,17 @@ struct MainShell {
     disabled_before->setEnabled(false);
   }
 };
+
+// What the screen shows of `widget` now: its part of its window's picture,
+// drawn once the pending repaints have run.
+QImage OnScreen(QWidget* widget) {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QWidget* window = widget->window();
+  const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  return window->screen()->grabWindow(window->winId()).toImage().copy(area).convertToFormat(
+      QImage::Format_RGB32);
+}
 
 bool CloseAccepted(QWidget* window) {
   QCloseEvent event;
@@ -89,6 +105,38 @@ class WindowSupportTest : public QObject {
     QVERIFY(shell.window.menuBar()->isEnabled());
     QVERIFY(!shell.disabled_before->isEnabled());  // given back as it was
     QVERIFY(CloseAccepted(&shell.window));
+  }
+
+  // A shut window is not redrawn greyed: its controls keep the picture
+  // they had, changes made just before it was shut included, while they
+  // take no input and a screen reader reads them as unavailable. A resize
+  // draws it anew, shut; opening it draws it enabled.
+  void aShutWindowKeepsItsPictureUntilItIsDrawnAnew() {
+    MainShell shell;
+    shell.window.resize(300, 200);
+    shell.button->move(10, 40);  // clear of the line edit over the window's corner
+    shell.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+    OnScreen(shell.button);
+    shell.button->setText("Run");  // drawn at the next turn of events
+    const QImage enabled = shell.button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QSignalSpy clicks(shell.button, &QPushButton::clicked);
+
+    OwnerGate::SetEnabled(&shell.window, false);
+    QueueClick(shell.button);
+    QCOMPARE(OnScreen(shell.button), enabled);
+    QCOMPARE(clicks.count(), 0);
+    QVERIFY(QAccessible::queryAccessibleInterface(shell.button)->state().disabled);
+
+    shell.window.resize(320, 220);
+    const QImage shut = OnScreen(shell.button);
+    QVERIFY(shut != enabled);  // drawn as it is: disabled
+    QCOMPARE(shut, shell.button->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    OwnerGate::SetEnabled(&shell.window, true);
+    QCOMPARE(OnScreen(shell.button), enabled);
+    QVERIFY(!QAccessible::queryAccessibleInterface(shell.button)->state().disabled);
+    QCOMPARE(clicks.count(), 0);  // the click made while shut is not replayed
   }
 
   void toolWindowsAreLockedWhileALongCommandRuns() {
