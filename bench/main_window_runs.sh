@@ -69,10 +69,18 @@ for ((i = 0; i < runs; i++)); do
   for undo in off on; do
     engine_undo=() window_undo=()
     [[ $undo == on ]] && engine_undo=(--undo --undo-file "$undo_file") window_undo=(--undo)
-    fresh_copy
-    times[replace_${undo}_engine]+="$(time_run tenvik-bench "$target" ReplaceString --pair "$needle=$replacement" "${engine_undo[@]}") "
-    fresh_copy
-    times[replace_${undo}_window]+="$(time_run tenvik-main-window-bench "$target" ReplaceString --pair "$needle=$replacement" "${window_undo[@]}") "
+    # Which host goes first alternates from round to round: a replace
+    # follows the copy and the writes of the run before it on the same disk.
+    hosts=(engine window)
+    ((i % 2)) && hosts=(window engine)
+    for host in "${hosts[@]}"; do
+      fresh_copy
+      if [[ $host == engine ]]; then
+        times[replace_${undo}_engine]+="$(time_run tenvik-bench "$target" ReplaceString --pair "$needle=$replacement" "${engine_undo[@]}") "
+      else
+        times[replace_${undo}_window]+="$(time_run tenvik-main-window-bench "$target" ReplaceString --pair "$needle=$replacement" "${window_undo[@]}") "
+      fi
+    done
   done
 done
 
