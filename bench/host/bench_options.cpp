@@ -33,7 +33,8 @@ const char* Usage() {
          "          --error-file PATH --block-mode N --case-mode N\n"
          "output:   --status (status texts to stderr)  --per-file (flag and path of every\n"
          "          result-list entry)  --time (the listing's, the driver's and Terminate's\n"
-         "          own times to stderr)  --lib DIR (folder of libTenvik130.so)\n";
+         "          own times to stderr, with the processor time of the calling thread and\n"
+         "          of all threads beside the first two)  --lib DIR (folder of libTenvik130.so)\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
