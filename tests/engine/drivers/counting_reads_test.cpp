@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <functional>
 #include <sstream>
 
@@ -18,6 +16,7 @@
 #include "platform/file_ops.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "support/worker_threads_env.h"
 
 namespace tenvik::testing {
 namespace {
@@ -68,18 +67,8 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
   void SetUp() override {
     DriverTest::SetUp();
     saved_ = drivers::CountingReadSettings();
-    // The window is how the calling thread reads; workers searching ahead
-    // load their files whole.
-    const char* threads = std::getenv(kThreads);
-    saved_threads_ = threads != nullptr ? std::optional<std::string>(threads) : std::nullopt;
-    ::setenv(kThreads, "0", 1);
   }
   void TearDown() override {
-    if (saved_threads_) {
-      ::setenv(kThreads, saved_threads_->c_str(), 1);
-    } else {
-      ::unsetenv(kThreads);
-    }
     drivers::CountingReadSettings() = saved_;
     DriverTest::TearDown();
   }
@@ -151,9 +140,10 @@ class CountingReads : public DriverTest, public ::testing::WithParamInterface<Co
     EXPECT_EQ(windowed.trace, whole.trace);
   }
 
-  static constexpr const char* kThreads = "TENVIK_FIND_THREADS";
   drivers::CountingReads saved_;
-  std::optional<std::string> saved_threads_;
+  // The window is how the calling thread reads; workers searching ahead
+  // load their files whole.
+  WorkerThreads workers_{0};
   std::function<void()> on_poll_;  // runs at every poll the host sees
 };
 

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,20 +15,13 @@
 #include "files/file_item.h"
 #include "support/failing_file_ops.h"
 #include "support/temp_dir.h"
+#include "support/worker_threads_env.h"
 
 namespace tenvik {
 namespace {
 
 using testing::FailingFileOps;
-
-// Sets TENVIK_FIND_THREADS for one test.
-class ForcedThreads {
- public:
-  explicit ForcedThreads(int count) {
-    ::setenv("TENVIK_FIND_THREADS", std::to_string(count).c_str(), 1);
-  }
-  ~ForcedThreads() { ::unsetenv("TENVIK_FIND_THREADS"); }
-};
+using testing::WorkerThreads;
 
 // A listed file: its path and what the walk read of it.
 struct Listed {
@@ -83,7 +75,7 @@ class ThreadedWalk : public ::testing::TestWithParam<int> {
   std::string Root() const { return dir_.path().string(); }
 
   std::vector<Listed> List(int threads, const std::string& patterns = "*.*") {
-    ForcedThreads forced(threads);
+    WorkerThreads workers(threads);
     FailingFileOps ops;
     ops.RefusePathsContaining("/locked");
     platform::ScopedFileOps scoped(ops);
@@ -170,7 +162,7 @@ class LargeFolderWalk : public ::testing::Test {
   }
 
   static int32_t Search(FileFinder& finder, int threads) {
-    ForcedThreads forced(threads);
+    WorkerThreads workers(threads);
     finder.SetInterruptHook(&NotingPoll);
     finder.SetProgressHook(&NotingProgress);
     return finder.Search("1" + dir_->path().string() + "/*.txt", true);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "support/worker_threads_env.h"
+
 namespace tenvik::platform {
 namespace {
 
@@ -48,9 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The processors the thread may run on count, not all the machine has: on
 // one, no worker would have a processor of its own.
 TEST(WorkerThreadsTest, CountOnlyTheProcessorsTheThreadMayRunOn) {
-  const char* forced = std::getenv("TENVIK_FIND_THREADS");
-  const std::string kept = forced != nullptr ? forced : "";
-  unsetenv("TENVIK_FIND_THREADS");
+  const tenvik::testing::WorkerThreads machine_count(std::nullopt);
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
   int first = 0;
@@ -69,7 +69,6 @@ TEST(WorkerThreadsTest, CountOnlyTheProcessorsTheThreadMayRunOn) {
     EXPECT_EQ(WorkerThreads(), static_cast<size_t>(allowed - 1)) << allowed << " processors";
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
-  if (forced != nullptr) setenv("TENVIK_FIND_THREADS", kept.c_str(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Sets the worker threads (TENVIK_FIND_THREADS) for runs started while it
-// lives; the count set by hand also makes every file go ahead, small ones too.
+// lives, and gives back what was set before; the count set by hand also
+// makes every file go ahead, small ones too. No count: none set by hand,
+// the machine's own count.
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -9,9 +11,13 @@ namespace tenvik::testing {
 
 class WorkerThreads {
  public:
-  explicit WorkerThreads(int count) {
+  explicit WorkerThreads(std::optional<int> count) {
     if (const char* was = std::getenv(kName)) before_ = was;
-    setenv(kName, std::to_string(count).c_str(), 1);
+    if (count) {
+      setenv(kName, std::to_string(*count).c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
   }
   ~WorkerThreads() {
     if (before_) {
