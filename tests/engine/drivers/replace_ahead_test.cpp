@@ -160,10 +160,7 @@ class ReplaceAhead : public DriverTest {
     MakeTree();
     WorkerThreads workers(threads);
     host().Reset();
-    if (cancel_at > 0) {
-      host().interrupt_answers.assign(static_cast<size_t>(cancel_at - 1), 0);
-      host().interrupt_answers.push_back(1);
-    }
+    host().CancelAtPoll(cancel_at);
     ResetAllThrottleCounters();
     std::ofstream(error_file_, std::ios::trunc).close();
     std::remove(result_.c_str());

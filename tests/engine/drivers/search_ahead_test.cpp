@@ -106,10 +106,7 @@ class SearchAhead : public DriverTest {
     WorkerThreads workers(threads);
     host().Reset();
     host().inside_callback = std::move(inside);
-    if (cancel_at > 0) {
-      host().interrupt_answers.assign(static_cast<size_t>(cancel_at - 1), 0);
-      host().interrupt_answers.push_back(1);
-    }
+    host().CancelAtPoll(cancel_at);
     ResetAllThrottleCounters();
     std::ofstream(error_file_, std::ios::trunc).close();
     std::remove(report_.c_str());

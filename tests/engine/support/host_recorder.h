@@ -32,6 +32,14 @@ struct HostRecorder {
   static EngineCallbacks Callbacks();
   static HostRecorder& Current();
   void Reset() { *this = HostRecorder{}; }
+  // Polls answer 0 until the `nth` (1: the first), which answers "stop";
+  // 0: none does.
+  void CancelAtPoll(int nth) {
+    interrupt_answers.clear();
+    if (nth <= 0) return;
+    interrupt_answers.assign(static_cast<size_t>(nth - 1), 0);
+    interrupt_answers.push_back(1);
+  }
 };
 
 std::string ToUtf8(const std::u16string& text);
