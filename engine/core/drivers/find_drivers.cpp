@@ -136,7 +136,7 @@ int32_t FindBlock(const EngineParts& parts, const char* routine, const FindArgs&
   DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, list_form, false)) return -1;
   run.CountWhileReading({});
-  const auto ahead = StartSearchAhead(run, {list_form, args.list_file});
+  const auto ahead = StartSearchAhead(run, {.list_form = list_form, .list_file = args.list_file});
   return RunAndAnswer(run, [&](const FileToRun& entry) { return FindBlockFile(run, entry); });
 }
 
@@ -145,8 +145,11 @@ int32_t FindString(const EngineParts& parts, const char* routine, const FindArgs
   DriverRun run(parts, routine, args.flags);
   if (!StartFindRun(run, args, list_form, true)) return -1;
   run.CountWhileReading({true, args.expression, args.caret});
-  const auto ahead =
-      StartSearchAhead(run, {list_form, args.list_file, true, args.expression, args.caret});
+  const auto ahead = StartSearchAhead(run, {.list_form = list_form,
+                                            .list_file = args.list_file,
+                                            .from_pairs = true,
+                                            .expression = args.expression,
+                                            .caret = args.caret});
   return RunAndAnswer(run,
                       [&](const FileToRun& entry) { return FindStringFile(run, entry, args); });
 }

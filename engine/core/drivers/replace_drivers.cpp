@@ -270,7 +270,7 @@ int32_t RunBlockKind(const EngineParts& parts, const char* routine, const Replac
   const RunStart start = StartReplaceRun(run, args, list_form, kind);
   // A replace pattern is searched in the content of every file, which a
   // file searched ahead does not hand over.
-  const AheadRequest ahead{list_form, args.list_file, false, false, false, true};
+  const AheadRequest ahead{.list_form = list_form, .list_file = args.list_file, .rewrites = true};
   return RunReplace(run, start, args, args.replace_pattern ? nullptr : &ahead,
                     [&](RewriteQueue& queue, const FileToRun& entry) {
     return BlockFile(run, queue, entry, args, kind);
@@ -421,7 +421,12 @@ int32_t ReplaceString(const EngineParts& parts, const char* routine, const Repla
                       bool list_form) {
   DriverRun run(parts, routine, args.flags);
   const RunStart start = StartReplaceRun(run, args, list_form, RunForm::kString);
-  const AheadRequest ahead{list_form, args.list_file, true, args.expression, args.caret, true};
+  const AheadRequest ahead{.list_form = list_form,
+                           .list_file = args.list_file,
+                           .from_pairs = true,
+                           .expression = args.expression,
+                           .caret = args.caret,
+                           .rewrites = true};
   return RunReplace(run, start, args, &ahead, [&](RewriteQueue& queue, const FileToRun& entry) {
     return StringFile(run, queue, entry, args);
   });

@@ -62,8 +62,6 @@ RewriteQueue::~RewriteQueue() {
   run_.BeforeLoadingHere(nullptr);
   batches_.Submit();
   in_flight_.clear();
-  rewrites_waiting_ = 0;
-  identities_in_flight_.clear();
 }
 
 void RewriteQueue::Gate(void* queue) { static_cast<RewriteQueue*>(queue)->Drain(); }

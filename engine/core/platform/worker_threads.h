@@ -6,9 +6,9 @@
 namespace tenvik::platform {
 
 // The hardware threads the calling thread may run on but one, at most 8; 0
-// where it may run on one only. The
-// environment variable TENVIK_FIND_THREADS, when set to a number, overrides
-// it (0: no worker thread), so tests run every table both ways.
+// where it may run on one only. The environment variable
+// TENVIK_FIND_THREADS, when set to a number, overrides it (0: no worker
+// thread), so tests run every table both ways.
 size_t WorkerThreads();
 // True when TENVIK_FIND_THREADS set the count: tests then want every file
 // on the workers, however small.
