@@ -57,7 +57,8 @@ class PathTitle : public QObject {
 
  private:
   void Update() {
-    const QString title = kBlank + ElidedPath(path_, frame_->fontMetrics(), TitleRoom(frame_)) + kBlank;
+    const QString title =
+        kBlank + ElidedPath(path_, frame_->fontMetrics(), TitleRoom(frame_)) + kBlank;
     if (frame_->title() != title) frame_->setTitle(title);
   }
 
@@ -68,8 +69,8 @@ class PathTitle : public QObject {
     option.initFrom(frame_);
     option.text = frame_->title();
     option.subControls = QStyle::SC_GroupBoxLabel;
-    const QRect title =
-        frame_->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame_);
+    const QRect title = frame_->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                        QStyle::SC_GroupBoxLabel, frame_);
     if (path_.isEmpty() || !title.contains(help->pos())) return false;
     QToolTip::showText(help->globalPos(), path_, frame_, title);
     return true;
@@ -81,7 +82,8 @@ class PathTitle : public QObject {
 
 PathTitle* PathTitleOf(const QGroupBox* frame) {
   if (frame == nullptr) return nullptr;
-  return dynamic_cast<PathTitle*>(frame->findChild<QObject*>(kPathTitleName, Qt::FindDirectChildrenOnly));
+  return dynamic_cast<PathTitle*>(
+      frame->findChild<QObject*>(kPathTitleName, Qt::FindDirectChildrenOnly));
 }
 
 }  // namespace
@@ -94,8 +96,7 @@ QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width) 
   const QString name = path.mid(name_start);
   const int folder_room = width - metrics.horizontalAdvance(name);
   if (name_start > 0 && folder_room > 0) {
-    const QString folder =
-        metrics.elidedText(path.left(name_start), Qt::ElideMiddle, folder_room);
+    const QString folder = metrics.elidedText(path.left(name_start), Qt::ElideMiddle, folder_room);
     // Kerning may join the two a pixel wider than their parts.
     if (!folder.isEmpty() && Fits(folder + name, metrics, width)) return folder + name;
   }

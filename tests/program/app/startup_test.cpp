@@ -186,7 +186,8 @@ class StartupTest : public QObject {
   void oneInstanceAlsoWhereTheUsersFoldersHaveLongPaths() {
     QFETCH(bool, runtimeFolder);
     QTemporaryDir root;
-    const QString deep = root.path() + "/" + QString(60, QLatin1Char('r')) + "/" + QString(60, QLatin1Char('s'));
+    const QString deep =
+        root.path() + "/" + QString(60, QLatin1Char('r')) + "/" + QString(60, QLatin1Char('s'));
     QVERIFY(QDir().mkpath(deep));
     const QByteArray runtime_before = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray temporary_before = qgetenv("TMPDIR");

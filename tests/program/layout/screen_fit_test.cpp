@@ -275,8 +275,8 @@ class ScreenFitTest : public QObject {
       QVERIFY(Shown(opened));
       const QRect area = on->availableGeometry();
       const QMargins frame = FrameOf(opened);
-      qInfo("%s: frame %s, client %s", kWindows[window].name, qPrintable(Describe(OuterFrameOf(opened))),
-            qPrintable(Describe(opened->geometry())));
+      qInfo("%s: frame %s, client %s", kWindows[window].name,
+            qPrintable(Describe(OuterFrameOf(opened))), qPrintable(Describe(opened->geometry())));
       CaptureScreen(on, qPrintable(Picture(screen, kWindows[window].name)));
       QVERIFY2(area.contains(OuterFrameOf(opened)),
                qPrintable(Describe(OuterFrameOf(opened)) + " outside " + Describe(area)));
@@ -362,7 +362,8 @@ class ScreenFitTest : public QObject {
 
     const QRect area = on->availableGeometry();
     for (QWidget* window : windows) {
-      qInfo("%s: frame %s", qPrintable(window->objectName()), qPrintable(Describe(OuterFrameOf(window))));
+      qInfo("%s: frame %s", qPrintable(window->objectName()),
+            qPrintable(Describe(OuterFrameOf(window))));
       QVERIFY2(area.contains(OuterFrameOf(window)),
                qPrintable(window->objectName() + " " + Describe(OuterFrameOf(window))));
     }

@@ -333,7 +333,8 @@ class MatchViewerTest : public QObject {
       window_title = window->windowTitle();
       tip = ToolTipAt(c.fraView, QPoint(24, c.fraView->fontMetrics().height() / 2));
       CaptureWindow(window, "match viewer, a long path");
-      window->resize(window->width() + c.fraView->fontMetrics().horizontalAdvance(path), window->height());
+      window->resize(window->width() + c.fraView->fontMetrics().horizontalAdvance(path),
+                     window->height());
       QCoreApplication::processEvents();
       wider_title = c.fraView->title();
     });

@@ -30,8 +30,7 @@ class ElidedPathTest : public QObject {
     QTest::addColumn<QString>("shown");
     QTest::newRow("fits: whole") << "/home/user/a.txt" << 40 << "/home/user/a.txt";
     QTest::newRow("a long folder gives way, the name stays")
-        << "/home/user/projects/reports/2024/quarterly/summary.txt" << 30
-        << "/home/*/summary.txt";
+        << "/home/user/projects/reports/2024/quarterly/summary.txt" << 30 << "/home/*/summary.txt";
     QTest::newRow("a name too wide itself: the middle of the whole")
         << "/tmp/a_file_name_far_longer_than_the_room_it_has.txt" << 20 << "/tmp/*has.txt";
     QTest::newRow("no folder: the middle of the name")
@@ -68,7 +67,8 @@ class ElidedPathTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&label));
     QCOMPARE(label.text(), path);
     QVERIFY(label.ShownText().endsWith(QLatin1String("/summary.txt")));
-    QVERIFY(label.fontMetrics().horizontalAdvance(label.ShownText()) <= label.contentsRect().width());
+    QVERIFY(label.fontMetrics().horizontalAdvance(label.ShownText()) <=
+            label.contentsRect().width());
     QCOMPARE(ToolTipAt(&label, QPoint(5, 5)), path);
 
     // Wide enough, it shows all of it.
