@@ -3,7 +3,8 @@
 # Does nothing when all of them are present; otherwise runs apt-get update once
 # and installs only what is missing, without asking anything.
 # With --dev it also installs what developers use to look at the windows:
-# Xvfb (xvfb-run) and ImageMagick (import).
+# Xvfb (xvfb-run), ImageMagick (import), and a window manager with xprop
+# (Openbox, x11-utils) to see the windows framed and placed as on a desktop.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(xvfb xauth imagemagick)
+  packages+=(openbox x11-utils)
 fi
 
 missing=()

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QStringList>
 
 #include "services/errors/report_error.h"
 
@@ -57,11 +59,19 @@ SingleInstance::SingleInstance(const QString& name) : name_(name) {
 SingleInstance::~SingleInstance() { server_.close(); }
 
 QString SingleInstance::DefaultName() {
+  // A local socket's address holds a path of at most 107 bytes: the socket
+  // goes in the first of the folders whose path leaves room for its name.
+  const QString user_name = QStringLiteral("Tenvik130-%1.instance").arg(::getuid());
+  QStringList places;
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
-    return QDir(runtime).filePath(QStringLiteral("Tenvik130.instance"));
+    places << QDir(runtime).filePath(QStringLiteral("Tenvik130.instance"));
   }
-  return QStringLiteral("Tenvik130-%1.instance").arg(::getuid());
+  places << QDir(QDir::tempPath()).filePath(user_name) << QStringLiteral("/tmp/") + user_name;
+  for (const QString& place : places) {
+    if (QFile::encodeName(place).size() < qsizetype(sizeof(sockaddr_un::sun_path))) return place;
+  }
+  return places.back();
 }
 
 SingleInstance::Claim SingleInstance::ClaimOrHandOver() {

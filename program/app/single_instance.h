@@ -1,7 +1,8 @@
 #pragma once
 // One instance per user. The first start listens on a local socket with a
-// per-user name (in $XDG_RUNTIME_DIR, else a name carrying the user's id),
-// open to this user only; a later start connects, asks the first to bring
+// per-user name (in $XDG_RUNTIME_DIR, else in the temporary folder with the
+// user's id in its name; in /tmp where those paths are too long for a
+// socket's address), open to this user only; a later start connects, asks the first to bring
 // its main window to the front, and ends. A socket left behind by a killed
 // instance answers no connection: the new start removes it and listens
 // itself. A lock on a file beside the socket keeps two starts at the same
@@ -32,7 +33,7 @@ class SingleInstance : public QObject {
   void SetWindow(QWidget* window) { window_ = window; }
   const QString& name() const { return name_; }
 
-  // The socket's per-user name.
+  // The socket's per-user path.
   static QString DefaultName();
   // What a later start sends.
   static constexpr const char* kActivate = "activate\n";

@@ -135,6 +135,10 @@ PropertiesWindow::PropertiesWindow() : ToolWindow(QStringLiteral("frmProperties"
   icon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SetGeometryTwips(icon_, 120, 240, 495, 495);
 
+  // The details in Arial at 7.5 points, as designed (the captions are in
+  // the window's font): a long path shows more of itself in its box.
+  QFont box_font(QStringLiteral("Arial"));
+  box_font.setPointSizeF(7.5);
   QPalette box_palette = palette();
   box_palette.setColor(QPalette::Base, palette().color(QPalette::Button));
   QPalette expand_palette = palette();
@@ -146,6 +150,7 @@ PropertiesWindow::PropertiesWindow() : ToolWindow(QStringLiteral("frmProperties"
     box->setObjectName(QString::fromLatin1(spec.box));
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
+    box->setFont(box_font);
     box->setPalette(box_palette);
     box->setProperty("Tag", QStringLiteral("0,0,1,0"));
     if (i == kName) {

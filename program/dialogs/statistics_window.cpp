@@ -7,6 +7,7 @@
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
 #include "services/windows/dialog_font.h"
+#include "services/windows/elided_path.h"
 #include "services/windows/key_preview.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
@@ -17,9 +18,10 @@ namespace {
 
 constexpr const char* kModule = "frmStatistics";
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const char* tag,
-                 const QColor& colour = QColor()) {
-  auto* label = new QLabel(text, parent);
+template <class Label = QLabel>
+Label* NewLabel(QWidget* parent, const char* name, const QString& text, const char* tag,
+                const QColor& colour = QColor()) {
+  auto* label = new Label(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   if (tag != nullptr) label->setProperty("Tag", QString::fromLatin1(tag));
@@ -44,7 +46,9 @@ StatisticsWindow::StatisticsWindow() : ToolWindow(QStringLiteral("frmStatistics"
   back_->setProperty("Tag", QStringLiteral("0,0,1,1"));
   SetGeometryTwips(back_, 45, 15, 3720, 1545);
 
-  file_ = NewLabel(back_, "LabFile", QStringLiteral("Filename"), "0,0,1,0", QColor(0x80, 0, 0));
+  // A long name is shortened in its middle, the file name kept.
+  file_ = NewLabel<PathLabel>(back_, "LabFile", QStringLiteral("Filename"), "0,0,1,0",
+                              QColor(0x80, 0, 0));
   SetGeometryTwips(file_, 120, 180, 3480, 255);
 
   const QColor blue(0, 0, 0xC0);

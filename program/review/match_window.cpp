@@ -19,6 +19,7 @@
 #include "services/layout/window_resizer.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "services/windows/elided_path.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/window_registry.h"
 
@@ -102,7 +103,8 @@ bool MatchWindow::Initialize(const QString& p_filename, int /*p_mode*/, QWidget*
     VL_Match->Refresh();
     VL_Match->SetAll();
     setWindowTitle(p_filename);
-    c_.fraView->setTitle(QLatin1Char(' ') + p_filename + QLatin1Char(' '));
+    // Shortened in its middle to the frame's width, the file name kept.
+    ShowPathInTitle(c_.fraView, p_filename);
     UpdateLineCount();
     m_obj->Paint(0, 0, ShowLines(), FixedFont());
     VL_Match->SetActiveItem(0);

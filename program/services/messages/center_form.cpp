@@ -23,7 +23,7 @@ QList<QRect> OtherToolWindows(const QWidget* form) {
   if (form->windowType() != Qt::Tool) return frames;
   for (const QWidget* other : QApplication::topLevelWidgets()) {
     if (other != form && other->isVisible() && other->windowType() == Qt::Tool) {
-      frames << other->frameGeometry();
+      frames << OuterFrame(other);
     }
   }
   return frames;
@@ -69,7 +69,7 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
     int left = area.left() + Half(area.width() - w);
     QRect own;
     if (owner != nullptr) {
-      own = owner->window()->frameGeometry();
+      own = OuterFrame(owner->window());
       if (!owner->window()->isMinimized()) {
         top = own.top() + Half(own.height() - h);
         left = own.left() + Half(own.width() - w);
@@ -112,7 +112,7 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
     // Whatever the owner's place, the window opens inside the screen's
     // available area and, a tool window, beside the other tool windows.
     const QPoint inside = KeptInside({left, top}, size, area);
-    form->move(Uncovering(inside, size, OtherToolWindows(form), area));
+    MoveFrameTo(form, Uncovering(inside, size, OtherToolWindows(form), area));
     QCoreApplication::processEvents();
   });
 }

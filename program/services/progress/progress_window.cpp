@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 #include "services/errors/report_error.h"
 #include "services/progress/interrupt_flag.h"
 #include "services/progress/progress_bar.h"
+#include "services/windows/elided_path.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -28,20 +28,6 @@ constexpr int kCancelLeft = 3810, kCancelTop = 1440, kCancelWidth = 1200, kCance
 
 QFont ControlFont() { return QFont(QStringLiteral("Arial"), 9); }
 
-// A one-line label that shortens its text in the middle rather than cut a
-// long path off; text() keeps the whole text, shown as the tool tip.
-class ElidedLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
-    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
-  }
-};
-
 }  // namespace
 
 ProgressWindow::ProgressWindow() {
@@ -57,7 +43,8 @@ ProgressWindow::ProgressWindow() {
   frame->setFrameShadow(QFrame::Sunken);
   frame->setGeometry(px(kFrameLeft), px(kFrameTop), px(kFrameWidth), px(kFrameHeight));
 
-  action_ = new ElidedLabel(frame);
+  // A long action (a path) is shortened in its middle, the file name kept.
+  action_ = new PathLabel(frame);
   action_->setObjectName(QStringLiteral("LabAction"));
   action_->setFont(ControlFont());
   action_->setGeometry(px(kInnerLeft), px(kActionTop), px(kInnerWidth), px(kActionHeight));

@@ -8,13 +8,23 @@
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "services/windows/elided_path.h"
 #include "services/windows/pointer_position.h"
 #include "services/windows/system_colours.h"
 
 namespace tenvik::program {
 
 namespace {
+
 constexpr int kTextPadding = 4;  // between a cell's edge or image and its text
+
+// A cell's text cut to `width`; in the middle, a path keeps its file name.
+QString Shortened(const QFontMetrics& metrics, const QString& text, int width,
+                  Qt::TextElideMode mode) {
+  if (mode == Qt::ElideMiddle) return ElidedPath(text, metrics, width);
+  return metrics.elidedText(text, mode, width);
+}
+
 }  // namespace
 
 QRect VirtualListView::CellRect(int, int column, const QRect& row_rect) const {
@@ -110,7 +120,7 @@ void VirtualListView::PaintCell(QPainter& painter, int row, int column, const QR
   // One line at the baseline: cheaper than a laid-out rectangle, and the
   // elided text always fits the cell.
   const QFontMetrics metrics = painter.fontMetrics();
-  const QString shown = metrics.elidedText(text, CellElide, text_rect.width());
+  const QString shown = Shortened(metrics, text, text_rect.width(), CellElide);
   const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
   painter.drawText(QPoint(text_rect.left(), baseline), shown);
 }
@@ -126,7 +136,8 @@ QString VirtualListView::ShownText(int row, int column) {
   const bool with_image = HasImagePlace(column) && !images_.image(AskImage(row, column)).isNull();
   const QRect text_rect = TextRect(cell, with_image);
   if (text_rect.width() <= 0) return {};
-  return list_->viewport()->fontMetrics().elidedText(AskText(row, column), CellElide, text_rect.width());
+  return Shortened(list_->viewport()->fontMetrics(), AskText(row, column), text_rect.width(),
+                   CellElide);
 }
 
 void VirtualListView::PaintIcon(int iItem, int iSubItem, const QPixmap& icon, QPainter* Hdc) {

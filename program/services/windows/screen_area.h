@@ -1,12 +1,12 @@
 #pragma once
 // Windows open where a person can reach them: inside the available area of
 // their screen (the desktop's panels left out), frame and title bar
-// included. Before a window is first shown its frame is not known yet; the
-// frame of a shown window of the program stands for it.
-#include <QMargins>
+// included (window_frame.h: the frame reported, or its stand-in).
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include "services/windows/window_frame.h"
 
 class QWidget;
 
@@ -15,10 +15,6 @@ namespace tenvik::program {
 // The available area of the screen `window` is on (the primary screen's
 // when it is on none).
 QRect AvailableArea(const QWidget* window);
-// The frame around the window's client area, or its stand-in.
-QMargins FrameMargins(const QWidget* window);
-// The outer size of `window` at a client size of `size`.
-QSize FrameSizeAt(const QWidget* window, QSize size);
 
 // The frame of `frame` size at `top_left`, moved the least so that it lies
 // inside `area`; one larger than the area keeps its top-left corner (title

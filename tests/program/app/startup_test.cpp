@@ -173,6 +173,43 @@ class StartupTest : public QObject {
     QVERIFY(window.isVisible());
   }
 
+  // A runtime folder (or, without one, a temporary folder) whose path
+  // leaves no room for the socket's name in a local socket address (108
+  // bytes): the instance listens where there is room, and a later start
+  // finds it there.
+  void oneInstanceAlsoWhereTheUsersFoldersHaveLongPaths_data() {
+    QTest::addColumn<bool>("runtimeFolder");
+    QTest::newRow("a long runtime folder") << true;
+    QTest::newRow("no runtime folder, a long temporary folder") << false;
+  }
+
+  void oneInstanceAlsoWhereTheUsersFoldersHaveLongPaths() {
+    QFETCH(bool, runtimeFolder);
+    QTemporaryDir root;
+    const QString deep =
+        root.path() + "/" + QString(60, QLatin1Char('r')) + "/" + QString(60, QLatin1Char('s'));
+    QVERIFY(QDir().mkpath(deep));
+    const QByteArray runtime_before = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temporary_before = qgetenv("TMPDIR");
+    if (runtimeFolder) {
+      qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    } else {
+      qunsetenv("XDG_RUNTIME_DIR");
+      qputenv("TMPDIR", QFile::encodeName(deep));
+    }
+    const QString name = SingleInstance::DefaultName();
+    SingleInstance first;
+    const SingleInstance::Claim claim = first.ClaimOrHandOver();
+    SingleInstance second;
+    const SingleInstance::Claim later = second.ClaimOrHandOver();
+    qputenv("XDG_RUNTIME_DIR", runtime_before);
+    qputenv("TMPDIR", temporary_before);
+    if (temporary_before.isNull()) qunsetenv("TMPDIR");
+    QVERIFY2(QFile::encodeName(name).size() < int(sizeof(sockaddr_un::sun_path)), qPrintable(name));
+    QCOMPARE(claim, SingleInstance::Claim::First);
+    QCOMPARE(later, SingleInstance::Claim::HandedOver);
+  }
+
   void aSocketLeftByAKilledInstanceIsTakenOver() {
     const QString name = SingleInstance::DefaultName();
     QVERIFY(LeaveStaleSocket(name));

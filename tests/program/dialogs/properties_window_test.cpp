@@ -332,6 +332,23 @@ class PropertiesWindowTest : public QObject {
     CaptureWindow(window, "properties_expanded");
   }
 
+  // The details are in Arial at 7.5 points (Liberation Sans where Arial is
+  // not installed), the captions in the window's own font.
+  void theDetailsAreInArialAtSevenAndAHalfPoints() {
+    FixtureFolder folder;
+    PropertiesWindow window;
+    QVERIFY(window.Initialize(folder.Write("a.txt", "alpha")));
+    const QList<QLineEdit*> boxes = window.findChildren<QLineEdit*>();
+    QCOMPARE(boxes.size(), 8);
+    for (const QLineEdit* box : boxes) {
+      const QFontInfo shown(box->font());
+      QVERIFY2(shown.family() == "Arial" || shown.family() == "Liberation Sans",
+               qPrintable(box->objectName() + ": " + shown.family()));
+      QCOMPARE(box->font().pointSizeF(), 7.5);
+    }
+    QCOMPARE(window.findChild<QLabel*>("LabFileType")->font(), window.font());
+  }
+
   void oneWindowBesideTheMainWindowFollowsTheList() {
     FixtureFolder folder;
     const QByteArray first = folder.Write("first.txt", "1");

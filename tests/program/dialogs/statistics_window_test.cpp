@@ -1,23 +1,29 @@
 // frmStatistics: the engine's counts of a fixture file shown in the
 // window, which is created once beside the main window and refilled in
-// place; the counts written as plain digits; Enter and Esc close it; the
-// owner gate locks it while a run is inside the engine.
+// place; the counts written as plain digits; a long name shortened in its
+// middle; Enter and Esc close it; the owner gate locks it while a run is
+// inside the engine.
 #include <QLabel>
 #include <QTest>
 
 #include "dialogs/statistics_window.h"
+#include "services/windows/elided_path.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
+#include "support/layout_check.h"
 #include "support/program_test_main.h"
 #include "support/test_program.h"
+#include "support/tool_tip.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
 using tenvik::testing::CaptureWindow;
 using tenvik::testing::FixtureFolder;
+using tenvik::testing::LayoutProblems;
 using tenvik::testing::TestProgram;
+using tenvik::testing::ToolTipAt;
 
 namespace {
 
@@ -165,6 +171,24 @@ class StatisticsWindowTest : public QObject {
     const QSize initial = window.minimumSize();
     window.resize(initial.width() - 50, initial.height() - 20);
     QCOMPARE(window.size(), initial);
+  }
+
+  // A name longer than the label (a deep folder) is shortened in its middle
+  // with the file name kept, and shows whole under the pointer.
+  void aLongNameKeepsItsFileNameInView() {
+    const QString path = QStringLiteral(
+        "/home/user/projects/reports/2024/quarterly/regional/north/summary of the year.txt");
+    StatisticsWindow window;
+    QVERIFY(window.Initialize(path, 1, 1, 1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(LayoutProblems(&window).isEmpty(), qPrintable(LayoutProblems(&window).join("; ")));
+    auto* name = window.findChild<PathLabel*>("LabFile");
+    QVERIFY(name != nullptr);
+    QCOMPARE(name->text(), path);
+    QVERIFY2(name->ShownText().endsWith("/summary of the year.txt"), qPrintable(name->ShownText()));
+    QCOMPARE(ToolTipAt(name, name->rect().center()), path);
+    CaptureWindow(&window, "statistics, a long name");
   }
 };
 

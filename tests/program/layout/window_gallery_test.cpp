@@ -52,14 +52,17 @@ namespace {
 const ColumnFlags kNoColumns{};
 
 // One font size in a window: each visible control's text is in the
-// window's size. The splash's title and platform stand out by design, and
-// the menus and status bars are the desktop's.
+// window's size. The splash's title and platform stand out by design, the
+// file properties' details are in Arial at 7.5 points by design, and the
+// menus and status bars are the desktop's.
 QStringList FontSizeProblems(const QWidget* window) {
   const QStringList headings = {"lblTitle", "lblPlatform"};
+  const bool designed_boxes = window->objectName() == QLatin1String("frmProperties");
   QStringList problems;
   const qreal size = window->font().pointSizeF();
   for (const QWidget* control : window->findChildren<QWidget*>()) {
     if (!control->isVisible() || control->objectName().isEmpty() || headings.contains(control->objectName())) continue;
+    if (designed_boxes && control->inherits("QLineEdit")) continue;
     if (control->inherits("QMenuBar") || control->inherits("QStatusBar") || control->inherits("QMenu")) continue;
     if (control->font().pointSizeF() != size) {
       problems << QStringLiteral("%1 is in %2 points, the window in %3")

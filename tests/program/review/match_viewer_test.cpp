@@ -23,8 +23,10 @@
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/twips.h"
+#include "support/layout_check.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/tool_tip.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
@@ -304,6 +306,47 @@ class MatchViewerTest : public QObject {
     QCOMPARE(moves[0], QStringLiteral("list 40, view 40 -40"));
     QCOMPARE(moves[1], QStringLiteral("list 0, view 0 0"));
     QCOMPARE(moves[3], QString::number(least));
+  }
+
+  // The file under review names the frame of its content: a path longer
+  // than the frame is shortened in its middle, the file name kept, as the
+  // frame is resized; the whole path shows under the pointer and in the
+  // window's title.
+  void aLongPathNamesTheFrameWithItsFileName() {
+    ReviewFixture review;
+    const QByteArray file = review.folder.Write(
+        "projects/reports/2024/quarterly/regional offices/north and north-east/all branches/"
+        "summary of the year.txt",
+        "alpha");
+    const QString path = QString::fromUtf8(file);
+    review.engine().FindFiles(ScanList, "1" + review.folder.pathBytes() + "/*.txt", ColumnFlags{});
+    review.engine().SetState(ScanList, -1, 1);
+    review.engine().AddStringPair("alpha", "omega");
+    review.engine().SetState(StringPairList, -1, 1);
+    ModalAnswerer answers;
+    QStringList problems;
+    QString title, wider_title, window_title, tip;
+    answers.Do(kViewer, [&](QWidget* window) {
+      const MatchWindow::Controls& c = Viewer(window)->controls();
+      problems = LayoutProblems(window);
+      title = c.fraView->title();
+      window_title = window->windowTitle();
+      tip = ToolTipAt(c.fraView, QPoint(24, c.fraView->fontMetrics().height() / 2));
+      CaptureWindow(window, "match viewer, a long path");
+      window->resize(window->width() + c.fraView->fontMetrics().horizontalAdvance(path),
+                     window->height());
+      QCoreApplication::processEvents();
+      wider_title = c.fraView->title();
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QVERIFY2(title.endsWith("/summary of the year.txt "), qPrintable(title));
+    QVERIFY2(title.contains(QChar(0x2026)), qPrintable(title));
+    QCOMPARE(tip, path);
+    QCOMPARE(window_title, path);
+    QCOMPARE(wider_title, " " + path + " ");
   }
 
   // Scroll bars, wheel and keys as the system moves the view: each step

@@ -1,6 +1,7 @@
 // CenterForm: a window centred on the screen or over its owner, at an edge
 // or beside the owner, in int pixels (330, 400 and 390 twips are 22, 27
-// and 26 pixels at 96 DPI).
+// and 26 pixels at 96 DPI). Places and sizes are of the windows' outer
+// rectangles; windows not shown yet have the desktop's usual frame.
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -8,6 +9,7 @@
 
 #include "services/messages/center_form.h"
 #include "services/windows/twips.h"
+#include "services/windows/window_frame.h"
 #include "support/program_test_main.h"
 
 using namespace tenvik::program;
@@ -91,11 +93,11 @@ class PlacementTest : public QObject {
     QFETCH(QString, flags);
     QFETCH(QPoint, expected);
     QWidget owner_window;
-    owner_window.setGeometry(owner);
+    owner_window.setGeometry(owner.marginsRemoved(UsualFrame()));
     QWidget form;
-    form.resize(kForm);
+    form.resize(kForm.shrunkBy(UsualFrame()));
     CenterForm(&form, withOwner ? &owner_window : nullptr, Flags(flags));
-    QCOMPARE(form.pos(), expected);
+    QCOMPARE(OuterFrame(&form).topLeft(), expected);
   }
 
   void aMinimisedFormStaysWhereItIs() {
@@ -121,7 +123,8 @@ class PlacementTest : public QObject {
                          owner.frameGeometry().right() - owner.geometry().right(),
                          owner.frameGeometry().bottom() - owner.geometry().bottom());
     const QSize outer = QSize(200, 100).grownBy(frame);
-    QCOMPARE(form.pos(), QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+    QCOMPARE(OuterFrame(&form).topLeft(),
+             QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
   }
 };
 

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "services/windows/elided_path.h"
+
 namespace tenvik::testing {
 
 namespace {
@@ -49,6 +51,10 @@ int CaptionWidth(const QWidget* widget) {
   }
   if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
     return button->text().isEmpty() ? 0 : metrics.horizontalAdvance(Shown(button->text())) + 6;
+  }
+  // A path shortened to its label's width shows what fits.
+  if (auto* path = qobject_cast<const program::PathLabel*>(widget)) {
+    return metrics.horizontalAdvance(path->ShownText());
   }
   if (auto* label = qobject_cast<const QLabel*>(widget)) {
     // A label that wraps is too narrow only for a word longer than its width.

@@ -41,8 +41,11 @@ void TestEnvironment::ConfigureScreens(const QList<QRect>& screens) {
                             {"logicalBaseDpi", 96},
                             {"dpr", 1}});
   }
-  // Frames on: a window's outer size is larger than its client area, as on a desktop.
-  const QJsonObject configuration{{"windowFrameMargins", true}, {"screens", list}};
+  // Frames on: a window's outer size is larger than its client area, as on a
+  // desktop. TENVIK_TEST_FRAMES=off has the platform report none, as X11
+  // does before the window manager has framed a window.
+  const bool frames = qgetenv("TENVIK_TEST_FRAMES") != "off";
+  const QJsonObject configuration{{"windowFrameMargins", frames}, {"screens", list}};
   QFile file(root_.path() + QStringLiteral("/screens.json"));
   if (!file.open(QIODevice::WriteOnly)) return;
   file.write(QJsonDocument(configuration).toJson());

@@ -2,15 +2,33 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 namespace tenvik::testing {
 
-void CaptureWindow(QWidget* window, const char* name) {
+namespace {
+
+// Where a picture of `name` goes; empty when no pictures are taken.
+QString PicturePath(const char* name) {
   const QString folder = qEnvironmentVariable("TENVIK_CAPTURE_DIR");
-  if (folder.isEmpty() || window == nullptr) return;
+  if (folder.isEmpty()) return {};
   QDir().mkpath(folder);
-  window->grab().save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+  return folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png");
+}
+
+}  // namespace
+
+void CaptureWindow(QWidget* window, const char* name) {
+  const QString path = PicturePath(name);
+  if (path.isEmpty() || window == nullptr) return;
+  window->grab().save(path);
+}
+
+void CaptureScreen(QScreen* screen, const char* name) {
+  const QString path = PicturePath(name);
+  if (path.isEmpty() || screen == nullptr) return;
+  screen->grabWindow(0).save(path);
 }
 
 }  // namespace tenvik::testing
