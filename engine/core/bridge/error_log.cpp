@@ -5,16 +5,36 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 #include "text/time_stamp.h"
 
 namespace tenvik {
 
 namespace {
+// A call refused on another thread writes its record while this thread may
+// be starting or ending the engine (Initialize, Terminate) or naming its
+// error file: the log in use, its file name and every record written
+// through it are taken under this lock.
+std::mutex g_log_mutex;
 const ErrorLog* g_log = nullptr;
+
+int32_t WriteToLogInUse(const char* message, const char* context, const char* routine) {
+  const std::lock_guard lock(g_log_mutex);
+  if (g_log == nullptr) return -1;
+  return g_log->Write(message, context, "Main", routine);
+}
 }  // namespace
 
-void UseErrorLog(const ErrorLog* log) { g_log = log; }
+void UseErrorLog(const ErrorLog* log) {
+  const std::lock_guard lock(g_log_mutex);
+  g_log = log;
+}
+
+void ErrorLog::SetFile(std::string path) {
+  const std::lock_guard lock(g_log_mutex);
+  file_ = std::move(path);
+}
 
 namespace {
 
@@ -43,8 +63,7 @@ int32_t LogError(const char* message, const char* context, const char* routine) 
     t_in_gate = false;
     errno = saved;
   }
-  if (g_log == nullptr) return -1;
-  return g_log->Write(message, context, "Main", routine);
+  return WriteToLogInUse(message, context, routine);
 }
 
 int32_t LogErrorNoThrow(const char* message, const char* context, const char* routine) noexcept {
@@ -57,8 +76,7 @@ int32_t LogErrorNoThrow(const char* message, const char* context, const char* ro
 
 int32_t LogErrorUngated(const char* message, const char* context, const char* routine) noexcept {
   try {
-    if (g_log == nullptr) return -1;
-    return g_log->Write(message, context, "Main", routine);
+    return WriteToLogInUse(message, context, routine);
   } catch (...) {
     return -1;
   }

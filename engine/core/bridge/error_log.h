@@ -9,8 +9,9 @@ namespace tenvik {
 
 class ErrorLog {
  public:
-  // An empty path leaves no error file named.
-  void SetFile(std::string path) { file_ = std::move(path); }
+  // An empty path leaves no error file named. Taken under the lock the log
+  // in use is written under.
+  void SetFile(std::string path);
   const std::string& file() const { return file_; }
 
   // Appends one record (CR LF line ends); the file is created with mode
@@ -27,7 +28,8 @@ class ErrorLog {
 };
 
 // The log LogError writes to: the one the engine's process-wide objects
-// hold while they exist (from Initialize to Terminate); none otherwise.
+// hold while they exist (from Initialize to Terminate); none otherwise. A
+// log is freed only after another one (or none) is in use.
 void UseErrorLog(const ErrorLog* log);
 
 // Appends a record with the module "Main"; -1 when no record could be

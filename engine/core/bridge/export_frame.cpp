@@ -18,7 +18,11 @@ namespace {
 // exports never both count as the outermost.
 std::atomic<const char*> g_running{nullptr};
 std::atomic<std::thread::id> g_owner{};
+// Open while the running export waits in cbPrompt2 and none of the
+// viewer's calls is inside it: only the prompt itself may call in.
 std::atomic<bool> g_review_open{false};
+// The viewer's call let in, while it runs (none: null).
+std::atomic<const char*> g_inside{nullptr};
 // Counts the outermost calls, so the names recorded below start afresh
 // with each one.
 std::atomic<uint64_t> g_outer_calls{0};
@@ -57,7 +61,8 @@ bool LetInDuringReview() {
 void RecordRefusal(const char* routine, uint64_t outer_call) noexcept {
   try {
     if (!g_refused.FirstTime(routine, outer_call)) return;
-    const char* outer = g_running.load();
+    const char* inside = g_inside.load();
+    const char* outer = inside != nullptr ? inside : g_running.load();
     std::string message = routine;
     message.append(" was called while ")
         .append(outer != nullptr ? outer : "another export")
@@ -79,6 +84,10 @@ ExportCall::ExportCall(const char* routine, Nesting nesting) noexcept {
     return;
   }
   if (nesting == Nesting::kDuringReview && LetInDuringReview()) {
+    // Its own callbacks and surface methods are not the prompt: a call
+    // from them would free or rebuild what this one is walking.
+    g_review_open.store(false);
+    g_inside.store(routine);
     role_ = Role::kInside;
     return;
   }
@@ -87,6 +96,11 @@ ExportCall::ExportCall(const char* routine, Nesting nesting) noexcept {
 }
 
 ExportCall::~ExportCall() {
+  if (role_ == Role::kInside) {
+    g_inside.store(nullptr);
+    g_review_open.store(true);
+    return;
+  }
   if (role_ != Role::kOutermost) return;
   g_owner.store(std::thread::id());
   g_running.store(nullptr);

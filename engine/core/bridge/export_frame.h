@@ -5,7 +5,9 @@
 // export is still working on. Every export enters the frame first and is
 // refused while another one runs; the only calls let in are those of the
 // match viewer, while the running export waits in cbPrompt2 for the host
-// to review one file's matches.
+// to review one file's matches, and only from the prompt itself: a call
+// from inside one of them (its polls, its drawing surface) is refused like
+// any other.
 #include <cstdint>
 
 namespace tenvik::bridge {
@@ -14,7 +16,7 @@ namespace tenvik::bridge {
 enum class Nesting {
   kNever,
   // One of the match viewer's calls: let in while the review prompt is open,
-  // on the thread of the export that opened it.
+  // on the thread of the export that opened it, when no other of them runs.
   kDuringReview,
 };
 

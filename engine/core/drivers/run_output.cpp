@@ -46,7 +46,11 @@ void ResultLists::NotWritten(const std::string& path, int64_t, int64_t, NotWritt
   EnterFile(error_, path, -1);
 }
 
-void ResultLists::Stopped(const std::string&, int64_t, int64_t) {}
+void ResultLists::Stopped(const std::string& path, int64_t, int64_t written) {
+  // Earlier string pairs may have rewritten the file: every file the run
+  // changed is listed.
+  if (written > 0) EnterCounted(path, written);
+}
 
 void ResultLists::RunEnded(bool failed) {
   if (failed) {

@@ -51,7 +51,8 @@ class RunOutput {
 
 // The scan-list forms: a file goes to the result list (flag: matches found,
 // or written), the no-match list (flag 0) or the error list (flag -1); a
-// file the host stopped at goes nowhere. The lists get their indexes when
+// file the host stopped at goes nowhere, unless earlier string pairs
+// rewrote it (then to the result list, with what they wrote). The lists get their indexes when
 // the run ends, or are emptied when it failed.
 class ResultLists final : public RunOutput {
  public:

@@ -1,11 +1,18 @@
 #pragma once
-// Loading and searching the next files of a find run on worker threads.
-// A window of the files after the one in hand (bounded in count and in
-// bytes) is loaded and searched ahead, each file by one worker, with every
+// Loading and searching the next files of a find or replace run on worker
+// threads. A window of the files after the one in hand (bounded in count and
+// in bytes) is loaded and searched ahead, each file by one worker, with every
 // poll and progress step recorded instead of sent. The calling thread takes
 // the files in order, replays what each recorded on the host's own hooks and
 // counters, and tells the host the rest itself, so the host sees the same
 // calls, in the same order and at the same moments, as in a run on one thread.
+//
+// Memory: where the run takes each file's content (AheadJob::keeps_content),
+// the window holds four files per worker and counts 64 MB of content. A file
+// counts by its listed size when claimed; one listed without a size counts
+// only once loaded, and a worker claims up to four at a time, so such files
+// can overrun the 64 MB by up to four per worker (each under 16 MB: a larger
+// one waits for room). Otherwise each worker holds one file of its own.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>

@@ -40,7 +40,10 @@ bool Fill(int result, const struct statx& sx, FileStatus& out) {
   out.changed = TimeOf(sx.stx_ctime);
   out.access_time = Ticks(sx.stx_atime);
   out.write_time = Ticks(sx.stx_mtime);
-  out.creation_time = (sx.stx_mask & STATX_BTIME) ? Ticks(sx.stx_btime) : out.write_time;
+  // A birth time of 0 is one the file system does not know.
+  const bool born = (sx.stx_mask & STATX_BTIME) != 0 &&
+                    (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0);
+  out.creation_time = born ? Ticks(sx.stx_btime) : out.write_time;
   if ((sx.stx_mode & S_IWUSR) == 0) out.attributes |= kAttrReadOnly;
   if (S_ISDIR(sx.stx_mode)) out.attributes |= kAttrFolder;
   if (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_COMPRESSED) {

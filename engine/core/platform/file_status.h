@@ -68,7 +68,8 @@ struct FileStatus {
   FileTime modified;
   FileTime changed;
   // 100-nanosecond ticks since 1601-01-01 UTC, so the times order as unsigned
-  // numbers; where the file system keeps no birth time, the write time.
+  // numbers; where the file system keeps no birth time (or keeps it as 0),
+  // the write time.
   uint64_t creation_time = 0;
   uint64_t access_time = 0;
   uint64_t write_time = 0;

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 
 #include "api/exports.h"
@@ -38,6 +39,14 @@ enum class Case {
   kUndoFolderNotFlushed, // the first file's safe copy fails at its last flush
   kCancelBetweenFiles,   // the host stops the run at the scan list's second poll
 };
+
+const char* NameOf(Case c) {
+  static const char* const kNames[] = {"BlockWithUndo",       "StringPairsWithUndo",
+                                       "CaseChangeListForm",  "FailedRenames",
+                                       "UndoFolderNotFlushed", "CancelBetweenFiles"};
+  return kNames[static_cast<int>(c)];
+}
+void PrintTo(Case c, std::ostream* os) { *os << NameOf(c); }
 
 struct Seen {
   int32_t answer = 0;
@@ -229,12 +238,7 @@ TEST_P(FlushOverlap, TellsWhatARunWithoutOverlapTells) {
   EXPECT_EQ(overlapped.files, alone.files);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  static const char* const kNames[] = {"BlockWithUndo",       "StringPairsWithUndo",
-                                       "CaseChangeListForm",  "FailedRenames",
-                                       "UndoFolderNotFlushed", "CancelBetweenFiles"};
-  return kNames[static_cast<int>(info.param)];
-}
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return NameOf(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlushOverlap,
                          ::testing::Values(Case::kBlockWithUndo, Case::kStringPairsWithUndo,

@@ -1,6 +1,11 @@
 // The engine's lifecycle, the list registry and its refusals.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
 #include "api/exports.h"
 #include "api/guard.h"
 #include "lists/item_list.h"
@@ -113,6 +118,54 @@ TEST_F(FrameTest, AFailureInsideAnExportIsRecordedAndAnswered) {
                                 "  module   : Main\r\n"
                                 "  routine  : Clear\r\n"),
             std::string::npos);
+}
+
+// A second host thread calls while this one starts, names the error file
+// of and ends the engine, round after round: each of its calls is let in
+// or refused, and a refusal's record is written whole to a log that
+// exists, never through one being freed or renamed meanwhile.
+TEST_F(FrameTest, ACallFromAnotherThreadDuringInitializeOrTerminateIsRefusedSafely) {
+  // A record written through a freed log went to a file named by whatever
+  // its name's bytes had become, mostly a relative one: it would land here.
+  const std::filesystem::path elsewhere = temp_.File("elsewhere");
+  std::filesystem::create_directory(elsewhere);
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere);
+  std::atomic<bool> done{false};
+  std::atomic<int> calls{0};
+  std::vector<int32_t> answers;
+  std::thread other([&] {
+    while (!done.load()) {
+      answers.push_back(api::get_view_line_count());  // silent when let in
+      calls.fetch_add(1);
+    }
+  });
+  while (calls.load() == 0) std::this_thread::yield();
+  // Each of these may in turn be refused while the other thread's call runs.
+  for (int round = 0; round < 300; ++round) {
+    while (api::Terminate() != 1) {}
+    while (api::Initialize() != 1) {}
+    while (api::SetErrorFile(error_file_.c_str()) != 1) {}
+  }
+  done.store(true);
+  other.join();
+  std::filesystem::current_path(was);
+
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+
+  for (const int32_t answer : answers) EXPECT_TRUE(answer == -1 || answer == 0) << answer;
+  // Whole records only: message, context, module and routine, in order.
+  std::istringstream lines(ErrorRecordLines());
+  const char* const fields[] = {"  message  : ", "  context  : Checking export call",
+                                "  module   : Main", "  routine  : "};
+  size_t at = 0;
+  for (std::string line; std::getline(lines, line); ++at) {
+    ASSERT_EQ(line.rfind(fields[at % 4], 0), 0u) << line;
+    if (at % 4 == 0) {
+      EXPECT_NE(line.find(" was running; it was refused"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(at % 4, 0u);
 }
 
 TEST(ExportTable, IsSortedWithNamesAndNoNumberWithoutAFunction) {

@@ -451,5 +451,108 @@ TEST_F(ViewerDuringReview, ItsCallsFromAnotherThreadAreRefusedDuringTheReview) {
   EXPECT_EQ(Occurrences(records, RefusalRecord("get_view_line_count", "FindBlock")), 1u);
 }
 
+// The viewer's calls are let in from the review prompt only: one of them
+// re-entered from its own polls, progress or status texts, or from the
+// drawing surface it paints on, is refused like any nested call, and the
+// call it came from ends as an undisturbed one does. Let in, a rebuild from
+// a build's poll crashed, and a rebuild from a paint's DrawText freed the
+// layout the painter walked.
+enum class From { kPoll, kProgress, kStatus, kSurface };
+
+struct ReentryCase {
+  const char* label;
+  const char* outer;  // the viewer's call, as records name it
+  std::function<int32_t(const std::string& saved)> outer_call;
+  From from;
+  const char* surface_call;  // with kSurface: the surface method the call comes from
+  const char* nested;
+  std::function<int32_t()> nested_call;
+};
+void PrintTo(const ReentryCase& c, std::ostream* os) { *os << c.label; }
+
+class ReentryDuringReview : public ViewerDuringReview,
+                            public ::testing::WithParamInterface<ReentryCase> {
+ protected:
+  // The viewer's call, with its polls and pulses asking the host at once.
+  int32_t Outer(const ReentryCase& c) {
+    surface_.ClearDrawing();
+    MatchView::throttle_counters().poll = kPollsBetweenAsks;
+    MatchView::throttle_counters().pulse = kPollsBetweenAsks;
+    return c.outer_call(temp_.File("kept.txt"));
+  }
+};
+
+TEST_P(ReentryDuringReview, IsRefusedAndTheViewersCallEndsUndisturbed) {
+  const ReentryCase& c = GetParam();
+  Prepare();
+  ASSERT_EQ(api::Clear(TV_SCAN_LIST), 1);
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "line " + std::to_string(i) + " needle\r\n";
+  AddFile("r.txt", lines);
+  int32_t undisturbed = 0, disturbed = 0;
+  std::vector<std::string> drawn_undisturbed, drawn_disturbed;
+  std::vector<int32_t> nested;
+  const auto nest = [&] { nested.push_back(c.nested_call()); };
+  host().while_reviewing = [&](const std::string&) {
+    ASSERT_EQ(api::attach_view_window(&surface_), 1);
+    ASSERT_GT(api::build_match_view("\r\n", 0), 0);
+    undisturbed = Outer(c);
+    for (const auto& text : surface_.texts) drawn_undisturbed.push_back(text.bytes);
+    if (c.from == From::kSurface) {
+      surface_.inside_call = [&](std::string_view call) {
+        if (call == c.surface_call) nest();
+      };
+    } else {
+      g_nesting_in = c.from == From::kPoll       ? Callback::kPoll
+                     : c.from == From::kProgress ? Callback::kProgress
+                                                 : Callback::kStatus;
+      g_nested = nest;
+    }
+    disturbed = Outer(c);
+    g_nested = nullptr;
+    surface_.inside_call = nullptr;
+    for (const auto& text : surface_.texts) drawn_disturbed.push_back(text.bytes);
+    api::attach_view_window(nullptr);
+  };
+  EXPECT_EQ(api::FindBlock(1, 0, 0, "", 1, 0), 40);
+
+  ASSERT_FALSE(nested.empty()) << "the call was never re-entered";
+  EXPECT_EQ(nested, std::vector<int32_t>(nested.size(), -1));
+  EXPECT_EQ(disturbed, undisturbed);
+  EXPECT_EQ(drawn_disturbed, drawn_undisturbed);
+  const std::string records = ErrorRecordLines();
+  EXPECT_EQ(Occurrences(records, RefusalRecord(c.nested, c.outer)), 1u) << records;
+  EXPECT_EQ(Occurrences(records, "it was refused"), 1u) << records;
+}
+
+int32_t Build(const std::string&) { return api::build_match_view("\r\n", 0); }
+int32_t Paint(const std::string&) { return api::paint_view(0, 0, 1, 0); }
+int32_t ResetView() { return api::reset_view(); }
+int32_t Rebuild() { return api::build_match_view("\n", 0); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReentryDuringReview,
+    ::testing::Values(
+        ReentryCase{"BuildFromItsPoll_ResetView", "build_match_view", Build, From::kPoll, "",
+                    "reset_view", ResetView},
+        ReentryCase{"BuildFromItsProgress_Build", "build_match_view", Build, From::kProgress, "",
+                    "build_match_view", Rebuild},
+        ReentryCase{"PaintFromDrawText_Build", "paint_view", Paint, From::kSurface, "DrawText",
+                    "build_match_view", Rebuild},
+        ReentryCase{"PaintFromFillRect_ResetView", "paint_view", Paint, From::kSurface,
+                    "FillRect", "reset_view", ResetView},
+        ReentryCase{"PaintFromSelectFont_Detach", "paint_view", Paint, From::kSurface,
+                    "SelectFont", "attach_view_window",
+                    [] { return api::attach_view_window(nullptr); }},
+        ReentryCase{"CountFromItsStatus_SetStateMatches", "GetCount",
+                    [](const std::string&) { return api::GetCount(TV_MATCH_LIST, -1); },
+                    From::kStatus, "", "SetState", [] { return api::SetState(TV_MATCH_LIST, 1, 0); }},
+        ReentryCase{"SaveFromItsStatus_ResetView", "save_occurrences",
+                    [](const std::string& saved) {
+                      return api::save_occurrences(saved.c_str(), "\r\n");
+                    },
+                    From::kStatus, "", "reset_view", ResetView}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace tenvik::testing

@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace tenvik::platform {
 namespace {
 
 struct PathCase {
+  const char* label;
   const char* path;
   const char* folder;
   const char* name;
   const char* to_open;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.label; }
 
 class PathParts : public ::testing::TestWithParam<PathCase> {};
 
@@ -24,12 +30,14 @@ TEST_P(PathParts, SplitAndJoinAgain) {
   EXPECT_EQ(JoinPath(FolderOf(c.path), NameOf(c.path)), c.path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PathParts,
-                         ::testing::Values(PathCase{"/a/b.txt", "/a", "b.txt", "/a"},
-                                           PathCase{"/b.txt", "/", "b.txt", "/"},
-                                           PathCase{"b.txt", "", "b.txt", "."},
-                                           PathCase{"a/b", "a", "b", "a"},
-                                           PathCase{"a\\b", "", "a\\b", "."}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PathParts,
+    ::testing::Values(PathCase{"InAFolder", "/a/b.txt", "/a", "b.txt", "/a"},
+                      PathCase{"InTheRoot", "/b.txt", "/", "b.txt", "/"},
+                      PathCase{"BareName", "b.txt", "", "b.txt", "."},
+                      PathCase{"InARelativeFolder", "a/b", "a", "b", "a"},
+                      PathCase{"BackslashInAName", "a\\b", "", "a\\b", "."}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tenvik::platform

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/worker_threads_env.h"
@@ -21,6 +22,7 @@ struct CountCase {
   const char* given;  // null: unset
   std::optional<unsigned long> count;
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class CountFromEnvironmentTest : public ::testing::TestWithParam<CountCase> {
  protected:

@@ -77,6 +77,10 @@ ViewFontMetrics RecordingSurface::SelectFont(ViewFont font) {
 
 int32_t RecordingSurface::TextWidth(std::string_view bytes, ViewGlyphs glyphs) {
   Note("TextWidth");
+  return Measure(bytes, glyphs);
+}
+
+int32_t RecordingSurface::Measure(std::string_view bytes, ViewGlyphs glyphs) const {
   int32_t width = 0;
   for (size_t at = 0; at < bytes.size();) {
     const size_t sequence = glyphs == ViewGlyphs::Text ? Utf8Sequence(bytes, at) : 0;
@@ -89,8 +93,7 @@ int32_t RecordingSurface::TextWidth(std::string_view bytes, ViewGlyphs glyphs) {
 void RecordingSurface::DrawText(int32_t x, int32_t top, std::string_view bytes, ViewGlyphs glyphs,
                                 ViewColour background, ViewColour text) {
   Note("DrawText");
-  const int32_t width = TextWidth(bytes, glyphs);
-  calls.pop_back();  // the measure above is the surface's own
+  const int32_t width = Measure(bytes, glyphs);
   texts.push_back(Text{x, top, std::string(bytes), glyphs, background, text, width});
 }
 

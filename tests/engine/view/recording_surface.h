@@ -3,6 +3,7 @@
 // widths a test chooses, and scroll bars that keep their position within
 // their range the way a desktop scroll bar does.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ class RecordingSurface : public ViewSurface {
   int32_t widest = 8;
   std::array<int32_t, 256> byte_width;  // width of each single-byte character
   bool can_paint = true;
+  // Runs at the start of every call, given its name, as a host whose
+  // surface calls the engine back.
+  std::function<void(std::string_view call)> inside_call;
 
   // Records.
   mutable std::vector<std::string> calls;  // every call, by name, in order
@@ -75,7 +79,11 @@ class RecordingSurface : public ViewSurface {
   bool TrackPosition(ViewScrollBar bar, int32_t* position) override;
 
  private:
-  void Note(const char* call) const { calls.push_back(call); }
+  void Note(const char* call) const {
+    calls.push_back(call);
+    if (inside_call) inside_call(call);
+  }
+  int32_t Measure(std::string_view bytes, ViewGlyphs glyphs) const;
 };
 
 }  // namespace tenvik::testing

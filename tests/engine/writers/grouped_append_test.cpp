@@ -11,6 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -101,6 +103,7 @@ struct FailureCase {
   const char* name;
   void (*arm)(FailingFileOps& ops, const std::string& file, const std::string& folder);
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 // A list that already holds one line, with a first line appended through
 // file operations a test can make fail.
