@@ -122,8 +122,9 @@ void GroupCommit::NoteChanges(Batch& batch) {
   std::vector<Member*> noted;
   for (const auto& member : batch) {
     if (!member->going || !member->rewrite || !member->rewrite->notes) continue;
-    if (!member->rewrite->notes.append(writers::ExactNoteOf(member->rewrite->written),
-                                       member->ticket)) {
+    if (!member->rewrite->notes.append(
+            writers::ExactNoteOf(member->rewrite->written, member->rewrite->digest),
+            member->ticket)) {
       fail(*member);
       continue;
     }

@@ -2,24 +2,34 @@
 // What a replace run noted of each file it changed, in a file beside the
 // undo list (the list's own lines keep their three fields): before a file
 // changes, what it will be once changed; should it not change after all,
-// what it is again; and when the run left it unchanged, that its entry is
-// void. Undo puts a safe copy back only while its file is still what the
-// run left, so a change made since by someone else is never overwritten.
+// that the note is withdrawn; and when the run left it unchanged, that its
+// entry is void. Undo puts a safe copy back only while its file is still
+// what the run left, so a change made since by someone else is never
+// overwritten.
 //
-// One line per note, the entry's undo line (original, copy, time) inside:
-//   exactly  TAB original TAB copy TAB time TAB device TAB inode TAB size TAB seconds TAB nanoseconds CR LF
-//   in place TAB original TAB copy TAB time TAB device TAB inode CR LF
-//   void     TAB original TAB copy TAB time CR LF
-// The last note of an entry holds. A line that does not read whole (a
-// crash cut it) is passed over.
+// One line per note, the entry's undo line (original, copy, time) inside,
+// written here as <line>:
+//   exactly   TAB <line> TAB device TAB inode TAB size TAB seconds TAB nanoseconds TAB digest CR LF
+//   in place  TAB <line> TAB device TAB inode TAB size TAB digest CR LF
+//   withdrawn TAB <line> CR LF
+//   void      TAB <line> CR LF
+// The digest (32 hexadecimal digits) is that of the content the run wrote,
+// or, in place, is writing. Notes of earlier versions end before the size
+// of an in-place note and before the digest of an exact one; those
+// versions wrote no withdrawn notes. The last note of an entry holds, a
+// withdrawn one taking back the one before it. A line that does not read
+// whole (a crash cut it) is passed over.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/file_status.h"
 #include "undo/undo_entry.h"
 #include "writers/change_note.h"
+#include "writers/content_digest.h"
 
 namespace tenvik::undo_file {
 
@@ -28,6 +38,8 @@ struct EntryNote {
   Kind kind = Kind::kVoid;
   writers::ChangeNote change;  // unless void
 };
+// An entry's notes that hold, in order; the last says what the file is.
+using EntryNotes = std::vector<EntryNote>;
 
 // The entry's key: its undo line without the line end.
 std::string EntryKey(const UndoEntry& entry);
@@ -36,11 +48,24 @@ std::string EntryKey(const UndoEntry& entry);
 std::string FormatChangeNote(std::string_view key, const writers::ChangeNote& note);
 std::string FormatVoidNote(std::string_view key);
 
-// The last note of each entry, by EntryKey.
-using Notes = std::unordered_map<std::string, EntryNote>;
+// The notes of each entry that has some, by EntryKey.
+using Notes = std::unordered_map<std::string, EntryNotes>;
 Notes ParseNotes(std::string_view content);
 
-// True while the file with status `now` is still what the note says.
-bool StillAsNoted(const EntryNote& note, const platform::FileStatus& now);
+// The digest of the file's content now; none when it cannot be read. Asked
+// only where a note holds a digest, and at most once.
+using DigestNow = std::function<std::optional<writers::ContentDigest>()>;
+
+// True while the file with status `now` is provably what the notes say the
+// run left: of an exact note, the same file with the same size and the
+// digest noted (by its modification time instead, for a note of an earlier
+// version, which holds no digest); of an in-place note, the same file
+// holding the new content whole, or what the note before it says (the
+// write was put back, or had not begun). An in-place note of an earlier
+// version proves nothing: the file may be torn, or mended since through
+// another link. False also when the notes go back to before the run: the
+// caller compares the file with its copy.
+bool StillAsNoted(const EntryNotes& notes, const platform::FileStatus& now,
+                  const DigestNow& digest_now);
 
 }  // namespace tenvik::undo_file

@@ -12,6 +12,7 @@
 #include "undo/undo_store.h"
 #include "writers/file_copy.h"
 #include "writers/block_reader.h"
+#include "writers/content_digest.h"
 #include "writers/safe_write.h"
 
 namespace tenvik {
@@ -34,7 +35,9 @@ void UndoStore::DropVoidEntries(const undo_file::Notes& notes, const char* routi
   for (uint32_t link = 0; link < list_.Count(); ++link) {
     const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
     const auto note = notes.find(undo_file::EntryKey(entry));
-    if (note == notes.end() || note->second.kind != undo_file::EntryNote::Kind::kVoid) continue;
+    if (note == notes.end() || note->second.back().kind != undo_file::EntryNote::Kind::kVoid) {
+      continue;
+    }
     void_entries[link] = any = true;
     // Only a copy the store made: a safe copy in the undo folder.
     platform::FileStatus copy;
@@ -131,7 +134,9 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
     if (errno == ENOENT) return Standing::kAsRunLeftIt;
   } else {
     const auto note = notes.find(undo_file::EntryKey(entry));
-    if (note != notes.end() && undo_file::StillAsNoted(note->second, now)) {
+    // Proved by the content the run wrote: size and time can be set back.
+    auto digest_now = [&] { return writers::DigestOfFile(entry.original); };
+    if (note != notes.end() && undo_file::StillAsNoted(note->second, now, digest_now)) {
       return Standing::kAsRunLeftIt;
     }
     // Already put back (an Undo stopped before it noted so), or never changed.

@@ -14,14 +14,8 @@ bool OutputSink::Put(std::string_view bytes) {
     return true;
   }
   if (!Flush()) return false;
-  if (bytes.size() >= kBlock) {
-    // A long stretch goes straight from the caller's memory.
-    if (!platform::WriteAll(fd_, bytes.data(), bytes.size())) {
-      error_ = errno != 0 ? errno : EIO;
-      return false;
-    }
-    return true;
-  }
+  // A long stretch goes straight from the caller's memory.
+  if (bytes.size() >= kBlock) return Write(bytes);
   pending_.assign(bytes);
   return true;
 }
@@ -29,11 +23,17 @@ bool OutputSink::Put(std::string_view bytes) {
 bool OutputSink::Flush() {
   if (failed()) return false;
   if (pending_.empty()) return true;
-  if (!platform::WriteAll(fd_, pending_.data(), pending_.size())) {
+  if (!Write(pending_)) return false;
+  pending_.clear();
+  return true;
+}
+
+bool OutputSink::Write(std::string_view bytes) {
+  if (digest_) digest_->Add(bytes);
+  if (!platform::WriteAll(fd_, bytes.data(), bytes.size())) {
     error_ = errno != 0 ? errno : EIO;
     return false;
   }
-  pending_.clear();
   return true;
 }
 

@@ -16,7 +16,7 @@ inline constexpr std::string_view kTemporaryPrefix = ".tenvik_tmp_";
 // output file stays open for a whole run, during which the sweep of
 // temporaries must not take it for one a crash left.
 inline constexpr std::string_view kOutputPrefix = ".tenvik_out_";
-// A private copy of a file rewritten in place with undo off.
+// The private copies of a file rewritten in place (writers/private_copy.h).
 inline constexpr std::string_view kPrivateCopyPrefix = ".tenvik_copy_";
 
 // prefix + this process's id + "_" + a counter of this process.

@@ -80,8 +80,12 @@ Place OpenRecorded(const Recorded& recorded, int& fd) {
 
 // Puts back the file named by one record left behind.
 void Recover(const std::string& record, const char* routine) {
-  const std::string copy = record.substr(0, record.size() - kRecordSuffix.size());
-  const std::string new_content = copy + std::string(kNewContentSuffix);
+  PrivateCopy files;
+  files.record = record;
+  files.copy = record.substr(0, record.size() - kRecordSuffix.size());
+  files.new_content = files.copy + std::string(kNewContentSuffix);
+  const std::string& copy = files.copy;
+  const std::string& new_content = files.new_content;
   platform::FileStatus copy_status;
   if (!platform::StatPathNoFollow(copy, copy_status)) {
     if (errno == ENOENT) {  // the write ended and its copy went first
@@ -100,7 +104,7 @@ void Recover(const std::string& record, const char* routine) {
   const std::optional<Recorded> recorded = ParseRecord(text);
   if (!recorded) {
     // Cut short: the folder was not yet flushed, so the write had not begun.
-    RemovePrivateCopy(PrivateCopy{copy, new_content, record});
+    RemovePrivateCopy(files);
     return;
   }
   const std::string stopped = recorded->path + " was being rewritten in place when its run stopped";
@@ -133,7 +137,7 @@ void Recover(const std::string& record, const char* routine) {
   switch (HowTheWriteLeft(recorded->path, copy, new_content)) {
     case StoppedWrite::kFinished:
       CloseQuietly(fd);
-      FinishPrivateCopy(PrivateCopy{copy, new_content, record});
+      FinishPrivateCopy(files);
       return;
     case StoppedWrite::kHalfWritten:
       break;
@@ -153,7 +157,7 @@ void Recover(const std::string& record, const char* routine) {
     return;
   }
   Record(stopped + "; its earlier content was put back from " + copy, routine);
-  RemovePrivateCopy(PrivateCopy{copy, new_content, record});
+  RemovePrivateCopy(files);
 }
 
 }  // namespace
@@ -174,7 +178,10 @@ bool WriteNewContent(PrivateCopy& made, const std::function<bool(OutputSink&)>& 
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   OutputSink sink(fd);
+  sink.KeepDigest();
   const bool complete = produce(sink) && sink.Flush();
+  made.new_size = sink.total();
+  made.new_digest = sink.digest().value_or(ContentDigest{});
   bool written = complete && ops.Fsync(fd) == 0;
   if (!complete && sink.failed()) errno = sink.error();
   if (written) {

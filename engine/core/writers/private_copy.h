@@ -1,15 +1,18 @@
 #pragma once
-// With undo off, a file rewritten in place is first copied into the undo
-// folder, and its new content is written there too before the file itself
-// is touched. A record beside the copies names the file (its path, device
-// and inode) while the file may be half written: when a crash stops the
-// write, the next run compares the file with both copies and puts the
-// earlier content back only over what the stopped write left, never over a
-// write that finished nor over a change made since.
+// A file rewritten in place is first copied into the undo folder, and its
+// new content is written there too before the file itself is touched,
+// with undo on (its safe copy may hold an older content: that of the run's
+// start) and off alike. A record beside the copies names the file (its
+// path, device and inode) while the file may be half written: when a crash
+// stops the write, or a write that failed could not be put back, the next
+// run (or SetUndoFile, or Undo) compares the file with both copies and puts
+// the earlier content back only over what the stopped write left, never
+// over a write that finished nor over a change made since.
 #include <string>
 #include <string_view>
 
 #include "platform/file_status.h"
+#include "writers/content_digest.h"
 #include "writers/output_sink.h"
 
 namespace tenvik::writers {
@@ -23,15 +26,17 @@ struct PrivateCopy {
   std::string copy;         // the content before the rewrite
   std::string new_content;  // the content the rewrite writes
   std::string record;
+  uint64_t new_size = 0;  // of the new content, once written
+  ContentDigest new_digest;
 };
 
 // Copies `target` (whose status is `status`) into `folder`, keeping its
 // modification time, flushed. False with errno set; nothing is left then.
 bool MakePrivateCopy(const std::string& folder, const std::string& target,
                      const platform::FileStatus& status, PrivateCopy& made);
-// Writes the new content through the sink `produce` fills, flushed:
-// false when cancelled or failed (errno set when it failed; nothing of the
-// new content is left then).
+// Writes the new content through the sink `produce` fills, flushed, and
+// takes its size and digest: false when cancelled or failed (errno set when it failed; nothing of
+// the new content is left then).
 bool WriteNewContent(PrivateCopy& made, const std::function<bool(OutputSink&)>& produce,
                      bool& cancelled);
 // Records the rewrite once both copies are whole: the record and the folder

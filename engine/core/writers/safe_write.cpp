@@ -39,7 +39,7 @@ Commit FinishRewrite(StagedRewrite& job, const std::function<bool()>& copy_ready
     return commit;
   }
   if (!job.StillAsChecked(commit)) return commit;
-  if (job.notes && !Note(job.notes, ExactNoteOf(job.written))) {
+  if (job.notes && !Note(job.notes, ExactNoteOf(job.written, job.digest))) {
     job.Fail(commit, errno, "noting its new state for undo");
     return commit;
   }
@@ -168,6 +168,7 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   if (ops.Fchmod(fd, mode) != 0) return abandon(errno, "setting its permissions");
 
   OutputSink sink(fd);
+  if (request_.notes) sink.KeepDigest();  // what undo later proves the file by
   const bool complete = Produce(sink);
   if (sink.failed()) return abandon(sink.error(), "writing");
   if (!complete) {
@@ -188,6 +189,7 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   job->creating = creating;
   job->checked = status_;
   job->written = written;
+  job->digest = sink.digest().value_or(ContentDigest{});
   job->notes = request_.notes;
   check_fd_ = -1;
   if (request_.stage != nullptr) {
@@ -209,27 +211,40 @@ WriteResult Rewrite::InPlace() {
     result_.copy_missing = true;
     return Done(WriteOutcome::Failed);
   }
-  std::string copy = request_.existing_copy ? request_.existing_copy(status_.id) : "";
+  const std::string safe_copy = request_.existing_copy ? request_.existing_copy(status_.id) : "";
   ContentProducer content = [this](OutputSink& sink) { return Produce(sink); };
-  if (copy.empty()) {
-    if (request_.private_copy_folder.empty()) {
-      return Fail(Named() + " must be rewritten in place and there is no folder for its copy;" +
-                      " it was left unchanged",
-                  kCopying);
-    }
+  // The new content's, when it is written beside the copy first.
+  std::optional<ContentDigest> new_digest;
+  uint64_t new_size = 0;
+  if (!request_.private_copy_folder.empty()) {
+    // With a safe copy too: it holds the file as the run found it, which an
+    // earlier change of this run may have left behind, and only the private
+    // copies tell a crash's recovery what this write leaves.
     if (!MakePrivateCopies()) return result_;
-    copy = private_copy_->copy;
+    new_digest = private_copy_->new_digest;
+    new_size = private_copy_->new_size;
     content = [new_content = private_copy_->new_content](OutputSink& sink) {
       if (!StreamFile(new_content, sink) && !sink.failed()) sink.Fail(errno);
       return true;
     };
-  } else if (request_.notes && !Note(request_.notes, InPlaceNoteOf(status_))) {
-    return Fail(Named() + " could not be written in place: " + platform::Reason(errno) +
+  } else if (safe_copy.empty()) {
+    return Fail(Named() + " must be rewritten in place and there is no folder for its copy;" +
+                    " it was left unchanged",
+                kCopying);
+  }
+  if (request_.notes && !Note(request_.notes, InPlaceNoteOf(status_, new_size, new_digest))) {
+    const int error = errno;
+    if (private_copy_) RemovePrivateCopy(*private_copy_);
+    private_copy_.reset();
+    return Fail(Named() + " could not be written in place: " + platform::Reason(error) +
                     " (noting it for undo); it was left unchanged",
                 kWritingInPlace);
   }
+  // Where the content stays should the write fail and its put-back too.
+  const std::string copy = safe_copy.empty() ? private_copy_->copy : safe_copy;
 
   OutputSink sink(check_fd_);
+  if (request_.notes && !new_digest) sink.KeepDigest();
   const bool complete = content(sink) && sink.Flush();
   int error = 0;
   const char* step = nullptr;
@@ -246,13 +261,13 @@ WriteResult Rewrite::InPlace() {
   const int fd = check_fd_;
   check_fd_ = -1;
   if (step == nullptr && complete) {
-    // What undo may put its copy back over; should this fail, the note that
-    // the file was being written in place still says it is the run's.
     platform::FileStatus after;
-    if (request_.notes && platform::StatOpenFile(fd, after)) {
-      Note(request_.notes, ExactNoteOf(after));
-    }
+    const bool stated = request_.notes && platform::StatOpenFile(fd, after);
     if (ops.Close(fd) == 0) {
+      // What undo may put its copy back over; should this fail, the note
+      // that the file was being written in place still proves it the run's.
+      if (stated)
+        Note(request_.notes, ExactNoteOf(after, new_digest ? *new_digest : *sink.digest()));
       if (private_copy_) FinishPrivateCopy(*private_copy_);
       private_copy_.reset();
       return Done(WriteOutcome::Written);
@@ -263,11 +278,15 @@ WriteResult Rewrite::InPlace() {
     CloseQuietly(fd);
   }
 
-  const bool restored = PutBack(copy);
+  const bool restored = PutBack(private_copy_ ? private_copy_->copy : safe_copy);
   if (restored) {
     if (private_copy_) RemovePrivateCopy(*private_copy_);
     private_copy_.reset();
-    if (request_.notes) Note(request_.notes, ExactNoteOf(status_));  // as it was
+    if (request_.notes) Note(request_.notes, WithdrawnNote());  // as it was
+  } else {
+    // Its copies and record stay, as a crash leaves them: the next run,
+    // SetUndoFile or Undo puts the file back. Its safe copy stays too.
+    result_.left_torn = true;
   }
   if (step == nullptr && restored) return Done(WriteOutcome::Cancelled);
   std::string message = Named() + " could not be written in place: " +

@@ -10,7 +10,7 @@
 // is (more than one hard link, an owner or group that cannot be given back,
 // an attribute that cannot be copied, a folder where no new file can be
 // made), the file is rewritten in place, but only after a copy of it
-// exists (its safe copy, or a private copy the next run puts back after a
+// exists (its safe copy, and a private copy the next run puts back after a
 // crash). Just before the rename the file is checked once more, so that a
 // change another program made while the new content was written is not
 // overwritten. Temporaries a crash left in the folder are removed first.
@@ -55,8 +55,9 @@ struct SafeWriteRequest {
   // The path of a copy of the file that already exists (its safe copy), or
   // "" when there is none.
   std::function<std::string(const platform::FileIdentity&)> existing_copy;
-  // Where a private copy is made when the file must be rewritten in place
-  // and has no copy yet; "" when there is no such folder.
+  // Where the private copies are made when the file must be rewritten in
+  // place; "" when there is no such folder (a file with a copy is then
+  // written in place without them, one without is refused).
   std::string private_copy_folder;
   // True once the file's safe copy is durable, false when it could not be
   // made: the file must then not change (the caller records why). Asked
@@ -78,6 +79,9 @@ struct WriteResult {
   WriteOutcome outcome = WriteOutcome::Failed;
   bool in_place = false;
   bool copy_missing = false;  // failed, without a record, for want of its safe copy
+  // Failed in place, and its content could not be put back: its copies
+  // stay (its safe copy with its entry), for the next run or Undo.
+  bool left_torn = false;
   platform::FileIdentity before;  // the file that was rewritten
   platform::FileIdentity after;   // the file that holds the new content
 };

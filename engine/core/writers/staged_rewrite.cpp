@@ -92,7 +92,7 @@ bool StagedRewrite::Rename(Commit& commit) {
     return true;
   }
   const int error = errno;
-  if (notes && !creating) Note(notes, ExactNoteOf(checked));  // as it was
+  if (notes && !creating) Note(notes, WithdrawnNote());  // as it was
   return Fail(commit, error, "renaming");
 }
 

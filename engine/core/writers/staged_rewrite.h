@@ -9,6 +9,7 @@
 
 #include "platform/file_status.h"
 #include "writers/change_note.h"
+#include "writers/content_digest.h"
 
 namespace tenvik::writers {
 
@@ -39,6 +40,7 @@ class StagedRewrite {
   bool creating = false;         // no file stood at the path
   platform::FileStatus checked;  // the original's, when it was checked
   platform::FileStatus written;  // the temporary's, once its content was written
+  ContentDigest digest;          // of the new content, when notes are taken
   ChangeNotes notes;             // the safe copy's keeper, when there is one
 
   // The new content durable in its temporary.
@@ -46,8 +48,8 @@ class StagedRewrite {
   // The original still the file that was read: a change another program
   // made while the new content was written is not overwritten.
   bool StillAsChecked(Commit& commit);
-  // The temporary renamed over the original. Failing, the original is
-  // noted again as it is (when a note said it would change).
+  // The temporary renamed over the original. Failing, the note that said
+  // the file would change is withdrawn.
   bool Rename(Commit& commit);
   // Gives up the rewrite: the temporary removed, nothing recorded.
   void Abandon();

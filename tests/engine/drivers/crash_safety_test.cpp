@@ -6,6 +6,8 @@
 // - a replace with undo off, over files rewritten in place (hard-linked)
 //   and by rename, is followed by a new run: every file ends old or new and
 //   neither a private copy nor a temporary is left;
+// - the same with undo on, followed by a new run and its Undo: every file
+//   ends old or new, and nothing is left in the undo folder but the list;
 // - an Undo is run again: every file ends as it was before the replace and
 //   the undo folder holds nothing but the emptied undo list;
 // - a replace whose files are committed in batches on many threads, killed
@@ -292,6 +294,26 @@ TEST(CrashSafety, AKilledInPlaceRewriteWithUndoOffIsPutBackByTheNextRun) {
     const int old = CheckNothingLeft(f, [](const std::string& old) {
       return std::vector<std::string>{Replaced(old, "plain", "PLAIN"),
                                       Replaced(NewContent(old), "plain", "PLAIN")};
+    });
+    std::printf("  %d of %d files replaced before the kill\n", kLargeFiles - old, kLargeFiles);
+  });
+}
+
+TEST(CrashSafety, AKilledInPlaceRewriteWithUndoOnIsPutBackByTheNextRun) {
+  TempDir dir;
+  const Fixture full = MakeFixture(dir, "0", kLargeFiles, kLargeLines, true);
+  const Clock::duration start = RunToEnd(Replace(full, dir, true, "absent", "-"));
+  const Clock::duration span = RunToEnd(Replace(full, dir, true));
+
+  ForEachKill(kLargeKills, start, span, [&](int round, long delay) {
+    const Fixture f = MakeFixture(dir, std::to_string(round), kLargeFiles, kLargeLines, true);
+    KillAfter(Replace(f, dir, true), delay);
+    // The next run replaces another word in every file; its Undo gives
+    // back what the killed run left, once put back.
+    RunToEnd(Replace(f, dir, true, "plain", "PLAIN"));
+    RunToEnd(Undo(f, dir));
+    const int old = CheckNothingLeft(f, [](const std::string& old) {
+      return std::vector<std::string>{old, NewContent(old)};
     });
     std::printf("  %d of %d files replaced before the kill\n", kLargeFiles - old, kLargeFiles);
   });

@@ -4,12 +4,21 @@
 
 namespace tenvik::testing {
 
-bool FailingFileOps::Fails(Call call) {
+bool FailingFileOps::Fails(Call call, const std::string& path) {
   std::lock_guard lock(mutex_);
   const int k = static_cast<int>(call);
   ++seen_[k];
-  if (k == die_call_ && seen_[k] == die_at_) ::_exit(0);
-  if (fail_at_[k] != 0 && seen_[k] == fail_at_[k]) {
+  if (k == die_call_) {
+    if (die_part_.empty()) {
+      if (seen_[k] == die_at_) ::_exit(0);
+    } else if (path.find(die_part_) != std::string::npos && ++die_seen_ == die_at_) {
+      ::_exit(0);
+    }
+  }
+  const int counted = fail_on_[k].empty()                           ? seen_[k]
+                      : path.find(fail_on_[k]) != std::string::npos ? ++seen_on_[k]
+                                                                    : 0;
+  if (fail_at_[k] != 0 && counted == fail_at_[k]) {
     errno = errors_[k];
     return true;
   }
@@ -22,7 +31,7 @@ bool FailingFileOps::Refused(const char* path) const {
 }
 
 int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
-  if (Fails(Call::Open)) return -1;
+  if (Fails(Call::Open, path)) return -1;
   if (Refused(path)) {
     errno = refused_error_;
     return -1;
@@ -40,8 +49,8 @@ std::string FailingFileOps::PathOf(int fd) const {
 }
 
 ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
-  if (Fails(Call::Read)) return -1;
   const std::string path = PathOf(fd);
+  if (Fails(Call::Read, path)) return -1;
   if (!failing_read_part_.empty() && path.find(failing_read_part_) != std::string::npos) {
     errno = failing_read_error_;
     return -1;
@@ -59,20 +68,25 @@ ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
   return n;
 }
 ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
-  if (Fails(Call::Write)) return -1;
+  const std::string path = PathOf(fd);
+  if (Fails(Call::Write, path)) return -1;
   {
     std::lock_guard lock(mutex_);
     if (seen_[static_cast<int>(Call::Write)] == short_write_at_ && size > 1) size /= 2;
+    if (!failing_write_part_.empty() && path.find(failing_write_part_) != std::string::npos &&
+        ++failing_write_seen_ >= failing_write_from_) {
+      errno = failing_write_error_;
+      return -1;
+    }
   }
   return FileOps::Write(fd, buffer, size);
 }
 int FailingFileOps::Fsync(int fd) {
-  if (Fails(Call::Fsync)) return -1;
-  std::string path;
+  std::string path = PathOf(fd);
+  if (Fails(Call::Fsync, path)) return -1;
+  if (path.empty()) path = "?";
   {
     std::lock_guard lock(mutex_);
-    const auto opened = open_paths_.find(fd);
-    path = opened != open_paths_.end() ? opened->second : "?";
     if (!fsync_failing_path_.empty() && path == fsync_failing_path_) {
       fsync_failing_path_.clear();
       errno = fsync_failing_error_;
@@ -85,17 +99,18 @@ int FailingFileOps::Fsync(int fd) {
   return result;
 }
 int FailingFileOps::Close(int fd) {
+  const std::string path = PathOf(fd);
   {
     std::lock_guard lock(mutex_);
     open_paths_.erase(fd);
   }
   // The descriptor is closed even when the call reports a failure, as on Linux.
-  const bool fail = Fails(Call::Close);
+  const bool fail = Fails(Call::Close, path);
   const int result = FileOps::Close(fd);
   return fail ? -1 : result;
 }
 int FailingFileOps::Rename(const char* from, const char* to) {
-  if (Fails(Call::Rename)) return -1;
+  if (Fails(Call::Rename, to)) return -1;
   const int result = FileOps::Rename(from, to);
   std::lock_guard lock(mutex_);
   if (result == 0) {
@@ -105,7 +120,7 @@ int FailingFileOps::Rename(const char* from, const char* to) {
   return result;
 }
 int FailingFileOps::Unlink(const char* path) {
-  return Fails(Call::Unlink) ? -1 : FileOps::Unlink(path);
+  return Fails(Call::Unlink, path) ? -1 : FileOps::Unlink(path);
 }
 int FailingFileOps::Mkdir(const char* path, mode_t mode) {
   return Fails(Call::Mkdir) ? -1 : FileOps::Mkdir(path, mode);
@@ -127,7 +142,7 @@ int FailingFileOps::Fchown(int fd, uid_t owner, gid_t group) {
   return Fails(Call::Fchown) ? -1 : FileOps::Fchown(fd, owner, group);
 }
 int FailingFileOps::Ftruncate(int fd, off_t length) {
-  return Fails(Call::Ftruncate) ? -1 : FileOps::Ftruncate(fd, length);
+  return Fails(Call::Ftruncate, PathOf(fd)) ? -1 : FileOps::Ftruncate(fd, length);
 }
 ssize_t FailingFileOps::Flistxattr(int fd, char* names, size_t size) {
   return Fails(Call::Flistxattr) ? -1 : FileOps::Flistxattr(fd, names, size);

@@ -22,18 +22,32 @@ class FailingFileOps : public platform::FileOps {
   };
 
   // The `nth` call (1-based) of `call` fails with `error`; 0 disarms it.
-  void FailNth(Call call, int nth, int error = EIO) {
+  // With `on`, only the calls on a path that holds it count (for a call on
+  // a descriptor, the path it was opened on).
+  void FailNth(Call call, int nth, int error = EIO, std::string on = "") {
     fail_at_[static_cast<int>(call)] = nth;
     errors_[static_cast<int>(call)] = error;
+    fail_on_[static_cast<int>(call)] = std::move(on);
   }
   // The `nth` write (1-based) writes only half of its bytes, as a write
   // that meets a full disk does.
   void ShortenNthWrite(int nth) { short_write_at_ = nth; }
   // The process ends at once, as if killed, when the `nth` call of `call`
   // is made (before it runs): for a step forked off in a child process.
-  void DieAtNth(Call call, int nth) {
+  // With `part`, only the calls on a path that contains it count (a write,
+  // flush or cut: the path its descriptor was opened on).
+  void DieAtNth(Call call, int nth, std::string part = "") {
     die_call_ = static_cast<int>(call);
     die_at_ = nth;
+    die_part_ = std::move(part);
+  }
+  // Every write to a descriptor opened on a path that contains `part`
+  // fails with `error` from the `nth` (1-based) on: a disk that fails
+  // part-way through a file, and again when the file is written back.
+  void FailWritesOf(std::string part, int nth, int error = EIO) {
+    failing_write_part_ = std::move(part);
+    failing_write_from_ = nth;
+    failing_write_error_ = error;
   }
   // The first read of a file whose path contains `part` comes back short,
   // with half the bytes asked for, and the file is cut to end there: as if
@@ -85,8 +99,9 @@ class FailingFileOps : public platform::FileOps {
   int Fremovexattr(int fd, const char* name) override;
 
  private:
-  // Counts the call; true when it must fail (errno is then set).
-  bool Fails(Call call);
+  // Counts the call, on `path` when known; true when it must fail (errno
+  // is then set).
+  bool Fails(Call call, const std::string& path = "");
   bool Refused(const char* path) const;
   // The path `fd` was opened on; "" when it is not known.
   std::string PathOf(int fd) const;
@@ -95,9 +110,17 @@ class FailingFileOps : public platform::FileOps {
   int fail_at_[kKinds] = {};
   int errors_[kKinds] = {};
   int seen_[kKinds] = {};
+  std::string fail_on_[kKinds];
+  int seen_on_[kKinds] = {};  // calls on a path that holds fail_on_
   int short_write_at_ = 0;
   int die_call_ = -1;
   int die_at_ = 0;
+  std::string die_part_;
+  int die_seen_ = 0;  // calls on a path that holds die_part_
+  std::string failing_write_part_;
+  int failing_write_from_ = 0;
+  int failing_write_error_ = EIO;
+  int failing_write_seen_ = 0;
   std::string refused_part_;
   int refused_error_ = EACCES;
   std::string shrinking_part_;

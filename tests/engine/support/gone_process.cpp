@@ -18,12 +18,13 @@ pid_t GoneProcessId() {
   return child;
 }
 
-bool KilledPartWay(FailingFileOps::Call call, int nth, const std::function<void()>& step) {
+bool KilledPartWay(FailingFileOps::Call call, int nth, const std::function<void()>& step,
+                   const std::string& on) {
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     FailingFileOps ops;
-    ops.DieAtNth(call, nth);
+    ops.DieAtNth(call, nth, on);
     platform::ScopedFileOps installed(ops);
     step();
     ::_exit(kRanToTheEnd);

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 
 #include "support/failing_file_ops.h"
 
@@ -12,8 +13,10 @@ namespace tenvik::testing {
 pid_t GoneProcessId();
 
 // Runs `step` in a child process that ends at once, as if killed, when it
-// makes the `nth` call of `call`; what the step did before stays on disk.
-// True when the child was stopped there, false when the step ran to its end.
-bool KilledPartWay(FailingFileOps::Call call, int nth, const std::function<void()>& step);
+// makes the `nth` call of `call` (with `on`, the nth on a path holding it);
+// what the step did before stays on disk. True when the child was stopped
+// there, false when the step ran to its end.
+bool KilledPartWay(FailingFileOps::Call call, int nth, const std::function<void()>& step,
+                   const std::string& on = "");
 
 }  // namespace tenvik::testing

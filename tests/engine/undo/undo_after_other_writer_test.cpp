@@ -2,7 +2,8 @@
 // some moment of a replace with undo on, or after it: a file the run then
 // refuses leaves no entry and no safe copy behind, and a file changed after
 // the run is left as that program made it, its copy kept, when the user
-// asks for it back. b.txt, which no one else touches, is put back.
+// asks for it back, even when the change keeps its size and sets its time
+// back. b.txt, which no one else touches, is put back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +195,42 @@ TEST_F(UndoOverAnotherWriterOfALaterPair, AFileRewrittenInALoopKeepsItsLastConte
     EXPECT_EQ(ReadFile(path), std::string(5000, 'x') + "needle") << path;
   }
 }
+
+struct EditCase {
+  const char* label;
+  bool hard_linked;  // rewritten in place
+};
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.label; }
+
+class UndoAfterAnEditThatKeepsSizeAndTime : public DriverTest,
+                                            public ::testing::WithParamInterface<EditCase> {};
+
+// After the run another program writes a.txt anew, keeping its size, and
+// sets its modification time back (as `touch -r` or a tool that keeps
+// times does): only the content tells, and Undo leaves the edit.
+TEST_P(UndoAfterAnEditThatKeepsSizeAndTime, LeavesTheEdit) {
+  const std::string undo_list = temp_.File("undo/undo_list.txt");
+  ASSERT_EQ(api::SetUndoFile(undo_list.c_str()), 1);
+  const std::string a = AddFile("a.txt", "needle 1");
+  const std::string b = AddFile("b.txt", "needle 1");
+  if (GetParam().hard_linked) fs::create_hard_link(a, temp_.File("a_link.txt"));
+  SetFind("needle");
+  ASSERT_EQ(api::ReplaceBlock("pinned", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), 2);
+  ASSERT_EQ(ReadFile(a), "pinned 1");
+  ChangeBehindTheRun(a, Change::kTimeSetBack);  // "needle 2": the same size
+  ASSERT_EQ(api::GetUndoList(), 2);
+  ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
+  EXPECT_EQ(api::Undo(), 1) << "entries left";
+  EXPECT_EQ(ReadFile(a), kTheirs);
+  EXPECT_EQ(ReadFile(b), "needle 1");
+  EXPECT_NE(ErrorLogText().find(a + " changed since the replace; left as it is"), std::string::npos)
+      << ErrorLogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewrites, UndoAfterAnEditThatKeepsSizeAndTime,
+                         ::testing::Values(EditCase{"by_rename", false},
+                                           EditCase{"in_place", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tenvik::testing

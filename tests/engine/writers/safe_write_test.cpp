@@ -71,7 +71,8 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
       {"in place: later write", Call::Write, 4, ENOSPC, true, true, "its content was put back"},
       {"in place: truncate", Call::Ftruncate, 1, EIO, false, true, "its content was put back"},
       {"in place: fsync", Call::Fsync, 1, EIO, false, true, "its content was put back"},
-      {"in place: close", Call::Close, 1, EIO, false, true, "its content was put back"},
+      // The file is first closed after it was read for its private copy.
+      {"in place: close", Call::Close, 2, EIO, false, true, "its content was put back"},
   };
   for (const FailureCase& c : cases) {
     const std::string path = Prepare(c.large, c.hard_linked, true);
@@ -79,7 +80,8 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
     const int records = ErrorRecordCount();
     {
       FailingFileOps ops;
-      ops.FailNth(c.call, c.nth, c.error);
+      // In place: the calls of the write itself, not of the copies made first.
+      ops.FailNth(c.call, c.nth, c.error, c.hard_linked ? "work/file.txt" : "");
       platform::ScopedFileOps installed(ops);
       EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1) << c.name;
       EXPECT_GE(ops.Calls(c.call), c.nth) << c.name;
@@ -103,7 +105,8 @@ TEST_F(SafeWriteTest, APutBackThatFailsTooKeepsTheCopyAndSaysWhere) {
   const std::string original = text_;
   FailingFileOps ops;
   ops.FailNth(Call::Ftruncate, 1, EIO);
-  ops.FailNth(Call::Open, 2, EIO);  // the put back cannot open the file
+  // The put back cannot open the file (opened before to check it, and to copy it).
+  ops.FailNth(Call::Open, 3, EIO, "work/file.txt");
   platform::ScopedFileOps installed(ops);
   EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1);
   EXPECT_EQ(ReadFile(SafeCopy()), original);
