@@ -11,6 +11,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
+#include "writers/content_hash.h"
 #include "writers/file_attributes.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
@@ -28,8 +29,8 @@ constexpr const char* kCopying = "Copying file before writing";
 constexpr const char* kWritingInPlace = "Writing file in place";
 
 // Flushes the temporary, renames it over the original (once its safe copy
-// is durable and the file found unchanged) and flushes the folder; any
-// failure leaves the original whole.
+// is durable and the file found unchanged, up to the rename) and flushes
+// the folder; any failure leaves the original whole.
 Commit FinishRewrite(StagedRewrite& job, const std::function<bool()>& copy_ready) {
   Commit commit;
   if (!job.Flush(commit)) return commit;
@@ -43,8 +44,11 @@ Commit FinishRewrite(StagedRewrite& job, const std::function<bool()>& copy_ready
     job.Fail(commit, errno, "noting its new state for undo");
     return commit;
   }
-  if (!job.Rename(commit)) return commit;
-  if (!SyncFolderOf(job.target)) commit.folder_record = FolderNotFlushed(job.named);
+  const bool written = job.Rename(commit);
+  // An original put back is made durable like new content.
+  const bool folder_flushed = !job.renamed() || SyncFolderOf(job.target);
+  if (!written) return commit;
+  if (!folder_flushed) commit.folder_record = FolderNotFlushed(job.named);
   job.Written(commit);
   return commit;
 }
@@ -189,6 +193,11 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   job->checked = status_;
   job->written = written;
   job->notes = request_.notes;
+  // Only where the times might not show a later write: hashing costs a pass
+  // over the bytes, and reading them again after the rename another.
+  if (request_.current_content && TimesMayHideAWrite(status_.modified)) {
+    job->read_hash = HashOf(*request_.current_content);
+  }
   check_fd_ = -1;
   if (request_.stage != nullptr) {
     HoldTemporary(temporary);  // the sweep leaves it alone until it is committed
