@@ -55,7 +55,7 @@ void GroupCommit::InParallel(size_t count, const std::function<void(size_t)>& st
 
 void GroupCommit::Commit(Batch& batch) {
   Flush(batch);
-  // Checked after the flushes, as close to the renames as can be.
+  // A file changed while the batch was flushed gets no copy listed.
   for (const auto& member : batch) {
     if (member->going && member->rewrite) {
       member->going = member->rewrite->StillAsChecked(member->commit);
@@ -63,6 +63,7 @@ void GroupCommit::Commit(Batch& batch) {
   }
   PlaceCopies(batch);
   NoteChanges(batch);
+  // Each checked once more right before its own rename, after every flush.
   for (const auto& member : batch) {
     if (member->going && member->rewrite) member->going = member->rewrite->Rename(member->commit);
   }
@@ -137,8 +138,9 @@ void GroupCommit::NoteChanges(Batch& batch) {
 
 void GroupCommit::FlushFolders(Batch& batch) {
   std::map<std::string, std::vector<Member*>> folders;
+  // Also where an original was put back.
   for (const auto& member : batch) {
-    if (member->going && member->rewrite) {
+    if (member->rewrite && member->rewrite->renamed()) {
       folders[platform::FolderToOpen(member->rewrite->target)].push_back(member.get());
     }
   }
@@ -148,7 +150,9 @@ void GroupCommit::FlushFolders(Batch& batch) {
     // Any of its files names the folder.
     if (writers::SyncFolderOf(each[i]->second.front()->rewrite->target)) return;
     for (Member* member : each[i]->second) {
-      member->commit.folder_record = writers::FolderNotFlushed(member->rewrite->named);
+      if (member->going) {
+        member->commit.folder_record = writers::FolderNotFlushed(member->rewrite->named);
+      }
     }
   });
 }

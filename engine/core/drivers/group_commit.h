@@ -9,7 +9,10 @@
 //   3. in file order, each safe copy named and its line appended to the
 //      undo list, then the list and the undo folder flushed once;
 //   4. what each file will be noted beside the undo list, flushed once;
-//   5. in file order, each new content renamed over its original;
+//   5. in file order, each file checked a last time and its new content
+//      renamed over it, the original then checked again (a change that
+//      came between the check and the rename is put back: the file is
+//      told as changed and its copy goes; see StagedRewrite::Rename);
 //   6. each folder of the batch flushed once.
 // So every file still has its copy and line durable before its new
 // content, and is whole-old or whole-new whenever the run stops. A failed

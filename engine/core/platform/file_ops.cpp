@@ -20,7 +20,11 @@ ssize_t FileOps::Write(int fd, const void* buffer, size_t size) {
 }
 int FileOps::Fsync(int fd) { return ::fsync(fd); }
 int FileOps::Close(int fd) { return ::close(fd); }
-int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Rename(const char* from, const char* to, unsigned int flags) {
+  if (flags == 0) return ::rename(from, to);
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+int FileOps::Link(const char* from, const char* to) { return ::link(from, to); }
 int FileOps::Unlink(const char* path) { return ::unlink(path); }
 int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileOps::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }

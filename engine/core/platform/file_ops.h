@@ -24,7 +24,10 @@ class FileOps {
   virtual ssize_t Write(int fd, const void* buffer, size_t size);
   virtual int Fsync(int fd);
   virtual int Close(int fd);
-  virtual int Rename(const char* from, const char* to);
+  // `flags` as renameat2 takes them (RENAME_EXCHANGE, RENAME_NOREPLACE);
+  // a file system without them answers EINVAL.
+  virtual int Rename(const char* from, const char* to, unsigned int flags = 0);
+  virtual int Link(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Fchown(int fd, uid_t owner, gid_t group);

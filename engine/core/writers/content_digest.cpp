@@ -116,6 +116,12 @@ ContentDigest DigestBuilder::Finish() const {
   return ContentDigest{Avalanche(high + low), Avalanche(low)};
 }
 
+ContentDigest DigestOf(std::string_view bytes) {
+  DigestBuilder builder;
+  builder.Add(bytes);
+  return builder.Finish();
+}
+
 std::optional<ContentDigest> DigestOfFile(const std::string& path) {
   BlockReader reader(path, true);
   if (!reader.ok()) return std::nullopt;

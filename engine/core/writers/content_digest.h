@@ -38,6 +38,9 @@ class DigestBuilder {
   uint64_t total_ = 0;
 };
 
+// The digest of bytes in hand.
+ContentDigest DigestOf(std::string_view bytes);
+
 // The digest of the whole regular file at `path` (a final link followed);
 // none when it cannot be read.
 std::optional<ContentDigest> DigestOfFile(const std::string& path);

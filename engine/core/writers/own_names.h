@@ -18,6 +18,10 @@ inline constexpr std::string_view kTemporaryPrefix = ".tenvik_tmp_";
 inline constexpr std::string_view kOutputPrefix = ".tenvik_out_";
 // The private copies of a file rewritten in place (writers/private_copy.h).
 inline constexpr std::string_view kPrivateCopyPrefix = ".tenvik_copy_";
+// What a file held when another program changed it while it was replaced,
+// kept beside it where it could not be put back. A record names it; no
+// sweep removes it.
+inline constexpr std::string_view kKeptPrefix = ".tenvik_kept_";
 
 // prefix + this process's id + "_" + a counter of this process.
 std::string UniqueName(std::string_view prefix);

@@ -28,8 +28,8 @@ constexpr const char* kCopying = "Copying file before writing";
 constexpr const char* kWritingInPlace = "Writing file in place";
 
 // Flushes the temporary, renames it over the original (once its safe copy
-// is durable and the file found unchanged) and flushes the folder; any
-// failure leaves the original whole.
+// is durable and the file found unchanged, up to the rename) and flushes
+// the folder; any failure leaves the original whole.
 Commit FinishRewrite(StagedRewrite& job, const std::function<bool()>& copy_ready) {
   Commit commit;
   if (!job.Flush(commit)) return commit;
@@ -43,8 +43,11 @@ Commit FinishRewrite(StagedRewrite& job, const std::function<bool()>& copy_ready
     job.Fail(commit, errno, "noting its new state for undo");
     return commit;
   }
-  if (!job.Rename(commit)) return commit;
-  if (!SyncFolderOf(job.target)) commit.folder_record = FolderNotFlushed(job.named);
+  const bool written = job.Rename(commit);
+  // An original put back is made durable like new content.
+  const bool folder_flushed = !job.renamed() || SyncFolderOf(job.target);
+  if (!written) return commit;
+  if (!folder_flushed) commit.folder_record = FolderNotFlushed(job.named);
   job.Written(commit);
   return commit;
 }
@@ -191,6 +194,11 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   job->written = written;
   job->digest = sink.digest().value_or(ContentDigest{});
   job->notes = request_.notes;
+  // Only where the times might not show a later write: a digest costs a pass
+  // over the bytes, and reading them again after the rename another.
+  if (request_.current_content && TimesMayHideAWrite(status_.modified)) {
+    job->read_digest = DigestOf(*request_.current_content);
+  }
   check_fd_ = -1;
   if (request_.stage != nullptr) {
     HoldTemporary(temporary);  // the sweep leaves it alone until it is committed

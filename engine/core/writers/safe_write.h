@@ -13,7 +13,10 @@
 // exists (its safe copy, and a private copy the next run puts back after a
 // crash). Just before the rename the file is checked once more, so that a
 // change another program made while the new content was written is not
-// overwritten. Temporaries a crash left in the folder are removed first.
+// overwritten; the original the rename displaces is checked again after
+// it, and a change that slipped in between is put back (or, where it
+// cannot be, kept beside the file with a record; see StagedRewrite).
+// Temporaries a crash left in the folder are removed first.
 // Every write, flush, close and rename is checked; on any failure
 // the original stays whole, the temporary file is removed and a record names
 // the file and the system's reason.

@@ -1,15 +1,25 @@
 #include "writers/staged_rewrite.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
+#include "platform/paths.h"
+#include "platform/whole_file.h"
 #include "writers/file_copy.h"
 #include "writers/own_names.h"
 
 namespace tenvik::writers {
 
 namespace {
+
+// Longer than the coarsest file times in use (FAT keeps even seconds).
+constexpr int64_t kCoarsestTimes = 2;
+constexpr int kNameAttempts = 100;
 
 // How the file at `target` differs from when it was checked (none there
 // when `creating`), or "" when it does not.
@@ -28,7 +38,25 @@ std::string ChangedSinceChecked(const std::string& target, bool creating,
   return change != nullptr ? change : "";
 }
 
+// The file system (or the system) takes no flags for a rename: it cannot
+// swap two names, nor refuse to rename over a file.
+bool NoRenameFlagsHere(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// The file `fd` is open on, opened again for reading (it may have no name
+// left); -1 with errno set.
+int ReopenForReading(int fd) {
+  return platform::Ops().Open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY);
+}
+
 }  // namespace
+
+bool TimesMayHideAWrite(const platform::FileTime& modified) {
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
+  return now.tv_sec - modified.seconds <= kCoarsestTimes;
+}
 
 const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now) {
   if (read.id != now.id) return "another file has taken its place";
@@ -72,8 +100,7 @@ bool StagedRewrite::Flush(Commit& commit) {
   const int closing = ops.Close(fd);
   fd = -1;
   if (closing != 0) return Fail(commit, errno, "closing");
-  CloseAll();
-  return true;
+  return true;  // the original stays open until it is renamed over
 }
 
 bool StagedRewrite::StillAsChecked(Commit& commit) {
@@ -85,15 +112,188 @@ bool StagedRewrite::StillAsChecked(Commit& commit) {
   return false;
 }
 
-bool StagedRewrite::Rename(Commit& commit) {
-  if (platform::Ops().Rename(temporary.c_str(), target.c_str()) == 0) {
-    renamed_ = true;
-    ReleaseTemporary(temporary);
-    return true;
-  }
-  const int error = errno;
+bool StagedRewrite::RenameFailed(Commit& commit, int error) {
   if (notes && !creating) Note(notes, WithdrawnNote());  // as it was
   return Fail(commit, error, "renaming");
+}
+
+bool StagedRewrite::Rename(Commit& commit) {
+  // The last check: every flush of the batch, and the notes, are behind it.
+  if (!StillAsChecked(commit)) return false;
+  platform::FileOps& ops = platform::Ops();
+  std::string displaced;  // where the original stays at hand, or "" where nothing holds it
+  if (creating) {
+    // Never over a file another program has made there since.
+    int placed = ops.Rename(temporary.c_str(), target.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && NoRenameFlagsHere(errno)) {
+      placed = ops.Rename(temporary.c_str(), target.c_str());
+    }
+    if (placed != 0 && errno == EEXIST) {
+      Abandon();
+      commit.outcome = WriteOutcome::Failed;
+      commit.record = named + " has changed since it was read (another file has taken its place)" +
+                      "; it was left unchanged";
+      return false;
+    }
+    if (placed != 0) return RenameFailed(commit, errno);
+  } else if (ops.Rename(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) == 0) {
+    displaced = temporary;  // the original, now under the temporary's name
+  } else if (NoRenameFlagsHere(errno)) {
+    displaced = HoldOriginal();
+    if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
+      const int error = errno;
+      Drop(displaced);
+      return RenameFailed(commit, error);
+    }
+  } else {
+    return RenameFailed(commit, errno);
+  }
+  renamed_ = true;
+  if (displaced != temporary) {
+    ReleaseTemporary(temporary);
+    temporary.clear();
+  }
+  const std::string change = creating ? std::string() : DisplacedChange();
+  if (change.empty()) {
+    Drop(displaced);
+    CloseAll();
+    return true;
+  }
+  const bool written_over = !PutBack(commit, change, displaced);
+  CloseAll();
+  return written_over;
+}
+
+std::string StagedRewrite::HoldOriginal() {
+  const std::string folder = platform::FolderToOpen(target);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string hold = platform::JoinPath(folder, UniqueName(kTemporaryPrefix));
+    HoldTemporary(hold);
+    if (platform::Ops().Link(target.c_str(), hold.c_str()) == 0) return hold;
+    ReleaseTemporary(hold);
+    if (errno != EEXIST) break;
+  }
+  return "";
+}
+
+void StagedRewrite::Drop(const std::string& path) {
+  if (path.empty()) return;
+  platform::Ops().Unlink(path.c_str());
+  ReleaseTemporary(path);
+  if (path == temporary) temporary.clear();
+}
+
+std::string StagedRewrite::DisplacedChange() {
+  platform::FileStatus now;
+  // Its change time moved with the rename itself: it tells nothing here.
+  if (!platform::StatOpenFile(check_fd, now)) {
+    return "it can no longer be queried: " + platform::Reason(errno);
+  }
+  if (now.size != checked.size) {
+    return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
+  }
+  if (now.modified != checked.modified) return "its modification time differs";
+  if (!read_digest) return "";
+  // Where it cannot be read again, its size and time are all there is to go by.
+  const int in = ReopenForReading(check_fd);
+  if (in < 0) return "";
+  DigestBuilder digest;
+  const bool read = platform::ReadBlocks(in, [&](std::string_view bytes) {
+    digest.Add(bytes);
+    return true;
+  });
+  CloseQuietly(in);
+  return read && digest.Finish() != *read_digest ? "its content differs" : "";
+}
+
+bool StagedRewrite::PutBack(Commit& commit, const std::string& change,
+                            const std::string& displaced) {
+  platform::FileOps& ops = platform::Ops();
+  const std::string changed = named + " has changed since it was read (" + change + ")";
+  const bool exchanged = !displaced.empty() && displaced == temporary;
+  if (exchanged) {
+    if (ops.Rename(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) == 0) {
+      const std::string kept = DropOrKeepNewContent();
+      commit.outcome = WriteOutcome::Failed;
+      commit.record = changed + "; it was left unchanged";
+      if (!kept.empty()) {
+        commit.record += " (what was written to its new content meanwhile is kept in " + kept + ")";
+      }
+      return true;
+    }
+  } else if (!displaced.empty()) {
+    // Only over the new content as it was written: a write to it since
+    // would be lost.
+    platform::FileStatus now;
+    if (platform::StatPathNoFollow(target, now) && now.id == written.id &&
+        now.size == written.size && now.modified == written.modified &&
+        ops.Rename(displaced.c_str(), target.c_str()) == 0) {
+      ReleaseTemporary(displaced);
+      commit.outcome = WriteOutcome::Failed;
+      commit.record = changed + "; it was left unchanged";
+      return true;
+    }
+  }
+  // The new content stays; what the file held goes beside it.
+  std::string kept = displaced.empty() ? std::string() : KeepUnderOwnName(displaced);
+  if (kept.empty()) {
+    kept = CopyDisplaced();
+    if (!kept.empty()) Drop(displaced);
+  }
+  commit.outcome = WriteOutcome::Written;
+  commit.record =
+      changed + "; its new content was written, and what it held " +
+      (kept.empty() ? "could not be kept: " + platform::Reason(errno) : "is kept in " + kept);
+  return false;
+}
+
+std::string StagedRewrite::DropOrKeepNewContent() {
+  platform::FileStatus now;
+  if (platform::StatPathNoFollow(temporary, now) && now.id == written.id &&
+      now.size == written.size && now.modified == written.modified) {
+    Drop(temporary);
+    return "";
+  }
+  return KeepUnderOwnName(temporary);
+}
+
+std::string StagedRewrite::KeepUnderOwnName(const std::string& path) {
+  // A fresh name of its own first, so that nothing is renamed over.
+  std::string kept;
+  const int placeholder = OpenTemporary(platform::FolderToOpen(target), kKeptPrefix, 0600, kept);
+  if (placeholder < 0) return "";
+  CloseQuietly(placeholder);
+  if (platform::Ops().Rename(path.c_str(), kept.c_str()) != 0) {
+    const int error = errno;
+    platform::Ops().Unlink(kept.c_str());
+    errno = error;
+    return "";
+  }
+  ReleaseTemporary(path);
+  if (path == temporary) temporary.clear();
+  return kept;
+}
+
+std::string StagedRewrite::CopyDisplaced() {
+  const int in = ReopenForReading(check_fd);
+  if (in < 0) return "";
+  std::string kept;
+  const int out = OpenTemporary(platform::FolderToOpen(target), kKeptPrefix, 0600, kept);
+  bool copied = out >= 0;
+  if (copied) {
+    copied = platform::ReadBlocks(in, [&](std::string_view bytes) {
+      return platform::WriteAll(out, bytes.data(), bytes.size());
+    });
+    copied = copied && platform::Ops().Fsync(out) == 0;
+    const int error = errno;
+    copied = platform::Ops().Close(out) == 0 && copied;
+    if (!copied) {
+      platform::Ops().Unlink(kept.c_str());
+      errno = error;
+    }
+  }
+  CloseQuietly(in);
+  return copied ? kept : "";
 }
 
 void StagedRewrite::Written(Commit& commit) const {

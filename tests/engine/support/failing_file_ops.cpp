@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace tenvik::testing {
 
 bool FailingFileOps::Fails(Call call, const std::string& path) {
@@ -22,7 +24,23 @@ bool FailingFileOps::Fails(Call call, const std::string& path) {
     errno = errors_[k];
     return true;
   }
+  if (every_error_[k] != 0) {
+    errno = every_error_[k];
+    return true;
+  }
   return false;
+}
+
+void FailingFileOps::RunHooks(Call call, When when, const std::string& path) {
+  std::lock_guard lock(hooks_mutex_);
+  for (Hook& hook : hooks_) {
+    if (hook.done || hook.call != call || hook.when != when || hook.path != path) continue;
+    if (--hook.nth > 0) continue;
+    hook.done = true;
+    const int saved = errno;
+    hook.act();
+    errno = saved;
+  }
 }
 
 bool FailingFileOps::Refused(const char* path) const {
@@ -93,9 +111,13 @@ int FailingFileOps::Fsync(int fd) {
       return -1;
     }
   }
+  RunHooks(Call::Fsync, When::kBefore, path);
   const int result = FileOps::Fsync(fd);
-  std::lock_guard lock(mutex_);
-  if (result == 0) journal_.push_back("fsync " + path);
+  {
+    std::lock_guard lock(mutex_);
+    if (result == 0) journal_.push_back("fsync " + path);
+  }
+  RunHooks(Call::Fsync, When::kAfter, path);
   return result;
 }
 int FailingFileOps::Close(int fd) {
@@ -109,15 +131,26 @@ int FailingFileOps::Close(int fd) {
   const int result = FileOps::Close(fd);
   return fail ? -1 : result;
 }
-int FailingFileOps::Rename(const char* from, const char* to) {
-  if (Fails(Call::Rename, to)) return -1;
-  const int result = FileOps::Rename(from, to);
-  std::lock_guard lock(mutex_);
-  if (result == 0) {
-    journal_.push_back(std::string("rename ") + to);
-    renamed_from_[to] = from;
+int FailingFileOps::Rename(const char* from, const char* to, unsigned int flags) {
+  if ((flags & RENAME_EXCHANGE) != 0 && no_exchange_) {
+    errno = EINVAL;
+    return -1;
   }
+  if (Fails(Call::Rename, to)) return -1;
+  RunHooks(Call::Rename, When::kBefore, to);
+  const int result = FileOps::Rename(from, to, flags);
+  {
+    std::lock_guard lock(mutex_);
+    if (result == 0) {
+      journal_.push_back(std::string("rename ") + to);
+      renamed_from_[to] = from;
+    }
+  }
+  if (result == 0) RunHooks(Call::Rename, When::kAfter, to);
   return result;
+}
+int FailingFileOps::Link(const char* from, const char* to) {
+  return Fails(Call::Link, to) ? -1 : FileOps::Link(from, to);
 }
 int FailingFileOps::Unlink(const char* path) {
   return Fails(Call::Unlink, path) ? -1 : FileOps::Unlink(path);

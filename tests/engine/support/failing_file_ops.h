@@ -4,6 +4,7 @@
 // threads (a replace run flushes on a pool): the Nth call is the Nth to
 // arrive.
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,9 +18,10 @@ class FailingFileOps : public platform::FileOps {
  public:
   enum class Call {
     Open, Read, Write, Fsync, Close, Rename, Unlink, Mkdir, OpenDir, Statx,
-    Fchown, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr, Fremovexattr,
+    Fchown, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr, Fremovexattr, Link,
     Count
   };
+  enum class When { kBefore, kAfter };
 
   // The `nth` call (1-based) of `call` fails with `error`; 0 disarms it.
   // With `on`, only the calls on a path that holds it count (for a call on
@@ -28,6 +30,22 @@ class FailingFileOps : public platform::FileOps {
     fail_at_[static_cast<int>(call)] = nth;
     errors_[static_cast<int>(call)] = error;
     fail_on_[static_cast<int>(call)] = std::move(on);
+  }
+  // Every call of `call` fails with `error`: a file system without it.
+  void FailEvery(Call call, int error) {
+    std::lock_guard lock(mutex_);
+    every_error_[static_cast<int>(call)] = error;
+  }
+  // A rename that swaps two names answers EINVAL, as where the file
+  // system cannot swap them.
+  void NoExchange() { no_exchange_ = true; }
+  // Runs `act` on the thread that makes the call, right before or right
+  // after the `nth` call of `call` (Fsync or Rename) on `path`: the file a
+  // descriptor was opened on, the target of a rename. Once; `act` is
+  // another program at that moment, and calls none of these operations.
+  void At(Call call, When when, std::string path, std::function<void()> act, int nth = 1) {
+    std::lock_guard lock(hooks_mutex_);
+    hooks_.push_back(Hook{call, when, std::move(path), std::move(act), nth});
   }
   // The `nth` write (1-based) writes only half of its bytes, as a write
   // that meets a full disk does.
@@ -86,7 +104,8 @@ class FailingFileOps : public platform::FileOps {
   ssize_t Write(int fd, const void* buffer, size_t size) override;
   int Fsync(int fd) override;
   int Close(int fd) override;
-  int Rename(const char* from, const char* to) override;
+  int Rename(const char* from, const char* to, unsigned int flags = 0) override;
+  int Link(const char* from, const char* to) override;
   int Unlink(const char* path) override;
   int Mkdir(const char* path, mode_t mode) override;
   int Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out) override;
@@ -105,6 +124,16 @@ class FailingFileOps : public platform::FileOps {
   bool Refused(const char* path) const;
   // The path `fd` was opened on; "" when it is not known.
   std::string PathOf(int fd) const;
+  void RunHooks(Call call, When when, const std::string& path);
+
+  struct Hook {
+    Call call;
+    When when;
+    std::string path;
+    std::function<void()> act;
+    int nth;  // counted down by the calls it matches
+    bool done = false;
+  };
 
   static constexpr int kKinds = static_cast<int>(Call::Count);
   int fail_at_[kKinds] = {};
@@ -112,6 +141,10 @@ class FailingFileOps : public platform::FileOps {
   int seen_[kKinds] = {};
   std::string fail_on_[kKinds];
   int seen_on_[kKinds] = {};  // calls on a path that holds fail_on_
+  int every_error_[kKinds] = {};
+  bool no_exchange_ = false;
+  std::vector<Hook> hooks_;
+  std::mutex hooks_mutex_;  // held while a hook acts, so each acts once
   int short_write_at_ = 0;
   int die_call_ = -1;
   int die_at_ = 0;

@@ -56,9 +56,9 @@ int SyncSteps::Close(int fd) {
   return FailingFileOps::Close(fd);
 }
 
-int SyncSteps::Rename(const char* from, const char* to) {
+int SyncSteps::Rename(const char* from, const char* to, unsigned int flags) {
   steps_.push_back("rename");
-  return FailingFileOps::Rename(from, to);
+  return FailingFileOps::Rename(from, to, flags);
 }
 
 }  // namespace tenvik::testing

@@ -26,7 +26,7 @@ class SyncSteps : public FailingFileOps {
   int Open(const char* path, int flags, mode_t mode) override;
   int Fsync(int fd) override;
   int Close(int fd) override;
-  int Rename(const char* from, const char* to) override;
+  int Rename(const char* from, const char* to, unsigned int flags = 0) override;
   // "flush file", "rename" or "flush folder <path>".
   const std::vector<std::string>& steps() const { return steps_; }
 

@@ -334,7 +334,8 @@ TEST_F(SafeWriteTest, TheFolderIsFlushedAfterTheRename) {
 TEST_F(SafeWriteTest, AFolderThatCannotBeFlushedIsRecordedAndTheRewriteStands) {
   const FailureCase cases[] = {
       {"folder flush", Call::Fsync, 2, EIO, false, false, "its folder could not be flushed"},
-      {"folder open", Call::Open, 3, EACCES, false, false, "its folder could not be flushed"},
+      // The third open reads the displaced original again (the fixture is new).
+      {"folder open", Call::Open, 4, EACCES, false, false, "its folder could not be flushed"},
   };
   for (const FailureCase& c : cases) {
     const std::string path = Prepare(false, false, false);

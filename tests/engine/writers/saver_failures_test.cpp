@@ -48,8 +48,8 @@ class SaverFailures : public testing::DriverTest {
 // new file in place.
 class CallsUpToTheRename : public FailingFileOps {
  public:
-  int Rename(const char* from, const char* to) override {
-    const int result = FailingFileOps::Rename(from, to);
+  int Rename(const char* from, const char* to, unsigned int flags = 0) override {
+    const int result = FailingFileOps::Rename(from, to, flags);
     for (const Call call : {Call::Write, Call::Fsync, Call::Close, Call::Rename})
       at_rename_[static_cast<int>(call)] = Calls(call);
     return result;
