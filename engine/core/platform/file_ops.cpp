@@ -46,6 +46,14 @@ int FileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size,
   return ::fsetxattr(fd, name, value, size, flags);
 }
 int FileOps::Fremovexattr(int fd, const char* name) { return ::fremovexattr(fd, name); }
+int FileOps::RenameNoReplace(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  // link refuses a taken name as well; a folder or a link cannot be moved so.
+  if (::link(from, to) != 0) return -1;
+  ::unlink(from);
+  return 0;
+}
 
 FileOps& Ops() { return *g_ops; }
 bool SystemOpsInUse() { return g_ops == &g_system_ops; }

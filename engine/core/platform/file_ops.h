@@ -41,6 +41,10 @@ class FileOps {
   virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
   virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
   virtual int Fremovexattr(int fd, const char* name);
+  // A rename that never replaces what stands at `to` (EEXIST instead).
+  // Where the file system cannot tell it (EINVAL), a regular file is linked
+  // under the new name and its old name removed; anything else is refused.
+  virtual int RenameNoReplace(const char* from, const char* to);
 };
 
 // The operations in use: the system's, unless a test installed its own.

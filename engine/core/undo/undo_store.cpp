@@ -1,6 +1,7 @@
 #include "undo/undo_store.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -66,6 +67,24 @@ std::string NotStored(const std::string& original, const std::string& why) {
   return original + " could not be stored for undo: " + why + "; it was left unchanged";
 }
 
+// The path the file's line names: Undo takes plain absolute paths only, so
+// one with "." or ".." parts is listed as the file system resolves it, its
+// folder through the real folders (folding ".." by text would be wrong
+// after a link) and its own name kept, so a link to a file stays a link. A
+// plain path is listed as given: resolving it would cost a lookup of each
+// folder for every file. False with errno set.
+bool ListedPath(const std::string& original, std::string& listed) {
+  if (undo_file::IsPlainAbsolute(original)) {
+    listed = original;
+    return true;
+  }
+  char* folder = ::realpath(std::string(platform::FolderOf(original)).c_str(), nullptr);
+  if (folder == nullptr) return false;
+  listed = platform::JoinPath(folder, platform::NameOf(original));
+  std::free(folder);
+  return true;
+}
+
 // Its line could not be added to the list, or made durable there (errno says why).
 std::string NotListed(const std::string& original, const std::string& list_file) {
   return NotStored(original, platform::Reason(errno) + " (adding its line to " + list_file +
@@ -102,6 +121,13 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine,
   platform::FileStatus status;
   if (!platform::StatPath(original, status)) return refuse(platform::Reason(errno));
   if (!status.IsRegular()) return refuse("it is not a regular file");
+  std::string listed;
+  if (!ListedPath(original, listed)) {
+    return refuse(platform::Reason(errno) + " (resolving its folder)");
+  }
+  if (listed.find_first_of("\t\r\n") != std::string::npos) {
+    return refuse("its path holds a tab or a line break");
+  }
   if (copies_.contains(status.id) || pending_.contains(status.id)) {
     // The first copy of this run stands.
     std::promise<CopyOutcome> before;
@@ -121,7 +147,7 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine,
     return refuse(platform::Reason(errno) + " (copying it into " + folder_ + ")");
   }
   writers::HoldTemporary(copy->temporary);
-  copy->entry.original = original;
+  copy->entry.original = std::move(listed);
   copy->entry.time = undo_file::TimeNow();
   copy->id = status.id;
   stored = copy->outcome.get_future().share();

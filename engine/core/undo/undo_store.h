@@ -148,10 +148,12 @@ class UndoStore : public Reporter {
   int32_t ClearUndoFolder(const char* routine = "ClearUndoFolder");
 
   // The undo list file into the list: entries read; 0 for a missing or
-  // empty file; -1 without a file name, on a malformed line or when
-  // interrupted. The entries an Undo stopped half-way had restored are left
-  // out, and its work finished: their copies deleted, the list rewritten.
-  // The list takes the entries read in one go, once the host is no longer asked.
+  // empty file; -1 without a file name, on a malformed line (recorded) or
+  // when interrupted. A last line cut while it was appended is recorded and
+  // left out: the whole entries before it count, and are answered. The
+  // entries an Undo stopped half-way had restored are left out, and its
+  // work finished: their copies deleted, the list rewritten. The list takes
+  // the entries read in one go, once the host is no longer asked.
   int32_t ReadList();
   // Restores the selected entries: entries left; -1 on failure. Each file
   // is put back, its entry noted as restored (durably), then its copy

@@ -104,6 +104,16 @@ int FailingFileOps::Rename(const char* from, const char* to) {
   }
   return result;
 }
+int FailingFileOps::RenameNoReplace(const char* from, const char* to) {
+  if (Fails(Call::Rename)) return -1;
+  const int result = FileOps::RenameNoReplace(from, to);
+  std::lock_guard lock(mutex_);
+  if (result == 0) {
+    journal_.push_back(std::string("rename ") + to);
+    renamed_from_[to] = from;
+  }
+  return result;
+}
 int FailingFileOps::Unlink(const char* path) {
   return Fails(Call::Unlink) ? -1 : FileOps::Unlink(path);
 }

@@ -83,6 +83,8 @@ class FailingFileOps : public platform::FileOps {
   ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override;
   int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) override;
   int Fremovexattr(int fd, const char* name) override;
+  // Counted and failed as a rename.
+  int RenameNoReplace(const char* from, const char* to) override;
 
  private:
   // Counts the call; true when it must fail (errno is then set).
