@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/whole_file.h"
 #include "writers/file_copy.h"
+#include "writers/folder_sync.h"
 #include "writers/grouped_append.h"
 #include "writers/private_copy.h"
 #include "writers/safe_write.h"
@@ -23,6 +24,7 @@ constexpr const char* kStoring = "Storing file for undo";
 constexpr const char* kEmptying = "Emptying undo folder";
 constexpr uint32_t kClearPollThreshold = 100;
 constexpr int kNameAttempts = 1000;
+constexpr uint32_t kKeptListNumbers = 100000;
 
 // Makes every missing folder of `folder` with mode 0700; false with errno set.
 bool MakeFolders(const std::string& folder) {
@@ -366,30 +368,45 @@ writers::UndoHooks UndoStore::Hooks() {
   return hooks;
 }
 
-bool UndoStore::ListedCopies(std::vector<std::string>& names, std::string& why) const {
+UndoStore::ListRead UndoStore::ListedCopies(std::vector<std::string>& names,
+                                            std::string& why) const {
   platform::FileStatus status;
   std::string content;
   if (!platform::StatPathNoFollow(list_file_, status)) {
-    if (errno == ENOENT) return true;
+    if (errno == ENOENT) return ListRead::kListed;
     why = list_file_ + " could not be read: " + platform::Reason(errno);
-    return false;
+    return ListRead::kUnreadable;
   }
   if (status.IsRegular() && !platform::ReadWholeFile(list_file_, content)) {
     why = list_file_ + " could not be read: " + platform::Reason(errno);
-    return false;
+    return ListRead::kUnreadable;
   }
   const undo_file::Parsed parsed = undo_file::Parse(content);
-  if (!status.IsRegular() || !undo_file::IsUndoList(parsed)) {
-    why = list_file_ + " is not an undo list";
-    return false;
-  }
+  if (!status.IsRegular() || !undo_file::IsUndoList(parsed)) return ListRead::kNotAnUndoList;
   for (const UndoEntry& entry : parsed.entries) {
     std::string name(platform::NameOf(entry.safe_copy));
     if (platform::FolderOf(entry.safe_copy) == folder_ && undo_file::IsSafeCopyName(name)) {
       names.push_back(std::move(name));
     }
   }
-  return true;
+  return ListRead::kListed;
+}
+
+bool UndoStore::KeepListAside(std::string& kept) const {
+  for (uint32_t number = 1; number <= kKeptListNumbers; ++number) {
+    kept = damaged_file(number);
+    platform::FileStatus taken;
+    if (platform::StatPathNoFollow(kept, taken)) continue;
+    if (errno != ENOENT) return false;
+    if (platform::Ops().RenameNoReplace(list_file_.c_str(), kept.c_str()) == 0) {
+      // Best effort: the new list's first line flushes the folder again.
+      writers::SyncFolderOf(list_file_);
+      return true;
+    }
+    if (errno != EEXIST) return false;  // taken meanwhile: the next number
+  }
+  errno = EEXIST;
+  return false;
 }
 
 int32_t UndoStore::ClearUndoFolder(const char* routine) {
@@ -409,9 +426,24 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
   // The undo list goes first, so that no line of it outlives its copy.
   const std::string list_name(platform::NameOf(list_file_));
   std::vector<std::string> own{list_name, list_name + ".changes", list_name + ".error",
-                               list_name + ".restored"};
+                               list_name + ".restored", list_name + ".running"};
   std::string why;
-  if (!ListedCopies(own, why)) return fail(why + "; it was left as it is");
+  switch (ListedCopies(own, why)) {
+    case ListRead::kListed: break;
+    case ListRead::kUnreadable: return fail(why + "; it was left as it is");
+    case ListRead::kNotAnUndoList: {
+      // Not the store's to delete, nor to let block every run: it is kept
+      // under a name of its own, and the run goes on with a new list. The
+      // copies it may name stay too.
+      std::string kept;
+      if (!KeepListAside(kept)) {
+        return fail_with_reason(list_file_ + " is not an undo list; it could not be kept aside");
+      }
+      LogError((list_file_ + " is not an undo list; it was kept as " + kept).c_str(), kEmptying,
+               routine);
+      break;
+    }
+  }
   platform::FileOps& ops = platform::Ops();
   DIR* dir = ops.OpenDir(folder_.c_str());
   if (dir == nullptr) {

@@ -73,7 +73,7 @@ int FailingFileOps::Fsync(int fd) {
     std::lock_guard lock(mutex_);
     const auto opened = open_paths_.find(fd);
     path = opened != open_paths_.end() ? opened->second : "?";
-    if (!fsync_failing_path_.empty() && path == fsync_failing_path_) {
+    if (!fsync_failing_path_.empty() && path == fsync_failing_path_ && --fsync_failing_nth_ == 0) {
       fsync_failing_path_.clear();
       errno = fsync_failing_error_;
       return -1;
