@@ -75,7 +75,7 @@ template <class Chosen>
 int32_t SavePathList(ItemList& list, const char* file_name, const char* open_failure,
                      const char* routine, Chosen chosen) {
   writers::OutputFile file;
-  if (!file.Create(file_name)) {
+  if (!file.Create(file_name, routine)) {
     LogError(open_failure, "Opening target file", routine);
     return -1;
   }

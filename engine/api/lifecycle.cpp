@@ -3,6 +3,7 @@
 #include "api/guard.h"
 #include "bridge/callbacks.h"
 #include "bridge/export_frame.h"
+#include "writers/engine_files.h"
 
 namespace tenvik::api {
 
@@ -39,7 +40,14 @@ int32_t SetErrorFile(const char* path) {
   return Guarded("SetErrorFile", -1, [&] {
     ErrorLog* log = engine().error_log.get();
     if (log == nullptr) return -1;
-    if (path != nullptr) log->SetFile(path);
+    if (path == nullptr) return 1;
+    // Records appended to the undo list or a safe copy would spoil it.
+    if (const auto why = writers::UndoFileAt(path)) {
+      LogError((std::string(path) + " was not made the error file: " + *why).c_str(),
+               "Setting error file", "SetErrorFile");
+      return -1;
+    }
+    log->SetFile(path);
     return 1;
   });
 }

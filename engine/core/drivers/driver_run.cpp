@@ -62,7 +62,7 @@ bool DriverRun::NamesDistinctFiles(const char* list_file, const char* result_fil
 bool DriverRun::OpenListFiles(const char* list_file, const char* result_file,
                               const char* report_file) {
   if (!NamesDistinctFiles(list_file, result_file, report_file)) return false;
-  if (list_.Open(list_file) && result_.Create(result_file)) return true;
+  if (list_.Open(list_file) && result_.Create(result_file, routine_)) return true;
   const int error = errno;
   list_.Close();
   if (error == EMFILE || error == ENFILE || error == ENOMEM) {
@@ -72,7 +72,7 @@ bool DriverRun::OpenListFiles(const char* list_file, const char* result_file,
   return false;
 }
 
-void DriverRun::CreateReport(const char* name) { report_.Create(name); }
+void DriverRun::CreateReport(const char* name) { report_.Create(name, routine_); }
 
 void DriverRun::ChooseForm(bool list_form, LineForm lines) {
   list_form_ = list_form;

@@ -20,6 +20,7 @@
 #include "drivers/run_output.h"
 #include "files/file_path.h"
 #include "platform/file_status.h"
+#include "undo/running_mark.h"
 
 namespace tenvik::drivers {
 
@@ -66,6 +67,8 @@ class DriverRun {
   ReportFile& report() { return report_; }
   ResultFile& result() { return result_; }
   ListFileReader& list() { return list_; }
+  // A replace run's mark, made once it emptied the undo folder.
+  RunningMark& running_mark() { return running_; }
 
   // False, with a record unless the error file is one of them, when two of
   // the files the run names (these and the error file) are one file.
@@ -170,6 +173,8 @@ class DriverRun {
   int64_t ControlCharacterPosition(uint8_t& byte);
   int32_t SearchedAhead(const AheadSearch& search);
 
+  // First, so it goes last: the run is over only once all else is.
+  RunningMark running_;
   const EngineParts& parts_;
   const char* routine_;
   RunFlags flags_;

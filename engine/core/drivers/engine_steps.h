@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "undo/running_mark.h"
 #include "undo/undo_store.h"
 #include "writers/match_writers.h"
 
@@ -81,8 +82,9 @@ void ResetMatchView(const EngineParts& parts);
 void PutBackInterruptedRewrites(const EngineParts& parts, const char* routine);
 // Empties the undo folder for a new run: 1 done (or no undo folder is
 // named), 0 when the host interrupted, -1 when it could not be emptied
-// (recorded under `routine`).
-int32_t ClearUndoFolder(const EngineParts& parts, const char* routine);
+// (recorded under `routine`). Once emptied, `running` marks the run under
+// way (UndoStore::running_file) until it is dropped.
+int32_t ClearUndoFolder(const EngineParts& parts, const char* routine, RunningMark& running);
 // 1 when the file's safe copy is stored (once per run); records name `routine`.
 int32_t SafeStore(const EngineParts& parts, const std::string& path, const char* routine);
 // The same in two halves (see UndoStore::BeginSafeStore): 1 with `stored`

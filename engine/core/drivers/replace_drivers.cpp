@@ -82,7 +82,7 @@ RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form
   run.ChooseForm(list_form, LinesOf(args, form));
   // A folder still holding the last run's undo list would make undo restore
   // the wrong copies; a Cancel here ends the run before any file changes.
-  const int32_t cleared = ClearUndoFolder(parts, run.routine());
+  const int32_t cleared = ClearUndoFolder(parts, run.routine(), run.running_mark());
   if (cleared < 0) return RunStart::kFailed;
   EmptyResultLists(parts);
   EmptyMatchLists(parts, !string_form);

@@ -2,9 +2,9 @@
 
 namespace tenvik::drivers {
 
-bool ReportFile::Create(const char* name) {
+bool ReportFile::Create(const char* name, const char* routine) {
   if (name == nullptr || *name == '\0') return false;
-  return file_.Create(name);
+  return file_.Create(name, routine);
 }
 
 void ReportFile::WritePath(std::string_view path) {

@@ -2,9 +2,9 @@
 
 namespace tenvik::drivers {
 
-bool ResultFile::Create(const char* name) {
+bool ResultFile::Create(const char* name, const char* routine) {
   if (name == nullptr || *name == '\0') return false;
-  return file_.Create(name);
+  return file_.Create(name, routine);
 }
 
 void ResultFile::BeginFound(std::string_view path, int64_t found) {

@@ -13,7 +13,8 @@ namespace tenvik::drivers {
 class ResultFile {
  public:
   // False for a missing or empty name, or a file that cannot be created.
-  bool Create(const char* name);
+  // Records name `routine`.
+  bool Create(const char* name, const char* routine);
   bool is_open() const { return file_.is_open(); }
   writers::OutputFile& file() { return file_; }
 

@@ -38,11 +38,14 @@ void PutBackInterruptedRewrites(const EngineParts& parts, const char* routine) {
   parts.undo->PutBackInterruptedRewrites(routine);
 }
 
-int32_t ClearUndoFolder(const EngineParts& parts, const char* routine) {
+int32_t ClearUndoFolder(const EngineParts& parts, const char* routine, RunningMark& running) {
   // A new run looks again in each folder it writes to for temporaries a crash left.
   writers::ForgetSweptFolders();
   UndoStore& store = *parts.undo;
   const int32_t cleared = store.ClearUndoFolder(routine);
+  // A crash from here on leaves the mark, with undo on or off: the host
+  // tells the last replace did not finish.
+  if (cleared == 1) running.Make(store.running_file(), routine);
   // Without an undo folder there is nothing to empty; safe copies then fail file by file.
   return cleared < 0 && !store.has_file() ? 1 : cleared;
 }

@@ -68,7 +68,7 @@ int32_t FileFinder::Search(std::string_view spec, bool reads_info) {
     if (output_file_.empty()) {
       ListSink sink(found);
       walked = WalkSearchEntry(entry, *this, sink, WalkReads{reads_info, true});
-    } else if (output.is_open() || output.Create(output_file_)) {
+    } else if (output.is_open() || output.Create(output_file_, "FindFiles")) {
       PathFileSink sink(output, unwritten_paths_);
       walked = WalkSearchEntry(entry, *this, sink);
     }

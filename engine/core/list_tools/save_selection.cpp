@@ -26,7 +26,7 @@ int32_t SaveSelectedColumns(ItemList& list, const char* path, std::string_view s
                             const uint8_t* column_flags) {
   bridge::ShowInfo("Now saving selection to file");
   writers::OutputFile file;
-  if (!file.Create(path)) return -1;
+  if (!file.Create(path, "SaveSelection")) return -1;
   const uint32_t count = list.Count();
   int32_t written = 0;
   std::string line;

@@ -50,6 +50,18 @@ int FileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size,
   return ::fsetxattr(fd, name, value, size, flags);
 }
 int FileOps::Fremovexattr(int fd, const char* name) { return ::fremovexattr(fd, name); }
+int FileOps::RenameNoReplace(const char* from, const char* to) {
+  if (Rename(from, to, RENAME_NOREPLACE) == 0) return 0;
+  if (!NoRenameFlagsHere(errno)) return -1;
+  // link refuses a taken name as well; a folder or a link cannot be moved so.
+  if (Link(from, to) != 0) return -1;
+  Unlink(from);
+  return 0;
+}
+
+bool NoRenameFlagsHere(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
 
 FileOps& Ops() { return *g_ops; }
 bool SystemOpsInUse() { return g_ops == &g_system_ops; }

@@ -44,7 +44,15 @@ class FileOps {
   virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
   virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
   virtual int Fremovexattr(int fd, const char* name);
+  // A rename that never replaces what stands at `to` (EEXIST instead).
+  // Where the file system has no such rename, a regular file is linked
+  // under the new name and its old name removed; anything else is refused.
+  // Built on Rename and Link, so a test's operations see those.
+  int RenameNoReplace(const char* from, const char* to);
 };
+
+// The file system takes no flags for a rename (no swapping, no refusing to replace).
+bool NoRenameFlagsHere(int error);
 
 // The operations in use: the system's, unless a test installed its own.
 FileOps& Ops();

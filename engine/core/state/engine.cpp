@@ -1,6 +1,7 @@
 #include "state/engine.h"
 
 #include "bridge/callbacks.h"
+#include "writers/engine_files.h"
 
 namespace tenvik {
 
@@ -13,6 +14,7 @@ EngineObjects& engine() { return g_engine; }
 bool EngineExists() { return g_engine.error_log != nullptr; }
 
 void DestroyEngine() {
+  writers::GuardEngineFiles(nullptr);
   EngineObjects& e = g_engine;
   e.folder_finder.reset();
   e.scan_finder.reset();
@@ -48,6 +50,17 @@ void CreateEngine() {
   e.error_log = std::make_unique<ErrorLog>();
   UseErrorLog(e.error_log.get());
   e.match_view = std::make_unique<MatchView>();
+  // The writers stand below the store and the log: where their files are
+  // is handed down.
+  writers::GuardEngineFiles([] {
+    const EngineObjects& objects = g_engine;
+    writers::EngineFiles files;
+    if (objects.undo_store && objects.undo_store->has_file()) {
+      files.undo_list = objects.undo_store->list_file();
+    }
+    if (objects.error_log) files.error_file = objects.error_log->file();
+    return files;
+  });
 
   Reporter* with_hooks[] = {
       e.folder_finder.get(),  e.scan_finder.get(),      e.string_pair_list.get(),

@@ -56,7 +56,7 @@ int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
 int32_t WriteStringPairs(ItemList& pairs, const char* path, bool selected_only) {
   bridge::ShowInfo("Now saving string pairs");
   writers::OutputFile file;
-  if (!file.Create(path)) return -1;
+  if (!file.Create(path, "SaveStringPair")) return -1;
   const uint32_t count = pairs.Count();
   int32_t written = 0;
   std::string line;
@@ -106,7 +106,7 @@ int32_t ReadReplaceValues(std::string_view content, ItemList& values) {
 
 int32_t WriteReplaceValues(ItemList& values, const char* path) {
   writers::OutputFile file;
-  if (!file.Create(path)) return -1;
+  if (!file.Create(path, "save_replace_list")) return -1;
   const uint32_t count = values.Count();
   int32_t written = 0;
   for (uint32_t i = 0; i < count; ++i) {

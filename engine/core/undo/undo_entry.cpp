@@ -46,20 +46,6 @@ bool WellFormedTime(std::string_view time) {
   return true;
 }
 
-// An absolute path without "." or ".." parts.
-bool PlainAbsolute(std::string_view path) {
-  if (!path.starts_with('/')) return false;
-  size_t start = 1;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view part = path.substr(start, end - start);
-    if (part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 // The longest name a Linux file system takes.
 constexpr size_t kLongestName = 255;
 
@@ -103,20 +89,55 @@ std::string FormatLine(const UndoEntry& entry) {
   return entry.original + '\t' + entry.safe_copy + '\t' + entry.time + "\r\n";
 }
 
+namespace {
+
+// The entry of one line; none for a line of fewer than three fields.
+std::optional<UndoEntry> EntryOf(std::string_view line) {
+  const size_t first = line.find('\t');
+  const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const size_t third = line.find('\t', second + 1);  // the time ends at a further TAB
+  UndoEntry entry;
+  entry.original = line.substr(0, first);
+  entry.safe_copy = line.substr(first + 1, second - first - 1);
+  entry.time =
+      line.substr(second + 1, third == std::string_view::npos ? third : third - second - 1);
+  return entry;
+}
+
+// The last line, when it lacks its line end and is no whole entry: the
+// time, of fixed length, comes last in a line the store writes, so a line
+// cut anywhere before the line end lacks some of it.
+std::optional<std::string_view> CutLastLine(std::string_view content) {
+  if (content.empty() || content.back() == '\n') return std::nullopt;
+  const size_t start = content.rfind('\n');
+  std::string_view line = content.substr(start == std::string_view::npos ? 0 : start + 1);
+  std::string_view fields = line;
+  if (fields.ends_with('\r')) fields.remove_suffix(1);
+  const std::optional<UndoEntry> entry = EntryOf(fields);
+  if (entry && WellFormedTime(entry->time)) return std::nullopt;
+  return line;
+}
+
+}  // namespace
+
 Parsed Parse(std::string_view content) {
   Parsed parsed;
+  const std::optional<std::string_view> cut = CutLastLine(content);
+  if (cut) content.remove_suffix(cut->size());
   parsed.complete = ForEachLine(content, [&](std::string_view line) {
-    const size_t first = line.find('\t');
-    const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-    if (second == std::string_view::npos) return false;
-    const size_t third = line.find('\t', second + 1);  // the time ends at a further TAB
-    UndoEntry& entry = parsed.entries.emplace_back();
-    entry.original = line.substr(0, first);
-    entry.safe_copy = line.substr(first + 1, second - first - 1);
-    entry.time =
-        line.substr(second + 1, third == std::string_view::npos ? third : third - second - 1);
+    std::optional<UndoEntry> entry = EntryOf(line);
+    if (!entry) {
+      parsed.bad_line = line;
+      return false;
+    }
+    parsed.entries.push_back(std::move(*entry));
     return true;
   });
+  if (cut && parsed.complete) {
+    parsed.cut = std::string(*cut);
+    parsed.complete = false;
+  }
   return parsed;
 }
 
@@ -131,9 +152,22 @@ bool IsUndoList(const Parsed& parsed) {
   return true;
 }
 
+bool IsPlainAbsolute(std::string_view path) {
+  if (!path.starts_with('/')) return false;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::optional<std::string> Unsound(const UndoEntry& entry, std::string_view folder) {
-  if (!PlainAbsolute(entry.original)) return "the original path is not a plain absolute path";
-  if (!PlainAbsolute(entry.safe_copy)) return "the safe copy path is not a plain absolute path";
+  if (!IsPlainAbsolute(entry.original)) return "the original path is not a plain absolute path";
+  if (!IsPlainAbsolute(entry.safe_copy)) return "the safe copy path is not a plain absolute path";
   if (platform::FolderOf(entry.safe_copy) != folder) return "the safe copy is not in the undo folder";
   if (!WellFormedTime(entry.time)) return "the time is not well formed";
   return std::nullopt;

@@ -34,16 +34,24 @@ std::string FormatLine(const UndoEntry& entry);
 
 // The entries of an undo list file's content; lines may end in CR LF or LF.
 // A line of fewer than three fields ends the reading: `complete` is then
-// false and the entries before it are kept.
+// false, `bad_line` holds it, and the entries before it are kept. A last
+// line without its line end that is no whole entry (its time not all
+// there) was cut, by a crash or a full disk, while it was appended: it is
+// no entry, `cut` holds it, and `complete` is false too.
 struct Parsed {
   std::vector<UndoEntry> entries;
   bool complete = true;
+  std::string bad_line;
+  std::optional<std::string> cut;
 };
 Parsed Parse(std::string_view content);
-// True when the content read is one the store wrote: every line complete,
-// both paths absolute and the time in its fixed form. Anything else at the
-// undo list's path is not the store's to delete.
+// True when the content read is one the store wrote whole: every line
+// complete, both paths absolute and the time in its fixed form. Anything
+// else at the undo list's path is not the store's to delete.
 bool IsUndoList(const Parsed& parsed);
+
+// An absolute path without "." or ".." parts: what Undo takes.
+bool IsPlainAbsolute(std::string_view path);
 
 // Why an entry may not be restored, or nothing when its fields are sound:
 // both paths absolute, no "." or ".." parts, the copy directly in `folder`,

@@ -9,10 +9,13 @@
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
+#include "text/records.h"
 #include "undo/undo_store.h"
-#include "writers/file_copy.h"
 #include "writers/block_reader.h"
 #include "writers/content_digest.h"
+#include "writers/file_copy.h"
+#include "writers/folder_sync.h"
+#include "writers/own_names.h"
 #include "writers/safe_write.h"
 
 namespace tenvik {
@@ -21,6 +24,7 @@ namespace {
 constexpr const char* kRoutine = "Undo";
 constexpr const char* kReadRoutine = "GetUndoList";
 constexpr const char* kCheckingEntry = "Checking undo list entry";
+constexpr const char* kReading = "Reading undo list";
 }  // namespace
 
 undo_file::Notes UndoStore::ReadNotes() const {
@@ -57,6 +61,8 @@ void UndoStore::DropNotesOfAnEmptyList() {
   platform::FileStatus status;
   if (list_.Count() == 0 && (!platform::StatPath(list_file_, status) || status.size == 0)) {
     platform::Ops().Unlink(notes_file().c_str());
+    // A run that did not finish has nothing left to undo: nothing to tell of it.
+    platform::Ops().Unlink(running_file().c_str());
   }
 }
 
@@ -72,8 +78,8 @@ int32_t UndoStore::ReadList() {
   }
   std::string content;
   if (!platform::ReadWholeFile(list_file_, content)) {
-    LogError((list_file_ + " could not be read: " + platform::Reason(errno)).c_str(),
-             "Reading undo list", kReadRoutine);
+    LogError((list_file_ + " could not be read: " + platform::Reason(errno)).c_str(), kReading,
+             kReadRoutine);
     return -1;
   }
   // Read while the host is asked, taken by the list in one go after.
@@ -89,7 +95,22 @@ int32_t UndoStore::ReadList() {
     Pulse();
   }
   list_.ReplaceItems(std::move(read));
-  if (!parsed.complete) return -1;
+  if (!parsed.complete && !parsed.cut) {
+    LogError((list_file_ + " holds a line that is no entry: " + WithLineEndsShown(parsed.bad_line) +
+              "; the lines after it were not read")
+                 .c_str(),
+             kReading, kReadRoutine);
+    return -1;
+  }
+  // A line cut while it was appended: its file was never changed (its
+  // line is made durable first), and the whole entries before it are the
+  // run's to undo. The host lists them; the record keeps the cut line.
+  if (parsed.cut) {
+    LogError(
+        (list_file_ + " ends in a cut line, which was left out: " + WithLineEndsShown(*parsed.cut))
+            .c_str(),
+        kReading, kReadRoutine);
+  }
   if (!restored.empty()) FinishStoppedUndo(restored, true);
   // Files a run left unchanged after all are no files to undo.
   DropVoidEntries(ReadNotes(), kReadRoutine);
@@ -130,8 +151,13 @@ bool UndoStore::Restorable(const UndoEntry& entry) {
 UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_file::Notes& notes) {
   platform::FileStatus now;
   if (!platform::StatPath(entry.original, now)) {
-    // Deleted since: putting it back loses nothing.
-    if (errno == ENOENT) return Standing::kAsRunLeftIt;
+    // Deleted since: putting it back (by its name, RestoreOne) loses
+    // nothing. A link left dangling there is no deleted file: writing
+    // through it would make a file wherever it points.
+    platform::FileStatus link;
+    if (errno == ENOENT && !platform::StatPathNoFollow(entry.original, link) && errno == ENOENT) {
+      return Standing::kAsRunLeftIt;
+    }
   } else {
     const auto note = notes.find(undo_file::EntryKey(entry));
     // Proved by the content the run wrote: size and time can be set back.
@@ -149,14 +175,57 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
   return Standing::kChangedSince;
 }
 
+namespace {
+
+// Makes a file deleted since the run again from its copy, under its own
+// name and nowhere else: the new file is renamed into place only while
+// nothing stands there, so a link put there meanwhile is neither followed
+// nor replaced.
+bool PutBackByName(const UndoEntry& entry, mode_t mode) {
+  platform::FileOps& ops = platform::Ops();
+  auto fail = [&](const std::string& step) {
+    LogError(
+        (entry.original + " could not be restored: " + platform::Reason(errno) + " (" + step + ")")
+            .c_str(),
+        "Restoring file", kRoutine);
+    return false;
+  };
+  const std::string temporary = platform::JoinPath(platform::FolderOf(entry.original),
+                                                   writers::UniqueName(writers::kTemporaryPrefix));
+  const int fd = writers::CopyFileUnflushed(entry.safe_copy, temporary, mode);
+  if (fd < 0) return fail("writing it into its folder");
+  const bool flushed = ops.Fsync(fd) == 0;
+  if (!flushed) writers::CloseQuietly(fd);
+  if (!flushed || ops.Close(fd) != 0) {
+    const int error = errno;
+    ops.Unlink(temporary.c_str());
+    errno = error;
+    return fail("flushing");
+  }
+  if (ops.RenameNoReplace(temporary.c_str(), entry.original.c_str()) != 0) {
+    const int error = errno;
+    ops.Unlink(temporary.c_str());
+    errno = error;
+    return fail(error == EEXIST ? "another file has taken its place" : "renaming");
+  }
+  writers::SyncFolderAfterRename(entry.original, entry.original, kRoutine);
+  return true;
+}
+
+}  // namespace
+
 bool UndoStore::RestoreOne(const UndoEntry& entry) {
   platform::FileStatus copy_status;
   if (!platform::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
+  platform::FileStatus standing;
+  if (!platform::StatPathNoFollow(entry.original, standing) && errno == ENOENT) {
+    return PutBackByName(entry, copy_status.mode & 0777);
+  }
+  // A link stands there only when it leads to the file the run wrote
+  // (StandingOf): its target is put back, the link stays.
   writers::SafeWriteRequest request;
   request.path = entry.original;
   request.routine = kRoutine;
-  request.create_missing = true;  // an original deleted since is made again
-  request.create_mode = copy_status.mode & 0777;
   request.private_copy_folder = folder_;
   const writers::WriteResult result = writers::SafeRewrite(request, [&](writers::OutputSink& sink) {
     if (!writers::StreamFile(entry.safe_copy, sink) && !sink.failed()) sink.Fail(errno);

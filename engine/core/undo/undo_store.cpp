@@ -1,6 +1,7 @@
 #include "undo/undo_store.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/whole_file.h"
 #include "writers/file_copy.h"
+#include "writers/folder_sync.h"
 #include "writers/grouped_append.h"
 #include "writers/private_copy.h"
 #include "writers/safe_write.h"
@@ -22,6 +24,7 @@ constexpr const char* kStoring = "Storing file for undo";
 constexpr const char* kEmptying = "Emptying undo folder";
 constexpr uint32_t kClearPollThreshold = 100;
 constexpr int kNameAttempts = 1000;
+constexpr uint32_t kKeptListNumbers = 100000;
 
 // Makes every missing folder of `folder` with mode 0700; false with errno set.
 bool MakeFolders(const std::string& folder) {
@@ -66,6 +69,24 @@ std::string NotStored(const std::string& original, const std::string& why) {
   return original + " could not be stored for undo: " + why + "; it was left unchanged";
 }
 
+// The path the file's line names: Undo takes plain absolute paths only, so
+// one with "." or ".." parts is listed as the file system resolves it, its
+// folder through the real folders (folding ".." by text would be wrong
+// after a link) and its own name kept, so a link to a file stays a link. A
+// plain path is listed as given: resolving it would cost a lookup of each
+// folder for every file. False with errno set.
+bool ListedPath(const std::string& original, std::string& listed) {
+  if (undo_file::IsPlainAbsolute(original)) {
+    listed = original;
+    return true;
+  }
+  char* folder = ::realpath(std::string(platform::FolderOf(original)).c_str(), nullptr);
+  if (folder == nullptr) return false;
+  listed = platform::JoinPath(folder, platform::NameOf(original));
+  std::free(folder);
+  return true;
+}
+
 // Its line could not be added to the list, or made durable there (errno says why).
 std::string NotListed(const std::string& original, const std::string& list_file) {
   return NotStored(original, platform::Reason(errno) + " (adding its line to " + list_file +
@@ -102,6 +123,13 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine,
   platform::FileStatus status;
   if (!platform::StatPath(original, status)) return refuse(platform::Reason(errno));
   if (!status.IsRegular()) return refuse("it is not a regular file");
+  std::string listed;
+  if (!ListedPath(original, listed)) {
+    return refuse(platform::Reason(errno) + " (resolving its folder)");
+  }
+  if (listed.find_first_of("\t\r\n") != std::string::npos) {
+    return refuse("its path holds a tab or a line break");
+  }
   if (copies_.contains(status.id) || pending_.contains(status.id)) {
     // The first copy of this run stands.
     std::promise<CopyOutcome> before;
@@ -121,7 +149,7 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine,
     return refuse(platform::Reason(errno) + " (copying it into " + folder_ + ")");
   }
   writers::HoldTemporary(copy->temporary);
-  copy->entry.original = original;
+  copy->entry.original = std::move(listed);
   copy->entry.time = undo_file::TimeNow();
   copy->id = status.id;
   stored = copy->outcome.get_future().share();
@@ -340,30 +368,45 @@ writers::UndoHooks UndoStore::Hooks() {
   return hooks;
 }
 
-bool UndoStore::ListedCopies(std::vector<std::string>& names, std::string& why) const {
+UndoStore::ListRead UndoStore::ListedCopies(std::vector<std::string>& names,
+                                            std::string& why) const {
   platform::FileStatus status;
   std::string content;
   if (!platform::StatPathNoFollow(list_file_, status)) {
-    if (errno == ENOENT) return true;
+    if (errno == ENOENT) return ListRead::kListed;
     why = list_file_ + " could not be read: " + platform::Reason(errno);
-    return false;
+    return ListRead::kUnreadable;
   }
   if (status.IsRegular() && !platform::ReadWholeFile(list_file_, content)) {
     why = list_file_ + " could not be read: " + platform::Reason(errno);
-    return false;
+    return ListRead::kUnreadable;
   }
   const undo_file::Parsed parsed = undo_file::Parse(content);
-  if (!status.IsRegular() || !undo_file::IsUndoList(parsed)) {
-    why = list_file_ + " is not an undo list";
-    return false;
-  }
+  if (!status.IsRegular() || !undo_file::IsUndoList(parsed)) return ListRead::kNotAnUndoList;
   for (const UndoEntry& entry : parsed.entries) {
     std::string name(platform::NameOf(entry.safe_copy));
     if (platform::FolderOf(entry.safe_copy) == folder_ && undo_file::IsSafeCopyName(name)) {
       names.push_back(std::move(name));
     }
   }
-  return true;
+  return ListRead::kListed;
+}
+
+bool UndoStore::KeepListAside(std::string& kept) const {
+  for (uint32_t number = 1; number <= kKeptListNumbers; ++number) {
+    kept = damaged_file(number);
+    platform::FileStatus taken;
+    if (platform::StatPathNoFollow(kept, taken)) continue;
+    if (errno != ENOENT) return false;
+    if (platform::Ops().RenameNoReplace(list_file_.c_str(), kept.c_str()) == 0) {
+      // Best effort: the new list's first line flushes the folder again.
+      writers::SyncFolderOf(list_file_);
+      return true;
+    }
+    if (errno != EEXIST) return false;  // taken meanwhile: the next number
+  }
+  errno = EEXIST;
+  return false;
 }
 
 int32_t UndoStore::ClearUndoFolder(const char* routine) {
@@ -383,9 +426,24 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
   // The undo list goes first, so that no line of it outlives its copy.
   const std::string list_name(platform::NameOf(list_file_));
   std::vector<std::string> own{list_name, list_name + ".changes", list_name + ".error",
-                               list_name + ".restored"};
+                               list_name + ".restored", list_name + ".running"};
   std::string why;
-  if (!ListedCopies(own, why)) return fail(why + "; it was left as it is");
+  switch (ListedCopies(own, why)) {
+    case ListRead::kListed: break;
+    case ListRead::kUnreadable: return fail(why + "; it was left as it is");
+    case ListRead::kNotAnUndoList: {
+      // Not the store's to delete, nor to let block every run: it is kept
+      // under a name of its own, and the run goes on with a new list. The
+      // copies it may name stay too.
+      std::string kept;
+      if (!KeepListAside(kept)) {
+        return fail_with_reason(list_file_ + " is not an undo list; it could not be kept aside");
+      }
+      LogError((list_file_ + " is not an undo list; it was kept as " + kept).c_str(), kEmptying,
+               routine);
+      break;
+    }
+  }
   platform::FileOps& ops = platform::Ops();
   DIR* dir = ops.OpenDir(folder_.c_str());
   if (dir == nullptr) {

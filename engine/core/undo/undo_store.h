@@ -4,10 +4,13 @@
 // The undo folder holds the undo list file, its ".error" file of failed
 // restores, its ".restored" file of entries an Undo has put back but not
 // yet dropped from the list, its ".changes" file of what the run left each
-// file as (undo/change_notes.h), and one safe copy per file changed by the
-// last run, named after the file with "_" and a number. A file reached twice in
-// one run (a duplicate entry, a link, a second hard link) keeps its first
-// copy only. Nothing else in the folder is the store's to delete.
+// file as (undo/change_notes.h), its ".running" mark of a replace run under
+// way, and one safe copy per file changed by the last run, named after the
+// file with "_" and a number. A file reached twice in one run (a duplicate
+// entry, a link, a second hard link) keeps its first copy only. Nothing
+// else in the folder is the store's to delete: neither a list that was no
+// undo list, kept aside as ".damaged-N", nor anything another program put
+// there.
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -47,6 +50,14 @@ class UndoStore : public Reporter {
   std::string failure_file() const { return list_file_ + ".error"; }
   std::string restored_file() const { return list_file_ + ".restored"; }
   std::string notes_file() const { return list_file_ + ".changes"; }
+  // There from the emptying of the folder at a replace run's start until
+  // its export returns (RunningMark): a crash leaves it.
+  std::string running_file() const { return list_file_ + ".running"; }
+  // Where the `number`th thing found at the list's path that was no undo
+  // list is kept: "<list>.damaged-<number>", from 1, never reused.
+  std::string damaged_file(uint32_t number) const {
+    return list_file_ + ".damaged-" + std::to_string(number);
+  }
   uint32_t copy_counter() const { return copy_counter_; }
 
   // Stores the file's safe copy and its line, once per file and run.
@@ -138,20 +149,26 @@ class UndoStore : public Reporter {
   void PutBackInterruptedRewrites(const char* routine);
 
   // Puts back any file a crash left half rewritten, then deletes the store's
-  // own files from the undo folder (the undo list, its ".error" and
-  // ".restored" files, the safe copies the list names and the temporaries a
-  // crash left) and starts a new run. 1 done, also when the folder had
-  // vanished (it is made again); 0 when interrupted (before further files
-  // are touched); -1 when there is no undo folder, or (with a record naming
-  // `routine`) it cannot be listed or made again, the file at the undo
-  // list's path is not an undo list, or the undo list cannot be deleted.
+  // own files from the undo folder (the undo list, its ".changes", ".error",
+  // ".restored" and ".running" files, the safe copies the list names and
+  // the temporaries a crash left) and starts a new run. Whatever stands at
+  // the undo list's path and is no undo list the store wrote whole (another
+  // program's file, a cut or damaged list, a folder, a link) is renamed to
+  // the first free damaged_file, recorded as "<list> is not an undo list; it
+  // was kept as <kept>", and the run goes on with a new list. 1 done, also
+  // when the folder had vanished (it is made again); 0 when interrupted
+  // (before further files are touched); -1 when there is no undo folder, or
+  // (with a record naming `routine`) it cannot be listed or made again, the
+  // undo list cannot be read, kept aside or deleted.
   int32_t ClearUndoFolder(const char* routine = "ClearUndoFolder");
 
   // The undo list file into the list: entries read; 0 for a missing or
-  // empty file; -1 without a file name, on a malformed line or when
-  // interrupted. The entries an Undo stopped half-way had restored are left
-  // out, and its work finished: their copies deleted, the list rewritten.
-  // The list takes the entries read in one go, once the host is no longer asked.
+  // empty file; -1 without a file name, on a malformed line (recorded) or
+  // when interrupted. A last line cut while it was appended is recorded and
+  // left out: the whole entries before it count, and are answered. The
+  // entries an Undo stopped half-way had restored are left out, and its
+  // work finished: their copies deleted, the list rewritten. The list takes
+  // the entries read in one go, once the host is no longer asked.
   int32_t ReadList();
   // Restores the selected entries: entries left; -1 on failure. Each file
   // is put back, its entry noted as restored (durably), then its copy
@@ -172,14 +189,19 @@ class UndoStore : public Reporter {
   bool WriteListFile(const std::string& content, const char* routine);
   // The next free safe copy path for a file of that name; false with errno.
   bool FreeCopyName(std::string_view file_name, std::string& path);
-  // The names of the safe copies the undo list names; false (with `why`)
-  // when the file at its path cannot be read or is not an undo list.
-  bool ListedCopies(std::vector<std::string>& names, std::string& why) const;
+  // The names of the safe copies the undo list names, unless the file at
+  // its path cannot be read (`why` says so) or is not an undo list.
+  enum class ListRead { kListed, kUnreadable, kNotAnUndoList };
+  ListRead ListedCopies(std::vector<std::string>& names, std::string& why) const;
+  // Renames what stands at the list's path to the first free
+  // damaged_file, never over anything; false with errno set.
+  bool KeepListAside(std::string& kept) const;
   // Lines of the entries restored by an Undo that did not finish.
   std::unordered_set<std::string> RestoredLines() const;
   // The notes of the last run; none when it made none (or they cannot be read).
   undo_file::Notes ReadNotes() const;
-  // With no entry left in the list nor its file, the notes speak of nothing.
+  // With no entry left in the list nor its file, the notes and the mark of
+  // an unfinished run speak of nothing.
   void DropNotesOfAnEmptyList();
   // Deletes the copies of entries noted void and rewrites the list without them.
   void DropVoidEntries(const undo_file::Notes& notes, const char* routine);

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "platform/process.h"
+#include "writers/engine_files.h"
 #include "writers/safe_write.h"
 
 namespace tenvik::writers {
 
 int32_t SaveKeptMatches(PatternEngine& engine, const char* path, const char* separator,
                         const char* routine, const std::string& private_copy_folder) {
+  if (RefusedAsEngineFile(path, routine)) return -1;
   const std::string_view text = engine.text();
   const std::string_view between = separator;
   ItemList& matches = engine.match_list();

@@ -9,7 +9,8 @@
 namespace tenvik::writers {
 
 // The number of matches written; -1 when the file was left as it was (a
-// record then names the reason, except for a Cancel). An existing file that
+// record then names the reason, except for a Cancel), also when `path` is
+// one of the engine's own files (engine_files.h). An existing file that
 // must be rewritten in place is first copied into `private_copy_folder`
 // (the undo folder; "" when there is none).
 int32_t SaveKeptMatches(PatternEngine& engine, const char* path, const char* separator,

@@ -9,6 +9,7 @@
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "writers/engine_files.h"
 #include "writers/file_attributes.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
@@ -19,10 +20,14 @@ namespace tenvik::writers {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Create(std::string path) {
+bool OutputFile::Create(std::string path, const char* routine) {
   Abandon();
   if (path.empty()) {
     errno = ENOENT;
+    return false;
+  }
+  if (RefusedAsEngineFile(path, routine)) {
+    errno = EPERM;
     return false;
   }
   std::string target;

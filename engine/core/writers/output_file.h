@@ -32,8 +32,10 @@ class OutputFile {
   // Starts a new file for `path`; false (errno set, nothing made) when it
   // cannot be created: a missing folder, a folder as target, an existing
   // target the process may not write, a FIFO without a reader, an extended
-  // attribute of the target that cannot be carried over.
-  bool Create(std::string path);
+  // attribute of the target that cannot be carried over; or one of the
+  // engine's own files (engine_files.h), refused with a record naming
+  // `routine` (errno EPERM).
+  bool Create(std::string path, const char* routine);
   bool is_open() const { return fd_ >= 0; }
   // As named by the caller.
   const std::string& path() const { return path_; }

@@ -40,10 +40,6 @@ std::string ChangedSinceChecked(const std::string& target, bool creating,
 
 // The file system (or the system) takes no flags for a rename: it cannot
 // swap two names, nor refuse to rename over a file.
-bool NoRenameFlagsHere(int error) {
-  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
-
 // The file `fd` is open on, opened again for reading (it may have no name
 // left); -1 with errno set.
 int ReopenForReading(int fd) {
@@ -124,10 +120,7 @@ bool StagedRewrite::Rename(Commit& commit) {
   std::string displaced;  // where the original stays at hand, or "" where nothing holds it
   if (creating) {
     // Never over a file another program has made there since.
-    int placed = ops.Rename(temporary.c_str(), target.c_str(), RENAME_NOREPLACE);
-    if (placed != 0 && NoRenameFlagsHere(errno)) {
-      placed = ops.Rename(temporary.c_str(), target.c_str());
-    }
+    const int placed = ops.RenameNoReplace(temporary.c_str(), target.c_str());
     if (placed != 0 && errno == EEXIST) {
       Abandon();
       commit.outcome = WriteOutcome::Failed;
@@ -138,7 +131,7 @@ bool StagedRewrite::Rename(Commit& commit) {
     if (placed != 0) return RenameFailed(commit, errno);
   } else if (ops.Rename(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) == 0) {
     displaced = temporary;  // the original, now under the temporary's name
-  } else if (NoRenameFlagsHere(errno)) {
+  } else if (platform::NoRenameFlagsHere(errno)) {
     displaced = HoldOriginal();
     if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
       const int error = errno;

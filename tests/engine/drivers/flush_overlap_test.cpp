@@ -137,7 +137,7 @@ class FlushOverlap : public DriverTest, public ::testing::WithParamInterface<Cas
         for (int i = 0; i < 10; ++i) Add("u" + std::to_string(i) + ".txt", Text(i, true));
         SetFind("needle");
         FailingFileOps ops;
-        ops.FailFsyncOf(temp_.File("undo"), EIO);
+        ops.FailFsyncOf(temp_.File("undo"), EIO, 2);  // after the run's mark
         platform::ScopedFileOps installed(ops);
         return api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
       }

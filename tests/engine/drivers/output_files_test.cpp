@@ -20,7 +20,7 @@ using tenvik::testing::TempDir;
 TEST(ReportFile, WritesTheBlockOfAFileByteForByte) {
   TempDir dir;
   ReportFile report;
-  ASSERT_TRUE(report.Create(dir.File("run.rep").c_str()));
+  ASSERT_TRUE(report.Create(dir.File("run.rep").c_str(), "test"));
   report.WritePath("/data/a.txt");
   report.WriteHeading();
   report.WriteEntry(1, 4, "abc");
@@ -43,17 +43,17 @@ TEST(ReportFile, WritesTheBlockOfAFileByteForByte) {
 TEST(ReportFile, NoNameAsksForNoReportAndAMissingFolderCannotBeCreated) {
   TempDir dir;
   ReportFile report;
-  EXPECT_FALSE(report.Create(nullptr));
-  EXPECT_FALSE(report.Create(""));
-  EXPECT_FALSE(report.Create(dir.File("missing/run.rep").c_str()));
-  EXPECT_FALSE(report.Create(dir.path().c_str()));
+  EXPECT_FALSE(report.Create(nullptr, "test"));
+  EXPECT_FALSE(report.Create("", "test"));
+  EXPECT_FALSE(report.Create(dir.File("missing/run.rep").c_str(), "test"));
+  EXPECT_FALSE(report.Create(dir.path().c_str(), "test"));
   EXPECT_FALSE(report.is_open());
 }
 
 TEST(ResultFile, WritesEachRecordKind) {
   TempDir dir;
   ResultFile result;
-  ASSERT_TRUE(result.Create(dir.File("list.sfl.rlt").c_str()));
+  ASSERT_TRUE(result.Create(dir.File("list.sfl.rlt").c_str(), "test"));
   result.WriteFound("/d/a.txt", 2);
   result.WriteFoundReplaced("/d/b.txt", 3, 3);
   result.WriteLoadError();
@@ -70,7 +70,7 @@ TEST(OutputFile, ReplacesTheTargetOnlyWhenClosed) {
   TempDir dir;
   const std::string target = dir.Write("run.rep", "old report");
   writers::OutputFile file;
-  ASSERT_TRUE(file.Create(target));
+  ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
   EXPECT_EQ(ReadFile(target), "old report");
   EXPECT_EQ(file.Close(), "");
@@ -81,7 +81,7 @@ TEST(OutputFile, LeavesATargetThatTheRunSearchedAsItWas) {
   TempDir dir;
   const std::string target = dir.Write("data.txt", "precious");
   writers::OutputFile file;
-  ASSERT_TRUE(file.Create(target));
+  ASSERT_TRUE(file.Create(target, "test"));
   file.Append("report text");
   file.NoteSearched(dir.File("other.txt"));
   EXPECT_FALSE(file.target_searched());
@@ -98,7 +98,7 @@ TEST(OutputFile, AFailedWriteKeepsTheOldTargetAndNamesTheReason) {
   FailingFileOps ops;
   platform::ScopedFileOps scope(ops);
   writers::OutputFile file;
-  ASSERT_TRUE(file.Create(target));
+  ASSERT_TRUE(file.Create(target, "test"));
   ops.FailNth(FailingFileOps::Call::Write, 1, ENOSPC);
   file.Append("new");
   EXPECT_NE(file.Close().find("space"), std::string::npos);

@@ -105,7 +105,7 @@ int FailingFileOps::Fsync(int fd) {
   if (path.empty()) path = "?";
   {
     std::lock_guard lock(mutex_);
-    if (!fsync_failing_path_.empty() && path == fsync_failing_path_) {
+    if (!fsync_failing_path_.empty() && path == fsync_failing_path_ && --fsync_failing_nth_ == 0) {
       fsync_failing_path_.clear();
       errno = fsync_failing_error_;
       return -1;

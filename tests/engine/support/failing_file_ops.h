@@ -85,10 +85,12 @@ class FailingFileOps : public platform::FileOps {
     std::lock_guard lock(mutex_);
     return seen_[static_cast<int>(call)];
   }
-  // The first fsync of a descriptor opened on exactly `path` fails with `error`.
-  void FailFsyncOf(std::string path, int error = EIO) {
+  // The `nth` fsync (1-based) of a descriptor opened on exactly `path`
+  // fails with `error`; only that one.
+  void FailFsyncOf(std::string path, int error = EIO, int nth = 1) {
     fsync_failing_path_ = std::move(path);
     fsync_failing_error_ = error;
+    fsync_failing_nth_ = nth;
   }
   // "fsync <path>" and "rename <target>" for each such call that succeeded,
   // in order: what is durable before what.
@@ -116,6 +118,7 @@ class FailingFileOps : public platform::FileOps {
   ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override;
   int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) override;
   int Fremovexattr(int fd, const char* name) override;
+  // Counted and failed as a rename.
 
  private:
   // Counts the call, on `path` when known; true when it must fail (errno
@@ -162,6 +165,7 @@ class FailingFileOps : public platform::FileOps {
   std::map<int, std::string> open_paths_;  // by descriptor
   std::string fsync_failing_path_;
   int fsync_failing_error_ = 0;
+  int fsync_failing_nth_ = 0;
   std::vector<std::string> journal_;
   std::map<std::string, std::string> renamed_from_;
   mutable std::mutex mutex_;  // guards the counters, the paths and the journal

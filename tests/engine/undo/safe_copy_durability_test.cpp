@@ -42,8 +42,13 @@ TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplace
     EXPECT_EQ(Block(), 1);
   }
   EXPECT_EQ(ReadFile(a), "pin");
-  const std::vector<std::string>& journal = ops.journal();
-  ASSERT_GE(journal.size(), 8u);
+  // The run marks itself under way first.
+  std::vector<std::string> journal = ops.journal();
+  ASSERT_GE(journal.size(), 10u);
+  EXPECT_EQ(
+      std::vector<std::string>(journal.begin(), journal.begin() + 2),
+      (std::vector<std::string>{"fsync " + undo_list_ + ".running", "fsync " + undo_folder_}));
+  journal.erase(journal.begin(), journal.begin() + 2);
   // The copy is whole under a temporary name before it takes its own.
   EXPECT_EQ(journal[0].rfind("fsync " + undo_folder_ + "/.tenvik_tmp_", 0), 0u) << journal[0];
   EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 4),
@@ -108,7 +113,9 @@ TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheLis
   const std::string b = AddFile("b.txt", "needle");
   {
     FailingFileOps ops;
-    ops.FailFsyncOf(undo_folder_, EIO);  // the first flush of the undo folder only
+    // The first flush of the undo folder for a copy only (the one before
+    // is the run's mark).
+    ops.FailFsyncOf(undo_folder_, EIO, 2);
     // One file at a time: b's line is not in the flush that fails.
     writers::ScopedFlushThreads in_line(0);
     platform::ScopedFileOps installed(ops);
@@ -140,7 +147,7 @@ TEST_F(SafeCopyDurability, AFailedFlushOfSharedUndoLinesLeavesEachOfItsFilesUnch
   int32_t answer = 0;
   {
     FailingFileOps ops;
-    ops.FailFsyncOf(undo_folder_, EIO);
+    ops.FailFsyncOf(undo_folder_, EIO, 2);  // after the run's mark
     writers::ScopedFlushThreads overlapped(8);
     platform::ScopedFileOps installed(ops);
     answer = Block();

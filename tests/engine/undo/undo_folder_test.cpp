@@ -1,10 +1,12 @@
 // Emptying the undo folder at the start of a replace run: a folder removed
 // since is made again, only the store's own files go, and a file at the
-// undo list's path that is not an undo list stops the run.
+// undo list's path that is not an undo list is kept aside.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "api/exports.h"
@@ -91,11 +93,13 @@ TEST_F(UndoFolder, OnlyTheStoresOwnFilesGo) {
     const char* name;
     bool kept;
   } files[] = {
-      {"IMG_0001", true},                 // a user's, named like a copy
-      {"f.txt_7", true},                  // named like a copy, but not listed
+      {"IMG_0001", true},  // a user's, named like a copy
+      {"f.txt_7", true},   // named like a copy, but not listed
       {"notes.txt", true},
       {"undo_list.txt.error", false},     // the failures of the last Undo
       {"undo_list.txt.restored", false},  // entries an Undo stopped half-way put back
+      {"undo_list.txt.running", false},   // the mark of a run that did not finish
+      {"undo_list.txt.damaged-1", true},  // a damaged list kept aside
       {".tenvik_tmp_1_0", true},          // the temporary of a process that runs
   };
   for (const auto& file : files) temp_.Write("data/undo/" + std::string(file.name), "x");
@@ -113,28 +117,35 @@ TEST_F(UndoFolder, OnlyTheStoresOwnFilesGo) {
 
 struct NotAnUndoList {
   const char* label;
-  const char* content;  // null: a FIFO stands at the path
+  const char* content;  // null: `make` puts something else at the path
+  std::function<void(const std::string& list, const fs::path& root)> make = nullptr;
 };
 void PrintTo(const NotAnUndoList& c, std::ostream* os) { *os << c.label; }
 
 class ForeignListFile : public UndoFolder, public ::testing::WithParamInterface<NotAnUndoList> {};
 
-TEST_P(ForeignListFile, IsRefusedAndTheRunDoesNotStart) {
+// Whatever stands at the undo list's path and is no undo list the store
+// wrote is kept aside, never deleted, and the run goes on with a new list.
+TEST_P(ForeignListFile, IsKeptAsideAndTheRunGoesOn) {
   const std::string a = AddFile("a.txt", "needle");
   temp_.Write("data/undo/report.txt_0", "a user's file named like a copy");
   if (GetParam().content != nullptr) {
     temp_.Write("data/undo/undo_list.txt", GetParam().content);
   } else {
-    ASSERT_EQ(::mkfifo(undo_list_.c_str(), 0600), 0);
+    GetParam().make(undo_list_, temp_.path());
   }
-  const std::vector<std::string> before = Names();
-  EXPECT_EQ(Block(), -1);
-  EXPECT_EQ(Names(), before);
+  const fs::file_status standing = fs::symlink_status(undo_list_);
+  EXPECT_EQ(Block(), 1);
+  EXPECT_EQ(ReadFile(a), "pin");
+  const std::string kept = undo_list_ + ".damaged-1";
+  ASSERT_EQ(fs::symlink_status(kept).type(), standing.type());
   if (GetParam().content != nullptr) {
-    EXPECT_EQ(ReadFile(undo_list_), GetParam().content);
+    EXPECT_EQ(ReadFile(kept), GetParam().content);
   }
-  EXPECT_EQ(ReadFile(a), "needle");
-  EXPECT_NE(ErrorLogText().find(undo_list_ + " is not an undo list; it was left as it is"),
+  EXPECT_EQ(ReadFile(undo_folder_ + "/report.txt_0"), "a user's file named like a copy");
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(undo_list_))) << "a new list";
+  EXPECT_EQ(ReadFile(undo_list_).rfind(a + "\t" + undo_folder_ + "/a.txt_0\t", 0), 0u);
+  EXPECT_NE(ErrorLogText().find(undo_list_ + " is not an undo list; it was kept as " + kept),
             std::string::npos)
       << ErrorLogText();
 }
@@ -147,8 +158,104 @@ INSTANTIATE_TEST_SUITE_P(
         NotAnUndoList{"relative_paths", "a\treport.txt_0\t2006/02/03-14:05:09\r\n"},
         NotAnUndoList{"a_foreign_line_after_good_ones",
                       "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\nreport.txt_0\r\n"},
-        NotAnUndoList{"a_fifo", nullptr}),
+        NotAnUndoList{"a_cut_last_line", "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\n/b\t/u/b.tx"},
+        NotAnUndoList{"only_empty_lines", "\r\n\r\n"},
+        NotAnUndoList{"a_fifo", nullptr,
+                      [](const std::string& list, const fs::path&) {
+                        ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+                      }},
+        NotAnUndoList{"a_folder", nullptr,
+                      [](const std::string& list, const fs::path&) { fs::create_directory(list); }},
+        NotAnUndoList{"a_link_to_a_users_file", nullptr,
+                      [](const std::string& list, const fs::path& root) {
+                        std::ofstream(root / "mine.txt") << "mine";
+                        fs::create_symlink(root / "mine.txt", list);
+                      }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Each list kept aside takes the smallest free number; none is ever
+// deleted by a later run, nor overwritten.
+TEST_F(UndoFolder, KeptListsTakeTheNextFreeNumberAndStay) {
+  const std::string a = AddFile("a.txt", "needle");
+  temp_.Write("data/undo/undo_list.txt.damaged-2", "kept by hand");
+  for (const char* damage : {"first damage", "second damage", ""}) {
+    temp_.Write("a.txt", "needle");
+    if (*damage != '\0') temp_.Write("data/undo/undo_list.txt", damage);
+    ASSERT_EQ(Block(), 1);
+  }
+  EXPECT_EQ(ReadFile(undo_list_ + ".damaged-1"), "first damage");
+  EXPECT_EQ(ReadFile(undo_list_ + ".damaged-2"), "kept by hand");
+  EXPECT_EQ(ReadFile(undo_list_ + ".damaged-3"), "second damage");
+  EXPECT_FALSE(fs::exists(undo_list_ + ".damaged-4")) << "a sound list is emptied as before";
+}
+
+TEST_F(UndoFolder, AListThatCannotBeKeptAsideStopsTheRun) {
+  const std::string a = AddFile("a.txt", "needle");
+  temp_.Write("data/undo/undo_list.txt", "my notes\r\n");
+  int32_t answer;
+  {
+    FailingFileOps ops;
+    ops.FailNth(FailingFileOps::Call::Rename, 1, EROFS);
+    platform::ScopedFileOps installed(ops);
+    answer = Block();
+  }
+  EXPECT_EQ(answer, -1);
+  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_EQ(ReadFile(undo_list_), "my notes\r\n");
+  EXPECT_NE(ErrorLogText().find(undo_list_ + " is not an undo list; it could not be kept aside: " +
+                                "Read-only file system; the undo folder could not be emptied"),
+            std::string::npos)
+      << ErrorLogText();
+}
+
+// A replace run that emptied the undo folder marks itself under way until
+// its export returns, however it ends, undo on or off.
+struct RunEnd {
+  const char* label;
+  int32_t review;
+  int32_t safe_copy;
+  bool cancel;            // the host stops it at its next poll
+  int32_t review_answer;  // 1 go on, 2 stop, anything else fails the run
+};
+void PrintTo(const RunEnd& c, std::ostream* os) { *os << c.label; }
+
+class RunningMark : public UndoFolder, public ::testing::WithParamInterface<RunEnd> {};
+
+TEST_P(RunningMark, StandsWhileTheRunGoesOnAndGoesWithIt) {
+  AddFile("a.txt", "needle");
+  AddFile("b.txt", "needle");
+  const std::string mark = undo_list_ + ".running";
+  temp_.Write("data/undo/undo_list.txt.running", "");  // a run that did not finish
+  bool seen = false;
+  host().inside_callback = [&] {
+    const std::string last = host().infos.empty() ? "" : ToUtf8(host().infos.back());
+    if (seen || last != "Now replacing in file a.txt") return;
+    seen = fs::exists(mark);
+    if (GetParam().cancel) host().interrupt_answers.assign(20, 1);
+  };
+  host().prompt2_answers = {1, GetParam().review_answer};
+  FailingFileOps ops;
+  {
+    platform::ScopedFileOps installed(ops);
+    api::ReplaceBlock("pin", 1, 0, 0, GetParam().review, GetParam().safe_copy, 0, 0, 0, 0, 0, 0);
+  }
+  EXPECT_TRUE(seen) << "made again after the folder was emptied";
+  EXPECT_FALSE(fs::exists(mark));
+  const auto& journal = ops.journal();
+  const auto made = std::find(journal.begin(), journal.end(), "fsync " + mark);
+  ASSERT_NE(made, journal.end());
+  EXPECT_NE(std::find(made, journal.end(), "fsync " + undo_folder_), journal.end())
+      << "flushed with its folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RunningMark,
+                         ::testing::Values(RunEnd{"done", 0, 1, false, 1},
+                                           RunEnd{"done_without_undo", 0, 0, false, 1},
+                                           RunEnd{"cancelled", 0, 1, true, 1},
+                                           RunEnd{"stopped_at_a_review", 1, 1, false, 2},
+                                           RunEnd{"failed_at_a_review", 1, 1, false, 9},
+                                           RunEnd{"cancelled_without_undo", 0, 0, true, 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tenvik::testing

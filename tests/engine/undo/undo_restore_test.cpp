@@ -45,7 +45,60 @@ TEST_F(UndoRestoreTest, AMalformedLineEndsTheReadingKeepingTheEntriesBefore) {
   temp_.Write("undo/undo_list.txt", Line("/a", "/c") + "only\tthree fields missing\r\n" + Line("/b", "/d"));
   EXPECT_EQ(api::GetUndoList(), -1);
   EXPECT_EQ(api::GetCount(TV_UNDO_LIST, -1), 1);
+  EXPECT_NE(ErrorLogText().find(undo_file_ +
+                                " holds a line that is no entry: only\tthree fields missing"),
+            std::string::npos)
+      << ErrorLogText();
 }
+
+// A power loss, or a short write on a full disk, may cut the last line of
+// the list: the whole entries before it are read and restored, and the cut
+// line is recorded.
+struct CutLine {
+  const char* label;
+  // What is left of the last line: `line` is the whole of it, without its
+  // line end.
+  std::string (*cut)(const std::string& line);
+  bool whole;  // only its line end is missing: an entry all the same
+};
+void PrintTo(const CutLine& c, std::ostream* os) { *os << c.label; }
+
+class CutLastLine : public UndoRestoreTest, public ::testing::WithParamInterface<CutLine> {};
+
+TEST_P(CutLastLine, LeavesTheWholeEntriesToRestore) {
+  const std::string first = Changed("a.txt", "a before", "a after");
+  const std::string second = Changed("b.txt", "b before", "b after");
+  const std::string third = Changed("c.txt", "c before", "c after");
+  const std::string lines = ReadFile(undo_file_);
+  const size_t last = lines.find(third);
+  const std::string tail = GetParam().cut(lines.substr(last, lines.size() - last - 2));
+  temp_.Write("undo/undo_list.txt", lines.substr(0, last) + tail);
+
+  EXPECT_EQ(api::GetUndoList(), GetParam().whole ? 3 : 2);
+  SelectAll();
+  EXPECT_EQ(api::Undo(), 0);
+  EXPECT_EQ(ReadFile(first), "a before");
+  EXPECT_EQ(ReadFile(second), "b before");
+  EXPECT_EQ(ReadFile(third), GetParam().whole ? "c before" : "c after");
+  const bool recorded =
+      ErrorLogText().find(undo_file_ + " ends in a cut line, which was left out: " + tail) !=
+      std::string::npos;
+  EXPECT_EQ(recorded, !GetParam().whole) << ErrorLogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutLastLine,
+    ::testing::Values(
+        CutLine{"within_the_original",
+                [](const std::string& line) { return line.substr(0, line.find('\t') - 2); }, false},
+        CutLine{"within_the_copy",
+                [](const std::string& line) { return line.substr(0, line.rfind('\t') - 1); },
+                false},
+        CutLine{"within_the_time",
+                [](const std::string& line) { return line.substr(0, line.size() - 3); }, false},
+        CutLine{"before_its_line_feed", [](const std::string& line) { return line + "\r"; }, true},
+        CutLine{"only_its_line_end", [](const std::string& line) { return line; }, true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(UndoRestoreTest, AMissingOrEmptyListLeavesTheListAsItWas) {
   temp_.Write("undo/undo_list.txt", Line("/a", "/c"));

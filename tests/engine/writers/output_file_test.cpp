@@ -38,7 +38,7 @@ TEST(OutputFileTarget, KeepsTheTargetsPermissionBits) {
   const std::string target = dir.Write("list.sfl", "old");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   OutputFile file;
-  ASSERT_TRUE(file.Create(target));
+  ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
   EXPECT_EQ(ReadFile(target), "new");
@@ -52,7 +52,7 @@ TEST(OutputFileTarget, ATargetTheProcessMayNotWriteIsRefused) {
   platform::ScopedFileOps scope(ops);
   ops.RefusePathsContaining("/ro.sfl");  // the target, not a file beside it
   OutputFile file;
-  EXPECT_FALSE(file.Create(target));
+  EXPECT_FALSE(file.Create(target, "test"));
   EXPECT_EQ(errno, EACCES);
   EXPECT_EQ(ReadFile(target), "old");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
@@ -65,7 +65,7 @@ TEST(OutputFileTarget, WritesUnderTheWritersOwnNameScheme) {
   TempDir dir;
   const std::string target = dir.Write("report.rep", "old");
   OutputFile file;
-  ASSERT_TRUE(file.Create(target));
+  ASSERT_TRUE(file.Create(target, "test"));
   std::vector<std::string> hidden;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
@@ -92,7 +92,7 @@ TEST(OutputFileTarget, HiddenFilesACrashLeftGoAtTheNextSave) {
   const std::string running = dir.Write(".tenvik_out_1_4", "init's");
   const std::string other = dir.Write(".tenvik_out_" + gone + "_3x", "not ours");
   OutputFile file;
-  ASSERT_TRUE(file.Create(dir.File("list.sfl")));
+  ASSERT_TRUE(file.Create(dir.File("list.sfl"), "test"));
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
   EXPECT_FALSE(std::filesystem::exists(left));
@@ -108,7 +108,7 @@ TEST(OutputFileTarget, ARelativeOrDanglingSymbolicLinkStaysALink) {
   const std::string link = dir.File("link.rsl");
   std::filesystem::create_symlink("made.rsl", link);  // nothing there yet
   OutputFile file;
-  ASSERT_TRUE(file.Create(link));
+  ASSERT_TRUE(file.Create(link, "test"));
   file.Append("pairs");
   EXPECT_EQ(file.Close(), "");
   EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -121,11 +121,11 @@ TEST(OutputFileTarget, AnAbandonedFileLeavesNothingNew) {
   const std::string target = dir.Write("list.sfl", "old");
   {
     OutputFile file;
-    ASSERT_TRUE(file.Create(target));
+    ASSERT_TRUE(file.Create(target, "test"));
     file.Append("half");
   }
   OutputFile file;
-  ASSERT_TRUE(file.Create(dir.File("new.sfl")));
+  ASSERT_TRUE(file.Create(dir.File("new.sfl"), "test"));
   file.Append("half");
   file.Abandon();
   EXPECT_EQ(ReadFile(target), "old");
@@ -137,10 +137,10 @@ TEST(OutputFileTarget, AFifoWithoutReaderIsRefusedAtOnceAndOneWithAReaderIsWritt
   const std::string fifo = dir.File("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   OutputFile file;
-  EXPECT_FALSE(file.Create(fifo));
+  EXPECT_FALSE(file.Create(fifo, "test"));
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(file.Create(fifo));
+  ASSERT_TRUE(file.Create(fifo, "test"));
   file.Append("through");
   EXPECT_EQ(file.Close(), "");
   char buffer[16] = {};
@@ -158,7 +158,7 @@ TEST(OutputFileTarget, KeepsTheTargetsExtendedAttributes) {
   const std::string target = dir.Write("list.sfl", "old");
   if (!testing::SetAttribute(target, kNote, "kept")) GTEST_SKIP() << "no user attributes here";
   OutputFile file;
-  ASSERT_TRUE(file.Create(target));
+  ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
   EXPECT_EQ(ReadFile(target), "new");
@@ -175,7 +175,7 @@ TEST(OutputFileTarget, AnAttributeThatCannotBeCopiedRefusesTheSave) {
   platform::ScopedFileOps scope(ops);
   ops.FailNth(testing::FailingFileOps::Call::Fsetxattr, 1, EPERM);
   OutputFile file;
-  EXPECT_FALSE(file.Create(target));
+  EXPECT_FALSE(file.Create(target, "test"));
   EXPECT_EQ(errno, EPERM);
   EXPECT_EQ(ReadFile(target), "old");
   EXPECT_EQ(testing::Attribute(target, kNote), "kept");
@@ -188,7 +188,7 @@ TEST(OutputFileTarget, TheFolderIsFlushedAfterTheRename) {
   testing::SyncSteps steps;
   platform::ScopedFileOps scope(steps);
   OutputFile file;
-  ASSERT_TRUE(file.Create(target));
+  ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
   const std::string folder = dir.path().string();
@@ -206,7 +206,7 @@ TEST_F(OutputFileRecords, AFolderThatCannotBeFlushedIsRecordedAndTheSaveStands) 
   platform::ScopedFileOps scope(ops);
   ops.FailNth(testing::FailingFileOps::Call::Fsync, 2, EIO);
   OutputFile file;
-  ASSERT_TRUE(file.Create(target));
+  ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
   EXPECT_EQ(ReadFile(target), "new");
