@@ -16,6 +16,7 @@
 #include "review/results_window.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/files/reserved_files.h"
 #include "services/long_command.h"
 #include "services/messages/display_message.h"
 #include "services/views/virtual_list_view.h"
@@ -106,6 +107,7 @@ QByteArray MainWindow::ChooseReportFile(bool from_list_file) {
                                      QStringLiteral("Select"));
   if (file.isEmpty()) return {};
   QByteArray report = QFile::encodeName(file);
+  if (!OutputMayBeWritten(this, report)) return {};
   // The engine makes the report file anew: one of the files to scan would be lost.
   if (const std::optional<FileId> id = IdOf(report)) {
     QList<QByteArray> scanned;
@@ -151,6 +153,11 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
     // Asks nothing of the engine: checked while the list file's box can
     // still take the focus.
     if (from_list_file && !HasFilesToScan(true)) return;
+    // The engine makes the result file anew beside the list file.
+    if (from_list_file &&
+        !OutputMayBeWritten(this, QFile::encodeName(ui.txtFileInput->text() + QStringLiteral(".rlt")))) {
+      return;
+    }
     // From here on the window takes no input: a click queued behind this
     // one (the second half of a double click) must not start another run
     // inside this one while the checks below ask the engine.
