@@ -17,29 +17,36 @@ bool MainWindow::TellReplaceStopped(const RunCommand& command, int32_t result, b
                                     const QString& result_file) {
   const QString crlf = QStringLiteral("\r\n");
   const int changed = undo ? app_.engine().GetUndoList() : -1;
-  QString text = QStringLiteral("The %1 replacements were stopped: Cancel was pressed before the end of the run.")
-                     .arg(command.what) +
-                 crlf + crlf;
+  QString text =
+      QStringLiteral(
+          "The %1 replacements were stopped: Cancel was pressed before the end of the run.")
+          .arg(command.what) +
+      crlf + crlf;
   if (!undo) {
     text += QStringLiteral("The files changed before the stop keep their changes.") + crlf +
             QStringLiteral("Undo was disabled: they cannot be restored.");
   } else if (changed == 0) {
     text += QStringLiteral("No file was changed.");
   } else {
-    text += (changed > 0 ? QStringLiteral("%1 file(s) had already been changed: each keeps its changes, whole.")
-                               .arg(changed)
-                         : QStringLiteral("The files changed before the stop keep their changes, each whole.")) +
-            crlf + QStringLiteral("Undo last changes (File menu) lists them and can restore them.");
+    text +=
+        (changed > 0
+             ? QStringLiteral("%1 file(s) had already been changed: each keeps its changes, whole.")
+                   .arg(changed)
+             : QStringLiteral(
+                   "The files changed before the stop keep their changes, each whole.")) +
+        crlf + QStringLiteral("Undo last changes (File menu) lists them and can restore them.");
   }
   // What the run did is shown where the run left it.
   if (result != -1 && !result_file.isEmpty()) {
-    text += crlf + crlf + QStringLiteral("The following file holds what the run did :") + crlf + crlf +
-            result_file;
+    text += crlf + crlf + QStringLiteral("The following file holds what the run did :") + crlf +
+            crlf + result_file;
   } else if (result != -1) {
-    text += crlf + crlf + QStringLiteral("The results window that follows lists the files the run completed.");
+    text += crlf + crlf +
+            QStringLiteral("The results window that follows lists the files the run completed.");
   } else if (undo && changed != 0) {
     MessageRequest request;
-    request.message = text + crlf + crlf + QStringLiteral("Do you want to see them in Undo last changes now ?");
+    request.message =
+        text + crlf + crlf + QStringLiteral("Do you want to see them in Undo last changes now ?");
     request.title = QStringLiteral("Replacement stopped");
     request.icon = kIconWarning;
     request.buttons = kAnswerYes | kAnswerNo;

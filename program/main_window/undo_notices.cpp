@@ -38,8 +38,9 @@ QByteArray RunningMarkIdentity() {
   const QByteArray mark = RunningMark();
   struct stat info {};
   if (mark.isEmpty() || ::stat(mark.constData(), &info) != 0) return {};
-  return QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino)) +
-         ':' + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' +
+  return QByteArray::number(qulonglong(info.st_dev)) + ':' +
+         QByteArray::number(qulonglong(info.st_ino)) + ':' +
+         QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' +
          QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
 }
 
@@ -58,13 +59,15 @@ void MainWindow::TellKeptUndoLists() {
     // be made again under the same name and is then new.
     SetRegistryValue(setting::kKeptUndoListsTold, kept.join('\n'));
     if (untold.isEmpty()) return;
-    ShowMessage(this,
-                QStringLiteral("An undo list that could not be read (damaged, or not written by this program)") + kCrLf +
-                    QStringLiteral("was kept aside, as it was, in the file:") + kCrLf + kCrLf +
-                    untold.join(kCrLf) + kCrLf + kCrLf +
-                    QStringLiteral("A new undo list took its place: Undo last changes cannot restore") + kCrLf +
-                    QStringLiteral("the files a kept list names."),
-                QStringLiteral("Undo list kept aside"), kIconWarning);
+    ShowMessage(
+        this,
+        QStringLiteral(
+            "An undo list that could not be read (damaged, or not written by this program)") +
+            kCrLf + QStringLiteral("was kept aside, as it was, in the file:") + kCrLf + kCrLf +
+            untold.join(kCrLf) + kCrLf + kCrLf +
+            QStringLiteral("A new undo list took its place: Undo last changes cannot restore") +
+            kCrLf + QStringLiteral("the files a kept list names."),
+        QStringLiteral("Undo list kept aside"), kIconWarning);
   });
 }
 
@@ -81,13 +84,16 @@ void MainWindow::TellUnfinishedReplace() {
     const int entries = UnfinishedReplaceEntries();
     if (entries == 0) return;
     SetRegistryValue(setting::kUnfinishedReplaceTold, mark);
-    ShowMessage(this,
-                QStringLiteral("The last replacement did not finish: the program was stopped while it ran.") +
-                    kCrLf + kCrLf +
-                    QStringLiteral("%1 file(s) it changed can still be restored as they were:").arg(entries) +
-                    kCrLf + QStringLiteral("use Undo last changes (File menu).") + kCrLf + kCrLf +
-                    QStringLiteral("The next replacement would empty this undo: it will ask first."),
-                QStringLiteral("Replacement not finished"), kIconWarning);
+    ShowMessage(
+        this,
+        QStringLiteral(
+            "The last replacement did not finish: the program was stopped while it ran.") +
+            kCrLf + kCrLf +
+            QStringLiteral("%1 file(s) it changed can still be restored as they were:")
+                .arg(entries) +
+            kCrLf + QStringLiteral("use Undo last changes (File menu).") + kCrLf + kCrLf +
+            QStringLiteral("The next replacement would empty this undo: it will ask first."),
+        QStringLiteral("Replacement not finished"), kIconWarning);
   });
 }
 
@@ -96,11 +102,14 @@ bool MainWindow::UnfinishedUndoMayGo(const RunCommand& command) {
   const int entries = UnfinishedReplaceEntries();
   if (entries == 0) return true;
   return AskYesNo(
-      QStringLiteral("The last replacement did not finish, and %1 file(s) it changed can still be").arg(entries) +
+      QStringLiteral("The last replacement did not finish, and %1 file(s) it changed can still be")
+              .arg(entries) +
           kCrLf + QStringLiteral("restored with Undo last changes (File menu).") + kCrLf + kCrLf +
-          QStringLiteral("If you proceed with %1 replacements, this undo will be lost.").arg(command.what) +
+          QStringLiteral("If you proceed with %1 replacements, this undo will be lost.")
+              .arg(command.what) +
           kCrLf + kCrLf +
-          QStringLiteral("Are you sure you want to proceed with %1 replacements ?").arg(command.what),
+          QStringLiteral("Are you sure you want to proceed with %1 replacements ?")
+              .arg(command.what),
       QStringLiteral("Undo of an unfinished replacement"));
 }
 

@@ -104,8 +104,8 @@ bool IsNoteOf(const QByteArray& path, const QByteArray& list) {
   for (const char* note : {".changes", ".error", ".restored", ".running"}) {
     if (path == list + note) return true;
   }
-  return ParentOf(path) == ParentOf(list) &&
-         IsDamagedListName(path.mid(path.lastIndexOf('/') + 1), list.mid(list.lastIndexOf('/') + 1));
+  return ParentOf(path) == ParentOf(list) && IsDamagedListName(path.mid(path.lastIndexOf('/') + 1),
+                                                               list.mid(list.lastIndexOf('/') + 1));
 }
 
 const QString kUndoNeedsIt =
@@ -127,7 +127,8 @@ QString ReservedFileReason(const QByteArray& path) {
   if (target == log || (id && id == IdOf(log))) {
     return QStringLiteral("It is the error log, where the program records what went wrong.");
   }
-  if (target == list || (id && id == IdOf(list))) return QStringLiteral("It is the undo list, ") + kUndoNeedsIt;
+  if (target == list || (id && id == IdOf(list)))
+    return QStringLiteral("It is the undo list, ") + kUndoNeedsIt;
   if (IsNoteOf(target, list)) return QStringLiteral("It belongs to the undo list, ") + kUndoNeedsIt;
   if (target == undo_folder || target.startsWith(undo_folder + '/') ||
       (id && (id == IdOf(undo_folder) || FolderHolds(undo_folder, *id)))) {

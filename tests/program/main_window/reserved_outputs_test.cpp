@@ -3,6 +3,8 @@
 // error log), spelled as a user might: each is refused with a message that
 // names the file and why, and the data folder stays exactly as it was, so
 // Undo still restores the replaced file.
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <unistd.h>
 
 #include "main_window/main_window.h"
 #include "review/results_window.h"
@@ -121,7 +122,8 @@ struct Session {
       case Output::kStringPairExport:
         ChooseInDialog(path);
         ReadRefusal(title, text);
-        w->MenuItem(output == Output::kScanListExport ? "M_File_Export_File" : "M_File_Export_String")
+        w->MenuItem(output == Output::kScanListExport ? "M_File_Export_File"
+                                                      : "M_File_Export_String")
             ->trigger();
         break;
       case Output::kSaveSelection:
@@ -191,12 +193,14 @@ class ReservedOutputsTest : public QObject {
     const QString log = "It is the error log";
     QTest::newRow("report, the undo list") << Output::kReport << "list" << list;
     QTest::newRow("report, a link to the undo list") << Output::kReport << "link" << list;
-    QTest::newRow("list run's result, in the undo folder") << Output::kListRunResult << "list.rlt" << folder;
+    QTest::newRow("list run's result, in the undo folder")
+        << Output::kListRunResult << "list.rlt" << folder;
     QTest::newRow("scan list export, the undo list") << Output::kScanListExport << "list" << list;
     QTest::newRow("scan list export, a safe copy") << Output::kScanListExport << "copy" << folder;
     QTest::newRow("string pair export, the error log") << Output::kStringPairExport << "log" << log;
     QTest::newRow("save selection, the undo list") << Output::kSaveSelection << "list" << list;
-    QTest::newRow("save selection, its changes note") << Output::kSaveSelection << "list.changes" << note;
+    QTest::newRow("save selection, its changes note")
+        << Output::kSaveSelection << "list.changes" << note;
     QTest::newRow("results window save, the undo list") << Output::kResultsSave << "list" << list;
     QTest::newRow("block file, a safe copy") << Output::kBlockSave << "copy" << folder;
     QTest::newRow("listing to a file, the error log") << Output::kListingOutput << "log" << log;
@@ -230,7 +234,8 @@ class ReservedOutputsTest : public QObject {
     QVERIFY2(s.answers.Done(), qPrintable(s.answers.Failure()));
     QVERIFY(OwnerGate::IsEnabled(&s.w.window()));
     QCOMPARE(title, QString("Reserved file"));
-    QVERIFY2(text.startsWith("This file cannot be written:\n\n" + QFile::decodeName(path) + "\n\n" + why),
+    QVERIFY2(text.startsWith("This file cannot be written:\n\n" + QFile::decodeName(path) + "\n\n" +
+                             why),
              qPrintable(text));
     QCOMPARE(DataFolderFiles(), before);
     // Undo still knows the replaced file.

@@ -145,7 +145,10 @@ class StoppedReplaceTest : public QObject {
         seen.titles << box->windowTitle();
         if (box->windowTitle() == "Replacement stopped") {
           seen.stopped = box->findChild<QLabel*>("LabMessage")->text();
-          CaptureWindow(box, "msgbox_replacement_stopped");
+          const QByteArray picture =
+              "msgbox_stopped_" +
+              QByteArray(QTest::currentDataTag()).replace(' ', '_').replace(",", "");
+          CaptureWindow(box, picture.constData());
         }
         auto* yes = box->findChild<QPushButton*>("ComYes");
         (yes != nullptr && yes->isVisible() ? yes : box->findChild<QPushButton*>("ComOK"))->click();
@@ -168,8 +171,9 @@ class StoppedReplaceTest : public QObject {
     const QStringList changed = changed_on_disk();
     for (int i = 0; i < files.count; ++i) {
       const QByteArray text = folder.Read(Name(i));
-      QVERIFY2(text == files.Old() || text == files.New() || (!block && text == files.FirstPairOnly()),
-               text.left(40).constData());
+      QVERIFY2(
+          text == files.Old() || text == files.New() || (!block && text == files.FirstPairOnly()),
+          text.left(40).constData());
     }
     QCOMPARE(seen.titles.filter("error"), QStringList());
     QCOMPARE(seen.titles.count("Replacement stopped"), 1);
@@ -184,16 +188,19 @@ class StoppedReplaceTest : public QObject {
                qPrintable(seen.stopped));
     }
     if (!undo) {
-      QVERIFY2(seen.stopped.contains("Undo was disabled: they cannot be restored."), qPrintable(seen.stopped));
+      QVERIFY2(seen.stopped.contains("Undo was disabled: they cannot be restored."),
+               qPrintable(seen.stopped));
       return;
     }
     if (changed.isEmpty()) {
       QVERIFY2(seen.stopped.contains("\nNo file was changed."), qPrintable(seen.stopped));
       return;
     }
-    QVERIFY2(seen.stopped.contains(QString("\n%1 file(s) had already been changed").arg(changed.size())),
-             qPrintable(seen.stopped + "\n" + QString::number(changed.size())));
-    QVERIFY(seen.stopped.contains("Undo last changes (File menu) lists them and can restore them."));
+    QVERIFY2(
+        seen.stopped.contains(QString("\n%1 file(s) had already been changed").arg(changed.size())),
+        qPrintable(seen.stopped + "\n" + QString::number(changed.size())));
+    QVERIFY(
+        seen.stopped.contains("Undo last changes (File menu) lists them and can restore them."));
 
     // The undo window (opened by the answer Yes, or from the File menu)
     // lists exactly the changed files, and puts them all back.

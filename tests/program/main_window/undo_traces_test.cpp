@@ -59,7 +59,11 @@ struct Start {
   explicit Start(int messages = 0, const Settings& settings = {})
       : w(settings, true, [this, messages] {
           for (int i = 0; i < messages; ++i) {
-            answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_start_undo_notice"); });
+            answers.Do(kBox, [](QWidget* box) {
+              const QByteArray picture =
+                  "msgbox_" + box->windowTitle().toLatin1().replace(' ', '_');
+              CaptureWindow(box, picture.constData());
+            });
             answers.Press(kBox, "ComOK");
           }
         }) {
@@ -180,7 +184,8 @@ class UndoTracesTest : public QObject {
         break;
       }
       case NextStep::kReplaceNo:
-        s.answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_unfinished_undo_question"); });
+        s.answers.Do(kBox,
+                     [](QWidget* box) { CaptureWindow(box, "msgbox_unfinished_undo_question"); });
         s.answers.Press(kBox, "ComNo");
         s.Replace(other);
         QVERIFY2(s.answers.Done(), qPrintable(s.answers.Failure()));
@@ -246,7 +251,10 @@ class UndoTracesTest : public QObject {
     const QByteArray list = UndoListPath();
     QVERIFY(QDir().mkpath(QFile::decodeName(list).section('/', 0, -2)));
     Touch(list + ".damaged-1");
-    auto told = [] { return Settings{{setting::kKeptUndoListsTold, GetRegistryValue(setting::kKeptUndoListsTold, {})}}; };
+    auto told = [] {
+      return Settings{
+          {setting::kKeptUndoListsTold, GetRegistryValue(setting::kKeptUndoListsTold, {})}};
+    };
     Settings remembered;
     {
       Start s(1);
@@ -254,7 +262,8 @@ class UndoTracesTest : public QObject {
       QCOMPARE(TextOf(s.shown, kKeptAside),
                "An undo list that could not be read (damaged, or not written by this program)\n"
                "was kept aside, as it was, in the file:\n\n" +
-                   QFile::decodeName(list) + ".damaged-1\n\n"
+                   QFile::decodeName(list) +
+                   ".damaged-1\n\n"
                    "A new undo list took its place: Undo last changes cannot restore\n"
                    "the files a kept list names.");
       remembered = told();
@@ -280,7 +289,10 @@ class UndoTracesTest : public QObject {
     }
     // One the user removed is forgotten: kept again under its name, it is new.
     QFile::remove(QFile::decodeName(list + ".damaged-1"));
-    { Start s(0, remembered); remembered = told(); }
+    {
+      Start s(0, remembered);
+      remembered = told();
+    }
     Touch(list + ".damaged-1");
     Start s(1, remembered);
     QCOMPARE(Titles(s.shown), QStringList{kKeptAside});

@@ -1,13 +1,15 @@
 // The files the program keeps for itself (the undo list and its notes, the
 // undo folder, the error log) as outputs a user might aim at them, spelled
 // every way a path can reach them, and files it leaves to the user.
+#include "services/files/reserved_files.h"
+
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <unistd.h>
 
 #include "services/errors/data_folder.h"
-#include "services/files/reserved_files.h"
 #include "support/fixture_folder.h"
 #include "support/program_test_main.h"
 
@@ -65,9 +67,11 @@ class ReservedFilesTest : public QObject {
     QTest::newRow("a hard link to a safe copy") << "hard:copy" << Kept::kUndoFolder;
     QTest::newRow("a new file in the undo folder") << "undo/new.txt" << Kept::kUndoFolder;
     QTest::newRow("the undo folder itself") << "undo" << Kept::kUndoFolder;
-    QTest::newRow("through a link to the data folder") << "link:data/undo/x.sfl" << Kept::kUndoFolder;
+    QTest::newRow("through a link to the data folder")
+        << "link:data/undo/x.sfl" << Kept::kUndoFolder;
     QTest::newRow("the error log") << "log" << Kept::kErrorLog;
-    QTest::newRow("the error log through a linked folder") << "link:data/./Error.log" << Kept::kErrorLog;
+    QTest::newRow("the error log through a linked folder")
+        << "link:data/./Error.log" << Kept::kErrorLog;
     QTest::newRow("a file of the user's") << "out/report.rep" << Kept::kNothing;
     QTest::newRow("the undo list's name elsewhere") << "out/undo_list.txt" << Kept::kNothing;
     QTest::newRow("a note's name elsewhere") << "out/undo_list.txt.changes" << Kept::kNothing;
@@ -82,9 +86,13 @@ class ReservedFilesTest : public QObject {
     FixtureFolder out;
     const QString cwd = QDir::currentPath();
     auto place = [&](QByteArray spec) {
-      for (const auto& [name, path] : std::initializer_list<std::pair<const char*, QByteArray>>{
-               {"list", files.list}, {"copy", files.copy}, {"log", files.log},
-               {"undo", files.undo}, {"data", files.data}, {"out", out.pathBytes()}}) {
+      for (const auto& [name, path] :
+           std::initializer_list<std::pair<const char*, QByteArray>>{{"list", files.list},
+                                                                     {"copy", files.copy},
+                                                                     {"log", files.log},
+                                                                     {"undo", files.undo},
+                                                                     {"data", files.data},
+                                                                     {"out", out.pathBytes()}}) {
         if (spec == name || spec.startsWith(QByteArray(name) + '/') ||
             spec.startsWith(QByteArray(name) + '.')) {
           return path + spec.mid(qstrlen(name));
@@ -116,10 +124,18 @@ class ReservedFilesTest : public QObject {
     QDir::setCurrent(cwd);
     switch (kept) {
       case Kept::kNothing: QCOMPARE(reason, QString()); break;
-      case Kept::kUndoList: QVERIFY2(reason.startsWith("It is the undo list"), qPrintable(reason)); break;
-      case Kept::kUndoNote: QVERIFY2(reason.startsWith("It belongs to the undo list"), qPrintable(reason)); break;
-      case Kept::kUndoFolder: QVERIFY2(reason.startsWith("It lies in the undo folder"), qPrintable(reason)); break;
-      case Kept::kErrorLog: QVERIFY2(reason.startsWith("It is the error log"), qPrintable(reason)); break;
+      case Kept::kUndoList:
+        QVERIFY2(reason.startsWith("It is the undo list"), qPrintable(reason));
+        break;
+      case Kept::kUndoNote:
+        QVERIFY2(reason.startsWith("It belongs to the undo list"), qPrintable(reason));
+        break;
+      case Kept::kUndoFolder:
+        QVERIFY2(reason.startsWith("It lies in the undo folder"), qPrintable(reason));
+        break;
+      case Kept::kErrorLog:
+        QVERIFY2(reason.startsWith("It is the error log"), qPrintable(reason));
+        break;
     }
   }
 
@@ -129,7 +145,8 @@ class ReservedFilesTest : public QObject {
     for (const char* name : {".damaged-10", ".damaged-2", ".damaged-", ".damaged-1x", ".changes"}) {
       QFile(QFile::decodeName(files.list + name)).open(QIODevice::WriteOnly);
     }
-    QCOMPARE(DamagedUndoLists(), (QList<QByteArray>{files.list + ".damaged-2", files.list + ".damaged-10"}));
+    QCOMPARE(DamagedUndoLists(),
+             (QList<QByteArray>{files.list + ".damaged-2", files.list + ".damaged-10"}));
   }
 };
 
