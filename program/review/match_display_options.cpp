@@ -166,8 +166,8 @@ void MatchWindow::comSave_Click() {
     QString file;
     QString chosen_folder;
     if (!ShowDialog(request, file, chosen_folder) || file.isEmpty()) return;
-    SetRegistryValue(setting::kWorkDir, QFile::encodeName(chosen_folder));
     if (!OutputMayBeWritten(this, QFile::encodeName(file))) return;
+    SetRegistryValue(setting::kWorkDir, QFile::encodeName(chosen_folder));
     SetViewerHourglass(true);
     OwnerGate::SetEnabled(this, false);
     const int32_t written = engine_.save_occurrences(QFile::encodeName(file), kCrLf);

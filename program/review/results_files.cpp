@@ -74,8 +74,8 @@ void ResultsWindow::SaveList(int which) {
     request.owner = this;
     QString file, folder;
     if (!ShowDialog(request, file, folder)) return;
-    SetRegistryValue(setting::kWorkDir, QFile::encodeName(folder));
     if (!OutputMayBeWritten(this, QFile::encodeName(file))) return;
+    SetRegistryValue(setting::kWorkDir, QFile::encodeName(folder));
 
     Engine& engine = app_.engine();
     const ListId list_id = list->spec().list;
