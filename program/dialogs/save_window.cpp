@@ -13,6 +13,7 @@
 #include "services/application.h"
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
+#include "services/files/reserved_files.h"
 #include "services/messages/center_form.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
@@ -225,6 +226,8 @@ void SaveWindow::comSave_Click() {
       return;
     }
     if (!CForm) throw std::runtime_error("There is no list to save");
+    // The window stays open for another name.
+    if (!OutputMayBeWritten(this, QFile::encodeName(file_->text()))) return;
     Application* application = Application::Instance();
     if (application == nullptr) throw std::runtime_error("The application object does not exist");
     ColumnFlags columns{};

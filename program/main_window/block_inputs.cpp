@@ -21,6 +21,7 @@
 #include "main_window/text_boxes.h"
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
+#include "services/files/reserved_files.h"
 #include "services/files/safe_save.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
@@ -147,6 +148,7 @@ void MainWindow::load_file_to_textbox(QPlainTextEdit* box, const QString& file) 
 void MainWindow::save_textbox_to_file(QPlainTextEdit* box, const QString& file) {
   RunTrapped({"frmMain", "save_textbox_to_file"}, [&] {
     if (box == nullptr || file.isEmpty()) return;
+    if (!OutputMayBeWritten(this, QFile::encodeName(file))) return;
     const SaveOutcome outcome = SaveFileSafely(QFile::encodeName(file), BoxText(box).toUtf8());
     if (!outcome.saved) {
       throw std::runtime_error(QStringLiteral("The file %1 could not be saved: %2")

@@ -12,6 +12,7 @@
 #include "services/long_command.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/files/reserved_files.h"
 #include "services/general/program_values.h"
 #include "services/messages/display_message.h"
 #include "services/views/virtual_list_view.h"
@@ -50,6 +51,11 @@ bool MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString
                   QStringLiteral("Since the 'Output to file' option is selected, an 'output' "
                                  "filename must be provided"),
                   QStringLiteral("No output filename"), kIconError);
+      ui.txtFileOutput->setFocus();
+      return;
+    }
+    if (!output_file.isEmpty() && !OutputMayBeWritten(this, QFile::encodeName(output_file))) {
+      command.reset();
       ui.txtFileOutput->setFocus();
       return;
     }

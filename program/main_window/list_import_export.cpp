@@ -9,6 +9,7 @@
 #include "main_window/tab_control.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/files/reserved_files.h"
 #include "services/general/program_values.h"
 #include "services/long_command.h"
 #include "services/messages/display_message.h"
@@ -84,6 +85,9 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
                                        QStringLiteral("Select"));
     if (file.isEmpty()) return;
     const QByteArray name = QFile::encodeName(file);
+    const bool import = transfer.what == Transfer::kImportFiles ||
+                        transfer.what == Transfer::kImportPairs;
+    if (!import && !OutputMayBeWritten(this, name)) return;
     Engine& engine = app_.engine();
     const int interrupts_before = app_.engineHost().InterruptsTaken();
     int32_t result = 0;
@@ -123,8 +127,6 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
           break;
       }
     }
-    const bool import = transfer.what == Transfer::kImportFiles ||
-                        transfer.what == Transfer::kImportPairs;
     const QString crlf = QStringLiteral("\r\n");
     // The engine answers an interruption with 0 or -1: a Cancel taken counts first.
     if (app_.engineHost().InterruptsTaken() != interrupts_before) {

@@ -135,7 +135,14 @@ void MainWindow::showEvent(QShowEvent* event) {
   // What the load step found wrong is told over the window, once it stands.
   if (start_notices_posted_) return;
   start_notices_posted_ = true;
-  QMetaObject::invokeMethod(this, [this] { TellDataFolderProblem(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        TellDataFolderProblem();
+        TellKeptUndoLists();
+        TellUnfinishedReplace();
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

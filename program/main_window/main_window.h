@@ -576,6 +576,16 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   bool SafeCopiesCanBeKept(const RunCommand& command);
   bool start_notices_posted_ = false;
 
+  // What the undo folder tells about earlier runs (undo_notices.cpp): undo
+  // lists the engine kept aside, each named once; a replace that did not
+  // finish, told once at start, and the question before a replace empties
+  // its undo (false: the user said No). The entries of that undo; 0 when
+  // the last replace finished.
+  void TellKeptUndoLists();
+  void TellUnfinishedReplace();
+  bool UnfinishedUndoMayGo(const RunCommand& command);
+  int UnfinishedReplaceEntries();
+
   // Run commands (run_commands.cpp).
   void RunLongCommand(const RunCommand& command);
   // A warning with Yes and No (the focus on No); true for Yes.
@@ -586,6 +596,11 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // The report file chosen (its folder stored as "WorkDir"); empty for
   // Cancel or for one of the files to scan.
   QByteArray ChooseReportFile(bool from_list_file);
+  // After a Cancel during a replace: the run was stopped, how many files it
+  // had changed and the way back (Undo last changes); true when the user
+  // asks to see the changed files in the undo window.
+  bool TellReplaceStopped(const RunCommand& command, int32_t result, bool undo,
+                          const QString& result_file);
   // Block runs (block_commands.cpp): the find pattern from the panel; false
   // when the user declines replacing the tags.
   bool SetBlockPattern(bool replace);

@@ -4,8 +4,12 @@
 // delayed progress display, the window shut), the patterns, the driver
 // over the selected scan-list files or the input list file, and the
 // outcome: the results window, a message naming the result file, or the
-// error message. Every way out, a failure included, gives the window, the
-// pointer, the chronometer and the progress display back.
+// error message; a replace the user stopped with Cancel is told as stopped
+// (stopped_replace.cpp). No run writes a file the program keeps for itself
+// (reserved_files.h), and a replace asks before it empties the undo of one
+// that did not finish (undo_notices.cpp). Every way out, a failure
+// included, gives the window, the pointer, the chronometer and the
+// progress display back.
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -16,6 +20,7 @@
 #include "review/results_window.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/files/reserved_files.h"
 #include "services/long_command.h"
 #include "services/messages/display_message.h"
 #include "services/views/virtual_list_view.h"
@@ -106,6 +111,7 @@ QByteArray MainWindow::ChooseReportFile(bool from_list_file) {
                                      QStringLiteral("Select"));
   if (file.isEmpty()) return {};
   QByteArray report = QFile::encodeName(file);
+  if (!OutputMayBeWritten(this, report)) return {};
   // The engine makes the report file anew: one of the files to scan would be lost.
   if (const std::optional<FileId> id = IdOf(report)) {
     QList<QByteArray> scanned;
@@ -151,6 +157,11 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
     // Asks nothing of the engine: checked while the list file's box can
     // still take the focus.
     if (from_list_file && !HasFilesToScan(true)) return;
+    // The engine makes the result file anew beside the list file.
+    if (from_list_file &&
+        !OutputMayBeWritten(this, QFile::encodeName(ui.txtFileInput->text() + QStringLiteral(".rlt")))) {
+      return;
+    }
     // From here on the window takes no input: a click queued behind this
     // one (the second half of a double click) must not start another run
     // inside this one while the checks below ask the engine.
@@ -162,6 +173,7 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
       inputs.reportFile = ChooseReportFile(from_list_file);
       if (inputs.reportFile.isEmpty()) return;
     }
+    if (!UnfinishedUndoMayGo(command)) return;
 
     options.review = ui.chkPrompt->isChecked();
     options.matchCase = ui.chkCase->isChecked();
@@ -183,20 +195,32 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
       list_file.resultFile = list_file.listFile + ".rlt";
       inputs.listFile = &list_file;
     }
+    const int interrupts_before = app_.engineHost().InterruptsTaken();
     const int32_t result = command.drive(inputs);
     frame.EngineReturned();
     command_frame.EngineReturned();
     VL_File->Refresh();
+    if (replace) TellKeptUndoLists();
 
-    if (result == -1) {
+    const QString result_file = ui.txtFileInput->text() + QStringLiteral(".rlt");
+    // The engine answers a Cancel with 0 between files and -1 inside one:
+    // a Cancel it took is told as a stop, never as a failure.
+    if (replace && app_.engineHost().InterruptsTaken() != interrupts_before) {
+      if (result == -1 || from_list_file) command_frame.OpenWindow();
+      const bool show_undo = TellReplaceStopped(command, result, options.undo,
+                                                from_list_file ? result_file : QString());
+      if (result != -1 && !from_list_file) ShowResultsWindow(app_, this, result);
+      // Once the frames have given the window back: the undo window shuts it again.
+      if (show_undo) QMetaObject::invokeMethod(this, [this] { M_File_Undo_Click(); }, Qt::QueuedConnection);
+    } else if (result == -1) {
       command_frame.OpenWindow();
       ShowMessage(this, command.errorText, command.errorTitle, kIconError);
     } else if (!from_list_file) {
       ShowResultsWindow(app_, this, result, inputs.reportFile);
     } else {
       command_frame.OpenWindow();
-      ShowMessage(this, command.doneSentence + kCrLf + kCrLf + ui.txtFileInput->text() + ".rlt",
-                  command.doneTitle, kIconInformation);
+      ShowMessage(this, command.doneSentence + kCrLf + kCrLf + result_file, command.doneTitle,
+                  kIconInformation);
     }
   });
 }

@@ -16,6 +16,7 @@
 #include "services/application.h"
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
+#include "services/files/reserved_files.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
@@ -165,6 +166,7 @@ void MatchWindow::comSave_Click() {
     QString file;
     QString chosen_folder;
     if (!ShowDialog(request, file, chosen_folder) || file.isEmpty()) return;
+    if (!OutputMayBeWritten(this, QFile::encodeName(file))) return;
     SetRegistryValue(setting::kWorkDir, QFile::encodeName(chosen_folder));
     SetViewerHourglass(true);
     OwnerGate::SetEnabled(this, false);

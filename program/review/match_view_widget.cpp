@@ -5,11 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "review/match_view_accessible.h"
 #include "services/application.h"
+#include "services/engine/callback_frame.h"
 #include "services/engine/engine.h"
 #include "services/views/hit_flags.h"
 #include "services/windows/dialog_font.h"
@@ -112,6 +114,14 @@ void MatchViewWidget::Refresh(bool p_show_lines, bool p_font_fixed) {
 
 void MatchViewWidget::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
+  if (!EngineCallingBack::ViewerMayCall()) {
+    // Drawn anew (a resize) inside one of the viewer's own engine calls,
+    // which the engine is still in: the background, and the picture once
+    // the call has returned.
+    painter.fillRect(viewport()->rect(), SysColor(kSysWindow));
+    QTimer::singleShot(0, viewport(), [rows = viewport()] { rows->update(); });
+    return;
+  }
   int32_t answer = -1;
   surface_.SetPainter(&painter);
   Quietly([&] { answer = engine_.paint_view(first_line_, first_column_, show_lines_, font_fixed_); });

@@ -12,6 +12,7 @@
 
 #include "review/review_images.h"
 #include "review/match_view_widget.h"
+#include "review/viewer_call_guard.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
 #include "review/form_controls.h"
@@ -48,6 +49,7 @@ MatchWindow::MatchWindow(Application& app, QWidget* owner)
   CreateControls();
   LayOutControls();
   ConnectHandlers();
+  new ViewerCallGuard(this);
   Form_Load();
 }
 

@@ -13,6 +13,7 @@
 #include "services/errors/report_error.h"
 #include "services/file_dialog/dialog_folders.h"
 #include "services/file_dialog/show_dialog.h"
+#include "services/files/reserved_files.h"
 #include "services/general/edit_file.h"
 #include "services/general/program_values.h"
 #include "services/messages/display_message.h"
@@ -73,6 +74,7 @@ void ResultsWindow::SaveList(int which) {
     request.owner = this;
     QString file, folder;
     if (!ShowDialog(request, file, folder)) return;
+    if (!OutputMayBeWritten(this, QFile::encodeName(file))) return;
     SetRegistryValue(setting::kWorkDir, QFile::encodeName(folder));
 
     Engine& engine = app_.engine();

@@ -15,6 +15,26 @@ class EngineCallingBack {
 
   // True while a callback runs: the engine is inside a call.
   static bool Now();
+  // How many callbacks run inside one another (0: none).
+  static int Depth();
+  // Whether the match viewer may ask the engine now: no call is in
+  // progress, or the one in progress waits in the review callback and
+  // nothing runs inside that wait. Events that run inside one of the
+  // viewer's own calls (a rebuild's polls, a count's progress) may not:
+  // the engine is in that call.
+  static bool ViewerMayCall();
+};
+
+// Stands while the review callback (cbPrompt2) waits for the match viewer.
+class ReviewWaiting {
+ public:
+  ReviewWaiting();
+  ~ReviewWaiting();
+  ReviewWaiting(const ReviewWaiting&) = delete;
+  ReviewWaiting& operator=(const ReviewWaiting&) = delete;
+
+ private:
+  int outer_;  // the depth of a review already waiting (none: 0)
 };
 
 }  // namespace tenvik::program

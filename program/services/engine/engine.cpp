@@ -8,7 +8,8 @@
 namespace tenvik::program {
 
 Engine::Engine(const QString& library_folder)
-    : binder_(std::make_unique<tenvik::EngineBinder>(QFile::encodeName(library_folder).toStdString())) {}
+    : binder_{std::make_unique<tenvik::EngineBinder>(QFile::encodeName(library_folder).toStdString()),
+              {}} {}
 
 Engine::~Engine() = default;
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine_binder.h"
@@ -204,8 +205,23 @@ class Engine {
   int32_t get_view_track_pos(int32_t* vertical, int32_t* horizontal);
   QByteArray get_view_separator(int32_t* result = nullptr);
 
+  // Sees every call the program makes, as it is made; none by default.
+  // Tests watch with it where the program calls the engine from.
+  using CallWatch = std::function<void()>;
+  void SetCallWatch(CallWatch watch) { binder_.watch = std::move(watch); }
+
  private:
-  std::unique_ptr<tenvik::EngineBinder> binder_;
+  // The binder, reached only through the watch.
+  struct WatchedBinder {
+    std::unique_ptr<tenvik::EngineBinder> binder;
+    CallWatch watch;
+    tenvik::EngineBinder* operator->() const {
+      if (watch) watch();
+      return binder.get();
+    }
+  };
+
+  WatchedBinder binder_;
   bool run_inside_ = false;
 };
 

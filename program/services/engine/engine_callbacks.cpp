@@ -103,6 +103,7 @@ int32_t cbPrompt(const char16_t* file_name) {
 
 int32_t cbPrompt2(const char16_t* full_path, int32_t mode) {
   return Guarded(g_guards.prompt2, "cbPrompt2", 2, 2, [&] {
+    const ReviewWaiting waiting;
     return g_host != nullptr ? g_host->ReviewMatches(FromEngine(full_path), mode) : kStopRun;
   });
 }

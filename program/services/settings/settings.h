@@ -17,6 +17,10 @@ inline const QString kWorkDir = QStringLiteral("WorkDir");
 inline const QString kInpDir = QStringLiteral("InpDir");
 inline const QString kOutDir = QStringLiteral("OutDir");
 inline const QString kUndoDir = QStringLiteral("UndoDir");
+// The undo lists kept aside that the user was told of, one full path a line.
+inline const QString kKeptUndoListsTold = QStringLiteral("KeptUndoListsTold");
+// The mark of the unfinished replace the user was told of.
+inline const QString kUnfinishedReplaceTold = QStringLiteral("UnfinishedReplaceTold");
 }  // namespace setting
 
 // The longest value that reads back: 4095 bytes, its NUL making 4096.

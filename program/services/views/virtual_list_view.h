@@ -170,9 +170,11 @@ class VirtualListView : public QObject {
   static bool EnginePaintingSuspended();
   // Whether this list keeps its picture now. A list painted from a callback
   // of a short call (a count's status text), outside any command, has no
-  // picture: it paints its background and again once the call is over.
+  // picture: it paints its background and again once the call is over. A
+  // list that paints during runs asks the engine when the match viewer may.
   bool PaintingSuspended() const {
-    return (EnginePaintingSuspended() || EngineCallingBack::Now()) && !PaintsDuringRuns;
+    if (PaintsDuringRuns) return !EngineCallingBack::ViewerMayCall();
+    return EnginePaintingSuspended() || EngineCallingBack::Now();
   }
 
  signals:

@@ -172,10 +172,11 @@ void VirtualListWidget::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), palette().color(QPalette::Base));
   if (keeping_) {
     painter.drawPixmap(0, 0, picture_);
-  } else if (!VirtualListView::EnginePaintingSuspended()) {
-    // A callback of a short call: no command will refresh the list, so it
-    // asks for another paint at a later turn of events, until one comes
-    // after the call has returned and paints the rows.
+  } else if (!VirtualListView::EnginePaintingSuspended() || view_.PaintsDuringRuns) {
+    // A callback of a short call, or of one of the match viewer's own calls:
+    // no command will refresh the list, so it asks for another paint at a
+    // later turn of events, until one comes after the call has returned
+    // and paints the rows.
     QTimer::singleShot(0, viewport(), [rows = viewport()] { rows->update(); });
   }
 }

@@ -1,5 +1,8 @@
 #include "support/scripted_host.h"
 
+#include "services/application.h"
+#include "services/engine/engine_callbacks.h"
+
 namespace tenvik::testing {
 
 int32_t ScriptedReviewer::Review(const QString& full_path, int32_t mode) {
@@ -27,6 +30,30 @@ QStringList RecordingProgress::Transitions() const {
     if (call == "shutdown" || call.startsWith("rearm") || call == "reopen") transitions << call;
   }
   return transitions;
+}
+
+PollStepsHost::PollStepsHost(program::Application& app) : host_(app.engineHost()) {
+  program::SetCallbackHost(this);
+}
+PollStepsHost::~PollStepsHost() { program::SetCallbackHost(&host_); }
+
+void PollStepsHost::ShowStatus(const QString& text) {
+  ++statuses_;
+  host_.ShowStatus(text);
+}
+void PollStepsHost::ShowHeldStatus() { host_.ShowHeldStatus(); }
+void PollStepsHost::ShowProgress(const ProgressRecord& record) { host_.ShowProgress(record); }
+bool PollStepsHost::TakeInterrupt() {
+  ++polls_;
+  if (at_poll) at_poll(polls_);
+  return host_.TakeInterrupt();
+}
+void PollStepsHost::ReportEngineError(const QString& text) { host_.ReportEngineError(text); }
+int32_t PollStepsHost::AskNotPlainText(const QString& file_name) {
+  return host_.AskNotPlainText(file_name);
+}
+int32_t PollStepsHost::ReviewMatches(const QString& full_path, int32_t mode) {
+  return host_.ReviewMatches(full_path, mode);
 }
 
 }  // namespace tenvik::testing

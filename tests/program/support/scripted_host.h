@@ -11,6 +11,10 @@
 
 #include "services/engine/engine_host.h"
 
+namespace tenvik::program {
+class Application;
+}
+
 namespace tenvik::testing {
 
 class ScriptedReviewer : public program::MatchReviewer {
@@ -38,6 +42,36 @@ class RecordingProgress : public program::ProgressDisplay {
   void ReopenNow() override;
   // The calls that are not texts, bars or animation steps.
   QStringList Transitions() const;
+};
+
+// Stands between the engine's callbacks and the program's own host for its
+// life: every callback goes on to the program's host as before, and at each
+// interruption poll `at_poll` runs first with the poll's number (from 1),
+// so a test presses Cancel, or posts input, at a chosen poll of a run.
+class PollStepsHost : public program::EngineHost {
+ public:
+  explicit PollStepsHost(program::Application& app);
+  ~PollStepsHost() override;
+  PollStepsHost(const PollStepsHost&) = delete;
+  PollStepsHost& operator=(const PollStepsHost&) = delete;
+
+  std::function<void(int poll)> at_poll;
+  int polls() const { return polls_; }
+  // The status texts the engine sent so far (a run names each file it reads).
+  int statuses() const { return statuses_; }
+
+  void ShowStatus(const QString& text) override;
+  void ShowHeldStatus() override;
+  void ShowProgress(const ProgressRecord& record) override;
+  bool TakeInterrupt() override;
+  void ReportEngineError(const QString& text) override;
+  int32_t AskNotPlainText(const QString& file_name) override;
+  int32_t ReviewMatches(const QString& full_path, int32_t mode) override;
+
+ private:
+  program::EngineHost& host_;
+  int polls_ = 0;
+  int statuses_ = 0;
 };
 
 }  // namespace tenvik::testing
