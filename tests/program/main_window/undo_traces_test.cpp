@@ -245,6 +245,35 @@ class UndoTracesTest : public QObject {
     QCOMPARE(s.UndoEntries(), QStringList{QFile::decodeName(second.File("a.txt"))});
   }
 
+  // A file at the undo list's path that is no undo list (written over by
+  // another program, cut short) no longer blocks a Replace: the engine
+  // keeps it aside, the replace runs, and the user is told where it went.
+  void aForeignUndoListIsKeptAsideAndTheReplaceRuns() {
+    const QByteArray list = UndoListPath();
+    QVERIFY(QDir().mkpath(QFile::decodeName(list).section('/', 0, -2)));
+    const QByteArray foreign = "these are my notes, not an undo list\n";
+    {
+      QFile file(QFile::decodeName(list));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(foreign);
+    }
+    FixtureFolder folder;
+    folder.Write("a.txt", kOld);
+    Start s;
+    QCOMPARE(Titles(s.shown), QStringList());
+    s.answers.Press(kBox, "ComOK");
+    s.answers.Do("frmResult", [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
+    s.Replace(folder);
+    QVERIFY2(s.answers.Done(), qPrintable(s.answers.Failure()));
+    QCOMPARE(Titles(s.shown), (QStringList{kKeptAside, kResults}));
+    QVERIFY(TextOf(s.shown, kKeptAside).contains(QFile::decodeName(list) + ".damaged-1\n"));
+    QCOMPARE(folder.Read("a.txt"), kNew);
+    QFile kept(QFile::decodeName(list + ".damaged-1"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), foreign);
+    QCOMPARE(s.UndoEntries(), QStringList{QFile::decodeName(folder.File("a.txt"))});
+  }
+
   // Each undo list the engine kept aside is named once: at start, and
   // after the replace during which the engine kept it.
   void keptUndoListsAreToldOnce() {
