@@ -148,6 +148,17 @@ bool UndoStore::Restorable(const UndoEntry& entry) {
   return true;
 }
 
+bool UndoStore::NeverNamed(const UndoEntry& entry, const undo_file::Notes& notes) const {
+  // A note always comes before a file changes; without one, a copy that is
+  // missing is one a run stopped before it named it.
+  if (notes.contains(undo_file::EntryKey(entry)) || undo_file::Unsound(entry, folder_) ||
+      !undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy))) {
+    return false;
+  }
+  platform::FileStatus copy;
+  return !platform::StatPathNoFollow(entry.safe_copy, copy) && errno == ENOENT;
+}
+
 UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_file::Notes& notes) {
   platform::FileStatus now;
   if (!platform::StatPath(entry.original, now)) {
@@ -347,6 +358,10 @@ int32_t UndoStore::Restore() {
     Pulse();
     const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
     if (entry.state != 1) continue;
+    if (NeverNamed(entry, notes)) {
+      restored[link] = true;  // nothing was changed, nothing to put back
+      continue;
+    }
     if (!Restorable(entry)) {
       RecordFailure(entry);
       continue;

@@ -200,6 +200,17 @@ bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines
                                              folder_ + ")");
     return false;
   }
+  // The line goes first, then the name: a run killed in between leaves a
+  // line whose copy is missing (its file was not yet touched, and Undo
+  // tells so), never a copy no line names, which no later run would remove.
+  // The list and the folder that names the copy and the list are flushed
+  // after (ListedStaged): until they are, a crash after the original
+  // changes could keep the new original and lose the copy's name.
+  if (!list_lines.Append(list_file_, undo_file::FormatLine(copy.entry), line)) {
+    outcome.record = NotListed(original, list_file_);
+    return false;
+  }
+  ++copy_counter_;  // a line names it: no other copy takes this number
   if (platform::Ops().Rename(copy.temporary.c_str(), copy.entry.safe_copy.c_str()) != 0) {
     outcome.record = NotStored(original, platform::Reason(errno) + " (copying it to " +
                                              copy.entry.safe_copy + ")");
@@ -207,15 +218,6 @@ bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines
   }
   writers::ReleaseTemporary(copy.temporary);
   copy.temporary.clear();
-  ++copy_counter_;
-  // The line is appended in file order; then the list and the folder that
-  // names the copy and the list are flushed (ListedStaged): until they are,
-  // a crash after the original changes could keep the new original and
-  // lose the copy's name.
-  if (!list_lines.Append(list_file_, undo_file::FormatLine(copy.entry), line)) {
-    outcome.record = NotListed(original, list_file_);
-    return false;
-  }
   return true;
 }
 

@@ -179,6 +179,9 @@ class UndoStore : public Reporter {
 
  private:
   bool Restorable(const UndoEntry& entry);
+  // The entry's line was appended and the run stopped before its copy was
+  // named (the line goes first): its file was never touched.
+  bool NeverNamed(const UndoEntry& entry, const undo_file::Notes& notes) const;
   // Whether the entry's file is still what its run left; a record (and a
   // line in the failure file) says why not.
   enum class Standing { kAsRunLeftIt, kAsBeforeTheRun, kChangedSince };

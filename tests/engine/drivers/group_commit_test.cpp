@@ -209,6 +209,53 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A run killed between a copy's line and its name: the next run and its
+// Undo leave the undo folder holding nothing but the list, and an Undo run
+// straight after the kill tells of nothing, since no file was touched.
+struct CopyKill {
+  const char* label;
+  Call call;
+  const char* on;  // the path the killed call is on
+};
+void PrintTo(const CopyKill& kill, std::ostream* os) { *os << kill.label; }
+
+class KilledBetweenACopyAndItsLine : public BatchTest,
+                                     public ::testing::WithParamInterface<CopyKill> {
+ protected:
+  void KillTheRun() {
+    ASSERT_TRUE(KilledPartWay(GetParam().call, 1, [] {
+      writers::ScopedFlushThreads flushes(kFlushThreads);
+      Replace();
+    }, GetParam().on)) << "the run ended before the kill";
+    EXPECT_EQ(CheckEveryFileOldOrNewAndListed(), 0);
+  }
+  std::vector<std::string> UndoFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(undo_list_).parent_path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_P(KilledBetweenACopyAndItsLine, LeavesNoCopyBehind) {
+  KillTheRun();
+  UndoEverything();
+  {
+    writers::ScopedFlushThreads flushes(kFlushThreads);
+    EXPECT_EQ(Replace(), 2 * kFiles);
+  }
+  UndoEverything();
+  EXPECT_EQ(UndoFolder(), std::vector<std::string>{"undo_list.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledBetweenACopyAndItsLine,
+    ::testing::Values(CopyKill{"at_the_first_line", Call::Write, "undo_list.txt"},
+                      CopyKill{"at_the_first_copy_s_name", Call::Rename, ".txt_0"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // A flush that fails fails the files it was to make durable, each left as
 // it was and told as failed, and no other file.
 class FailedBatchFlush : public BatchTest {};
