@@ -139,6 +139,43 @@ class WindowSupportTest : public QObject {
     QCOMPARE(clicks.count(), 0);  // the click made while shut is not replayed
   }
 
+  // A shut window lets go of the focus at once, without passing it along
+  // its controls (a reader would hear each one), and gives it back when it
+  // opens: to the control that had it, or, where that one can no longer
+  // take it, to the control Tab reaches next.
+  void aShutWindowGivesTheFocusBack_data() {
+    QTest::addColumn<bool>("in_frame");   // the controls stand in a frame, or on the window
+    QTest::addColumn<bool>("disable");    // the focused control is disabled while shut
+    QTest::newRow("control in a frame") << true << false;
+    QTest::newRow("control on the window") << false << false;
+    QTest::newRow("control disabled meanwhile") << true << true;
+  }
+
+  void aShutWindowGivesTheFocusBack() {
+    QFETCH(bool, in_frame);
+    QFETCH(bool, disable);
+    QWidget window;
+    QWidget* holder = in_frame ? new QWidget(&window) : &window;
+    QList<QPushButton*> buttons;
+    for (const char* name : {"first", "second", "third"}) {
+      buttons << new QPushButton(name, holder);
+      buttons.last()->setObjectName(name);
+      buttons.last()->move(0, 30 * int(buttons.size()));
+    }
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    buttons[1]->setFocus(Qt::TabFocusReason);
+    QSignalSpy moves(qApp, &QApplication::focusChanged);
+
+    OwnerGate::SetEnabled(&window, false);
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QCOMPARE(moves.count(), 1);  // let go, and nowhere else
+    if (disable) buttons[1]->setEnabled(false);
+    OwnerGate::SetEnabled(&window, true);
+    QCOMPARE(QApplication::focusWidget(), disable ? buttons[2] : buttons[1]);
+  }
+
   void toolWindowsAreLockedWhileALongCommandRuns() {
     MainShell shell;
     QWidget tool;
