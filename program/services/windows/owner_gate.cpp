@@ -69,9 +69,12 @@ class Gate : public QObject {
     // disabled with the focus, it would pass it from control to control
     // (each move told to a screen reader) and the window would keep none.
     // Its picture keeps its focus mark, as the rest of the window is kept.
-    focus_ = window_->focusWidget();
-    if (focus_ == window_) focus_ = nullptr;
-    if (focus_) focus_->clearFocus();
+    // Shut again before the focus came back (one frame after another), the
+    // window still owes it to the control noted first.
+    if (QWidget* focus = window_->focusWidget(); focus != nullptr && focus != window_) {
+      focus_ = focus;
+      focus_->clearFocus();
+    }
     for (QWidget* child : children) {
       if (child->isWindow() || !child->isEnabled()) continue;
       child->setEnabled(false);
@@ -84,13 +87,17 @@ class Gate : public QObject {
     }
     disabled_.clear();
     Thaw();
-    GiveFocusBack();
+    // At the next turn of events, ahead of any input: a command that ends
+    // one frame and starts the next at once leaves the focus where it is
+    // (given back and taken again, a reader would announce it each time).
+    if (focus_) QMetaObject::invokeMethod(this, &Gate::GiveFocusBack, Qt::QueuedConnection);
   }
   // The focus goes back where the user left it, so the next key goes where
   // it would have gone; to the control Tab reaches next where that one can
   // no longer take it. Given back as to a window activated again: for the
   // user it never moved (a box keeps its caret and selection).
   void GiveFocusBack() {
+    if (reasons_ != 0) return;  // shut again: given back when it opens
     QWidget* focus = focus_;
     focus_ = nullptr;
     if (focus == nullptr || focus->window() != window_) return;

@@ -121,8 +121,8 @@ class FocusReturnTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), pressed);
 
     Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(Control(w, then)));
     QWidget* focus = QApplication::focusWidget();
-    QCOMPARE(NameOf(focus), NameOf(Control(w, then)));
     Press(Qt::Key_Tab);
     QWidget* tabbed = QApplication::focusWidget();
     QCOMPARE(NameOf(tabbed), NameOf(TabTargetFrom(w, focus)));
@@ -179,7 +179,7 @@ class FocusReturnTest : public QObject {
     }
     QTRY_VERIFY(IsFormLoaded(window) == nullptr || !IsFormLoaded(window)->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), &w.window());
-    QCOMPARE(NameOf(QApplication::focusWidget()), NameOf(left));
+    QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(left));
   }
 };
 

@@ -142,18 +142,22 @@ class WindowSupportTest : public QObject {
   // A shut window lets go of the focus at once, without passing it along
   // its controls (a reader would hear each one), and gives it back when it
   // opens: to the control that had it, or, where that one can no longer
-  // take it, to the control Tab reaches next.
+  // take it, to the control Tab reaches next. Opened and shut again at
+  // once (one frame after another), it gives the focus back only once.
   void aShutWindowGivesTheFocusBack_data() {
     QTest::addColumn<bool>("in_frame");   // the controls stand in a frame, or on the window
     QTest::addColumn<bool>("disable");    // the focused control is disabled while shut
-    QTest::newRow("control in a frame") << true << false;
-    QTest::newRow("control on the window") << false << false;
-    QTest::newRow("control disabled meanwhile") << true << true;
+    QTest::addColumn<int>("frames");      // shut and opened this many times in a row
+    QTest::newRow("control in a frame") << true << false << 1;
+    QTest::newRow("control on the window") << false << false << 1;
+    QTest::newRow("control disabled meanwhile") << true << true << 1;
+    QTest::newRow("three frames in a row") << true << false << 3;
   }
 
   void aShutWindowGivesTheFocusBack() {
     QFETCH(bool, in_frame);
     QFETCH(bool, disable);
+    QFETCH(int, frames);
     QWidget window;
     QWidget* holder = in_frame ? new QWidget(&window) : &window;
     QList<QPushButton*> buttons;
@@ -168,12 +172,15 @@ class WindowSupportTest : public QObject {
     buttons[1]->setFocus(Qt::TabFocusReason);
     QSignalSpy moves(qApp, &QApplication::focusChanged);
 
-    OwnerGate::SetEnabled(&window, false);
-    QCOMPARE(QApplication::focusWidget(), nullptr);
-    QCOMPARE(moves.count(), 1);  // let go, and nowhere else
-    if (disable) buttons[1]->setEnabled(false);
-    OwnerGate::SetEnabled(&window, true);
-    QCOMPARE(QApplication::focusWidget(), disable ? buttons[2] : buttons[1]);
+    for (int frame = 0; frame < frames; ++frame) {
+      OwnerGate::SetEnabled(&window, false);
+      QCOMPARE(QApplication::focusWidget(), nullptr);
+      QCOMPARE(moves.count(), 1);  // let go, and nowhere else
+      if (disable) buttons[1]->setEnabled(false);
+      OwnerGate::SetEnabled(&window, true);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), disable ? buttons[2] : buttons[1]);
+    QCOMPARE(moves.count(), 2);
   }
 
   void toolWindowsAreLockedWhileALongCommandRuns() {
