@@ -305,6 +305,7 @@ class KeyboardAccessTest : public QObject {
     QVERIFY(table != nullptr && table->tableInterface() != nullptr);
     QAccessibleInterface* box = table->tableInterface()->cellAt(0, 0);
     QVERIFY(box != nullptr);
+    QCOMPARE(box->role(), QAccessible::CheckBox);  // the bus carries no "checkable": the role says it
     QVERIFY(box->state().checkable);
     QVERIFY(!box->state().checked);
     QCOMPARE(box->text(QAccessible::Name), ticks);
@@ -323,10 +324,15 @@ class KeyboardAccessTest : public QObject {
     QCOMPARE(text->text(QAccessible::Name), view->AskText(0, text_column));
     QVERIFY(!text->text(QAccessible::Name).isEmpty());
     QVERIFY(!text->state().checkable);
+    QCOMPARE(text->role(), QAccessible::Cell);
+    // The box's column has no caption on screen; a reader hears what it holds.
+    QCOMPARE(table->child(0)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(table->child(0)->text(QAccessible::Name), QStringLiteral("Selected"));
   }
 
   // The results window's first column shows a mark (matched, no match,
-  // failed), not a box: a reader is offered nothing to tick there.
+  // failed), not a box: a reader is offered nothing to tick there, and
+  // hears the row's file with its mark in words, under the column "Result".
   void resultMarksAreNoCheckBoxes() {
     FixtureFolder folder;
     MainWindowFixture w;
@@ -338,17 +344,24 @@ class KeyboardAccessTest : public QObject {
     ui.comStringSelAll->click();
     bool checkable = true;
     QStringList actions{QStringLiteral("not asked")};
+    QString mark_name, header_name, first_name;
     ModalAnswerer answers;
     answers.Do("frmResult", [&](QWidget* results) {
       VirtualListView* view = qobject_cast<ResultsWindow*>(results)->panel(ResultsWindow::kMatched)->view();
-      QAccessibleInterface* mark = QAccessible::queryAccessibleInterface(view->hWnd())->tableInterface()->cellAt(0, 0);
+      QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view->hWnd());
+      QAccessibleInterface* mark = table->tableInterface()->cellAt(0, 0);
       checkable = mark->state().checkable;
       actions = mark->actionInterface()->actionNames();
+      mark_name = mark->text(QAccessible::Name);
+      first_name = view->AskText(0, 1);
+      header_name = table->child(0)->text(QAccessible::Name);
       results->close();
     });
     ui.comStringFind->click();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QVERIFY(!checkable);
+    QCOMPARE(mark_name, first_name + QStringLiteral(", matched"));
+    QCOMPARE(header_name, QStringLiteral("Result"));
     QVERIFY2(!actions.contains(QAccessibleActionInterface::toggleAction()), qPrintable(actions.join(", ")));
   }
 };
