@@ -1,6 +1,7 @@
 #include "dialogs/dialog_controls.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace tenvik::program {
@@ -20,6 +21,14 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption,
   check->setObjectName(QString::fromLatin1(name));
   if (!tip.isEmpty()) check->setToolTip(tip);
   return check;
+}
+
+void LabelForReaders(QWidget* box, const QString& label) {
+  box->setAccessibleName(label);
+  auto* hidden = new QLabel(label, box->parentWidget());
+  hidden->setObjectName(box->objectName() + QStringLiteral("Label"));
+  hidden->setBuddy(box);
+  hidden->hide();
 }
 
 }  // namespace tenvik::program

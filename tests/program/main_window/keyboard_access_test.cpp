@@ -277,6 +277,45 @@ class KeyboardAccessTest : public QObject {
     if (shown != &w.window()) shown->close();
   }
 
+  // A box with no label on screen is labelled for a reader all the same:
+  // a reader names an editable combo box by its text, and its label comes
+  // from a label relation, so once text is typed it still says what the
+  // box is for.
+  void boxesWithoutALabelAreLabelledForReaders_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("find in the file list") << "frmFind";
+    QTest::newRow("find string in files") << "frmFindString";
+  }
+
+  void boxesWithoutALabelAreLabelledForReaders() {
+    QFETCH(QString, window);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    ListAndAdd(w, folder);
+    w->m_list = w->VL_List;
+    QStringList labels{QStringLiteral("not asked")};
+    const auto read = [&](QWidget* shown) {
+      auto* box = shown->findChild<QComboBox*>("TxtFind");
+      box->setEditText("alpha");
+      labels.clear();
+      for (const auto& [label, relation] : QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label)) {
+        labels << label->text(QAccessible::Name);
+      }
+    };
+    if (window == "frmFind") {
+      w->MenuItem("M_PopupFile_Find")->trigger();
+      read(IsFormLoaded(window));
+      IsFormLoaded(window)->close();
+    } else {
+      ModalAnswerer answers;
+      answers.Do(window, read);
+      answers.Press(window, "comCancel");
+      w->MenuItem("M_PopupFile_FindIn")->trigger();
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    }
+    QCOMPARE(labels, QStringList{QStringLiteral("Text to find")});
+  }
+
   // A reader meets the state column's check box as a check box: it reads
   // as what it ticks, says whether the row is ticked, and its toggle action
   // ticks it as a click does; the other cells read as their text.
