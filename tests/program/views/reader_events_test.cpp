@@ -7,20 +7,26 @@
 // A tick by Space, by the reader's Toggle action or by a click on the box
 // is told as a change of the check cell's "checked"; the focus is told on
 // the current row's first cell, which reads as the row with its tick; a
-// command's frame tells the focus back on the control it left.
+// command's frame tells the focus back on the control it left; the match
+// viewer tells the match under review as its view's selection.
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 #include "main_window/main_window.h"
+#include "review/match_view_widget.h"
+#include "review/match_window.h"
+#include "review/review_fixture.h"
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
+#include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 
 using namespace tenvik::program;
@@ -38,6 +44,8 @@ struct Heard {
   QAccessible::Role role = QAccessible::NoRole;
   bool checked = false;
   bool checkedChanged = false;
+  int selectionStart = -1;  // a text selection's
+  int selectionEnd = -1;
 };
 
 std::vector<Heard>& Events() {
@@ -46,7 +54,10 @@ std::vector<Heard>& Events() {
 }
 
 void Listen(QAccessibleEvent* event) {
-  if (event->type() != QAccessible::Focus && event->type() != QAccessible::StateChanged) return;
+  if (event->type() != QAccessible::Focus && event->type() != QAccessible::StateChanged &&
+      event->type() != QAccessible::TextSelectionChanged) {
+    return;
+  }
   Heard heard;
   heard.type = event->type();
   QAccessibleInterface* iface = event->accessibleInterface();
@@ -63,6 +74,10 @@ void Listen(QAccessibleEvent* event) {
   }
   if (event->type() == QAccessible::StateChanged) {
     heard.checkedChanged = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked;
+  }
+  if (event->type() == QAccessible::TextSelectionChanged) {
+    heard.selectionStart = static_cast<QAccessibleTextSelectionEvent*>(event)->selectionStart();
+    heard.selectionEnd = static_cast<QAccessibleTextSelectionEvent*>(event)->selectionEnd();
   }
   Events().push_back(heard);
 }
@@ -247,6 +262,39 @@ class ReaderEventsTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), invert);
     QVERIFY2(Events().size() > from, "nothing told");
     QCOMPARE(LastFocus()->object, invert);
+  }
+
+  // Next in the match viewer is told as the view's selection moving to the
+  // match now under review.
+  void theMatchUnderReviewIsToldAsTheSelection() {
+    ReviewFixture review;
+    review.folder.Write("a.txt", "one alpha\ntwo alpha\n");
+    review.Prepare("alpha", "omega");
+    std::vector<Heard> selections;
+    QString text;
+    ModalAnswerer answers;
+    answers.Do(kViewer, [&](QWidget* window) {
+      MatchWindow* viewer = Viewer(window);
+      PaintNow(viewer);
+      const size_t from = Events().size();
+      viewer->controls().comNext->click();
+      PaintNow(viewer);
+      QTRY_VERIFY(std::any_of(Events().begin() + from, Events().end(),
+                              [](const Heard& h) { return h.type == QAccessible::TextSelectionChanged; }));
+      for (size_t k = from; k < Events().size(); ++k) {
+        if (Events()[k].type == QAccessible::TextSelectionChanged && Events()[k].object == viewer->view()) {
+          selections.push_back(Events()[k]);
+        }
+      }
+      text = viewer->view()->surface().paintedLines().join('\n');
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(int(selections.size()), 1);
+    const Heard& moved = selections.front();
+    QCOMPARE(text.mid(moved.selectionStart, moved.selectionEnd - moved.selectionStart), QStringLiteral("alpha"));
+    QCOMPARE(moved.selectionStart, text.indexOf("two alpha") + 4);
   }
 };
 
