@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include "dialogs/dialog_controls.h"
 #include "services/windows/accessible_factory.h"
 
 namespace tenvik::program {
@@ -42,6 +43,8 @@ CharacterCell::CharacterCell(const QString& text, QWidget* parent, std::function
     : QLabel(text, parent), press_(std::move(press)) {
   InstallAccessibleFactoryOnce(CellAccessible);
   SetTabStop(false);
+  // The character with the focus stands out of the table at a glance.
+  MarkFocusAsSelection(this);
 }
 
 void CharacterCell::SetTabStop(bool stop) { setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus); }
@@ -60,20 +63,6 @@ void CharacterCell::paintEvent(QPaintEvent* event) {
   style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
 }
 
-// Shown as the desktop shows a selected item, so the character with the
-// focus stands out of the table at a glance.
-void CharacterCell::focusInEvent(QFocusEvent* event) {
-  QLabel::focusInEvent(event);
-  setAutoFillBackground(true);
-  setBackgroundRole(QPalette::Highlight);
-  setForegroundRole(QPalette::HighlightedText);
-}
 
-void CharacterCell::focusOutEvent(QFocusEvent* event) {
-  QLabel::focusOutEvent(event);
-  setAutoFillBackground(false);
-  setBackgroundRole(QPalette::Window);
-  setForegroundRole(QPalette::WindowText);
-}
 
 }  // namespace tenvik::program

@@ -23,8 +23,6 @@ class CharacterCell : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   std::function<void()> press_;

@@ -23,4 +23,9 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption,
 // hidden, so the window looks as it did.
 void LabelForReaders(QWidget* box, const QString& label);
 
+// Shows the focus on a control that draws no focus mark of its own (a
+// label): while it has the focus it looks as the desktop shows a selected
+// item.
+void MarkFocusAsSelection(QWidget* control);
+
 }  // namespace tenvik::program
