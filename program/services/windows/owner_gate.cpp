@@ -87,10 +87,18 @@ class Gate : public QObject {
     }
     disabled_.clear();
     Thaw();
-    // At the next turn of events, ahead of any input: a command that ends
-    // one frame and starts the next at once leaves the focus where it is
-    // (given back and taken again, a reader would announce it each time).
-    if (focus_) QMetaObject::invokeMethod(this, &Gate::GiveFocusBack, Qt::QueuedConnection);
+    if (!focus_) return;
+    // A window in the background gets its focus control back at once, for
+    // when it is activated (a window closing over it activates it next).
+    // The active one at the next turn of events, ahead of any input: a
+    // command that ends one frame and starts the next at once leaves the
+    // focus where it is (given back and taken again, a reader would
+    // announce it each time).
+    if (!window_->isActiveWindow()) {
+      GiveFocusBack();
+    } else {
+      QMetaObject::invokeMethod(this, &Gate::GiveFocusBack, Qt::QueuedConnection);
+    }
   }
   // The focus goes back where the user left it, so the next key goes where
   // it would have gone; to the control Tab reaches next where that one can
