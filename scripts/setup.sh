@@ -2,9 +2,13 @@
 # Installs the Debian packages the build, the tests and the program need.
 # Does nothing when all of them are present; otherwise runs apt-get update once
 # and installs only what is missing, without asking anything.
-# With --dev it also installs what developers use to look at the windows:
-# Xvfb (xvfb-run), ImageMagick (import), and a window manager with xprop
-# (Openbox, x11-utils) to see the windows framed and placed as on a desktop.
+# The tests of what a screen reader hears run on X11 under Xvfb with a D-Bus
+# session and the accessibility bus (scripts/with_accessibility_bus.sh).
+# With --dev it also installs what developers use to look at the windows and
+# to walk the program by keys as a reader hears it (scripts/capture_windows.sh,
+# scripts/window_frames.sh, scripts/walk_first_replace.sh): ImageMagick
+# (import), a window manager (openbox) to see the windows framed and placed as
+# on a desktop, xdotool, the X tools xwininfo and xprop, and python3-pyatspi.
 set -euo pipefail
 
 packages=(
@@ -12,10 +16,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libfontconfig-dev
   shared-mime-info fonts-liberation xdg-utils adwaita-icon-theme
+  xvfb xauth dbus at-spi2-core
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(xvfb xauth imagemagick)
-  packages+=(openbox x11-utils)
+  packages+=(imagemagick openbox xdotool x11-utils python3-pyatspi)
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 #include "dialogs/character_table_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QTextEdit>
 #include <vector>
 
+#include "dialogs/character_cell.h"
 #include "services/general/control_characters.h"
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
@@ -104,14 +106,10 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
     SetGeometryTwips(rule, line * kBlockPitch + 15, 240, 30, kFrameHeight - 360);
   }
 
-  more_ = new QPushButton(kLess, table_);
-  more_->setObjectName(QStringLiteral("comMore"));
-  more_->setAutoDefault(false);
-  SetGeometryTwips(more_, (kFullWidth - kWidthChange - 1215) / 2, kFrameTop + kFrameHeight + 90,
-                   1215, 375);
-  connect(more_, &QPushButton::clicked, this, [this] { comMore_Click(); });
-
   InstallUnloadKeys(this, kModule, true, &ToolWindow::Locked);
+  // Installed after the unload keys, so it sees a key first: Enter on a
+  // character puts it in rather than closing the table.
+  InstallKeyPreview(this, [this](QKeyEvent* event) { return CharacterKey(event); });
 
   RunTrapped({kModule, "Form_Load"}, [&] {
     std::vector<CharacterEntry> table(kCodes + 1);
@@ -129,7 +127,7 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
       hexes_[code] = NewCell(frame, "labHex", code,
                              QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper());
       SetGeometryTwips(hexes_[code], left + kHexLeft, top, kHexWidth, kRowHeight);
-      keywords_[code] = NewCell(frame, "labKeyword", code, table[code].Keyword);
+      keywords_[code] = NewCharacter(frame, code, table[code].Keyword, control ? table[code].Description : QString());
       // Fixed pitch lines the carets up; the window's one size keeps the table even.
       keywords_[code]->setFont(FixedFont(font().pointSizeF()));
       SetGeometryTwips(keywords_[code], left + kKeywordLeft, top, kKeywordWidth, kRowHeight);
@@ -139,21 +137,90 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
                          kRowHeight);
       }
     }
-    comMore_Click();
   });
+
+  // Made after the characters: Tab goes from them, above, to the button
+  // below them.
+  more_ = new QPushButton(kLess, table_);
+  more_->setObjectName(QStringLiteral("comMore"));
+  more_->setAutoDefault(false);
+  SetGeometryTwips(more_, (kFullWidth - kWidthChange - 1215) / 2, kFrameTop + kFrameHeight + 90,
+                   1215, 375);
+  connect(more_, &QPushButton::clicked, this, [this] { comMore_Click(); });
+  comMore_Click();
+  SetCurrent(0, true);  // the focus it opens with
 }
 
 CharacterTableWindow::~CharacterTableWindow() { RunUnloadSteps(); }
 
 QLabel* CharacterTableWindow::NewCell(QWidget* frame, const char* name, int code,
                                       const QString& text) {
-  auto* label = new QLabel(text, frame);
+  return SetUpCell(new QLabel(text, frame), name, code);
+}
+
+// A character, read as what it is: its keyword, or a word where that is
+// blank or shows nothing, then the control code's name; its codes as the
+// description.
+CharacterCell* CharacterTableWindow::NewCharacter(QWidget* frame, int code, const QString& keyword,
+                                                  const QString& description) {
+  auto* cell = new CharacterCell(keyword, frame, [this, code] {
+    if (!Locked()) Insert(keywords_[code]->text(), code);
+  });
+  SetUpCell(cell, "labKeyword", code);
+  const QString spoken = code == ' ' ? QStringLiteral("Space") : code == 127 ? QStringLiteral("Del") : keyword;
+  cell->setAccessibleName(description.isEmpty() ? spoken : spoken + QLatin1Char(' ') + description);
+  const QString hex = QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+  cell->setAccessibleDescription(QStringLiteral("Code %1, hex %2").arg(code).arg(hex));
+  return cell;
+}
+
+QLabel* CharacterTableWindow::SetUpCell(QLabel* label, const char* name, int code) {
   label->setObjectName(QString::fromLatin1(name));
   label->setProperty("Index", code);
   label->setTextFormat(Qt::PlainText);
   label->setMouseTracking(true);
   label->installEventFilter(this);
   return label;
+}
+
+QLabel* CharacterTableWindow::labKeyword(int code) const { return keywords_[code]; }
+
+void CharacterTableWindow::SetCurrent(int code, bool focus) {
+  if (code < 0 || code >= kCodes || keywords_[code] == nullptr) return;
+  if (keywords_[current_] != nullptr) keywords_[current_]->SetTabStop(false);
+  current_ = code;
+  keywords_[code]->SetTabStop(true);
+  if (!focus) return;
+  keywords_[code]->setFocus(Qt::TabFocusReason);
+  scroll_->ensureWidgetVisible(keywords_[code]);
+}
+
+bool CharacterTableWindow::CharacterKey(QKeyEvent* event) {
+  const auto* cell = qobject_cast<CharacterCell*>(QApplication::focusWidget());
+  if (cell == nullptr || cell->window() != this) return false;
+  if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  const int code = cell->property("Index").toInt();
+  const int top = code - code % kCodesPerBlock;
+  const int last = printable_frame_->isVisible() ? kCodes - 1 : kControlCodes - 1;
+  int target = -1;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!Locked()) cell->Press();
+      return true;
+    case Qt::Key_Up: target = code == top ? code : code - 1; break;
+    case Qt::Key_Down: target = code == top + kCodesPerBlock - 1 ? code : code + 1; break;
+    case Qt::Key_Left: target = code >= kCodesPerBlock ? code - kCodesPerBlock : code; break;
+    case Qt::Key_Right: target = code + kCodesPerBlock <= last ? code + kCodesPerBlock : code; break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = last; break;
+    case Qt::Key_PageUp: target = top; break;
+    case Qt::Key_PageDown: target = top + kCodesPerBlock - 1; break;
+    default: return false;
+  }
+  if (!Locked()) SetCurrent(target, true);
+  return true;
 }
 
 void CharacterTableWindow::Initialize(QWidget* p_frm) {
@@ -213,7 +280,9 @@ void CharacterTableWindow::comMore_Click() {
       more_->setText(kMore);
       table_->setFixedWidth(table_->width() - change);
       FitToTable();
-      // Beyond the window's edge: hidden, as nothing of it shows.
+      // Beyond the window's edge: hidden, as nothing of it shows. Tab
+      // reaches the control code of the same row instead.
+      if (current_ >= kControlCodes) SetCurrent(current_ % kCodesPerBlock, false);
       printable_frame_->hide();
     }
   });
@@ -251,6 +320,10 @@ bool CharacterTableWindow::eventFilter(QObject* watched, QEvent* event) {
     return ToolWindow::eventFilter(watched, event);
   }
   switch (event->type()) {
+    case QEvent::FocusIn:
+      // Clicked or moved to: the character Tab comes back to.
+      if (qobject_cast<CharacterCell*>(label) != nullptr) SetCurrent(label->property("Index").toInt(), false);
+      break;
     case QEvent::MouseMove:
       ActivateOnHover();
       break;

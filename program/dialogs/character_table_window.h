@@ -6,18 +6,27 @@
 // box that last had the focus in the owner window, over its selection or
 // at its caret. The table opens narrow (control characters only, "More >>")
 // and widens by 4520 twips to show the printable ones. A modeless tool
-// window; Enter, Esc and the close box unload it.
+// window; Esc and the close box unload it, and Enter but on a character.
+//
+// From the keyboard the keywords are the characters (character_cell.h):
+// the table opens with the focus on one, the arrow keys move it over the
+// grid (up and down a block of 32 codes, left and right across the
+// blocks shown), Home and End to the first and last, Page Up and Page Down
+// to a block's top and foot; Enter or Space puts it in as a click does.
 #include <QPointer>
 #include <array>
 
 #include "services/windows/tool_window.h"
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 
 namespace tenvik::program {
+
+class CharacterCell;
 
 class CharacterTableWindow : public ToolWindow {
   Q_OBJECT
@@ -42,7 +51,7 @@ class CharacterTableWindow : public ToolWindow {
 
   QLabel* labCode(int code) const { return codes_[code]; }
   QLabel* labHex(int code) const { return hexes_[code]; }
-  QLabel* labKeyword(int code) const { return keywords_[code]; }
+  QLabel* labKeyword(int code) const;
   // Null for the printable codes.
   QLabel* labDescription(int code) const {
     return code < kControlCodes ? descriptions_[code] : nullptr;
@@ -56,6 +65,12 @@ class CharacterTableWindow : public ToolWindow {
  private:
   void comMore_Click();
   QLabel* NewCell(QWidget* frame, const char* name, int code, const QString& text);
+  QLabel* SetUpCell(QLabel* label, const char* name, int code);
+  CharacterCell* NewCharacter(QWidget* frame, int code, const QString& keyword, const QString& description);
+  // A character's key: a move over the grid, or Enter or Space putting it in.
+  bool CharacterKey(QKeyEvent* event);
+  // Makes `code` the character Tab reaches; with `focus`, gives it the focus.
+  void SetCurrent(int code, bool focus);
   void Underline(QLabel* label, bool on);
   void ActivateOnHover();
   void FitToTable();
@@ -67,7 +82,8 @@ class CharacterTableWindow : public ToolWindow {
   QPushButton* more_ = nullptr;
   std::array<QLabel*, kCodes> codes_{};
   std::array<QLabel*, kCodes> hexes_{};
-  std::array<QLabel*, kCodes> keywords_{};
+  std::array<CharacterCell*, kCodes> keywords_{};
+  int current_ = 0;  // the character Tab reaches
   std::array<QLabel*, kControlCodes> descriptions_{};
   QPointer<QWidget> owner_;
 };

@@ -42,8 +42,7 @@ FindStringWindow::FindStringWindow() : ProgramDialog(QStringLiteral("frmFindStri
 
   find_ = new QComboBox(back_);
   find_->setObjectName(QStringLiteral("TxtFind"));
-  // No label stands beside it: a screen reader reads this.
-  find_->setAccessibleName(QStringLiteral("Text to find"));
+  LabelForReaders(find_, QStringLiteral("Text to find"));
   find_->setEditable(true);
   find_->setInsertPolicy(QComboBox::NoInsert);
   SetGeometryTwips(find_, 120, 120, 5175, 330);

@@ -87,6 +87,7 @@ OptionsWindow::OptionsWindow() : ProgramDialog(QStringLiteral("frmOptions")) {
   browse_ = NewButton(editor_frame_, "comEditor", QStringLiteral("..."));
   browse_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   browse_->setToolTip(QStringLiteral("Select an editor executable file"));
+  browse_->setAccessibleName(QStringLiteral("Choose the editor"));  // not read as its dots
   SetGeometryTwips(browse_, 4335, 195, 735, 360);
   more_ = NewButton(editor_frame_, "comMore", kLess);
   SetGeometryTwips(more_, 120, 690, 1095, 375);

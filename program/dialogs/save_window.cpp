@@ -77,6 +77,7 @@ SaveWindow::SaveWindow() : ProgramDialog(QStringLiteral("frmSave")) {
   file_->setObjectName(QStringLiteral("txtFile"));
   SetGeometryTwips(file_, 120, 300, 4080, 315);
   browse_ = NewButton(file_frame_, "comFile", "...", "Select a output filename");
+  browse_->setAccessibleName(QStringLiteral("Choose the file"));  // not read as its dots
   SetGeometryTwips(browse_, 4320, 285, 495, 345);
 
   infos_ = NewFrame(this, "fraInfos", " File infos ");

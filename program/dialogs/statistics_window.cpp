@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "dialogs/dialog_controls.h"
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
 #include "services/windows/dialog_font.h"
@@ -67,7 +68,15 @@ StatisticsWindow::StatisticsWindow() : ToolWindow(QStringLiteral("frmStatistics"
     SetGeometryTwips(caption, 120, top, 2040, 255);
     *row.value = NewLabel(back_, row.value_name, QStringLiteral("0"), "0,0,0,0");
     SetGeometryTwips(*row.value, 2280, top, 1320, 255);
+    caption->setBuddy(*row.value);  // a reader's label relation
+    captions_.push_back(caption);
     top += 300;
+  }
+  // A reader reaches the file and each count by Tab and hears it with its
+  // caption; the one with the focus shows it.
+  for (QLabel* value : {file_, lines_, words_, chars_}) {
+    value->setFocusPolicy(Qt::StrongFocus);
+    MarkFocusAsSelection(value);
   }
 
   m_resizing = true;
@@ -86,6 +95,7 @@ bool StatisticsWindow::Initialize(const QString& filename, int64_t chars, int64_
     lines_->setText(QString::number(lines));
     words_->setText(QString::number(words));
     chars_->setText(QString::number(chars));
+    NameValuesForReaders(filename);
     return true;
   });
 }
@@ -107,6 +117,17 @@ StatisticsWindow* StatisticsWindow::Display(QWidget* main_window, const QString&
     window->ShowActive();
   }
   return window;
+}
+
+// Each value read as "caption: value"; a label alone would read as a bare
+// number, and on Linux a reader names a label by its text.
+void StatisticsWindow::NameValuesForReaders(const QString& filename) {
+  file_->setAccessibleName(QStringLiteral("File: ") + filename);
+  QLabel* const values[] = {lines_, words_, chars_};
+  for (size_t row = 0; row < captions_.size(); ++row) {
+    values[row]->setAccessibleName(captions_[row]->text() + QStringLiteral(": ") +
+                                                         values[row]->text());
+  }
 }
 
 void StatisticsWindow::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "services/layout/window_resizer.h"
 
@@ -39,12 +40,14 @@ class StatisticsWindow : public ToolWindow {
   void UnloadSteps() override;
 
  private:
+  void NameValuesForReaders(const QString& filename);
 
   QFrame* back_ = nullptr;
   QLabel* file_ = nullptr;
   QLabel* lines_ = nullptr;
   QLabel* words_ = nullptr;
   QLabel* chars_ = nullptr;
+  std::vector<QLabel*> captions_;  // of lines, words and characters
   std::unique_ptr<Resizer> m_resizer;
   bool m_resizing = false;
 };

@@ -211,6 +211,8 @@ void MainWindow::BuildFindReplaceTab(QWidget* page) {
       QStringLiteral(" Use ^ chars"));
   c.comControlHelp = b.Button(options, {"comControlHelp", {8700, 240, 330, 300}, "", QStringLiteral("Specials ASCII characters")},
                               QStringLiteral("?"));
+  // Read by what it opens, not as its mark.
+  c.comControlHelp->setAccessibleName(QStringLiteral("ASCII characters"));
   c.chkCheckBinary = b.Check(options, {"chkCheckBinary", {120, 570, 6000, 255}},
                              QStringLiteral("Check files for non plain text content (non printable chars)"));
 
@@ -224,6 +226,7 @@ void MainWindow::BuildFindReplaceTab(QWidget* page) {
   c.txtFileInput = b.Text(c.fraFileInput, {"txtFileInput", {2280, 270, 7140, 300}, "0,0,1,0", input_tip});
   c.comFileInput = b.Button(c.fraFileInput, {"comFileInput", {9435, 255, 330, 330}, "1,0,0,0", QStringLiteral("Select a filename")},
                             QStringLiteral("..."));
+  c.comFileInput->setAccessibleName(QStringLiteral("Choose the input file"));
   c.comFileInputEdit = b.Button(
       c.fraFileInput,
       {"comFileInputEdit", {9840, 255, 1095, 330}, "1,0,0,0",

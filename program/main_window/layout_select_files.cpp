@@ -124,6 +124,8 @@ void MainWindow::BuildSelectFilesTab(QWidget* page) {
                              {"comFileOutput", {10575, 255, 330, 330}, "1,0,0,0",
                               QStringLiteral("Select a filename")},
                              QStringLiteral("..."));
+  // Read by what it does, not as its dots.
+  c.comFileOutput->setAccessibleName(QStringLiteral("Choose the output file"));
   c.comFileOutputEdit = b.Button(c.FraFileOutput,
                                  {"comFileOutputEdit", {11025, 255, 1095, 330}, "1,0,0,0",
                                   QStringLiteral("Edit the 'output' file")},

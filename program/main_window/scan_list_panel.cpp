@@ -54,9 +54,10 @@ void MainWindow::comListAdd_Click() {
   command.reset();
   if (!added) return;
   RunTrapped({"frmMain", "comListAdd_Click", "", true}, [&] {
-    // Focus into the scan list's box (picFile_GotFocus), then its first row.
-    ui.picFile->setFocus(Qt::OtherFocusReason);
-    if (!ui.picFile->hasFocus()) picFile_GotFocus();
+    // Focus into the scan list's box, then its first row. The box takes no
+    // focus of its own (one given it would rest on a control no key and no
+    // reader knows): its list takes it (picFile_GotFocus).
+    picFile_GotFocus();
     VL_File->SetActiveItem(0);
   });
 }

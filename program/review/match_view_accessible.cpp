@@ -31,13 +31,19 @@ class MatchViewText : public QAccessibleWidget, public QAccessibleTextInterface 
     return QAccessibleWidget::text(t);
   }
 
-  // Text: read only, no selection of its own, the caret at the start.
-  void selection(int, int* start, int* end) const override { *start = *end = 0; }
-  int selectionCount() const override { return 0; }
+  // Text: read only; the match under review is its selection, the caret
+  // at its start (at the text's start when it is not on the page).
+  void selection(int index, int* start, int* end) const override {
+    const auto [first, last] = Surface().currentMatch();
+    const bool shown = index == 0 && first >= 0;
+    *start = shown ? first : 0;
+    *end = shown ? last : 0;
+  }
+  int selectionCount() const override { return Surface().currentMatch().first >= 0 ? 1 : 0; }
   void addSelection(int, int) override {}
   void removeSelection(int) override {}
   void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return 0; }
+  int cursorPosition() const override { return std::max(0, Surface().currentMatch().first); }
   void setCursorPosition(int) override {}
   QString text(int start, int end) const override {
     const QString all = Text();
@@ -55,9 +61,8 @@ class MatchViewText : public QAccessibleWidget, public QAccessibleTextInterface 
   }
 
  private:
-  QString Text() const {
-    return static_cast<MatchViewWidget*>(widget())->surface().paintedLines().join(QLatin1Char('\n'));
-  }
+  const QtViewSurface& Surface() const { return static_cast<MatchViewWidget*>(widget())->surface(); }
+  QString Text() const { return Surface().paintedLines().join(QLatin1Char('\n')); }
 };
 
 QAccessibleInterface* ViewInterface(const QString& class_name, QObject* object) {
@@ -76,6 +81,22 @@ void AnnounceMatchViewText(MatchViewWidget* view) {
   if (view == nullptr || !QAccessible::isActive()) return;
   QAccessibleEvent changed(view, QAccessible::VisibleDataChanged);
   QAccessible::updateAccessibility(&changed);
+}
+
+void AnnounceCurrentMatch(QWidget* view) {
+  if (view == nullptr || !QAccessible::isActive()) return;
+  // After the frame: the lines it painted are told first.
+  QMetaObject::invokeMethod(
+      view,
+      [view] {
+        auto* widget = qobject_cast<MatchViewWidget*>(view);
+        if (widget == nullptr) return;
+        const auto [start, end] = widget->surface().currentMatch();
+        QAccessibleTextSelectionEvent selection(view, std::max(0, start), std::max(0, end));
+        selection.setCursorPosition(std::max(0, start));
+        QAccessible::updateAccessibility(&selection);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace tenvik::program

@@ -15,24 +15,13 @@
 #include "review/form_controls.h"
 #include "review/match_view_widget.h"
 #include "review/match_window.h"
+#include "review/option_button.h"
 #include "review/review_images.h"
 #include "services/windows/twips.h"
 
 namespace tenvik::program {
 
 namespace {
-
-// An option button that the user selects but never clears by clicking it
-// again; the window clears the other one (neither may be selected).
-class OptionButton : public QRadioButton {
- public:
-  using QRadioButton::QRadioButton;
-
- protected:
-  void nextCheckState() override {
-    if (!isChecked()) setChecked(true);
-  }
-};
 
 // A check box, an option button or a text box, placed later.
 template <class Widget>
@@ -110,6 +99,9 @@ void MatchWindow::CreateControls() {
   c.comPrevious =
       MakeButton(c.fraView, "comPrevious", "<<", "Move to previous match", {}, "1/2,1,0,0");
   c.comNext = MakeButton(c.fraView, "comNext", ">>", "Move to next match", {}, "1/2,1,0,0");
+  // Read by what they do, not as their arrows.
+  c.comPrevious->setAccessibleName(QStringLiteral("Previous match"));
+  c.comNext->setAccessibleName(QStringLiteral("Next match"));
   c.comSave = MakeButton(c.fraBack, "comSave", "Save matches", "Save the selected matches to file",
                          {}, "1/2,1,0,0");
   c.comSkipAll = MakeButton(c.fraBack, "comSkipAll", "Cancel All",

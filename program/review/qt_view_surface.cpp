@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "review/match_view_accessible.h"
 #include "review/view_glyphs.h"
 #include "services/windows/system_colours.h"
 
@@ -54,19 +55,32 @@ void QtViewSurface::CollectPaintedLines() {
     return a.top != b.top ? a.top < b.top : a.left < b.left;
   });
   painted_lines_.clear();
+  const std::pair<int, int> current_before = current_match_;
+  current_match_ = {-1, -1};
+  bool in_current = false;  // the last run read belongs to the match under review
+  int offset = 0;           // where the next run starts in the lines joined by "\n"
   int top = 0;
   int right = 0;
   for (const PaintedRun& run : runs_) {
     if (painted_lines_.isEmpty() || run.top != top) {
-      painted_lines_ << run.text;
-    } else {
-      if (run.left > right + 1) painted_lines_.last() += QLatin1Char(' ');
-      painted_lines_.last() += run.text;
+      if (!painted_lines_.isEmpty()) offset += 1;  // the "\n" between lines
+      painted_lines_ << QString();
+    } else if (run.left > right + 1) {
+      painted_lines_.last() += QLatin1Char(' ');
+      offset += 1;
     }
+    if (run.current && (current_match_.first < 0 || in_current)) {
+      if (current_match_.first < 0) current_match_.first = offset;
+      current_match_.second = offset + int(run.text.size());
+    }
+    in_current = run.current && current_match_.second == offset + int(run.text.size());
+    painted_lines_.last() += run.text;
+    offset += int(run.text.size());
     top = run.top;
     right = run.right;
   }
   runs_.clear();
+  if (current_match_ != current_before) AnnounceCurrentMatch(&area_);
 }
 
 void QtViewSurface::SetFonts(const QFont& proportional, const QFont& fixed) {
@@ -121,7 +135,9 @@ void QtViewSurface::DrawText(int32_t x, int32_t top, std::string_view bytes,
   painter_->fillRect(QRect(x, top, width, metrics_->height()), ToQColor(background));
   painter_->setPen(ToQColor(text));
   painter_->drawText(QPoint(x, top + metrics_->ascent()), shown);
-  if (!shown.isEmpty()) runs_.push_back({top, x, x + width, shown});
+  if (!shown.isEmpty()) {
+    runs_.push_back({top, x, x + width, shown, background == tenvik::kCurrentMatchBackground});
+  }
 }
 
 void QtViewSurface::DrawVerticalLine(int32_t x, int32_t top, int32_t bottom,

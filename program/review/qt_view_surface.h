@@ -22,6 +22,7 @@
 #include <vector>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "tenvik130/view_surface.h"
 
@@ -40,6 +41,11 @@ class QtViewSurface : public tenvik::ViewSurface {
   // The text of the lines the last frame painted, top to bottom: what a
   // screen reader reads of the view.
   const QStringList& paintedLines() const { return painted_lines_; }
+  // Where the match under review stands in those lines joined by "\n"
+  // (start and end offsets; both -1 when it is not on the page): its first
+  // piece, the run painted on kCurrentMatchBackground with those that
+  // follow it directly.
+  std::pair<int, int> currentMatch() const { return current_match_; }
   bool Painting() const { return painter_ != nullptr; }
 
   // The fonts the view paints with (the widget's font may change).
@@ -69,6 +75,7 @@ class QtViewSurface : public tenvik::ViewSurface {
     int left;
     int right;
     QString text;
+    bool current;  // on the background of the match under review
   };
   void CollectPaintedLines();
 
@@ -90,6 +97,7 @@ class QtViewSurface : public tenvik::ViewSurface {
   std::array<BarRange, 2> ranges_{};
   std::vector<PaintedRun> runs_;
   QStringList painted_lines_;
+  std::pair<int, int> current_match_{-1, -1};
 };
 
 }  // namespace tenvik::program

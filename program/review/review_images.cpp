@@ -60,9 +60,10 @@ QPixmap Page(int side) {
 
 ImageList ResultItemImages() {
   ImageList images;
-  images.Add(Cross(kBlue));
-  images.Add(Tick(QColor(0x10, 0x90, 0x30)));
-  images.Add(Cross(QColor(0xd0, 0x20, 0x20)));
+  images.Add(Cross(kBlue), QStringLiteral("no match"));
+  images.Add(Tick(QColor(0x10, 0x90, 0x30)), QStringLiteral("matched"));
+  images.Add(Cross(QColor(0xd0, 0x20, 0x20)), QStringLiteral("failed"));
+  images.SetTitle(QStringLiteral("Result"));
   return images;
 }
 
@@ -74,7 +75,7 @@ ImageList UndoStateImages() {
 
 ImageList MatchStateImages() {
   ImageList images = CheckBoxImages();
-  images.Add(Cross(kBlue));
+  images.Add(Cross(kBlue), QStringLiteral("cannot be replaced"));
   return images;
 }
 

@@ -9,7 +9,8 @@ namespace tenvik::program {
 // The first column of the results lists, by the entry's flag: no match, a
 // match (a count above 0), a failure.
 enum ResultImage : int { kImageNoMatch = 0, kImageMatched = 1, kImageFailed = 2 };
-// A blue cross, a green tick, a red cross.
+// A blue cross, a green tick, a red cross; a reader hears "no match",
+// "matched", "failed" under the column name "Result".
 ImageList ResultItemImages();
 
 // The undo list's state column: an empty box, a ticked box (kImageUnchecked,
@@ -18,7 +19,8 @@ enum UndoImage : int { kImageBlank = 2 };
 ImageList UndoStateImages();
 
 // The match list's state column: an empty box (a dropped match), a ticked
-// box (a kept one) and a blue cross (a match that cannot be replaced).
+// box (a kept one) and a blue cross (a match that cannot be replaced, read
+// as "cannot be replaced").
 enum MatchStateImage : int { kMatchDropped = 0, kMatchKept = 1, kMatchNotReplaceable = 2 };
 ImageList MatchStateImages();
 

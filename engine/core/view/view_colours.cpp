@@ -2,10 +2,6 @@
 
 namespace tenvik {
 
-namespace {
-constexpr ViewColour kPureRed = 0xFF0000;
-}
-
 ViewPalette RoleColours::DefaultPalette() {
   return ViewPalette{0xFFFFFF, 0x000000, 0x808080, 0xFFFFE1};
 }
@@ -15,7 +11,7 @@ RoleColours::RoleColours(const ViewPalette& p) {
     pairs_[static_cast<size_t>(role)] = ColourPair{background, text};
   };
   set(ViewRole::Plain, p.window, p.window_text);
-  set(ViewRole::Current, kPureRed, p.window);
+  set(ViewRole::Current, kCurrentMatchBackground, p.window);
   set(ViewRole::Kept, p.grey_text, p.window);
   set(ViewRole::Excluded, p.info_background, p.grey_text);
   set(ViewRole::Gutter, p.window, p.grey_text);

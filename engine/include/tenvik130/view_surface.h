@@ -28,6 +28,11 @@ struct ViewRect {
   friend bool operator==(const ViewRect&, const ViewRect&) = default;
 };
 
+// The background of the match under review, the one colour the view does
+// not take from the palette: a surface may tell that match by it (a screen
+// reader's view of the text shows it as the selection).
+constexpr ViewColour kCurrentMatchBackground = 0xFF0000;
+
 // The four role colours that stand in for the desktop's system colours.
 struct ViewPalette {
   ViewColour window;           // plain background

@@ -5,15 +5,20 @@
 
 namespace tenvik::program {
 
-int ImageList::Add(const QPixmap& image) {
+int ImageList::Add(const QPixmap& image, const QString& name) {
   images_.append(image.size() == size_ ? image
                                        : image.scaled(size_, Qt::IgnoreAspectRatio,
                                                       Qt::SmoothTransformation));
+  names_.append(name);
   return count() - 1;
 }
 
 QPixmap ImageList::image(int index) const {
   return index >= 0 && index < count() ? images_.at(index) : QPixmap();
+}
+
+QString ImageList::name(int index) const {
+  return index >= 0 && index < count() ? names_.at(index) : QString();
 }
 
 namespace {
@@ -77,6 +82,7 @@ ImageList CheckBoxImages() {
   images.Add(CheckBox(false));
   images.Add(CheckBox(true));
   images.check_boxes_ = true;
+  images.SetTitle(QStringLiteral("Selected"));
   return images;
 }
 

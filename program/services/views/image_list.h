@@ -4,6 +4,7 @@
 // marks of the headers). Copies share their pixels.
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 #include <QVector>
 
 namespace tenvik::program {
@@ -12,8 +13,10 @@ class ImageList {
  public:
   explicit ImageList(QSize size = QSize(16, 16)) : size_(size) {}
 
-  // Appends `image` (scaled to the list's size); answers its index.
-  int Add(const QPixmap& image);
+  // Appends `image` (scaled to the list's size), with the words a screen
+  // reader says for it where it marks something ("matched"); answers its
+  // index.
+  int Add(const QPixmap& image, const QString& name = {});
   int count() const { return static_cast<int>(images_.size()); }
   bool isEmpty() const { return images_.isEmpty(); }
   QSize size() const { return size_; }
@@ -22,15 +25,25 @@ class ImageList {
   bool StartsWithCheckBoxes() const { return check_boxes_; }
   // The image at `index`; null for an index that names none (-1: no image).
   QPixmap image(int index) const;
+  // Its words; empty for an image that says nothing, or a check box (its
+  // tick is a state, not a name).
+  QString name(int index) const;
+  // What a column of these images shows, for a reader: the name of its
+  // header where the header has no caption.
+  QString title() const { return title_; }
+  void SetTitle(const QString& title) { title_ = title; }
 
  private:
   QSize size_;
   QVector<QPixmap> images_;
+  QVector<QString> names_;
+  QString title_;
   bool check_boxes_ = false;
   friend ImageList CheckBoxImages();
 };
 
-// The row images of the lists, 16 x 16, drawn in code.
+// The row images of the lists, 16 x 16, drawn in code; their column reads
+// as "Selected".
 enum ItemImage : int { kImageUnchecked = 0, kImageChecked = 1 };
 ImageList CheckBoxImages();
 

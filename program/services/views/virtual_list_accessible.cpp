@@ -40,13 +40,25 @@ class ListCell : public QAccessibleInterface,
   QString text(QAccessible::Text t) const override {
     if (!isValid() || t != QAccessible::Name) return {};
     VirtualListView& view = list_->view();
-    if (row_ == kHeaderRow) return view.GetColumnName(column_);
+    if (row_ == kHeaderRow) return view.SpokenColumnName(column_);
     if (view.PaintingSuspended()) return {};
     const QString text = view.AskText(row_, column_);
-    if (!text.isEmpty() || !view.IsCheckCell(row_, column_)) return text;
-    // A box alone reads as its column's title, or as the row's first text
-    // (the file ticked): "checked" is its state.
-    if (const QString title = view.GetColumnName(column_); !title.isEmpty()) return title;
+    if (!text.isEmpty()) return text;
+    if (view.IsCheckCell(row_, column_)) {
+      // A box alone reads as its column's title, or as the row's first text
+      // (the file ticked): "checked" is its state.
+      if (const QString title = view.GetColumnName(column_); !title.isEmpty()) return title;
+      return FirstText();
+    }
+    // A mark reads as its words after the row it marks: "a.txt, matched".
+    const QString mark = view.ImageName(row_, column_);
+    if (mark.isEmpty()) return {};
+    const QString first = FirstText();
+    return first.isEmpty() ? mark : first + QStringLiteral(", ") + mark;
+  }
+
+  QString FirstText() const {
+    VirtualListView& view = list_->view();
     for (int other = 0; other < view.GetColumnCount(); ++other) {
       if (const QString first = view.AskText(row_, other); !first.isEmpty()) return first;
     }
@@ -66,7 +78,9 @@ class ListCell : public QAccessibleInterface,
   }
 
   QAccessible::Role role() const override {
-    return row_ == kHeaderRow ? QAccessible::ColumnHeader : QAccessible::Cell;
+    if (row_ == kHeaderRow) return QAccessible::ColumnHeader;
+    // A reader knows a check box by its role (the bus carries no "checkable").
+    return isValid() && list_->view().IsCheckCell(row_, column_) ? QAccessible::CheckBox : QAccessible::Cell;
   }
 
   QAccessible::State state() const override {
@@ -157,6 +171,13 @@ class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
       }
     }
     return list_->view().name;
+  }
+
+  // The current row, by its first cell, while the list has the focus.
+  QAccessibleInterface* focusChild() const override {
+    const QModelIndex current = list_->currentIndex();
+    if (!list_->hasFocus() || !current.isValid()) return nullptr;
+    return cellAt(current.row(), 0);
   }
 
   int childCount() const override { return (rowCount() + HeaderRows()) * columnCount(); }
@@ -255,6 +276,28 @@ QAccessibleInterface* ListInterface(const QString& class_name, QObject* object) 
 
 void ExposeVirtualListsAsTables() {
   InstallAccessibleFactoryOnce(ListInterface);
+}
+
+void TellTickChanged(VirtualListWidget* list, int row, int column) {
+  if (!QAccessible::isActive() || list == nullptr) return;
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+  QAccessibleInterface* cell =
+      table != nullptr && table->tableInterface() != nullptr ? table->tableInterface()->cellAt(row, column) : nullptr;
+  if (cell == nullptr) return;
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent event(cell, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+void TellRowFocused(VirtualListWidget* list) {
+  if (!QAccessible::isActive() || list == nullptr) return;
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+  QAccessibleInterface* row = table != nullptr ? table->focusChild() : nullptr;
+  if (row == nullptr) return;
+  QAccessibleEvent event(list, QAccessible::Focus);
+  event.setChild(table->indexOfChild(row));
+  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace tenvik::program

@@ -1,5 +1,6 @@
 // The list window's and the host's events: what reaches the owner as the
 // view's events, and what the list does with the rest.
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "services/views/hit_flags.h"
+#include "services/views/virtual_list_accessible.h"
 #include "services/views/virtual_keys.h"
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
@@ -28,6 +30,37 @@ bool IsModifierKey(int key) {
          key == Qt::Key_Meta || key == Qt::Key_AltGr;
 }
 
+// The ticks of one row's check cells before an input reaches the owner,
+// told to a screen reader where the owner changed them: a reader announces
+// a tick only from such an event, and the owner ticks in the engine, which
+// tells nothing. Nothing is asked while no reader listens.
+class TickWatch {
+ public:
+  TickWatch(VirtualListView& view, int row) : view_(&view), row_(row), rows_(view.RowCount()) {
+    if (!QAccessible::isActive() || row < 0 || row >= rows_) return;
+    for (int column = 0; column < view.GetColumnCount(); ++column) {
+      if (view.IsCheckCell(row, column)) ticks_.push_back({column, view.IsTicked(row, column)});
+    }
+  }
+  ~TickWatch() {
+    // Rows that came or went make the row another one: nothing is told.
+    if (view_ == nullptr || ticks_.empty() || view_->RowCount() != rows_) return;
+    for (const auto& [column, ticked] : ticks_) {
+      if (view_->IsCheckCell(row_, column) && view_->IsTicked(row_, column) != ticked) {
+        TellTickChanged(view_->hWnd(), row_, column);
+      }
+    }
+  }
+  TickWatch(const TickWatch&) = delete;
+  TickWatch& operator=(const TickWatch&) = delete;
+
+ private:
+  QPointer<VirtualListView> view_;  // the owner may close its window meanwhile
+  int row_;
+  int rows_;
+  std::vector<std::pair<int, bool>> ticks_;
+};
+
 // The desktop's keys for a context menu: the Menu key and Shift+F10.
 bool IsPopupKey(const QKeyEvent* key) {
   const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
@@ -43,6 +76,13 @@ bool VirtualListView::WndProc(QWidget* hwnd, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
       has_focus_ = true;
+      // Told after the list's own focus, which names the list alone: a
+      // reader announces the row, with its tick, last.
+      if (QAccessible::isActive()) {
+        QMetaObject::invokeMethod(
+            list_, [list = list_] { if (list != nullptr && list->hasFocus()) TellRowFocused(list); },
+            Qt::QueuedConnection);
+      }
       return false;
     case QEvent::FocusOut:
       has_focus_ = false;
@@ -79,6 +119,7 @@ bool VirtualListView::HandleKey(QEvent* event) {
   const bool shift = held & Qt::ShiftModifier;
   const bool alt = held & Qt::AltModifier;
   if (event->type() == QEvent::KeyPress) {
+    TickWatch ticks(*this, GetItem());
     emit KeyDown(code, ctrl, shift, alt);
   } else {
     emit KeyUp(code, ctrl, shift, alt);
@@ -106,11 +147,17 @@ bool VirtualListView::HandleMouse(QWidget* hwnd, QEvent* event) {
       // The list makes the row current first; the owner then sees it.
       PassOn(hwnd, event);
       GetMouseItem(item, subitem, flags);
-      emit MouseDown(ButtonBits(mouse->buttons()), item, subitem, flags);
+      {
+        TickWatch ticks(*this, item);
+        emit MouseDown(ButtonBits(mouse->buttons()), item, subitem, flags);
+      }
       return true;
     case QEvent::MouseButtonRelease:
       GetMouseItem(item, subitem, flags);
-      emit MouseUp(ButtonBits(mouse->buttons()), item, subitem, flags);
+      {
+        TickWatch ticks(*this, item);
+        emit MouseUp(ButtonBits(mouse->buttons()), item, subitem, flags);
+      }
       // The list ends its own press (no click action of its own follows).
       PassOn(hwnd, event);
       return true;
@@ -130,12 +177,18 @@ bool VirtualListView::IsTicked(int row, int column) {
   return IsCheckCell(row, column) && AskImage(row, column) == kImageChecked;
 }
 
+QString VirtualListView::ImageName(int row, int column) {
+  if (list_ == nullptr || PaintingSuspended() || !HasImagePlace(column)) return {};
+  return images_.name(AskImage(row, column));
+}
+
 void VirtualListView::ClickCheckBox(int row, int column) {
   if (list_ == nullptr || !list_->isEnabled() || PaintingSuspended()) return;
   if (row < 0 || row >= RowCount() || !IsCheckCell(row, column)) return;
   SetVisible(row);
   const QRect cell = list_->visualRect(model()->index(row, column));
   PointerEventScope pointer(list_->viewport()->mapToGlobal(IconRect(cell).center()));
+  TickWatch ticks(*this, row);
   emit MouseDown(kButtonLeft, row, column, kHitOnIcon);
   emit MouseUp(0, row, column, kHitOnIcon);
 }

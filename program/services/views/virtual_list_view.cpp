@@ -128,6 +128,11 @@ QString VirtualListView::GetColumnName(int iCol) const {
   return list_ != nullptr ? model_->ColumnTitle(iCol) : QString();
 }
 
+QString VirtualListView::SpokenColumnName(int iCol) const {
+  const QString title = GetColumnName(iCol);
+  return title.isEmpty() && iCol == 0 ? images_.title() : title;
+}
+
 int VirtualListView::GetColumnFactor(int iCol) {
   return Trap("GetColumnFactor", 0, [&] {
     if (iCol < 1) throw std::out_of_range("Subscript out of range");

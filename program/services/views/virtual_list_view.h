@@ -155,6 +155,11 @@ class VirtualListView : public QObject {
   // and whether that box is ticked.
   bool IsCheckCell(int row, int column);
   bool IsTicked(int row, int column);
+  // The words of the mark a cell shows ("matched"); empty for none.
+  QString ImageName(int row, int column);
+  // A column's name for a reader: its caption, or for the first column
+  // (the row's tick or mark) with none, what its images show.
+  QString SpokenColumnName(int column) const;
   // A left click on a cell's check box, as the mouse gives it, for a
   // screen reader's toggle; nothing while the list takes no input.
   void ClickCheckBox(int row, int column);

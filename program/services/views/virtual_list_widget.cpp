@@ -122,6 +122,17 @@ QModelIndex VirtualListWidget::moveCursor(CursorAction action, Qt::KeyboardModif
   return model()->index(std::clamp(row, 0, count - 1), current.column());
 }
 
+// A row is current as a whole, by its first cell (its tick or mark, which
+// a reader hears as the row with its state), whichever cell was clicked:
+// the focus is told there, not on a cell that reads as the name alone.
+void VirtualListWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (current.isValid() && current.column() != 0 && selectionModel() != nullptr) {
+    selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
+    return;
+  }
+  QTreeView::currentChanged(current, previous);
+}
+
 void VirtualListWidget::setSelection(const QRect& rect,
                                      QItemSelectionModel::SelectionFlags command) {
   if (selectionModel() == nullptr || model() == nullptr) return;

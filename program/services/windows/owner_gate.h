@@ -5,9 +5,10 @@
 // every child widget that is not a window of its own (for a main window its
 // central widget, menu bar, tool bars and status bar) and refuses the
 // window's close while it is shut. Enabling gives back exactly the widgets
-// the gate disabled. While shut, the content keeps its last picture
-// (nothing is redrawn greyed) but for the status bar; a resize or a new
-// show draws it anew.
+// the gate disabled, and the focus to the control that had it (on screen
+// and to a screen reader), so the next key goes where it would have gone.
+// While shut, the content keeps its last picture (nothing is redrawn
+// greyed) but for the status bar; a resize or a new show draws it anew.
 //
 // Modeless tool windows (find in list, file properties, ...) register here;
 // while a long command runs they are locked the same way, so nothing in

@@ -1,7 +1,12 @@
 // frmControl: the texts of the table, More/Less with the screen edge, a
 // click inserting the row's keyword into the owner's text box (at the
 // caret or over the selection), nothing for other controls, the underline
-// while the button is down, Enter and Esc, and the owner gate's lock.
+// while the button is down, Enter and Esc, and the owner gate's lock; the
+// characters reached by the keyboard (Tab, then the arrow keys over the
+// grid), read by a screen reader as what they are, and put in by Enter,
+// Space or the reader's press as a click does.
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -50,6 +55,21 @@ CharacterTableWindow* Loaded() {
 }
 
 void ClickCell(QLabel* label) { QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3)); }
+
+// The code of the character that has the focus; -1 for anything else.
+int FocusedCode(CharacterTableWindow* table) {
+  QWidget* focus = QApplication::focusWidget();
+  for (int code = 0; code < CharacterTableWindow::kCodes; ++code) {
+    if (focus != nullptr && focus == table->labKeyword(code)) return code;
+  }
+  return -1;
+}
+
+void PressKeys(const QString& keys) {
+  for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    QTest::keySequence(QGuiApplication::focusWindow(), QKeySequence(key));
+  }
+}
 
 }  // namespace
 
@@ -233,9 +253,111 @@ class CharacterTableWindowTest : public QObject {
     QFETCH(int, key);
     Owner owner;
     CharacterTableWindow* table = CharacterTableWindow::Display(&owner.window);
-    QTest::keyClick(table->findChild<QWidget*>("comMore"), Qt::Key(key));
+    QWidget* more = table->findChild<QWidget*>("comMore");
+    more->setFocus();  // on a character, Enter puts it in
+    QTest::keyClick(more, Qt::Key(key));
     QTRY_VERIFY(Loaded() == nullptr);
     QVERIFY(owner.window.isVisible());
+  }
+
+  // The table opens with the focus on its first character; the arrow keys
+  // move over the grid (a column of 32 codes a block, the printable blocks
+  // right of the control one, once "More >>" shows them), Tab goes to the
+  // button and back to the character left.
+  void theKeysMoveOverTheCharacters_data() {
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("code");  // -1: the button
+    QTest::newRow("opens on the first") << false << "" << 0;
+    QTest::newRow("down twice") << false << "Down Down" << 2;
+    QTest::newRow("up at the top stays") << false << "Up" << 0;
+    QTest::newRow("end of the narrow table") << false << "End" << 31;
+    QTest::newRow("down at a block's foot stays") << false << "End Down" << 31;
+    QTest::newRow("right with the printable ones hidden stays") << false << "Down Right" << 1;
+    QTest::newRow("right into the printable ones") << true << "Down Right" << 33;
+    QTest::newRow("right across the blocks") << true << "Right Right Right Right" << 96;
+    QTest::newRow("left back") << true << "Right Right Left" << 32;
+    QTest::newRow("end of the wide table") << true << "End" << 127;
+    QTest::newRow("home") << true << "End Home" << 0;
+    QTest::newRow("Tab to the button") << false << "Down Tab" << -1;
+    QTest::newRow("and back to the character left") << false << "Down Tab Tab" << 1;
+    QTest::newRow("Shift+Tab back too") << false << "Down Tab Shift+Tab" << 1;
+  }
+
+  void theKeysMoveOverTheCharacters() {
+    QFETCH(bool, wide);
+    QFETCH(QString, keys);
+    QFETCH(int, code);
+    Owner owner;
+    CharacterTableWindow* table = CharacterTableWindow::Display(&owner.window);
+    QTRY_COMPARE(QApplication::activeWindow(), table);
+    if (wide) {
+      QWidget* focus = QApplication::focusWidget();
+      table->findChild<QPushButton*>("comMore")->click();
+      focus->setFocus();
+    }
+    PressKeys(keys);
+    QCOMPARE(FocusedCode(table), code);
+    if (code < 0) QCOMPARE(QApplication::focusWidget(), table->findChild<QWidget*>("comMore"));
+    if (QByteArray(QTest::currentDataTag()) == "right across the blocks") {
+      CaptureWindow(table, "character_table_focus");  // the focus mark, for a person to look at
+    }
+  }
+
+  // Enter, Space and a reader's press on a character put it into the
+  // owner's box as a click does (the focus goes back to the box).
+  void aKeyOrAPressInsertsAsAClickDoes_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter") << "Return";
+    QTest::newRow("keypad Enter") << "Enter";
+    QTest::newRow("Space") << "Space";
+    QTest::newRow("reader's press") << "press";
+  }
+
+  void aKeyOrAPressInsertsAsAClickDoes() {
+    QFETCH(QString, how);
+    Owner owner;
+    owner.line->setText("ab");
+    owner.line->setFocus();
+    CharacterTableWindow* table = CharacterTableWindow::Display(&owner.window);
+    QTRY_COMPARE(QApplication::activeWindow(), table);
+    PressKeys("End Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up");  // 13
+    QCOMPARE(FocusedCode(table), 13);
+    if (how == "press") {
+      QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table->labKeyword(13));
+      QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+      cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+      PressKeys(how);
+    }
+    QCOMPARE(owner.line->text(), QStringLiteral("ab^M"));
+    QVERIFY(Loaded() != nullptr);  // Enter on a character puts it in; it closes nothing
+    QTRY_COMPARE(QApplication::focusWidget(), owner.line);
+  }
+
+  // Each character reads as what it is: a button named by its keyword (a
+  // word where the keyword is blank or invisible) and the name of the
+  // control code, with its codes as the description.
+  void charactersReadAsWhatTheyAre_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("13") << 13 << "^M Carriage Return" << "Code 13, hex 0D";
+    QTest::newRow("0") << 0 << "^@ Null" << "Code 0, hex 00";
+    QTest::newRow("32") << 32 << "Space" << "Code 32, hex 20";
+    QTest::newRow("65") << 65 << "A" << "Code 65, hex 41";
+    QTest::newRow("127") << 127 << "Del" << "Code 127, hex 7F";
+  }
+
+  void charactersReadAsWhatTheyAre() {
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    CharacterTableWindow table;
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table.labKeyword(code));
+    QCOMPARE(cell->role(), QAccessible::Button);
+    QCOMPARE(cell->text(QAccessible::Name), name);
+    QCOMPARE(cell->text(QAccessible::Description), description);
   }
 
   void lockedWhileARunIsInsideTheEngine() {

@@ -2,7 +2,10 @@
 // window, which is created once beside the main window and refilled in
 // place; the counts written as plain digits; a long name shortened in its
 // middle; Enter and Esc close it; the owner gate locks it while a run is
-// inside the engine.
+// inside the engine; a screen reader reaches each value by Tab and hears it
+// with its caption.
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -123,6 +126,37 @@ class StatisticsWindowTest : public QObject {
     StatisticsWindow::Display(&main_window, QStringLiteral("kept"), 1, 2, 3);
     QVERIFY(CountAndShow(program, &main_window, folder.File("missing.txt")) == nullptr);
     QCOMPARE(LabelText(Loaded(), "LabFile"), QStringLiteral("kept"));
+  }
+
+  // Tab goes from the file to each count in turn; each is read with its
+  // caption (its name, and the caption's label relation), so a reader
+  // knows which number it hears.
+  void valuesAreReachedAndReadWithTheirCaptions() {
+    QWidget main_window;
+    StatisticsWindow* window =
+        StatisticsWindow::Display(&main_window, QStringLiteral("/home/user/docs/a.txt"), 26, 5, 2);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QStringList heard;
+    QWidget* first = window->findChild<QWidget*>("LabFile");
+    first->setFocus(Qt::TabFocusReason);
+    for (QWidget* focus = first; heard.size() < 5; focus = QApplication::focusWidget()) {
+      if (focus == nullptr || (heard.size() > 0 && focus == first)) break;
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(focus);
+      QStringList labels;
+      for (const auto& [label, relation] : iface->relations(QAccessible::Label)) labels << label->text(QAccessible::Name);
+      heard << iface->text(QAccessible::Name) + (labels.isEmpty() ? QString() : " (" + labels.join(", ") + ")");
+      QTest::keyClick(focus, Qt::Key_Tab);
+      if (heard.size() == 1) CaptureWindow(window, "statistics_focus");  // the focus mark
+    }
+    QCOMPARE(heard, (QStringList{"File: /home/user/docs/a.txt", "Number of lines: 2 (Number of lines)",
+                                 "Number of words: 5 (Number of words)",
+                                 "Number of characters: 26 (Number of characters)"}));
+    // Refilled for the next file, it is read anew.
+    StatisticsWindow::Display(&main_window, QStringLiteral("/home/user/docs/b.txt"), 7, 1, 1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(window->findChild<QWidget*>("labCharsCount"))
+                 ->text(QAccessible::Name),
+             QStringLiteral("Number of characters: 7"));
   }
 
   void enterAndEscapeClose_data() {

@@ -277,6 +277,8 @@ void MainWindowTabs(const WindowVisit& look) {
   QTest::keySequence(&w.window(), QKeySequence("Ctrl+M"));
   ui.chkBlockUseTags->setChecked(true);
   ui.chkNumber->setChecked(true);
+  ui.chkFileInput->setChecked(true);  // their choosers reached by Tab too
+  ui.chkFileOutput->setChecked(true);
   look(&w.window(), "frmMain-find-and-replace-files-tags");
   ui.SSTab->SetTab(0);
   look(&w.window(), "frmMain-select-files-files");

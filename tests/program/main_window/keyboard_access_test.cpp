@@ -277,6 +277,45 @@ class KeyboardAccessTest : public QObject {
     if (shown != &w.window()) shown->close();
   }
 
+  // A box with no label on screen is labelled for a reader all the same:
+  // a reader names an editable combo box by its text, and its label comes
+  // from a label relation, so once text is typed it still says what the
+  // box is for.
+  void boxesWithoutALabelAreLabelledForReaders_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("find in the file list") << "frmFind";
+    QTest::newRow("find string in files") << "frmFindString";
+  }
+
+  void boxesWithoutALabelAreLabelledForReaders() {
+    QFETCH(QString, window);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    ListAndAdd(w, folder);
+    w->m_list = w->VL_List;
+    QStringList labels{QStringLiteral("not asked")};
+    const auto read = [&](QWidget* shown) {
+      auto* box = shown->findChild<QComboBox*>("TxtFind");
+      box->setEditText("alpha");
+      labels.clear();
+      for (const auto& [label, relation] : QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label)) {
+        labels << label->text(QAccessible::Name);
+      }
+    };
+    if (window == "frmFind") {
+      w->MenuItem("M_PopupFile_Find")->trigger();
+      read(IsFormLoaded(window));
+      IsFormLoaded(window)->close();
+    } else {
+      ModalAnswerer answers;
+      answers.Do(window, read);
+      answers.Press(window, "comCancel");
+      w->MenuItem("M_PopupFile_FindIn")->trigger();
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    }
+    QCOMPARE(labels, QStringList{QStringLiteral("Text to find")});
+  }
+
   // A reader meets the state column's check box as a check box: it reads
   // as what it ticks, says whether the row is ticked, and its toggle action
   // ticks it as a click does; the other cells read as their text.
@@ -305,6 +344,7 @@ class KeyboardAccessTest : public QObject {
     QVERIFY(table != nullptr && table->tableInterface() != nullptr);
     QAccessibleInterface* box = table->tableInterface()->cellAt(0, 0);
     QVERIFY(box != nullptr);
+    QCOMPARE(box->role(), QAccessible::CheckBox);  // the bus carries no "checkable": the role says it
     QVERIFY(box->state().checkable);
     QVERIFY(!box->state().checked);
     QCOMPARE(box->text(QAccessible::Name), ticks);
@@ -323,10 +363,15 @@ class KeyboardAccessTest : public QObject {
     QCOMPARE(text->text(QAccessible::Name), view->AskText(0, text_column));
     QVERIFY(!text->text(QAccessible::Name).isEmpty());
     QVERIFY(!text->state().checkable);
+    QCOMPARE(text->role(), QAccessible::Cell);
+    // The box's column has no caption on screen; a reader hears what it holds.
+    QCOMPARE(table->child(0)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(table->child(0)->text(QAccessible::Name), QStringLiteral("Selected"));
   }
 
   // The results window's first column shows a mark (matched, no match,
-  // failed), not a box: a reader is offered nothing to tick there.
+  // failed), not a box: a reader is offered nothing to tick there, and
+  // hears the row's file with its mark in words, under the column "Result".
   void resultMarksAreNoCheckBoxes() {
     FixtureFolder folder;
     MainWindowFixture w;
@@ -338,17 +383,24 @@ class KeyboardAccessTest : public QObject {
     ui.comStringSelAll->click();
     bool checkable = true;
     QStringList actions{QStringLiteral("not asked")};
+    QString mark_name, header_name, first_name;
     ModalAnswerer answers;
     answers.Do("frmResult", [&](QWidget* results) {
       VirtualListView* view = qobject_cast<ResultsWindow*>(results)->panel(ResultsWindow::kMatched)->view();
-      QAccessibleInterface* mark = QAccessible::queryAccessibleInterface(view->hWnd())->tableInterface()->cellAt(0, 0);
+      QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view->hWnd());
+      QAccessibleInterface* mark = table->tableInterface()->cellAt(0, 0);
       checkable = mark->state().checkable;
       actions = mark->actionInterface()->actionNames();
+      mark_name = mark->text(QAccessible::Name);
+      first_name = view->AskText(0, 1);
+      header_name = table->child(0)->text(QAccessible::Name);
       results->close();
     });
     ui.comStringFind->click();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QVERIFY(!checkable);
+    QCOMPARE(mark_name, first_name + QStringLiteral(", matched"));
+    QCOMPARE(header_name, QStringLiteral("Result"));
     QVERIFY2(!actions.contains(QAccessibleActionInterface::toggleAction()), qPrintable(actions.join(", ")));
   }
 };

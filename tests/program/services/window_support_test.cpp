@@ -139,6 +139,50 @@ class WindowSupportTest : public QObject {
     QCOMPARE(clicks.count(), 0);  // the click made while shut is not replayed
   }
 
+  // A shut window lets go of the focus at once, without passing it along
+  // its controls (a reader would hear each one), and gives it back when it
+  // opens: to the control that had it, or, where that one can no longer
+  // take it, to the control Tab reaches next. Opened and shut again at
+  // once (one frame after another), it gives the focus back only once.
+  void aShutWindowGivesTheFocusBack_data() {
+    QTest::addColumn<bool>("in_frame");   // the controls stand in a frame, or on the window
+    QTest::addColumn<bool>("disable");    // the focused control is disabled while shut
+    QTest::addColumn<int>("frames");      // shut and opened this many times in a row
+    QTest::newRow("control in a frame") << true << false << 1;
+    QTest::newRow("control on the window") << false << false << 1;
+    QTest::newRow("control disabled meanwhile") << true << true << 1;
+    QTest::newRow("three frames in a row") << true << false << 3;
+  }
+
+  void aShutWindowGivesTheFocusBack() {
+    QFETCH(bool, in_frame);
+    QFETCH(bool, disable);
+    QFETCH(int, frames);
+    QWidget window;
+    QWidget* holder = in_frame ? new QWidget(&window) : &window;
+    QList<QPushButton*> buttons;
+    for (const char* name : {"first", "second", "third"}) {
+      buttons << new QPushButton(name, holder);
+      buttons.last()->setObjectName(name);
+      buttons.last()->move(0, 30 * int(buttons.size()));
+    }
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    buttons[1]->setFocus(Qt::TabFocusReason);
+    QSignalSpy moves(qApp, &QApplication::focusChanged);
+
+    for (int frame = 0; frame < frames; ++frame) {
+      OwnerGate::SetEnabled(&window, false);
+      QCOMPARE(QApplication::focusWidget(), nullptr);
+      QCOMPARE(moves.count(), 1);  // let go, and nowhere else
+      if (disable) buttons[1]->setEnabled(false);
+      OwnerGate::SetEnabled(&window, true);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), disable ? buttons[2] : buttons[1]);
+    QCOMPARE(moves.count(), 2);
+  }
+
   void toolWindowsAreLockedWhileALongCommandRuns() {
     MainShell shell;
     QWidget tool;

@@ -88,8 +88,13 @@ void CheckNames(const QList<QWidget*>& stops, QStringList& problems) {
   for (QWidget* control : stops) {
     const QString name = AccessibleName(control);
     const QString heard = FrameOf(control) + QLatin1Char('|') + name;
+    const bool says_something =
+        std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
     if (name.isEmpty()) {
       problems << QStringLiteral("%1 has no accessible name").arg(Describe(control));
+    } else if (!says_something) {
+      problems << QStringLiteral("%1 is named \"%2\", marks that say nothing of what it does")
+                      .arg(Describe(control), name);
     } else if (QWidget* other = named.value(heard)) {
       problems << QStringLiteral("%1 and %2 are both named \"%3\"").arg(Describe(other), Describe(control), name);
     } else {

@@ -4,7 +4,8 @@
 // interface (QAccessible, which the desktop's reader reads over AT-SPI).
 //
 // - the window is not presented as a window or a dialog, or has no name;
-// - a control that Tab can reach has no accessible name, or the name of
+// - a control that Tab can reach has no accessible name, a name of marks
+//   alone ("...", ">>": read as punctuation), or the name of
 //   another such control in the same frame (a reader names the frame as
 //   the focus enters it: "Files to scan, Deselect All");
 // - Tab, pressed round from the control that has the focus, misses an

@@ -14,9 +14,17 @@
   TENVIK_PROGRAM_TEST_MAIN_ON_SCREENS(TestClass, (QList<QRect>{QRect(0, 0, 1024, 768)}))
 
 // The same with the offscreen screens `screens` (a QList<QRect>).
-#define TENVIK_PROGRAM_TEST_MAIN_ON_SCREENS(TestClass, screens)       \
+#define TENVIK_PROGRAM_TEST_MAIN_ON_SCREENS(TestClass, screens) \
+  TENVIK_PROGRAM_TEST_MAIN_ON_PLATFORM(TestClass, screens, tenvik::testing::TestEnvironment::Platform::kOffscreen)
+
+// On the platform the test was started on (see TestEnvironment::Platform).
+#define TENVIK_PROGRAM_TEST_MAIN_AS_STARTED(TestClass)                                        \
+  TENVIK_PROGRAM_TEST_MAIN_ON_PLATFORM(TestClass, (QList<QRect>{QRect(0, 0, 1024, 768)}), \
+                                       tenvik::testing::TestEnvironment::Platform::kAsStarted)
+
+#define TENVIK_PROGRAM_TEST_MAIN_ON_PLATFORM(TestClass, screens, platform) \
   int main(int argc, char** argv) {                                   \
-    tenvik::testing::TestEnvironment environment(screens);            \
+    tenvik::testing::TestEnvironment environment(screens, platform);  \
     QApplication app(argc, argv);                                     \
     tenvik::program::SetProgramIdentity();                            \
     tenvik::testing::ModalWatchdog watchdog;                          \

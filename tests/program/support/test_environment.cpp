@@ -7,10 +7,12 @@
 
 namespace tenvik::testing {
 
-TestEnvironment::TestEnvironment(const QList<QRect>& screens) {
+TestEnvironment::TestEnvironment(const QList<QRect>& screens, Platform platform) {
   // A picture run (TENVIK_CAPTURE_DIR) may choose its platform, such as xcb
   // under Xvfb for the fonts and frames a person sees.
-  if (qEnvironmentVariableIsEmpty("TENVIK_CAPTURE_DIR") || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+  const bool own_platform =
+      platform == Platform::kAsStarted || !qEnvironmentVariableIsEmpty("TENVIK_CAPTURE_DIR");
+  if (!own_platform || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   if (qgetenv("QT_QPA_PLATFORM") == "offscreen") ConfigureScreens(screens);

@@ -13,8 +13,14 @@ namespace tenvik::testing {
 
 class TestEnvironment {
  public:
+  // The platform: offscreen, or the one the test was started on (X11 with
+  // the accessibility bus, by scripts/with_accessibility_bus.sh; offscreen
+  // when none was given).
+  enum class Platform { kOffscreen, kAsStarted };
+
   // `screens` side by side as the offscreen platform's, the first primary.
-  explicit TestEnvironment(const QList<QRect>& screens = {QRect(0, 0, 1024, 768)});
+  explicit TestEnvironment(const QList<QRect>& screens = {QRect(0, 0, 1024, 768)},
+                           Platform platform = Platform::kOffscreen);
   // The temporary folder standing in for the user's folders.
   QString root() const { return root_.path(); }
   QString configHome() const;

@@ -1,0 +1,187 @@
+// Where the keyboard is after a command that shuts the main window for its
+// engine call, and after a window over it closes: the focus is back on the
+// control the user left, so the next Tab goes where it would have gone
+// (not to the page tabs at the window's top).
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include "main_window/main_window.h"
+#include "services/views/virtual_list_view.h"
+#include "services/views/virtual_list_widget.h"
+#include "services/windows/window_registry.h"
+#include "support/fixture_folder.h"
+#include "support/main_window_fixture.h"
+#include "support/modal_answerer.h"
+#include "support/program_test_main.h"
+
+using namespace tenvik::program;
+using namespace tenvik::testing;
+
+namespace {
+
+// A key as the desktop delivers it: to the window with the focus.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWindow* window = QGuiApplication::focusWindow();
+  QVERIFY(window != nullptr);
+  QTest::keyClick(window, key, modifiers);
+}
+
+// A control by its name; one without (a list, the page tabs) by its kind
+// and the box it stands in.
+QString NameOf(const QWidget* widget) {
+  if (widget == nullptr) return QStringLiteral("(nothing)");
+  if (!widget->objectName().isEmpty() || widget->parentWidget() == nullptr) return widget->objectName();
+  return QString::fromLatin1(widget->metaObject()->className()) + " in " + widget->parentWidget()->objectName();
+}
+
+// The fixture folder listed, its two text files in the scan list, a pair
+// added and every list ticked: each command below has something to do.
+void Prepare(MainWindowFixture& w, const FixtureFolder& folder) {
+  folder.Write("a.txt", "alpha one\n");
+  folder.Write("b.txt", "two alpha\n");
+  MainControls& ui = w->ui;
+  ui.cboFullPath->setEditText(folder.path());
+  ui.comGo->click();
+  ui.comListSelAll->click();
+  ui.comListAdd->click();
+  ui.comFileSelAll->click();
+  // One of the folder's files ticked: Select All, Invert All and "Add to
+  // list" all have something to do.
+  w.app().engine().SetState(FolderList, -1, 0);
+  w.app().engine().SetState(FolderList, 0, 1);
+  w->VL_List->SetAll();
+  ui.txtStringFind->setText("alpha");
+  ui.txtStringReplace->setText("omega");
+  ui.comStringAdd->click();
+  ui.comStringSelAll->click();
+  w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+}
+
+QWidget* Control(MainWindowFixture& w, const QString& name) {
+  if (name == "VL_List") return w->VL_List->hWnd();
+  if (name == "VL_File") return w->VL_File->hWnd();
+  if (name == "VL_String") return w->VL_String->hWnd();
+  return w->findChild<QWidget*>(name);
+}
+
+// Puts the focus on `control` and answers where Tab goes from there.
+QWidget* TabTargetFrom(MainWindowFixture& w, QWidget* control) {
+  w->ui.SSTab->SetTab(w->ui.SSTab->Page(0)->isAncestorOf(control) ? 0 : 1);
+  control->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Tab);
+  QWidget* next = QApplication::focusWidget();
+  control->setFocus(Qt::BacktabFocusReason);
+  return next;
+}
+
+}  // namespace
+
+class FocusReturnTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Each command shuts the main window for its engine call; when it ends,
+  // the control that started it has the focus again, and Tab goes on from
+  // there. Where the command disables its own button (Select All with all
+  // ticked), the focus moves on to the next control; "Add to list" takes
+  // the user to the files added.
+  void framedCommandsGiveTheFocusBack_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("then");  // the control with the focus after it
+    QTest::newRow("Enter in Search in") << "cboFullPath" << int(Qt::Key_Return) << 0 << "cboFullPath";
+    QTest::newRow("Space on Apply") << "comFilter" << int(Qt::Key_Space) << 0 << "comFilter";
+    QTest::newRow("Space on Invert All") << "comListInvAll" << int(Qt::Key_Space) << 0 << "comListInvAll";
+    QTest::newRow("Space on Select All") << "comListSelAll" << int(Qt::Key_Space) << 0 << "comListDesAll";
+    QTest::newRow("Space on Add to list") << "comListAdd" << int(Qt::Key_Space) << 0 << "VL_File";
+    QTest::newRow("Ctrl+S in the files to scan")
+        << "VL_File" << int(Qt::Key_S) << int(Qt::ControlModifier) << "VL_File";
+    QTest::newRow("Space on Add of the pairs") << "comStringAdd" << int(Qt::Key_Space) << 0 << "comStringAdd";
+    QTest::newRow("Ctrl+I in the pairs") << "VL_String" << int(Qt::Key_I) << int(Qt::ControlModifier)
+                                         << "VL_String";
+  }
+
+  void framedCommandsGiveTheFocusBack() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, then);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    if (control == "comStringAdd") w->ui.txtStringFind->setText("beta");
+    QWidget* pressed = Control(w, control);
+    QVERIFY(pressed != nullptr);
+    TabTargetFrom(w, pressed);
+    QTRY_COMPARE(QApplication::focusWidget(), pressed);
+
+    Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(Control(w, then)));
+    QWidget* focus = QApplication::focusWidget();
+    Press(Qt::Key_Tab);
+    QWidget* tabbed = QApplication::focusWidget();
+    QCOMPARE(NameOf(tabbed), NameOf(TabTargetFrom(w, focus)));
+  }
+
+  // A window closed by Esc gives the focus back to the control the user
+  // left for it: Replace for the results, the list for the undo window and
+  // for "Find in" (after a Find that moved the list's row).
+  void closedWindowsGiveTheFocusBack_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("results after Replace") << "comStringReplace" << "frmResult";
+    QTest::newRow("undo window") << "VL_File" << "frmUndo";
+    QTest::newRow("find in the file list") << "VL_List" << "frmFind";
+  }
+
+  void closedWindowsGiveTheFocusBack() {
+    QFETCH(QString, control);
+    QFETCH(QString, window);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    QWidget* left = Control(w, control);
+    TabTargetFrom(w, left);
+    QTRY_COMPARE(QApplication::focusWidget(), left);
+
+    ModalAnswerer answers;
+    if (window == "frmResult") {
+      answers.Do("frmResult", [](QWidget* results) {
+        QTRY_VERIFY(QGuiApplication::focusWindow() == results->windowHandle());
+        Press(Qt::Key_Escape);
+      });
+      Press(Qt::Key_Space);
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    } else if (window == "frmUndo") {
+      // Something to undo: a replace, its results closed at once.
+      answers.Do("frmResult", [](QWidget* results) { results->close(); });
+      w->ui.comStringReplace->click();
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+      QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+      left->setFocus();
+      Press(Qt::Key_H, Qt::ControlModifier);
+      QTRY_COMPARE(QApplication::activeWindow(), IsFormLoaded(window));
+      Press(Qt::Key_Escape);
+    } else {
+      w->m_list = w->VL_List;
+      w->MenuItem("M_PopupFile_Find")->trigger();
+      QWidget* find = IsFormLoaded(window);
+      QTRY_COMPARE(QApplication::activeWindow(), find);
+      QTest::keyClicks(QApplication::focusWidget(), "b.txt");
+      Press(Qt::Key_Return);
+      QCOMPARE(w->VL_List->GetItem(), 1);
+      Press(Qt::Key_Escape);
+    }
+    QTRY_VERIFY(IsFormLoaded(window) == nullptr || !IsFormLoaded(window)->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(left));
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(FocusReturnTest)
+#include "focus_return_test.moc"
