@@ -21,6 +21,7 @@
 #include "services/application.h"
 #include "services/errors/report_error.h"
 #include "services/files/reserved_files.h"
+#include "services/files/file_identity.h"
 #include "services/long_command.h"
 #include "services/messages/display_message.h"
 #include "services/views/virtual_list_view.h"
@@ -30,18 +31,6 @@ namespace tenvik::program {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-struct FileId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> IdOf(const QByteArray& path) {
-  struct stat info {};
-  if (path.isEmpty() || stat(path.constData(), &info) != 0) return std::nullopt;
-  return FileId{info.st_dev, info.st_ino};
-}
 
 // The paths a list file names, one a line (LF or CR LF); none when it
 // cannot be read.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "services/errors/data_folder.h"
+#include "services/files/file_identity.h"
 #include "services/messages/display_message.h"
 
 namespace tenvik::program {
@@ -21,19 +22,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kLinkLimit = 40;  // as the system's own limit on links followed
 const QByteArray kDamagedMark = QByteArrayLiteral(".damaged-");
-
-struct FileId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileId&) const = default;
-};
-
-// The file a path reaches, its links followed; none when nothing is there.
-std::optional<FileId> IdOf(const QByteArray& path) {
-  struct stat info {};
-  if (path.isEmpty() || ::stat(path.constData(), &info) != 0) return std::nullopt;
-  return FileId{info.st_dev, info.st_ino};
-}
 
 QByteArray ParentOf(const QByteArray& path) {
   const qsizetype slash = path.lastIndexOf('/');

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "api/exports.h"
-#include "drivers/driver_fixture.h"
 #include "support/other_writer.h"
+#include "two_files_fixture.h"
 
 namespace tenvik::testing {
 namespace {
@@ -35,15 +35,12 @@ struct MomentCase {
 };
 void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.label; }
 
-class UndoOverAnotherWriter : public DriverTest, public ::testing::WithParamInterface<MomentCase> {
+class UndoOverAnotherWriter : public TwoFilesWithUndo,
+                              public ::testing::WithParamInterface<MomentCase> {
  protected:
   void SetUp() override {
-    DriverTest::SetUp();
-    ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
-    a_ = AddFile("a.txt", "needle 1");
-    b_ = AddFile("b.txt", "needle 1");
+    TwoFilesWithUndo::SetUp();
     if (GetParam().hard_linked) fs::create_hard_link(a_, temp_.File("a_link.txt"));
-    SetFind("needle");
     host().inside_callback = [this] { AtEachCallback(); };
   }
 
@@ -64,20 +61,6 @@ class UndoOverAnotherWriter : public DriverTest, public ::testing::WithParamInte
     changed_ = true;
     ChangeBehindTheRun(a_, Change::kWrittenInPlace);
   }
-  std::vector<std::string> CopiesOf(const std::string& name) const {
-    std::vector<std::string> copies;
-    for (const auto& entry : fs::directory_iterator(undo_folder_)) {
-      if (entry.path().filename().string().starts_with(name + "_")) {
-        copies.push_back(entry.path().string());
-      }
-    }
-    return copies;
-  }
-
-  std::string undo_folder_ = temp_.File("undo");
-  std::string undo_list_ = undo_folder_ + "/undo_list.txt";
-  std::string a_;
-  std::string b_;
   bool changed_ = false;
   bool replacing_a_ = false;
 };

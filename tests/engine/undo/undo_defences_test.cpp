@@ -13,8 +13,8 @@
 #include <string>
 
 #include "api/exports.h"
-#include "drivers/driver_fixture.h"
 #include "support/other_writer.h"
+#include "two_files_fixture.h"
 
 namespace tenvik::testing {
 namespace {
@@ -22,30 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Entries = std::vector<std::pair<std::string, int>>;
 
-class UndoDefences : public DriverTest {
- protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
-    a_ = AddFile("a.txt", "needle 1");
-    b_ = AddFile("b.txt", "needle 1");
-    SetFind("needle");
-  }
-  std::vector<std::string> CopiesOf(const std::string& name) const {
-    std::vector<std::string> copies;
-    for (const auto& entry : fs::directory_iterator(undo_folder_)) {
-      if (entry.path().filename().string().starts_with(name + "_")) {
-        copies.push_back(entry.path().string());
-      }
-    }
-    return copies;
-  }
-
-  std::string undo_folder_ = temp_.File("undo");
-  std::string undo_list_ = undo_folder_ + "/undo_list.txt";
-  std::string a_;
-  std::string b_;
-};
+using UndoDefences = TwoFilesWithUndo;
 
 // With review on, each file is committed on its own: its copy is durable
 // and listed before the last check before its rename finds the change.
@@ -80,7 +57,7 @@ TEST_F(UndoDefences, AFileRefusedAfterItsCopyWasListedLeavesNoLineAndNoCopy) {
 enum class Since { kAnotherFile, kAnotherSize, kAnotherTime };
 
 struct SinceCase {
-  const char* label;  // what alone tells the change
+  const char* label;  // what tells the change, besides the content
   Since since;
   const char* theirs;
 };
