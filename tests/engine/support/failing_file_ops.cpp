@@ -1,10 +1,23 @@
 #include "support/failing_file_ops.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 namespace tenvik::testing {
+
+namespace {
+
+// Killed for real: nothing of the process runs after it, not even a
+// checker's exit handlers (which would take a step ended on a worker
+// thread for a fault of its own).
+[[noreturn]] void Die() {
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(1);  // not reached
+}
+
+}  // namespace
 
 bool FailingFileOps::Fails(Call call, const std::string& path) {
   std::lock_guard lock(mutex_);
@@ -12,9 +25,9 @@ bool FailingFileOps::Fails(Call call, const std::string& path) {
   ++seen_[k];
   if (k == die_call_) {
     if (die_part_.empty()) {
-      if (seen_[k] == die_at_) ::_exit(0);
+      if (seen_[k] == die_at_) Die();
     } else if (path.find(die_part_) != std::string::npos && ++die_seen_ == die_at_) {
-      ::_exit(0);
+      Die();
     }
   }
   const int counted = fail_on_[k].empty()                           ? seen_[k]
