@@ -394,6 +394,7 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
   result.loaded = -1;
   result.load = kNoFileNamed;
   result.read_from.reset();
+  result.listed.reset();
   if (slot.path.find('\0') == std::string::npos && file.SetPath(slot.path) == 1) {
     // The status read once: for the size this needs, then for the load.
     FilePath::LoadStatus listed = file.StatForLoad();
@@ -407,6 +408,7 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
     } else if (slot.sized && static_cast<uint64_t>(slot.bytes) > job_.largest) {
       return false;
     }
+    if (listed.found) result.listed = listed.status;
     recorder.Attach(file);
     recorder.RecordInto(&result.load_trace);
     result.loaded = file.LoadWith(listed);

@@ -50,6 +50,8 @@ struct AheadFile {
   LoadOutcome load;
   // The file the content was read from, when it was read.
   std::optional<platform::FileIdentity> read_from;
+  // Its status as the load found it, when it found the file.
+  std::optional<platform::FileStatus> listed;
   bridge::HostTrace load_trace;
   int64_t control_position = -1;  // the plain-text check, when asked for
   uint8_t control_byte = 0;       // the byte found there
