@@ -121,7 +121,8 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   const bool named = entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1;
   if (named && ahead_file_ != nullptr) {
     // Refused before the replayed load, as a file loaded here is before its read.
-    if (IsEngineFile(entry, ahead_file_->listed ? &*ahead_file_->listed : nullptr)) {
+    if (ahead_file_->engine_file) {
+      RefuseEngineFile(entry, *ahead_file_->engine_file);
       return Load::kNotOpened;
     }
     // The host stopped the load at one of its replayed polls: the run ends
@@ -131,7 +132,12 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
     load = ahead_file_->load;
   } else if (named) {
     const FilePath::LoadStatus listed = file_.StatForLoad();
-    if (IsEngineFile(entry, listed.found ? &listed.status : nullptr)) return Load::kNotOpened;
+    if (engine_files_) {
+      if (auto why = engine_files_->Refusal(entry.path, listed.found ? &listed.status : nullptr)) {
+        RefuseEngineFile(entry, *why);
+        return Load::kNotOpened;
+      }
+    }
     loaded = file_.LoadWith(listed, counting_.get());
     if (loaded < 0 && ahead_ != nullptr && file_.LoadRanOutOfResources() &&
         file_.load_failure() != LoadFailure::kNotRead) {
@@ -180,15 +186,10 @@ void DriverRun::GuardEngineFiles() {
   engine_files_.emplace(undo ? parts_.undo->list_file() : std::string(), parts_.error_file);
 }
 
-bool DriverRun::IsEngineFile(const FileToRun& entry, const platform::FileStatus* listed) {
-  if (!engine_files_) return false;
-  // Loaded again for the next string pair: refused again, recorded once.
-  if (entry.position == refused_position_) return true;
-  const std::optional<std::string> why = engine_files_->Refusal(entry.path, listed);
-  if (!why) return false;
+void DriverRun::RefuseEngineFile(const FileToRun& entry, const std::string& why) {
+  if (entry.position == refused_position_) return;
   refused_position_ = entry.position;
-  Record(writers::NotWrittenBecause(entry.path, *why), "Checking file before writing");
-  return true;
+  Record(writers::NotWrittenBecause(entry.path, why), "Checking file before writing");
 }
 
 void DriverRun::TakeAhead(const FileToRun& entry) {

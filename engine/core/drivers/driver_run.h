@@ -109,6 +109,8 @@ class DriverRun {
   // A run that rewrites its files calls it as it starts, once the undo
   // folder is emptied: from then on it loads none of the engine's own files.
   void GuardEngineFiles();
+  // What tells them, for work done ahead; none when the run does not guard them.
+  const std::optional<writers::EngineFileGuard>& engine_files() const { return engine_files_; }
 
   // "Now parsing file ", the exclusion search, then the find search; the
   // number found, below 0 when the search failed or was interrupted.
@@ -177,9 +179,9 @@ class DriverRun {
   // Joins the workers and frees what they hold: every file from here is the run's own.
   void StopAhead();
   int64_t ControlCharacterPosition(uint8_t& byte);
-  // True, recorded at its first load, when the file is one of the engine's
-  // own; `listed` is its status as its load read it (null: not found).
-  bool IsEngineFile(const FileToRun& entry, const platform::FileStatus* listed);
+  // The file is one of the engine's own, as `why` says: recorded at its
+  // first load (a string run loads it again for each pair).
+  void RefuseEngineFile(const FileToRun& entry, const std::string& why);
   int32_t SearchedAhead(const AheadSearch& search);
 
   // First, so it goes last: the run is over only once all else is.

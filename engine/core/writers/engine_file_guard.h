@@ -10,6 +10,7 @@
 // then compared by its folder's identity (read once for a run of files in
 // one folder) and its name, and by its own identity as its load read it;
 // only a symbolic link, or a name where no file is found, is followed.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +33,14 @@ class EngineFileGuard {
                                      const platform::FileStatus* listed);
 
  private:
-  // The same for a name in a folder of that identity.
-  std::optional<std::string> InFolder(const std::optional<platform::FileIdentity>& folder,
-                                      std::string_view name) const;
-  // The identity of the folder that holds `path`, read once for a run of
-  // paths in one folder.
-  const std::optional<platform::FileIdentity>& FolderOf(const std::string& path);
+  enum class FolderKind : uint8_t { kOther, kUndoFolder, kErrorFolder };
+  FolderKind KindOf(const std::optional<platform::FileIdentity>& folder) const;
+  // The kind of the folder that holds `path`, its identity read once for a
+  // run of paths in one folder.
+  FolderKind KindOfFolderOf(const std::string& path);
+  FolderKind ReadFolderOf(const std::string& path);
+  // Why a name in a folder of that kind is one of the engine's files.
+  std::optional<std::string> InFolder(FolderKind kind, std::string_view name) const;
 
   std::string undo_list_;
   std::string error_file_;
@@ -45,7 +48,7 @@ class EngineFileGuard {
   std::optional<platform::FileIdentity> error_folder_;
   std::optional<platform::FileIdentity> error_id_;  // a second name of it elsewhere
   std::string last_folder_;
-  std::optional<platform::FileIdentity> last_folder_id_;
+  FolderKind last_kind_ = FolderKind::kOther;
   bool folder_read_ = false;
 };
 
