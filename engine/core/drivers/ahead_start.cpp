@@ -36,6 +36,7 @@ std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const AheadRequest
   job.keeps_content = job.listed || parts.exclusion->HasPattern();
   job.smallest = platform::WorkerThreadsForced() ? 0 : kSmallestAhead;
   job.largest = run.CountingWindow();
+  job.engine_files = run.engine_files();
   if (request.from_pairs) {
     // A pair the run cannot search fails it at the first file.
     if (!PairsAreSearchable(parts, request.expression, request.caret)) return nullptr;

@@ -11,6 +11,8 @@
 #include "drivers/status_texts.h"
 #include "patterns/pattern_engine.h"
 #include "platform/file_ops.h"
+#include "undo/undo_store.h"
+#include "writers/engine_files.h"
 
 namespace tenvik::drivers {
 
@@ -118,13 +120,25 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   // A path cut by a NUL byte would name another file.
   const bool named = entry.path.find('\0') == std::string::npos && file_.SetPath(entry.path) == 1;
   if (named && ahead_file_ != nullptr) {
+    // Refused before the replayed load, as a file loaded here is before its read.
+    if (ahead_file_->engine_file) {
+      RefuseEngineFile(entry, *ahead_file_->engine_file);
+      return Load::kNotOpened;
+    }
     // The host stopped the load at one of its replayed polls: the run ends
     // there, as when it stops a load made on this thread.
     if (!ReplayLoading(ahead_file_->load_trace)) return Load::kInterrupted;
     loaded = ahead_file_->loaded;
     load = ahead_file_->load;
   } else if (named) {
-    loaded = file_.Load(counting_.get());
+    const FilePath::LoadStatus listed = file_.StatForLoad();
+    if (engine_files_) {
+      if (auto why = engine_files_->Refusal(entry.path, listed.found ? &listed.status : nullptr)) {
+        RefuseEngineFile(entry, *why);
+        return Load::kNotOpened;
+      }
+    }
+    loaded = file_.LoadWith(listed, counting_.get());
     if (loaded < 0 && ahead_ != nullptr && file_.LoadRanOutOfResources() &&
         file_.load_failure() != LoadFailure::kNotRead) {
       // The workers held descriptors and memory too; the host has seen
@@ -165,6 +179,17 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
     }
   }
   return Load::kLoaded;
+}
+
+void DriverRun::GuardEngineFiles() {
+  const bool undo = parts_.undo != nullptr && parts_.undo->has_file();
+  engine_files_.emplace(undo ? parts_.undo->list_file() : std::string(), parts_.error_file);
+}
+
+void DriverRun::RefuseEngineFile(const FileToRun& entry, const std::string& why) {
+  if (entry.position == refused_position_) return;
+  refused_position_ = entry.position;
+  Record(writers::NotWrittenBecause(entry.path, why), "Checking file before writing");
 }
 
 void DriverRun::TakeAhead(const FileToRun& entry) {

@@ -21,6 +21,7 @@
 #include "files/file_path.h"
 #include "platform/file_status.h"
 #include "undo/running_mark.h"
+#include "writers/engine_file_guard.h"
 
 namespace tenvik::drivers {
 
@@ -102,7 +103,14 @@ class DriverRun {
   enum class Load { kLoaded, kNotOpened, kNotText, kOutOfResources, kInterrupted };
   // Loads a file and, when asked, checks that it is plain text; a failure
   // is recorded. With `empty_fails`, an empty file counts as not opened.
+  // Once GuardEngineFiles is called, one of the engine's own files counts
+  // as not opened too, with a record, before it is read.
   Load LoadFile(const FileToRun& entry, bool empty_fails);
+  // A run that rewrites its files calls it as it starts, once the undo
+  // folder is emptied: from then on it loads none of the engine's own files.
+  void GuardEngineFiles();
+  // What tells them, for work done ahead; none when the run does not guard them.
+  const std::optional<writers::EngineFileGuard>& engine_files() const { return engine_files_; }
 
   // "Now parsing file ", the exclusion search, then the find search; the
   // number found, below 0 when the search failed or was interrupted.
@@ -171,6 +179,9 @@ class DriverRun {
   // Joins the workers and frees what they hold: every file from here is the run's own.
   void StopAhead();
   int64_t ControlCharacterPosition(uint8_t& byte);
+  // The file is one of the engine's own, as `why` says: recorded at its
+  // first load (a string run loads it again for each pair).
+  void RefuseEngineFile(const FileToRun& entry, const std::string& why);
   int32_t SearchedAhead(const AheadSearch& search);
 
   // First, so it goes last: the run is over only once all else is.
@@ -182,6 +193,8 @@ class DriverRun {
   ReportFile report_;
   ResultFile result_;
   ListFileReader list_;
+  std::optional<writers::EngineFileGuard> engine_files_;
+  size_t refused_position_ = SIZE_MAX;  // the last file refused as one of them
   bool list_form_ = false;
   std::optional<ResultLists> result_lists_;
   std::optional<ResultLines> result_lines_;

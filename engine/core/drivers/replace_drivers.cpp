@@ -84,6 +84,7 @@ RunStart StartReplaceRun(DriverRun& run, const ReplaceArgs& args, bool list_form
   // the wrong copies; a Cancel here ends the run before any file changes.
   const int32_t cleared = ClearUndoFolder(parts, run.routine(), run.running_mark());
   if (cleared < 0) return RunStart::kFailed;
+  run.GuardEngineFiles();
   EmptyResultLists(parts);
   EmptyMatchLists(parts, !string_form);
   if (string_form && args.numbering.on) {

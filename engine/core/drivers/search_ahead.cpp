@@ -66,10 +66,12 @@ struct SearchAhead::Slot {
 // What a thread that works ahead keeps of its own: its recorder, and when
 // the job keeps no content, the file it loads into and its searchers.
 struct SearchAhead::Own {
-  explicit Own(const std::atomic<bool>& stop) : recorder(stop) {}
+  Own(const std::atomic<bool>& stop, const std::optional<writers::EngineFileGuard>& guard)
+      : recorder(stop), engine_files(guard) {}
   bridge::TraceRecorder recorder;
   FilePath file;
   Searchers searchers;
+  std::optional<writers::EngineFileGuard> engine_files;
 };
 
 SearchAhead::SearchAhead(AheadJob job, std::unique_ptr<AheadFeed> feed, size_t workers)
@@ -86,7 +88,7 @@ SearchAhead::SearchAhead(AheadJob job, std::unique_ptr<AheadFeed> feed, size_t w
       slots_.back()->result.searches[j].find_text = job_.pair_texts[j];
     }
   }
-  own_ = std::make_unique<Own>(stop_);
+  own_ = std::make_unique<Own>(stop_, job_.engine_files);
 }
 
 SearchAhead::~SearchAhead() { Stop(); }
@@ -292,7 +294,7 @@ uint64_t SearchAhead::Claim(uint64_t most, uint64_t& first) {
 }
 
 void SearchAhead::Work() {
-  Own own(stop_);
+  Own own(stop_, job_.engine_files);
   bool watched = false;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -394,6 +396,7 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
   result.loaded = -1;
   result.load = kNoFileNamed;
   result.read_from.reset();
+  result.engine_file.reset();
   if (slot.path.find('\0') == std::string::npos && file.SetPath(slot.path) == 1) {
     // The status read once: for the size this needs, then for the load.
     FilePath::LoadStatus listed = file.StatForLoad();
@@ -406,6 +409,10 @@ bool SearchAhead::DoFile(uint64_t n, Slot& slot, Own& own) {
       }
     } else if (slot.sized && static_cast<uint64_t>(slot.bytes) > job_.largest) {
       return false;
+    }
+    if (own.engine_files) {
+      result.engine_file =
+          own.engine_files->Refusal(slot.path, listed.found ? &listed.status : nullptr);
     }
     recorder.Attach(file);
     recorder.RecordInto(&result.load_trace);

@@ -30,6 +30,7 @@
 #include "files/file_path.h"
 #include "patterns/pattern_engine.h"
 #include "platform/file_status.h"
+#include "writers/engine_file_guard.h"
 
 namespace tenvik::drivers {
 
@@ -50,6 +51,8 @@ struct AheadFile {
   LoadOutcome load;
   // The file the content was read from, when it was read.
   std::optional<platform::FileIdentity> read_from;
+  // Why it is one of the engine's own files, when the job guards them and it is.
+  std::optional<std::string> engine_file;
   bridge::HostTrace load_trace;
   int64_t control_position = -1;  // the plain-text check, when asked for
   uint8_t control_byte = 0;       // the byte found there
@@ -92,6 +95,9 @@ struct AheadJob {
   // Files larger than this are left to the calling thread too: a run that
   // only counts reads them through its small window instead of whole.
   uint64_t largest = UINT64_MAX;
+  // A run that rewrites its files tells the engine's own from the others:
+  // each thread with a copy of the run's guard.
+  std::optional<writers::EngineFileGuard> engine_files;
 };
 
 class SearchAhead {

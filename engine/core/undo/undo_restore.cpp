@@ -159,7 +159,9 @@ bool UndoStore::NeverNamed(const UndoEntry& entry, const undo_file::Notes& notes
   return !platform::StatPathNoFollow(entry.safe_copy, copy) && errno == ENOENT;
 }
 
-UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_file::Notes& notes) {
+UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_file::Notes& notes,
+                                          std::optional<platform::FileStatus>& found) {
+  found.reset();
   platform::FileStatus now;
   if (!platform::StatPath(entry.original, now)) {
     // Deleted since: putting it back (by its name, RestoreOne) loses
@@ -174,6 +176,7 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
     // Proved by the content the run wrote: size and time can be set back.
     auto digest_now = [&] { return writers::DigestOfFile(entry.original); };
     if (note != notes.end() && undo_file::StillAsNoted(note->second, now, digest_now)) {
+      found = now;
       return Standing::kAsRunLeftIt;
     }
     // Already put back (an Undo stopped before it noted so), or never changed.
@@ -225,18 +228,20 @@ bool PutBackByName(const UndoEntry& entry, mode_t mode) {
 
 }  // namespace
 
-bool UndoStore::RestoreOne(const UndoEntry& entry) {
+bool UndoStore::RestoreOne(const UndoEntry& entry,
+                           const std::optional<platform::FileStatus>& found) {
   platform::FileStatus copy_status;
   if (!platform::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
-  platform::FileStatus standing;
-  if (!platform::StatPathNoFollow(entry.original, standing) && errno == ENOENT) {
-    return PutBackByName(entry, copy_status.mode & 0777);
-  }
+  // Deleted since the run: put back by its name only while nothing stands there.
+  if (!found) return PutBackByName(entry, copy_status.mode & 0777);
   // A link stands there only when it leads to the file the run wrote
-  // (StandingOf): its target is put back, the link stays.
+  // (StandingOf): its target is put back, the link stays. The writer
+  // refuses a file that is no longer the one checked, or changed since.
   writers::SafeWriteRequest request;
   request.path = entry.original;
   request.routine = kRoutine;
+  request.expected_stamp = found->stamp();
+  request.expected_size = found->size;
   request.private_copy_folder = folder_;
   const writers::WriteResult result = writers::SafeRewrite(request, [&](writers::OutputSink& sink) {
     if (!writers::StreamFile(entry.safe_copy, sink) && !sink.failed()) sink.Fail(errno);
@@ -366,9 +371,10 @@ int32_t UndoStore::Restore() {
       RecordFailure(entry);
       continue;
     }
-    const Standing standing = StandingOf(entry, notes);
+    std::optional<platform::FileStatus> found;
+    const Standing standing = StandingOf(entry, notes, found);
     if (standing == Standing::kChangedSince ||
-        (standing == Standing::kAsRunLeftIt && !RestoreOne(entry))) {
+        (standing == Standing::kAsRunLeftIt && !RestoreOne(entry, found))) {
       RecordFailure(entry);
       continue;
     }

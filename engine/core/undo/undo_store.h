@@ -183,10 +183,14 @@ class UndoStore : public Reporter {
   // named (the line goes first): its file was never touched.
   bool NeverNamed(const UndoEntry& entry, const undo_file::Notes& notes) const;
   // Whether the entry's file is still what its run left; a record (and a
-  // line in the failure file) says why not.
+  // line in the failure file) says why not. `found`: the file's status as
+  // it was checked (links followed), none when no file stood there.
   enum class Standing { kAsRunLeftIt, kAsBeforeTheRun, kChangedSince };
-  Standing StandingOf(const UndoEntry& entry, const undo_file::Notes& notes);
-  bool RestoreOne(const UndoEntry& entry);
+  Standing StandingOf(const UndoEntry& entry, const undo_file::Notes& notes,
+                      std::optional<platform::FileStatus>& found);
+  // Puts the copy back over the file as StandingOf `found` it: a file
+  // changed since that check, or made where none stood, is left as it is.
+  bool RestoreOne(const UndoEntry& entry, const std::optional<platform::FileStatus>& found);
   void RecordFailure(const UndoEntry& entry);
   bool RewriteListFile(const char* routine);
   bool WriteListFile(const std::string& content, const char* routine);

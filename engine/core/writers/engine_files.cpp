@@ -74,12 +74,12 @@ bool LinkedInto(const platform::FileStatus& file, const std::string& folder) {
 std::optional<std::string> InUndoFolder(const Place& place, const std::string& undo_list) {
   if (undo_list.empty()) return std::nullopt;
   const std::optional<Place> list = Locate(undo_list);
-  if (list && SameFile(place, *list)) return "it is the undo list " + undo_list;
+  if (list && SameFile(place, *list)) return IsTheUndoList(undo_list);
   const std::string folder(platform::FolderOf(undo_list));
   platform::FileStatus undo_folder;
   if (!platform::StatPath(platform::FolderToOpen(undo_list), undo_folder)) return std::nullopt;
   if (place.folder == undo_folder.id || (place.file && LinkedInto(*place.file, folder))) {
-    return "it is in the undo folder " + folder;
+    return IsInTheUndoFolder(folder);
   }
   return std::nullopt;
 }
@@ -94,7 +94,7 @@ std::optional<std::string> Check(const std::string& path, bool with_error_file) 
   if (auto why = InUndoFolder(*place, files.undo_list)) return why;
   if (with_error_file && !files.error_file.empty()) {
     const std::optional<Place> error = Locate(files.error_file);
-    if (error && SameFile(*place, *error)) return "it is the error file " + files.error_file;
+    if (error && SameFile(*place, *error)) return IsTheErrorFile(files.error_file);
   }
   return std::nullopt;
 }
@@ -113,8 +113,22 @@ std::optional<std::string> UndoFileAt(const std::string& path) { return Check(pa
 bool RefusedAsEngineFile(const std::string& path, const char* routine) {
   const std::optional<std::string> why = EngineFileAt(path);
   if (!why) return false;
-  LogError((path + " was not written: " + *why).c_str(), kChecking, routine);
+  LogError(NotWrittenBecause(path, *why).c_str(), kChecking, routine);
   return true;
+}
+
+std::string IsTheUndoList(const std::string& undo_list) { return "it is the undo list " + undo_list; }
+
+std::string IsInTheUndoFolder(std::string_view undo_folder) {
+  return std::string("it is in the undo folder ").append(undo_folder);
+}
+
+std::string IsTheErrorFile(const std::string& error_file) {
+  return "it is the error file " + error_file;
+}
+
+std::string NotWrittenBecause(const std::string& path, const std::string& why) {
+  return path + " was not written: " + why;
 }
 
 }  // namespace tenvik::writers

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tenvik::writers {
 
@@ -36,5 +37,11 @@ std::optional<std::string> UndoFileAt(const std::string& path);
 // EngineFileAt, recorded under `routine` as "<path> was not written: <why>";
 // true when the output is refused.
 bool RefusedAsEngineFile(const std::string& path, const char* routine);
+
+// The reasons the records give, and the record itself.
+std::string IsTheUndoList(const std::string& undo_list);
+std::string IsInTheUndoFolder(std::string_view undo_folder);
+std::string IsTheErrorFile(const std::string& error_file);
+std::string NotWrittenBecause(const std::string& path, const std::string& why);
 
 }  // namespace tenvik::writers

@@ -86,6 +86,7 @@ class ReplaceAhead : public DriverTest {
     fs::remove_all(tree_);
     fs::remove_all(undo_);
     fs::create_directories(tree_);
+    fs::create_directories(undo_);
     engine().scan_finder->Clear();
     std::string big_none;
     std::string big;
@@ -108,6 +109,13 @@ class ReplaceAhead : public DriverTest {
     Add("target.txt", "target needle");
     fs::create_symlink(tree_ + "/target.txt", tree_ + "/symbolic.txt");
     Add("tail_none.txt", "nothing at the end");
+    // Another program's files in the undo folder: never rewritten, with a
+    // match or without, whichever thread read them.
+    for (const auto& [name, content] : {std::pair{"kept_needle.txt", "x needle y"},
+                                        std::pair{"kept_none.txt", "nothing to see"}}) {
+      std::ofstream(undo_ + "/" + name, std::ios::binary) << content;
+      AddEntry(undo_ + "/" + name);
+    }
     // Reached once more, after the run rewrote them (or left them).
     for (const char* again : {"a.txt", "turns.txt", "none0.txt"}) AddEntry(tree_ + "/" + again);
     AddEntry(tree_ + "/hard.txt");
@@ -218,6 +226,7 @@ TEST_F(ReplaceAhead, SameCallsListsRecordsAndFilesAsOneThread) {
     if (c.undo) {
       EXPECT_TRUE(alone.files.contains("undo/undo_list.txt"));
     }
+    EXPECT_EQ(alone.files.at("undo/kept_needle.txt"), "x needle y");
     for (int threads : {1, 3}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       ExpectSame(Run(c, threads), alone);

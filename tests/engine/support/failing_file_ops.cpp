@@ -67,9 +67,13 @@ int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
     errno = refused_error_;
     return -1;
   }
+  RunHooks(Call::Open, When::kBefore, path);
   const int fd = FileOps::Open(path, flags, mode);
-  std::lock_guard lock(mutex_);
-  if (fd >= 0) open_paths_[fd] = path;
+  {
+    std::lock_guard lock(mutex_);
+    if (fd >= 0) open_paths_[fd] = path;
+  }
+  if (fd >= 0) RunHooks(Call::Open, When::kAfter, path);
   return fd;
 }
 
@@ -173,7 +177,12 @@ int FailingFileOps::Mkdir(const char* path, mode_t mode) {
 }
 int FailingFileOps::Statx(int dirfd, const char* path, int flags, unsigned int mask,
                           struct statx* out) {
-  return Fails(Call::Statx) ? -1 : FileOps::Statx(dirfd, path, flags, mask, out);
+  if (Fails(Call::Statx)) return -1;
+  const std::string queried = path != nullptr ? path : "";
+  RunHooks(Call::Statx, When::kBefore, queried);
+  const int result = FileOps::Statx(dirfd, path, flags, mask, out);
+  RunHooks(Call::Statx, When::kAfter, queried);
+  return result;
 }
 DIR* FailingFileOps::OpenDir(const char* path) {
   if (Fails(Call::OpenDir)) return nullptr;

@@ -40,9 +40,10 @@ class FailingFileOps : public platform::FileOps {
   // system cannot swap them.
   void NoExchange() { no_exchange_ = true; }
   // Runs `act` on the thread that makes the call, right before or right
-  // after the `nth` call of `call` (Fsync or Rename) on `path`: the file a
-  // descriptor was opened on, the target of a rename. Once; `act` is
-  // another program at that moment, and calls none of these operations.
+  // after the `nth` call of `call` (Open, Statx, Fsync or Rename) on
+  // `path`: the path opened or queried, the file a descriptor was opened
+  // on, the target of a rename. Once; `act` is another program at that
+  // moment, and calls none of these operations.
   void At(Call call, When when, std::string path, std::function<void()> act, int nth = 1) {
     std::lock_guard lock(hooks_mutex_);
     hooks_.push_back(Hook{call, when, std::move(path), std::move(act), nth});

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "api/exports.h"
+#include "platform/file_ops.h"
+#include "support/failing_file_ops.h"
 #include "support/other_writer.h"
 #include "two_files_fixture.h"
 
@@ -213,6 +216,81 @@ TEST_P(UndoAfterAnEditThatKeepsSizeAndTime, LeavesTheEdit) {
 INSTANTIATE_TEST_SUITE_P(Rewrites, UndoAfterAnEditThatKeepsSizeAndTime,
                          ::testing::Values(EditCase{"by_rename", false},
                                            EditCase{"in_place", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Another program changes a.txt after Undo found it as the run left it,
+// and before Undo writes its copy back: what that program wrote stays, and
+// so do the entry and its copy, for a later Undo.
+struct AfterTheCheckCase {
+  const char* label;
+  bool deleted_after_the_run;  // Undo finds no a.txt, and puts it back by its name
+  std::function<void(const std::string& a)> change;
+  // The moment: right after this call on a.txt, the last one of the check.
+  FailingFileOps::Call call;
+  FailingFileOps::When when;
+  int nth;
+  const char* record;  // says why a.txt was left as it is
+};
+void PrintTo(const AfterTheCheckCase& c, std::ostream* os) { *os << c.label; }
+
+using Call = FailingFileOps::Call;
+using When = FailingFileOps::When;
+// Undo opens a.txt twice: to read what it holds (the check), then to write it.
+constexpr int kWritersOpen = 2;
+// Undo queries a.txt three times when it is missing: as the entry is
+// checked, then twice as its standing is (following a link, and not).
+constexpr int kLastQueryOfAMissingFile = 3;
+
+const AfterTheCheckCase kAfterTheCheck[] = {
+    {"written_in_place", false,
+     [](const std::string& a) { ChangeBehindTheRun(a, Change::kWrittenInPlace); }, Call::Open,
+     When::kBefore, kWritersOpen, " has changed since it was read ("},
+    {"replaced_by_rename", false,
+     [](const std::string& a) { ChangeBehindTheRun(a, Change::kReplacedByRename); }, Call::Open,
+     When::kBefore, kWritersOpen, " has changed since it was read ("},
+    {"written_with_its_time_set_back", false,
+     [](const std::string& a) { ChangeBehindTheRun(a, Change::kTimeSetBack); }, Call::Open,
+     When::kBefore, kWritersOpen, " has changed since it was read ("},
+    {"made_again_where_it_was_deleted", true,
+     [](const std::string& a) { WriteInPlace(a, kTheirs); }, Call::Statx, When::kAfter,
+     kLastQueryOfAMissingFile, " could not be restored: File exists (another file has taken its place)"},
+};
+
+class UndoAfterTheCheck : public TwoFilesWithUndo,
+                          public ::testing::WithParamInterface<AfterTheCheckCase> {};
+
+TEST_P(UndoAfterTheCheck, LeavesWhatAnotherProgramWroteThen) {
+  const AfterTheCheckCase& c = GetParam();
+  const std::string& a = a_;
+  const std::string& b = b_;
+  const std::string& undo_list = undo_list_;
+  ASSERT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), 2);
+  if (c.deleted_after_the_run) fs::remove(a);
+  ASSERT_EQ(api::GetUndoList(), 2);
+  ASSERT_EQ(api::SetState(TV_UNDO_LIST, -1, 1), 2);
+
+  FailingFileOps ops;
+  bool changed = false;
+  ops.At(c.call, c.when, a, [&] {
+    c.change(a);
+    changed = true;
+  }, c.nth);
+  {
+    platform::ScopedFileOps scope(ops);
+    EXPECT_EQ(api::Undo(), 1) << "entries left";
+  }
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(ReadFile(a), kTheirs);
+  EXPECT_EQ(ReadFile(b), "needle 1");
+  EXPECT_NE(ErrorLogText().find(a + c.record), std::string::npos) << ErrorLogText();
+  ASSERT_EQ(api::GetUndoList(), 1);
+  std::vector<char> copy(4096);
+  ASSERT_GT(api::GetSafeFile(0, copy.data(), static_cast<int32_t>(copy.size())), 0);
+  EXPECT_EQ(ReadFile(copy.data()), "needle 1") << "its copy is kept";
+  EXPECT_NE(ReadFile(undo_list + ".error").find(a + "\t" + copy.data()), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, UndoAfterTheCheck, ::testing::ValuesIn(kAfterTheCheck),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
