@@ -128,6 +128,12 @@ VirtualListView* ViewNamed(MainWindowFixture& w, const QString& name) {
   return name == "VL_List" ? w->VL_List : name == "VL_File" ? w->VL_File : w->VL_String;
 }
 
+// The list named `name` of a prepared window, on its page.
+VirtualListView* ListOnItsPage(MainWindowFixture& w, const QString& name) {
+  w->ui.SSTab->SetTab(name == "VL_String" ? 1 : 0);
+  return ViewNamed(w, name);
+}
+
 }  // namespace
 
 class ReaderEventsTest : public QObject {
@@ -177,9 +183,8 @@ class ReaderEventsTest : public QObject {
     FixtureFolder folder;
     MainWindowFixture w;
     Prepare(w, folder);
-    VirtualListView* view = ViewNamed(w, list);
+    VirtualListView* view = ListOnItsPage(w, list);
     VirtualListWidget* widget = view->hWnd();
-    w->ui.SSTab->SetTab(list == "VL_String" ? 1 : 0);
     widget->setFocus(Qt::TabFocusReason);
     view->SetActiveItem(0);
     for (const bool ticked : {true, false}) {
@@ -224,9 +229,8 @@ class ReaderEventsTest : public QObject {
     FixtureFolder folder;
     MainWindowFixture w;
     Prepare(w, folder);
-    VirtualListView* view = ViewNamed(w, list);
+    VirtualListView* view = ListOnItsPage(w, list);
     VirtualListWidget* widget = view->hWnd();
-    w->ui.SSTab->SetTab(list == "VL_String" ? 1 : 0);
     w.app().engine().SetState(static_cast<ListId>(view->m_list_nbr), 0, 1);
     if (how == "Tab") {
       widget->previousInFocusChain()->setFocus(Qt::TabFocusReason);
