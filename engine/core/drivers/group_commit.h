@@ -6,8 +6,9 @@
 //   1. every temporary of the batch flushed, on several threads at once;
 //   2. each file checked once more against what was read (a change made
 //      meanwhile by another program is not overwritten: its copy goes);
-//   3. in file order, each safe copy named and its line appended to the
-//      undo list, then the list and the undo folder flushed once;
+//   3. in file order, each safe copy's line appended to the undo list and
+//      the copy named after it, then the list and the undo folder flushed
+//      once;
 //   4. what each file will be noted beside the undo list, flushed once;
 //   5. in file order, each file checked a last time and its new content
 //      renamed over it, the original then checked again (a change that
