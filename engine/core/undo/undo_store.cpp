@@ -202,7 +202,7 @@ bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines
   }
   // The line goes first, then the name: a run killed in between leaves a
   // line whose copy is missing (its file was not yet touched, and Undo
-  // tells so), never a copy no line names, which no later run would remove.
+  // passes it over), never a copy no line names, which no later run would remove.
   // The list and the folder that names the copy and the list are flushed
   // after (ListedStaged): until they are, a crash after the original
   // changes could keep the new original and lose the copy's name.
@@ -397,15 +397,12 @@ UndoStore::ListRead UndoStore::ListedCopies(std::vector<std::string>& names,
 bool UndoStore::KeepListAside(std::string& kept) const {
   for (uint32_t number = 1; number <= kKeptListNumbers; ++number) {
     kept = damaged_file(number);
-    platform::FileStatus taken;
-    if (platform::StatPathNoFollow(kept, taken)) continue;
-    if (errno != ENOENT) return false;
     if (platform::Ops().RenameNoReplace(list_file_.c_str(), kept.c_str()) == 0) {
       // Best effort: the new list's first line flushes the folder again.
       writers::SyncFolderOf(list_file_);
       return true;
     }
-    if (errno != EEXIST) return false;  // taken meanwhile: the next number
+    if (errno != EEXIST) return false;  // taken: the next number
   }
   errno = EEXIST;
   return false;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/whole_file.h"
 #include "writers/block_reader.h"
 
 namespace tenvik::writers {
@@ -120,6 +121,15 @@ ContentDigest DigestOf(std::string_view bytes) {
   DigestBuilder builder;
   builder.Add(bytes);
   return builder.Finish();
+}
+
+std::optional<ContentDigest> DigestOfOpenFile(int fd) {
+  DigestBuilder digest;
+  const bool read = platform::ReadBlocks(fd, [&](std::string_view bytes) {
+    digest.Add(bytes);
+    return true;
+  });
+  return read ? std::optional(digest.Finish()) : std::nullopt;
 }
 
 std::optional<ContentDigest> DigestOfFile(const std::string& path) {

@@ -41,6 +41,10 @@ class DigestBuilder {
 // The digest of bytes in hand.
 ContentDigest DigestOf(std::string_view bytes);
 
+// The digest of what is left to read of the open file `fd`; none when it
+// cannot be read.
+std::optional<ContentDigest> DigestOfOpenFile(int fd);
+
 // The digest of the whole regular file at `path` (a final link followed);
 // none when it cannot be read.
 std::optional<ContentDigest> DigestOfFile(const std::string& path);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 
 #include "platform/file_ops.h"
@@ -38,8 +37,6 @@ std::string ChangedSinceChecked(const std::string& target, bool creating,
   return change != nullptr ? change : "";
 }
 
-// The file system (or the system) takes no flags for a rename: it cannot
-// swap two names, nor refuse to rename over a file.
 // The file `fd` is open on, opened again for reading (it may have no name
 // left); -1 with errno set.
 int ReopenForReading(int fd) {
@@ -190,13 +187,9 @@ std::string StagedRewrite::DisplacedChange() {
   // Where it cannot be read again, its size and time are all there is to go by.
   const int in = ReopenForReading(check_fd);
   if (in < 0) return "";
-  DigestBuilder digest;
-  const bool read = platform::ReadBlocks(in, [&](std::string_view bytes) {
-    digest.Add(bytes);
-    return true;
-  });
+  const std::optional<ContentDigest> now_digest = DigestOfOpenFile(in);
   CloseQuietly(in);
-  return read && digest.Finish() != *read_digest ? "its content differs" : "";
+  return now_digest && *now_digest != *read_digest ? "its content differs" : "";
 }
 
 bool StagedRewrite::PutBack(Commit& commit, const std::string& change,
@@ -217,10 +210,7 @@ bool StagedRewrite::PutBack(Commit& commit, const std::string& change,
   } else if (!displaced.empty()) {
     // Only over the new content as it was written: a write to it since
     // would be lost.
-    platform::FileStatus now;
-    if (platform::StatPathNoFollow(target, now) && now.id == written.id &&
-        now.size == written.size && now.modified == written.modified &&
-        ops.Rename(displaced.c_str(), target.c_str()) == 0) {
+    if (AsWritten(target) && ops.Rename(displaced.c_str(), target.c_str()) == 0) {
       ReleaseTemporary(displaced);
       commit.outcome = WriteOutcome::Failed;
       commit.record = changed + "; it was left unchanged";
@@ -240,10 +230,14 @@ bool StagedRewrite::PutBack(Commit& commit, const std::string& change,
   return false;
 }
 
-std::string StagedRewrite::DropOrKeepNewContent() {
+bool StagedRewrite::AsWritten(const std::string& path) const {
   platform::FileStatus now;
-  if (platform::StatPathNoFollow(temporary, now) && now.id == written.id &&
-      now.size == written.size && now.modified == written.modified) {
+  return platform::StatPathNoFollow(path, now) && now.id == written.id &&
+         now.size == written.size && now.modified == written.modified;
+}
+
+std::string StagedRewrite::DropOrKeepNewContent() {
+  if (AsWritten(temporary)) {
     Drop(temporary);
     return "";
   }

@@ -90,6 +90,8 @@ class StagedRewrite {
   // The displaced original, found changed, back in its place; false when
   // it stays displaced (the commit then says where it is kept).
   bool PutBack(Commit& commit, const std::string& change, const std::string& displaced);
+  // The new content, under `path`, still as it was written.
+  bool AsWritten(const std::string& path) const;
   // What the new content's temporary holds once swapped back: removed when
   // nothing was written to it meanwhile, else kept; where it is kept, or "".
   std::string DropOrKeepNewContent();
