@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,10 +40,19 @@ constexpr int kVictim = 1;  // the file before it is renamed before it
 constexpr const char* kAppended = " theirs\n";
 constexpr const char* kSaved = "saved by them\n";
 constexpr off_t kCutTo = 9;
+constexpr int kVictimLines = 15'000;
 
 std::string Name(int i) { return "f" + std::to_string(i) + ".txt"; }
-std::string Before(int i) { return "file " + std::to_string(i) + " needle\n"; }
-std::string After(int i) { return "file " + std::to_string(i) + " pin\n"; }
+// The victim is written in several blocks, so that another program can
+// write while it is written.
+std::string Lines(int i, const char* word) {
+  const std::string line = "file " + std::to_string(i) + " " + word + "\n";
+  std::string lines;
+  for (int n = 0; n < (i == kVictim ? kVictimLines : 1); ++n) lines += line;
+  return lines;
+}
+std::string Before(int i) { return Lines(i, "needle"); }
+std::string After(int i) { return Lines(i, "pin"); }
 
 enum class Action {
   kAppend,
@@ -58,7 +68,9 @@ enum class Moment {
   kRightAfterTheLease,  // before the last check
   kAtItsRename,         // after the last check
   kRightAfterItsRename,
-  kBeforeTheFlush,  // in place: written, not yet flushed
+  kBeforeTheOriginalGoes,  // after the proof of what the rename displaced
+  kDuringTheWrite,         // in place: its first block written
+  kBeforeTheFlush,         // in place: written, not yet flushed
 };
 enum class Rewrite { kRenamedOver, kInPlace, kUndone };
 
@@ -97,13 +109,19 @@ std::vector<Row> Rows() {
       {"at_its_rename", Rewrite::kRenamedOver, Moment::kAtItsRename, {0, 3, 7}, {true, false}},
       {"right_after_its_rename", Rewrite::kRenamedOver, Moment::kRightAfterItsRename, {0, 3, 7},
        {true, false}},
+      {"before_the_original_goes", Rewrite::kRenamedOver, Moment::kBeforeTheOriginalGoes,
+       {0, 3, 7}, {true, false}},
       {"in_place_right_after_the_lease", Rewrite::kInPlace, Moment::kRightAfterTheLease, {0, 3},
+       {true, false}},
+      {"in_place_during_the_write", Rewrite::kInPlace, Moment::kDuringTheWrite, {0, 3},
        {true, false}},
       {"in_place_before_the_flush", Rewrite::kInPlace, Moment::kBeforeTheFlush, {0, 3},
        {true, false}},
       {"undo_right_after_the_lease", Rewrite::kUndone, Moment::kRightAfterTheLease, {0}, {true}},
       {"undo_at_its_rename", Rewrite::kUndone, Moment::kAtItsRename, {0}, {true}},
       {"undo_right_after_its_rename", Rewrite::kUndone, Moment::kRightAfterItsRename, {0}, {true}},
+      {"undo_before_the_original_goes", Rewrite::kUndone, Moment::kBeforeTheOriginalGoes, {0},
+       {true}},
   };
   std::vector<Row> rows;
   for (const auto& [action_label, action] : actions) {
@@ -205,6 +223,9 @@ class OtherProgramDuringRewrite : public DriverTest, public ::testing::WithParam
       case Moment::kRightAfterTheLease: return ops.At(Call::SetLease, When::kAfter, victim, act);
       case Moment::kAtItsRename: return ops.At(Call::Rename, When::kBefore, victim, act);
       case Moment::kRightAfterItsRename: return ops.At(Call::Rename, When::kAfter, victim, act);
+      case Moment::kBeforeTheOriginalGoes:  // the files before it go first, in file order
+        return ops.At(Call::Unlink, When::kBefore, data_ + "/.tenvik_tmp_*", act, kVictim + 1);
+      case Moment::kDuringTheWrite: return ops.At(Call::Write, When::kAfter, victim, act);
       case Moment::kBeforeTheFlush: return ops.At(Call::Fsync, When::kBefore, victim, act);
     }
   }
@@ -242,7 +263,7 @@ TEST_P(OtherProgramDuringRewrite, WhatItDidIsNeverLost) {
   WorkerThreads workers(row.threads);
   writers::ScopedFlushThreads flushes(row.threads);
   if (row.rewrite == Rewrite::kUndone) {
-    ASSERT_EQ(Replace(true), kFiles);
+    ASSERT_EQ(Replace(true), kVictimLines + kFiles - 1);  // the matches replaced
   }
   OtherProgram other = Start(row.action, victim, second_name_);
   int32_t answer = 0;
@@ -255,21 +276,35 @@ TEST_P(OtherProgramDuringRewrite, WhatItDidIsNeverLost) {
   const bool acted_at_the_moment = other.told();
   ASSERT_TRUE(other.Finish()) << "the other program failed";
   // A file open for writing since before the run is left alone, so the
-  // moment of a later step never comes.
-  if (row.action != Action::kWriteThroughAnEarlierOpen) {
+  // moment of a later step never comes; nor does the displaced original's
+  // removal when the original was put back.
+  if (row.action != Action::kWriteThroughAnEarlierOpen &&
+      row.moment != Moment::kBeforeTheOriginalGoes) {
     ASSERT_TRUE(acted_at_the_moment) << "the moment never came";
   }
 
   const std::string now = ReadFile(victim);
   const std::string before = row.rewrite == Rewrite::kUndone ? After(kVictim) : Before(kVictim);
   const std::string after = row.rewrite == Rewrite::kUndone ? Before(kVictim) : After(kVictim);
-  // Told as rewritten: a replace answers every file, an Undo none left.
-  const bool rewritten = row.rewrite == Rewrite::kUndone ? answer == 0 : answer == kFiles;
+  // Told as rewritten: listed with the files replaced, or no entry left to undo.
+  bool rewritten = answer == 0;
+  if (row.rewrite != Rewrite::kUndone) {
+    const auto replaced = ListOf(TV_RESULT_LIST);
+    rewritten = std::find_if(replaced.begin(), replaced.end(), [](const auto& entry) {
+                  return entry.first == Name(kVictim);
+                }) != replaced.end();
+    EXPECT_EQ(replaced.size(), static_cast<size_t>(rewritten ? kFiles : kFiles - 1));
+  }
   if (rewritten) {
-    EXPECT_EQ(now, Applied(row.action, after)) << "told as rewritten, its change is lost";
+    EXPECT_TRUE(now == Applied(row.action, after))
+        << "told as rewritten, its change is lost: " << now.size() << " bytes, "
+        << Applied(row.action, after).size() << " expected, ending "
+        << now.substr(now.size() > 40 ? now.size() - 40 : 0);
   } else {
-    EXPECT_EQ(answer, row.rewrite == Rewrite::kUndone ? 1 : kFiles - 1);
-    EXPECT_EQ(now, Applied(row.action, before)) << "left unchanged, its change is lost";
+    if (row.rewrite == Rewrite::kUndone) {
+      EXPECT_EQ(answer, 1);
+    }
+    EXPECT_TRUE(now == Applied(row.action, before)) << "left unchanged, its change is lost";
     EXPECT_NE(ErrorLogText().find(victim), std::string::npos) << ErrorLogText();
   }
   ExpectItsAttribute(victim);
@@ -288,7 +323,7 @@ TEST_P(OtherProgramDuringRewrite, WhatItDidIsNeverLost) {
   UndoEverything();
   const bool only_attributes = row.action == Action::kChangePermissions ||
                                row.action == Action::kLinkASecondName;
-  EXPECT_EQ(ReadFile(victim), rewritten && only_attributes ? before : now) << "after Undo";
+  EXPECT_TRUE(ReadFile(victim) == (rewritten && only_attributes ? before : now)) << "after Undo";
   ExpectItsAttribute(victim);
   for (int i = 0; i < kFiles; ++i) {
     if (i != kVictim) {

@@ -48,7 +48,12 @@ bool FailingFileOps::Fails(Call call, const std::string& path) {
 void FailingFileOps::RunHooks(Call call, When when, const std::string& path) {
   std::lock_guard lock(hooks_mutex_);
   for (Hook& hook : hooks_) {
-    if (hook.done || hook.call != call || hook.when != when || hook.path != path) continue;
+    if (hook.done || hook.call != call || hook.when != when) continue;
+    const bool prefix = hook.path.ends_with('*');
+    if (prefix ? !path.starts_with(std::string_view(hook.path).substr(0, hook.path.size() - 1))
+               : hook.path != path) {
+      continue;
+    }
     if (--hook.nth > 0) continue;
     hook.done = true;
     const int saved = errno;
@@ -115,7 +120,10 @@ ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
       return -1;
     }
   }
-  return FileOps::Write(fd, buffer, size);
+  RunHooks(Call::Write, When::kBefore, path);
+  const ssize_t written = FileOps::Write(fd, buffer, size);
+  if (written >= 0) RunHooks(Call::Write, When::kAfter, path);
+  return written;
 }
 int FailingFileOps::Fsync(int fd) {
   std::string path = PathOf(fd);
@@ -175,7 +183,9 @@ int FailingFileOps::Link(const char* from, const char* to) {
   return result;
 }
 int FailingFileOps::Unlink(const char* path) {
-  return Fails(Call::Unlink, path) ? -1 : FileOps::Unlink(path);
+  if (Fails(Call::Unlink, path)) return -1;
+  RunHooks(Call::Unlink, When::kBefore, path);
+  return FileOps::Unlink(path);
 }
 int FailingFileOps::Mkdir(const char* path, mode_t mode) {
   return Fails(Call::Mkdir) ? -1 : FileOps::Mkdir(path, mode);

@@ -47,9 +47,11 @@ class FailingFileOps : public platform::FileOps {
   // break time (nothing real is held: another open goes ahead at once).
   void BreakLeases() { leases_broken_ = true; }
   // Runs `act` on the thread that makes the call, right before or right
-  // after the `nth` call of `call` (Open, Statx, Fsync, Rename, Link or
-  // SetLease) on `path`: the path opened or queried, the file a descriptor
-  // was opened on, the target of a rename, the file linked to. Once; `act` is another program at that
+  // after the `nth` call of `call` (Open, Statx, Write, Fsync, Rename,
+  // Link, Unlink or SetLease) on `path`: the path opened, queried or
+  // removed, the file a descriptor was opened on, the target of a rename,
+  // the file linked to. A `path` that ends in '*' stands for every path
+  // that begins with what comes before it. Once; `act` is another program at that
   // moment, and calls none of these operations.
   void At(Call call, When when, std::string path, std::function<void()> act, int nth = 1) {
     std::lock_guard lock(hooks_mutex_);
