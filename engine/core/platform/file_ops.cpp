@@ -50,6 +50,19 @@ int FileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size,
   return ::fsetxattr(fd, name, value, size, flags);
 }
 int FileOps::Fremovexattr(int fd, const char* name) { return ::fremovexattr(fd, name); }
+int FileOps::SetLease(int fd, int type) { return ::fcntl(fd, F_SETLEASE, type); }
+int FileOps::GetLease(int fd) { return ::fcntl(fd, F_GETLEASE); }
+int FileOps::LeaseBreakSeconds() {
+  FILE* setting = std::fopen("/proc/sys/fs/lease-break-time", "re");
+  if (setting == nullptr) return 0;
+  int seconds = 0;
+  if (std::fscanf(setting, "%d", &seconds) != 1 || seconds < 0) seconds = 0;
+  std::fclose(setting);
+  return seconds;
+}
+int FileOps::Reopen(int fd, int flags) {
+  return ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), flags | O_CLOEXEC);
+}
 int FileOps::RenameNoReplace(const char* from, const char* to) {
   if (Rename(from, to, RENAME_NOREPLACE) == 0) return 0;
   if (!NoRenameFlagsHere(errno)) return -1;
@@ -58,6 +71,8 @@ int FileOps::RenameNoReplace(const char* from, const char* to) {
   Unlink(from);
   return 0;
 }
+
+bool NoOwnersOrModesHere(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
 
 bool NoRenameFlagsHere(int error) {
   return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;

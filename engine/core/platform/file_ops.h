@@ -44,12 +44,25 @@ class FileOps {
   virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
   virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
   virtual int Fremovexattr(int fd, const char* name);
+  // fcntl F_SETLEASE (F_RDLCK, F_WRLCK, F_UNLCK) and F_GETLEASE, and how
+  // long the system lets a lease keep a waiting program out (seconds; 0
+  // when it cannot be read); see platform/file_lease.h, the one user.
+  virtual int SetLease(int fd, int type);
+  virtual int GetLease(int fd);
+  virtual int LeaseBreakSeconds();
+  // The file `fd` is open on, opened again with `flags` (through
+  // /proc/self/fd: the same file, even when no name reaches it any more).
+  virtual int Reopen(int fd, int flags);
   // A rename that never replaces what stands at `to` (EEXIST instead).
   // Where the file system has no such rename, a regular file is linked
   // under the new name and its old name removed; anything else is refused.
   // Built on Rename and Link, so a test's operations see those.
   int RenameNoReplace(const char* from, const char* to);
 };
+
+// The file system keeps no owners or no permission bits (a FAT or FUSE
+// mount): changing them is not supported there, and not needed either.
+bool NoOwnersOrModesHere(int error);
 
 // The file system takes no flags for a rename (no swapping, no refusing to replace).
 bool NoRenameFlagsHere(int error);

@@ -14,7 +14,6 @@
 #include "writers/block_reader.h"
 #include "writers/content_digest.h"
 #include "writers/file_copy.h"
-#include "writers/folder_sync.h"
 #include "writers/own_names.h"
 #include "writers/safe_write.h"
 
@@ -189,60 +188,27 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
   return Standing::kChangedSince;
 }
 
-namespace {
-
-// Makes a file deleted since the run again from its copy, under its own
-// name and nowhere else: the new file is renamed into place only while
-// nothing stands there, so a link put there meanwhile is neither followed
-// nor replaced.
-bool PutBackByName(const UndoEntry& entry, mode_t mode) {
-  platform::FileOps& ops = platform::Ops();
-  auto fail = [&](const std::string& step) {
-    LogError(
-        (entry.original + " could not be restored: " + platform::Reason(errno) + " (" + step + ")")
-            .c_str(),
-        "Restoring file", kRoutine);
-    return false;
-  };
-  const std::string temporary = platform::JoinPath(platform::FolderOf(entry.original),
-                                                   writers::UniqueName(writers::kTemporaryPrefix));
-  const int fd = writers::CopyFileUnflushed(entry.safe_copy, temporary, mode);
-  if (fd < 0) return fail("writing it into its folder");
-  const bool flushed = ops.Fsync(fd) == 0;
-  if (!flushed) writers::CloseQuietly(fd);
-  if (!flushed || ops.Close(fd) != 0) {
-    const int error = errno;
-    ops.Unlink(temporary.c_str());
-    errno = error;
-    return fail("flushing");
-  }
-  if (ops.RenameNoReplace(temporary.c_str(), entry.original.c_str()) != 0) {
-    const int error = errno;
-    ops.Unlink(temporary.c_str());
-    errno = error;
-    return fail(error == EEXIST ? "another file has taken its place" : "renaming");
-  }
-  writers::SyncFolderAfterRename(entry.original, entry.original, kRoutine);
-  return true;
-}
-
-}  // namespace
-
 bool UndoStore::RestoreOne(const UndoEntry& entry,
                            const std::optional<platform::FileStatus>& found) {
   platform::FileStatus copy_status;
   if (!platform::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
-  // Deleted since the run: put back by its name only while nothing stands there.
-  if (!found) return PutBackByName(entry, copy_status.mode & 0777);
-  // A link stands there only when it leads to the file the run wrote
-  // (StandingOf): its target is put back, the link stays. The writer
-  // refuses a file that is no longer the one checked, or changed since.
   writers::SafeWriteRequest request;
   request.path = entry.original;
   request.routine = kRoutine;
-  request.expected_stamp = found->stamp();
-  request.expected_size = found->size;
-  request.private_copy_folder = folder_;
+  if (!found) {
+    // Deleted since the run: made again under its own name, and only while
+    // nothing stands there (a link put there meanwhile is neither followed
+    // nor replaced).
+    request.only_where_missing = true;
+    request.create_mode = copy_status.mode & 0777;
+  } else {
+    // A link stands there only when it leads to the file the run wrote
+    // (StandingOf): its target is put back, the link stays. The writer
+    // refuses a file that is no longer the one checked, or changed since.
+    request.expected_stamp = found->stamp();
+    request.expected_size = found->size;
+    request.private_copy_folder = folder_;
+  }
   const writers::WriteResult result = writers::SafeRewrite(request, [&](writers::OutputSink& sink) {
     if (!writers::StreamFile(entry.safe_copy, sink) && !sink.failed()) sink.Fail(errno);
     return true;

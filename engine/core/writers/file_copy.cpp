@@ -43,7 +43,8 @@ int NewFileUnflushed(const std::string& target, mode_t mode, Fill fill) {
   OutputSink sink(out);
   const bool filled = fill(sink) && sink.Flush();
   if (!filled && sink.failed()) errno = sink.error();
-  if (filled && ops.Fchmod(out, mode) == 0) return out;
+  // A file system without permission bits gives every file the same ones.
+  if (filled && (ops.Fchmod(out, mode) == 0 || platform::NoOwnersOrModesHere(errno))) return out;
   CloseQuietly(out);
   const int saved = errno;
   ops.Unlink(target.c_str());
@@ -100,19 +101,23 @@ bool SetModified(int fd, const platform::FileTime& modified) {
   return platform::Ops().Futimens(fd, times) == 0;
 }
 
-bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill,
-                    const platform::FileTime* modified) {
+bool RefillFile(int fd, const std::function<bool(OutputSink&)>& fill,
+                const platform::FileTime* modified) {
   platform::FileOps& ops = platform::Ops();
   OutputSink sink(fd);
   bool done = fill(sink) && sink.Flush();
   if (!done && sink.failed()) errno = sink.error();
-  done = done && ops.Ftruncate(fd, static_cast<off_t>(sink.total())) == 0 &&
+  return done && ops.Ftruncate(fd, static_cast<off_t>(sink.total())) == 0 &&
          (modified == nullptr || SetModified(fd, *modified)) && ops.Fsync(fd) == 0;
-  if (!done) {
+}
+
+bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill,
+                    const platform::FileTime* modified) {
+  if (!RefillFile(fd, fill, modified)) {
     CloseQuietly(fd);
     return false;
   }
-  return ops.Close(fd) == 0;
+  return platform::Ops().Close(fd) == 0;
 }
 
 int OpenForAppend(const std::string& path, uint64_t& size) {

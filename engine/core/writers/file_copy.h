@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/file_status.h"
-#include "platform/file_status.h"
 #include "writers/output_sink.h"
 
 namespace tenvik::writers {
@@ -29,10 +28,14 @@ int WriteFileUnflushed(std::string_view content, const std::string& target, mode
 // Puts the whole content of `path` into the sink.
 bool StreamFile(const std::string& path, OutputSink& sink);
 
-// Replaces the whole content of the open file `fd` with what `fill` puts
-// into the sink (false from `fill`: it could not), cut to its new length,
-// given the modification time `modified` when there is one (content put
-// back is the file as it was), and flushed; `fd` is closed in every case.
+// Replaces the whole content of the open file `fd` (written from where it
+// stands, at its start) with what `fill` puts into the sink (false from
+// `fill`: it could not), cut to its new length, given the modification
+// time `modified` when there is one (content put back is the file as it
+// was), and flushed; `fd` stays open.
+bool RefillFile(int fd, const std::function<bool(OutputSink&)>& fill,
+                const platform::FileTime* modified = nullptr);
+// The same, `fd` closed in every case.
 bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill,
                     const platform::FileTime* modified = nullptr);
 

@@ -89,7 +89,8 @@ bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existi
   // lose the previous content, which no copy backs here. The access list
   // goes before the mode, which then gives back the exact group bits.
   if (!CopyExtendedAttributes(original, fd_) ||
-      platform::Ops().Fchmod(fd_, existing->mode & 07777) != 0) {
+      (platform::Ops().Fchmod(fd_, existing->mode & 07777) != 0 &&
+       !platform::NoOwnersOrModesHere(errno))) {
     const int error = errno;
     Abandon();
     errno = error;

@@ -116,10 +116,8 @@ void Recover(const std::string& record, const char* routine) {
   // Whatever stands at the path now and is not what the write left is not
   // overwritten: the earlier content is kept under a visible name.
   auto keep_aside = [&](const std::string& what_stands_there) {
-    const std::string kept = platform::JoinPath(platform::FolderOf(copy), platform::NameOf(copy).substr(1));
-    if (platform::Ops().Rename(copy.c_str(), kept.c_str()) != 0) return;
-    Unlink(record);
-    Unlink(new_content);
+    const std::string kept = KeepPrivateCopyAside(files);
+    if (kept.empty()) return;
     Record(stopped + ", and " + what_stands_there + "; its earlier content is kept in " + kept,
            routine);
   };
@@ -214,6 +212,15 @@ void FinishPrivateCopy(const PrivateCopy& made) {
   SyncFolderOf(made.record);
   Unlink(made.new_content);
   Unlink(made.copy);
+}
+
+std::string KeepPrivateCopyAside(const PrivateCopy& made) {
+  const std::string kept = platform::JoinPath(platform::FolderOf(made.copy),
+                                              platform::NameOf(made.copy).substr(1));
+  if (platform::Ops().Rename(made.copy.c_str(), kept.c_str()) != 0) return "";
+  Unlink(made.record);
+  Unlink(made.new_content);
+  return kept;
 }
 
 void RemovePrivateCopy(const PrivateCopy& made) {

@@ -49,6 +49,12 @@ bool RecordRewrite(const PrivateCopy& made, const std::string& target,
 void FinishPrivateCopy(const PrivateCopy& made);
 // The file was not changed, or was put back: everything goes.
 void RemovePrivateCopy(const PrivateCopy& made);
+// The file holds neither its earlier content nor what the rewrite left
+// (another program wrote to it meanwhile) and stays as it is: its earlier
+// content goes to a name of its own the user sees (the copy's without its
+// leading dot, which no sweep removes), the other files go. The kept
+// name, or "" with errno set (nothing moved then).
+std::string KeepPrivateCopyAside(const PrivateCopy& made);
 
 // Looks, with a record under `routine`, at each file whose record a crash
 // left in `folder`. A file that holds what the stopped write left (its

@@ -14,8 +14,8 @@
 #include "writers/file_attributes.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
+#include "writers/in_place_rewrite.h"
 #include "writers/link_target.h"
-#include "writers/private_copy.h"
 
 namespace tenvik::writers {
 
@@ -24,8 +24,6 @@ namespace {
 constexpr const char* kOpening = "Opening file for writing";
 constexpr const char* kChecking = "Checking file before writing";
 constexpr const char* kWriting = "Writing file";
-constexpr const char* kCopying = "Copying file before writing";
-constexpr const char* kWritingInPlace = "Writing file in place";
 
 // Flushes the temporary, renames it over the original (once its safe copy
 // is durable and the file found unchanged, up to the rename) and flushes
@@ -70,10 +68,10 @@ class Rewrite {
   WriteResult ViaTemporary(bool creating);
   WriteResult InPlace();
   bool Produce(OutputSink& sink);
-  // The private copies of a file rewritten in place without a safe copy;
-  // false (the result set) when the file is left unchanged.
-  bool MakePrivateCopies();
-  bool PutBack(const std::string& copy);
+  // Where the file system keeps no owners or no permission bits, the
+  // temporary cannot be given the original's, nor needs them when it has
+  // them already. False with errno set when it lacks them.
+  bool SameWithout(int fd, int error) const;
   WriteResult Fail(const std::string& message, const char* context);
   WriteResult Done(WriteOutcome outcome) {
     result_.outcome = outcome;
@@ -87,7 +85,6 @@ class Rewrite {
   int check_fd_ = -1;
   platform::FileStatus status_;
   WriteResult result_;
-  std::optional<PrivateCopy> private_copy_;
 };
 
 WriteResult Rewrite::Fail(const std::string& message, const char* context) {
@@ -101,6 +98,17 @@ bool Rewrite::ResolveTarget() {
 }
 
 WriteResult Rewrite::Run() {
+  if (request_.only_where_missing) {
+    target_ = request_.path;
+    platform::FileStatus there;
+    if (platform::StatPathNoFollow(target_, there)) {
+      return Fail(Named() + " has changed since it was read (another file has taken its place)" +
+                      "; it was left unchanged",
+                  kChecking);
+    }
+    if (errno != ENOENT) return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
+    return ViaTemporary(true);
+  }
   if (!ResolveTarget()) return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
   platform::FileStatus found;
   if (!platform::StatPathNoFollow(target_, found)) {
@@ -134,6 +142,27 @@ WriteResult Rewrite::Run() {
   return ViaTemporary(false);
 }
 
+WriteResult Rewrite::InPlace() {
+  InPlaceFile file{target_, check_fd_, status_};
+  check_fd_ = -1;
+  const ContentProducer guarded = [this](OutputSink& sink) { return Produce(sink); };
+  return RewriteInPlace(request_, guarded, std::move(file), result_);
+}
+
+bool Rewrite::SameWithout(int fd, int error) const {
+  platform::FileStatus made;
+  if (!platform::NoOwnersOrModesHere(error) || !platform::StatOpenFile(fd, made)) {
+    errno = error;
+    return false;
+  }
+  if (made.owner == status_.owner && made.group == status_.group &&
+      (made.mode & 07777) == (status_.mode & 07777)) {
+    return true;
+  }
+  errno = error;
+  return false;
+}
+
 WriteResult Rewrite::ViaTemporary(bool creating) {
   platform::FileOps& ops = platform::Ops();
   const std::string folder = platform::FolderToOpen(target_);
@@ -155,10 +184,16 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   };
   if (!creating && ops.Fchown(fd, status_.owner, status_.group) != 0) {
     const int error = errno;
-    if (error != EPERM) return abandon(error, "giving the owner back");
-    CloseQuietly(fd);
-    ops.Unlink(temporary.c_str());
-    return InPlace();  // a rename would hand the file to another owner
+    if (error != EPERM && !platform::NoOwnersOrModesHere(error)) {
+      return abandon(error, "giving the owner back");
+    }
+    // A file system without owners (a FAT or FUSE mount) gives every file
+    // the same one: a rename then changes nothing.
+    if (!platform::NoOwnersOrModesHere(error) || !SameWithout(fd, error)) {
+      CloseQuietly(fd);
+      ops.Unlink(temporary.c_str());
+      return InPlace();  // a rename would hand the file to another owner
+    }
   }
   // Before the mode: an access list sets the group bits, the mode then
   // gives back the exact ones.
@@ -168,7 +203,12 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
     return InPlace();  // a rename would drop what could not be copied
   }
   const mode_t mode = creating ? request_.create_mode : (status_.mode & 07777);
-  if (ops.Fchmod(fd, mode) != 0) return abandon(errno, "setting its permissions");
+  if (ops.Fchmod(fd, mode) != 0) {
+    const int error = errno;
+    if (creating ? !platform::NoOwnersOrModesHere(error) : !SameWithout(fd, error)) {
+      return abandon(error, "setting its permissions");
+    }
+  }
 
   OutputSink sink(fd);
   if (request_.notes) sink.KeepDigest();  // what undo later proves the file by
@@ -185,7 +225,14 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   result_.after = written.id;
   auto job = std::make_shared<StagedRewrite>();
   job->fd = fd;
-  job->check_fd = check_fd_;
+  // Read only from here: a read lease cannot be had on a file open for writing.
+  job->check_fd = creating ? -1 : platform::Ops().Reopen(check_fd_, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (job->check_fd >= 0) {
+    CloseQuietly(check_fd_);
+  } else {
+    job->check_fd = check_fd_;
+    job->check_fd_writes = !creating;
+  }
   job->temporary = temporary;
   job->target = target_;
   job->named = Named();
@@ -196,8 +243,11 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   job->notes = request_.notes;
   // Only where the times might not show a later write: a digest costs a pass
   // over the bytes, and reading them again after the rename another.
-  if (request_.current_content && TimesMayHideAWrite(status_.modified)) {
-    job->read_digest = DigestOf(*request_.current_content);
+  if (!creating && TimesMayHideAWrite(status_)) {
+    job->read_digest = request_.expected_digest;
+    if (!job->read_digest && request_.current_content) {
+      job->read_digest = DigestOf(*request_.current_content);
+    }
   }
   check_fd_ = -1;
   if (request_.stage != nullptr) {
@@ -212,135 +262,6 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   return Done(commit.outcome);
 }
 
-WriteResult Rewrite::InPlace() {
-  platform::FileOps& ops = platform::Ops();
-  result_.in_place = true;
-  if (request_.copy_ready && !request_.copy_ready()) {
-    result_.copy_missing = true;
-    return Done(WriteOutcome::Failed);
-  }
-  const std::string safe_copy = request_.existing_copy ? request_.existing_copy(status_.id) : "";
-  ContentProducer content = [this](OutputSink& sink) { return Produce(sink); };
-  // The new content's, when it is written beside the copy first.
-  std::optional<ContentDigest> new_digest;
-  uint64_t new_size = 0;
-  if (!request_.private_copy_folder.empty()) {
-    // With a safe copy too: it holds the file as the run found it, which an
-    // earlier change of this run may have left behind, and only the private
-    // copies tell a crash's recovery what this write leaves.
-    if (!MakePrivateCopies()) return result_;
-    new_digest = private_copy_->new_digest;
-    new_size = private_copy_->new_size;
-    content = [new_content = private_copy_->new_content](OutputSink& sink) {
-      if (!StreamFile(new_content, sink) && !sink.failed()) sink.Fail(errno);
-      return true;
-    };
-  } else if (safe_copy.empty()) {
-    return Fail(Named() + " must be rewritten in place and there is no folder for its copy;" +
-                    " it was left unchanged",
-                kCopying);
-  }
-  if (request_.notes && !Note(request_.notes, InPlaceNoteOf(status_, new_size, new_digest))) {
-    const int error = errno;
-    if (private_copy_) RemovePrivateCopy(*private_copy_);
-    private_copy_.reset();
-    return Fail(Named() + " could not be written in place: " + platform::Reason(error) +
-                    " (noting it for undo); it was left unchanged",
-                kWritingInPlace);
-  }
-  // Where the content stays should the write fail and its put-back too.
-  const std::string copy = safe_copy.empty() ? private_copy_->copy : safe_copy;
-
-  OutputSink sink(check_fd_);
-  if (request_.notes && !new_digest) sink.KeepDigest();
-  const bool complete = content(sink) && sink.Flush();
-  int error = 0;
-  const char* step = nullptr;
-  if (sink.failed()) {
-    error = sink.error();
-    step = "writing";
-  } else if (complete && ops.Ftruncate(check_fd_, static_cast<off_t>(sink.total())) != 0) {
-    error = errno;
-    step = "truncating";
-  } else if (complete && ops.Fsync(check_fd_) != 0) {
-    error = errno;
-    step = "flushing";
-  }
-  const int fd = check_fd_;
-  check_fd_ = -1;
-  if (step == nullptr && complete) {
-    platform::FileStatus after;
-    const bool stated = request_.notes && platform::StatOpenFile(fd, after);
-    if (ops.Close(fd) == 0) {
-      // What undo may put its copy back over; should this fail, the note
-      // that the file was being written in place still proves it the run's.
-      if (stated)
-        Note(request_.notes, ExactNoteOf(after, new_digest ? *new_digest : *sink.digest()));
-      if (private_copy_) FinishPrivateCopy(*private_copy_);
-      private_copy_.reset();
-      return Done(WriteOutcome::Written);
-    }
-    error = errno;
-    step = "closing";
-  } else {
-    CloseQuietly(fd);
-  }
-
-  const bool restored = PutBack(private_copy_ ? private_copy_->copy : safe_copy);
-  if (restored) {
-    if (private_copy_) RemovePrivateCopy(*private_copy_);
-    private_copy_.reset();
-    if (request_.notes) Note(request_.notes, WithdrawnNote());  // as it was
-  } else {
-    // Its copies and record stay, as a crash leaves them: the next run,
-    // SetUndoFile or Undo puts the file back. Its safe copy stays too.
-    result_.left_torn = true;
-  }
-  if (step == nullptr && restored) return Done(WriteOutcome::Cancelled);
-  std::string message = Named() + " could not be written in place: " +
-                        (step != nullptr ? platform::Reason(error) + " (" + step + ")" : "cancelled");
-  message += restored ? "; its content was put back"
-                      : "; its content could not be put back, a copy of it is kept in " + copy;
-  return Fail(message, kWritingInPlace);
-}
-
-bool Rewrite::MakePrivateCopies() {
-  // Its earlier and its new content both wait in the undo folder before the
-  // file is touched, so that a crash half-way is put back by the next run,
-  // and only a crash half-way.
-  PrivateCopy made;
-  if (!MakePrivateCopy(request_.private_copy_folder, target_, status_, made)) {
-    Fail(Named() + " could not be copied before it is rewritten in place: " +
-             platform::Reason(errno) + "; it was left unchanged",
-         kCopying);
-    return false;
-  }
-  bool cancelled = false;
-  if (!WriteNewContent(made, [this](OutputSink& sink) { return Produce(sink); }, cancelled)) {
-    const int error = errno;
-    RemovePrivateCopy(made);
-    if (cancelled) {
-      Done(WriteOutcome::Cancelled);
-      return false;
-    }
-    Fail(Named() + " could not be written in place: " + platform::Reason(error) +
-             " (writing its new content beside its copy); it was left unchanged",
-         kWritingInPlace);
-    return false;
-  }
-  if (!RecordRewrite(made, target_, status_.id)) {
-    const int error = errno;
-    RemovePrivateCopy(made);
-    Fail(Named() + " could not be copied before it is rewritten in place: " +
-             platform::Reason(error) + " (recording its copy and flushing its folder)" +
-             "; it was left unchanged",
-         kCopying);
-    return false;
-  }
-  private_copy_ = std::move(made);
-  return true;
-}
-
 // The whole new content, flushed; false when cancelled or failed. A producer
 // that throws (an allocation) fails the sink, so the file is treated as on
 // any failed write: the temporary file removed, or the content put back.
@@ -353,19 +274,6 @@ bool Rewrite::Produce(OutputSink& sink) {
     sink.Fail(EIO);
   }
   return false;
-}
-
-bool Rewrite::PutBack(const std::string& copy) {
-  const int fd = platform::Ops().Open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  // Its time too: the file is as it was.
-  return RefillOpenFile(
-      fd,
-      [&](OutputSink& sink) {
-        return request_.current_content ? sink.Put(*request_.current_content)
-                                        : StreamFile(copy, sink);
-      },
-      &status_.modified);
 }
 
 }  // namespace

@@ -11,11 +11,12 @@
 // an attribute that cannot be copied, a folder where no new file can be
 // made), the file is rewritten in place, but only after a copy of it
 // exists (its safe copy, and a private copy the next run puts back after a
-// crash). Just before the rename the file is checked once more, so that a
-// change another program made while the new content was written is not
-// overwritten; the original the rename displaces is checked again after
-// it, and a change that slipped in between is put back (or, where it
-// cannot be, kept beside the file with a record; see StagedRewrite).
+// crash; see in_place_rewrite.h). Another program that writes the file
+// meanwhile loses nothing: a lease keeps it out where the file system
+// grants one, the file is checked once more right before the rename, and
+// what the rename displaced is proved to be the file that was read,
+// unchanged; anything else is put back (or, where it cannot be, kept
+// beside the file with a record; see StagedRewrite).
 // Temporaries a crash left in the folder are removed first.
 // Every write, flush, close and rename is checked; on any failure
 // the original stays whole, the temporary file is removed and a record names
@@ -52,8 +53,16 @@ struct SafeWriteRequest {
   std::optional<platform::FileStamp> expected_stamp;
   // The file's present content, put back after a failed in-place write.
   std::optional<std::string_view> current_content;
+  // The digest of the file's content as it was read, when the caller holds
+  // no content (current_content gives it otherwise): what proves the file
+  // unchanged where its times might not show a write.
+  std::optional<ContentDigest> expected_digest;
   // A missing file is made (mode `create_mode`) instead of refused.
   bool create_missing = false;
+  // Only a missing file is made, under the path itself: anything that
+  // stands there (a file, a link made meanwhile) is neither followed nor
+  // replaced, and refuses the write.
+  bool only_where_missing = false;
   mode_t create_mode = 0600;
   // The path of a copy of the file that already exists (its safe copy), or
   // "" when there is none.

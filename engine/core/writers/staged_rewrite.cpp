@@ -37,18 +37,25 @@ std::string ChangedSinceChecked(const std::string& target, bool creating,
   return change != nullptr ? change : "";
 }
 
-// The file `fd` is open on, opened again for reading (it may have no name
-// left); -1 with errno set.
-int ReopenForReading(int fd) {
-  return platform::Ops().Open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY);
+int ReopenForReading(int fd) { return platform::Ops().Reopen(fd, O_RDONLY); }
+
+// How the owner, permissions or links of `now` differ from `checked`
+// (which had `links` then), or "".
+std::string AttributeChange(const platform::FileStatus& checked, const platform::FileStatus& now,
+                            uint32_t links) {
+  if (now.mode != checked.mode) return "its permissions differ";
+  if (now.owner != checked.owner || now.group != checked.group) return "its owner differs";
+  if (now.links != links) return "a name was linked to it or removed";
+  return "";
 }
 
 }  // namespace
 
-bool TimesMayHideAWrite(const platform::FileTime& modified) {
+bool TimesMayHideAWrite(const platform::FileStatus& status) {
   timespec now{};
   if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
-  return now.tv_sec - modified.seconds <= kCoarsestTimes;
+  return now.tv_sec - status.modified.seconds <= kCoarsestTimes ||
+         now.tv_sec - status.changed.seconds <= kCoarsestTimes;
 }
 
 const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now) {
@@ -66,6 +73,7 @@ StagedRewrite::~StagedRewrite() {
 }
 
 void StagedRewrite::CloseAll() {
+  lease_.Release();  // before its descriptor closes: the number may be taken again at once
   if (fd >= 0) CloseQuietly(fd);
   if (check_fd >= 0) CloseQuietly(check_fd);
   fd = check_fd = -1;
@@ -110,9 +118,30 @@ bool StagedRewrite::RenameFailed(Commit& commit, int error) {
   return Fail(commit, error, "renaming");
 }
 
+bool StagedRewrite::LeftUnchanged(Commit& commit, const std::string& record) {
+  if (notes && !creating) Note(notes, WithdrawnNote());  // as it was
+  Abandon();
+  commit.outcome = WriteOutcome::Failed;
+  commit.record = record;
+  return false;
+}
+
+bool StagedRewrite::LeaseOriginal(Commit& commit) {
+  if (creating || check_fd_writes) return true;
+  using Lease = platform::FileLease;
+  if (lease_.Take(check_fd, Lease::Kind::kRead) != Lease::Taken::kOpenElsewhere) return true;
+  return LeftUnchanged(commit, named + " is open in another program; it was left unchanged");
+}
+
 bool StagedRewrite::Rename(Commit& commit) {
+  // From here to the proof after the rename, another program's open for
+  // writing waits (where the file system grants a lease).
+  if (!LeaseOriginal(commit)) return false;
   // The last check: every flush of the batch, and the notes, are behind it.
-  if (!StillAsChecked(commit)) return false;
+  if (const std::string change = ChangedSinceChecked(target, creating, checked); !change.empty()) {
+    return LeftUnchanged(commit, named + " has changed since it was read (" + change +
+                                     "); it was left unchanged");
+  }
   platform::FileOps& ops = platform::Ops();
   std::string displaced;  // where the original stays at hand, or "" where nothing holds it
   if (creating) {
@@ -130,11 +159,22 @@ bool StagedRewrite::Rename(Commit& commit) {
     displaced = temporary;  // the original, now under the temporary's name
   } else if (platform::NoRenameFlagsHere(errno)) {
     displaced = HoldOriginal();
+    // Nothing here swaps two names at once: right before the rename, the
+    // path must still name the file that was read, or a file saved over it
+    // (or its deletion) since would be lost to the rename.
+    if (const std::string change = PathChange(displaced.empty() ? 0 : 1); !change.empty()) {
+      Drop(displaced);
+      return LeftUnchanged(commit, named + " has changed since it was read (" + change +
+                                       "); it was left unchanged");
+    }
     if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
       const int error = errno;
       Drop(displaced);
       return RenameFailed(commit, error);
     }
+  } else if (errno == ENOENT) {
+    return LeftUnchanged(commit, named + " has changed since it was read (it was deleted)" +
+                                     "; it was left unchanged");
   } else {
     return RenameFailed(commit, errno);
   }
@@ -143,12 +183,14 @@ bool StagedRewrite::Rename(Commit& commit) {
     ReleaseTemporary(temporary);
     temporary.clear();
   }
-  const std::string change = creating ? std::string() : DisplacedChange();
+  const std::string change = creating ? std::string() : DisplacedChange(displaced);
   if (change.empty()) {
-    Drop(displaced);
     CloseAll();
+    Drop(displaced);
     return true;
   }
+  // Back in its place before the lease goes, so that whoever waits to
+  // write the original opens it where it was.
   const bool written_over = !PutBack(commit, change, displaced);
   CloseAll();
   return written_over;
@@ -166,6 +208,21 @@ std::string StagedRewrite::HoldOriginal() {
   return "";
 }
 
+std::string StagedRewrite::PathChange(uint32_t held) const {
+  if (held == 0) return ChangedSinceChecked(target, false, checked);
+  platform::FileStatus now;
+  if (!platform::StatPathNoFollow(target, now)) {
+    return "it can no longer be queried: " + platform::Reason(errno);
+  }
+  if (now.id != checked.id) return "another file has taken its place";
+  if (now.size != checked.size) {
+    return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
+  }
+  if (now.modified != checked.modified) return "its modification time differs";
+  // The second link changed its change time: the rest tells instead.
+  return AttributeChange(checked, now, checked.links + held);
+}
+
 void StagedRewrite::Drop(const std::string& path) {
   if (path.empty()) return;
   platform::Ops().Unlink(path.c_str());
@@ -173,7 +230,16 @@ void StagedRewrite::Drop(const std::string& path) {
   if (path == temporary) temporary.clear();
 }
 
-std::string StagedRewrite::DisplacedChange() {
+std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
+  // The rename displaced whatever the path named at that moment: a file
+  // another program saved over the original just before is not the one read.
+  if (!displaced.empty()) {
+    platform::FileStatus there;
+    if (!platform::StatPathNoFollow(displaced, there)) {
+      return "it can no longer be queried: " + platform::Reason(errno);
+    }
+    if (there.id != checked.id) return "another file has taken its place";
+  }
   platform::FileStatus now;
   // Its change time moved with the rename itself: it tells nothing here.
   if (!platform::StatOpenFile(check_fd, now)) {
@@ -183,6 +249,14 @@ std::string StagedRewrite::DisplacedChange() {
     return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
   }
   if (now.modified != checked.modified) return "its modification time differs";
+  // The names it has now: one less where nothing holds it.
+  const uint32_t links = displaced.empty() ? checked.links - 1 : checked.links;
+  if (const std::string change = AttributeChange(checked, now, links); !change.empty()) {
+    return change;
+  }
+  // A break of the lease: another program is opening the original to write
+  // it, and waits until the lease is given up.
+  if (lease_.held() && !lease_.Unbroken()) return "another program is opening it to write";
   if (!read_digest) return "";
   // Where it cannot be read again, its size and time are all there is to go by.
   const int in = ReopenForReading(check_fd);

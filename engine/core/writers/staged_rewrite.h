@@ -7,16 +7,22 @@
 // why in the commit; the original stays whole.
 //
 // Another program may write the file at any moment, and what it wrote
-// before the run tells the file as replaced is never lost. Rename checks
-// the file once more right before it, and keeps the original open from
-// the first check: it stays at hand under a name of this process (swapped
-// with the new content where the file system can, else held by a second
-// link) until it is found unchanged since that check. A change found then
-// is put back, or, where it cannot be, kept in a file the record names.
+// before the run tells the file as replaced is never lost. Rename holds a
+// read lease on the original from its last check to the proof after the
+// rename, where the file system grants one: meanwhile another program's
+// open for writing waits, and one that holds the file open for writing
+// already keeps it from being renamed over (its later writes would go to
+// a file no name reaches). The original stays at hand under a name of this
+// process (swapped with the new content where the file system can, else
+// held by a second link) until it is proved to be the file that was read,
+// unchanged since that check, with no other program waiting to write it.
+// Anything else is put back, or, where it cannot be, kept in a file the
+// record names.
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/file_lease.h"
 #include "platform/file_status.h"
 #include "writers/change_note.h"
 #include "writers/content_digest.h"
@@ -42,8 +48,12 @@ class StagedRewrite {
   StagedRewrite(const StagedRewrite&) = delete;
   StagedRewrite& operator=(const StagedRewrite&) = delete;
 
-  int fd = -1;        // the temporary's
-  int check_fd = -1;  // the original's, opened to check it may be written, open until renamed
+  int fd = -1;  // the temporary's
+  // The original's, open until it is renamed over: for reading only where
+  // it could be opened so (a read lease needs it), else the descriptor that
+  // checked it may be written (`check_fd_writes`), under which no lease is had.
+  int check_fd = -1;
+  bool check_fd_writes = false;
   std::string temporary;
   std::string target;  // the file itself, links followed
   std::string named;   // as the records name it
@@ -62,12 +72,13 @@ class StagedRewrite {
   // The original still the file that was read: a change another program
   // made while the new content was written is not overwritten.
   bool StillAsChecked(Commit& commit);
-  // The last check, then the temporary renamed over the original, which is
-  // then checked once more. Failing, the note that said the file would
-  // change is withdrawn. A change found after the rename is
-  // put back (the commit fails as for a change found before), or kept in a
-  // file the record names while the new content stays (the commit is
-  // written, with its record).
+  // The lease taken and the last check made, then the temporary renamed
+  // over the original, which is then proved to be the file that was read,
+  // unchanged. Failing before the rename, the note that said the file
+  // would change is withdrawn. A change found after the rename is put back
+  // (the commit fails as for a change found before), or kept in a file the
+  // record names while the new content stays (the commit is written, with
+  // its record).
   bool Rename(Commit& commit);
   // Gives up the rewrite: the temporary removed, nothing recorded.
   void Abandon();
@@ -80,13 +91,24 @@ class StagedRewrite {
   bool renamed() const { return renamed_; }
 
  private:
+  // Gives up the lease, then closes what is still open.
   void CloseAll();
   bool RenameFailed(Commit& commit, int error);
+  // Left as it was, before the rename: the note withdrawn, the temporary
+  // removed, `record` the commit's.
+  bool LeftUnchanged(Commit& commit, const std::string& record);
+  // The read lease on the original; false (the commit says why) when
+  // another program holds the file open for writing.
+  bool LeaseOriginal(Commit& commit);
   // A second link to the original under a temporary's name, or "" when the
   // file system makes none.
   std::string HoldOriginal();
-  // How the displaced original differs from when it was checked, or "".
-  std::string DisplacedChange();
+  // How the file at the path differs from the one checked, which `held`
+  // more links now (a second one made by HoldOriginal), or "".
+  std::string PathChange(uint32_t held) const;
+  // How what the rename displaced differs from the file checked, or "":
+  // `displaced` the name that holds it ("" where only the descriptor does).
+  std::string DisplacedChange(const std::string& displaced);
   // The displaced original, found changed, back in its place; false when
   // it stays displaced (the commit then says where it is kept).
   bool PutBack(Commit& commit, const std::string& change, const std::string& displaced);
@@ -102,12 +124,14 @@ class StagedRewrite {
   std::string CopyDisplaced();
   void Drop(const std::string& path);
   bool renamed_ = false;
+  platform::FileLease lease_;  // taken and given up by Rename, on its thread
 };
 
-// True when a write made now could leave the file's modification time as
-// `modified`: the file system's clock may not have moved past it yet
-// (coarse ticks, file systems that keep whole or even seconds).
-bool TimesMayHideAWrite(const platform::FileTime& modified);
+// True when a write made now could leave the file's times as they are in
+// `status`: the file system's clock may not have moved past its
+// modification or change time yet (coarse ticks, file systems that keep
+// whole or even seconds).
+bool TimesMayHideAWrite(const platform::FileStatus& status);
 
 // How the file differs from a stamp taken before; null when it does not.
 const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now);

@@ -5,7 +5,9 @@
 // on and off. What it wrote is never lost: written to the original, the
 // file is left as that program made it, told as changed, and its copy
 // goes; written to the new content, it stays there. Undo afterwards
-// overwrites neither.
+// overwrites neither. The file system grants no lease here (as NFS or a
+// FUSE mount): with one, another program's open for writing would wait for
+// the rewrite instead (other_program_during_rewrite_test).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -147,6 +149,7 @@ TEST_P(OtherWriterAtCommit, WhatItWroteIsNeverLost) {
     WorkerThreads workers(row.threads);
     writers::ScopedFlushThreads flushes(row.threads);
     FailingFileOps ops;
+    ops.NoLeases();
     Arm(ops, write);
     platform::ScopedFileOps installed(ops);
     answer = api::ReplaceBlock("pin", 1, 0, 0, 0, row.undo ? 1 : 0, 0, 0, 0, 0, 0, 0);

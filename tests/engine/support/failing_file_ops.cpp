@@ -1,5 +1,6 @@
 #include "support/failing_file_ops.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -47,7 +48,12 @@ bool FailingFileOps::Fails(Call call, const std::string& path) {
 void FailingFileOps::RunHooks(Call call, When when, const std::string& path) {
   std::lock_guard lock(hooks_mutex_);
   for (Hook& hook : hooks_) {
-    if (hook.done || hook.call != call || hook.when != when || hook.path != path) continue;
+    if (hook.done || hook.call != call || hook.when != when) continue;
+    const bool prefix = hook.path.ends_with('*');
+    if (prefix ? !path.starts_with(std::string_view(hook.path).substr(0, hook.path.size() - 1))
+               : hook.path != path) {
+      continue;
+    }
     if (--hook.nth > 0) continue;
     hook.done = true;
     const int saved = errno;
@@ -114,7 +120,10 @@ ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
       return -1;
     }
   }
-  return FileOps::Write(fd, buffer, size);
+  RunHooks(Call::Write, When::kBefore, path);
+  const ssize_t written = FileOps::Write(fd, buffer, size);
+  if (written >= 0) RunHooks(Call::Write, When::kAfter, path);
+  return written;
 }
 int FailingFileOps::Fsync(int fd) {
   std::string path = PathOf(fd);
@@ -167,10 +176,16 @@ int FailingFileOps::Rename(const char* from, const char* to, unsigned int flags)
   return result;
 }
 int FailingFileOps::Link(const char* from, const char* to) {
-  return Fails(Call::Link, to) ? -1 : FileOps::Link(from, to);
+  RunHooks(Call::Link, When::kBefore, from);  // also where links fail: the moment comes
+  if (Fails(Call::Link, from)) return -1;
+  const int result = FileOps::Link(from, to);
+  if (result == 0) RunHooks(Call::Link, When::kAfter, from);
+  return result;
 }
 int FailingFileOps::Unlink(const char* path) {
-  return Fails(Call::Unlink, path) ? -1 : FileOps::Unlink(path);
+  if (Fails(Call::Unlink, path)) return -1;
+  RunHooks(Call::Unlink, When::kBefore, path);
+  return FileOps::Unlink(path);
 }
 int FailingFileOps::Mkdir(const char* path, mode_t mode) {
   return Fails(Call::Mkdir) ? -1 : FileOps::Mkdir(path, mode);
@@ -195,6 +210,36 @@ DIR* FailingFileOps::OpenDir(const char* path) {
 
 int FailingFileOps::Fchown(int fd, uid_t owner, gid_t group) {
   return Fails(Call::Fchown) ? -1 : FileOps::Fchown(fd, owner, group);
+}
+int FailingFileOps::Fchmod(int fd, mode_t mode) {
+  return Fails(Call::Fchmod, PathOf(fd)) ? -1 : FileOps::Fchmod(fd, mode);
+}
+int FailingFileOps::SetLease(int fd, int type) {
+  const std::string path = PathOf(fd);
+  if (type != F_UNLCK) {
+    RunHooks(Call::SetLease, When::kBefore, path);  // also where leases fail: the moment comes
+    if (Fails(Call::SetLease, path)) return -1;
+  }
+  // Granted and taken away at once: nothing real is held.
+  if (leases_broken_) return 0;
+  const int result = FileOps::SetLease(fd, type);
+  if (result == 0 && type != F_UNLCK) RunHooks(Call::SetLease, When::kAfter, path);
+  return result;
+}
+int FailingFileOps::GetLease(int fd) {
+  if (Fails(Call::GetLease, PathOf(fd))) return -1;
+  return leases_broken_ ? F_UNLCK : FileOps::GetLease(fd);
+}
+int FailingFileOps::LeaseBreakSeconds() {
+  return leases_broken_ ? 0 : FileOps::LeaseBreakSeconds();
+}
+int FailingFileOps::Reopen(int fd, int flags) {
+  const std::string path = PathOf(fd);
+  if (Fails(Call::Open, path)) return -1;
+  const int reopened = FileOps::Reopen(fd, flags);
+  std::lock_guard lock(mutex_);
+  if (reopened >= 0) open_paths_[reopened] = path;
+  return reopened;
 }
 int FailingFileOps::Ftruncate(int fd, off_t length) {
   return Fails(Call::Ftruncate, PathOf(fd)) ? -1 : FileOps::Ftruncate(fd, length);

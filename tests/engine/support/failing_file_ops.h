@@ -19,6 +19,7 @@ class FailingFileOps : public platform::FileOps {
   enum class Call {
     Open, Read, Write, Fsync, Close, Rename, Unlink, Mkdir, OpenDir, Statx,
     Fchown, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr, Fremovexattr, Link,
+    Fchmod, SetLease, GetLease,
     Count
   };
   enum class When { kBefore, kAfter };
@@ -39,10 +40,18 @@ class FailingFileOps : public platform::FileOps {
   // A rename that swaps two names answers EINVAL, as where the file
   // system cannot swap them.
   void NoExchange() { no_exchange_ = true; }
+  // No lease is granted: where the file system, or the owner, allows none.
+  void NoLeases() { FailEvery(Call::SetLease, EINVAL); }
+  // Every lease is granted, then reads as broken and taken away by the
+  // system, as when another program asked for the file longer ago than the
+  // break time (nothing real is held: another open goes ahead at once).
+  void BreakLeases() { leases_broken_ = true; }
   // Runs `act` on the thread that makes the call, right before or right
-  // after the `nth` call of `call` (Open, Statx, Fsync or Rename) on
-  // `path`: the path opened or queried, the file a descriptor was opened
-  // on, the target of a rename. Once; `act` is another program at that
+  // after the `nth` call of `call` (Open, Statx, Write, Fsync, Rename,
+  // Link, Unlink or SetLease) on `path`: the path opened, queried or
+  // removed, the file a descriptor was opened on, the target of a rename,
+  // the file linked to. A `path` that ends in '*' stands for every path
+  // that begins with what comes before it. Once; `act` is another program at that
   // moment, and calls none of these operations.
   void At(Call call, When when, std::string path, std::function<void()> act, int nth = 1) {
     std::lock_guard lock(hooks_mutex_);
@@ -119,7 +128,12 @@ class FailingFileOps : public platform::FileOps {
   ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override;
   int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) override;
   int Fremovexattr(int fd, const char* name) override;
-  // Counted and failed as a rename.
+  int Fchmod(int fd, mode_t mode) override;
+  int SetLease(int fd, int type) override;
+  int GetLease(int fd) override;
+  int LeaseBreakSeconds() override;
+  // Opened and failed as an open of the path `fd` was opened on.
+  int Reopen(int fd, int flags) override;
 
  private:
   // Counts the call, on `path` when known; true when it must fail (errno
@@ -147,6 +161,7 @@ class FailingFileOps : public platform::FileOps {
   int seen_on_[kKinds] = {};  // calls on a path that holds fail_on_
   int every_error_[kKinds] = {};
   bool no_exchange_ = false;
+  bool leases_broken_ = false;
   std::vector<Hook> hooks_;
   std::mutex hooks_mutex_;  // held while a hook acts, so each acts once
   int short_write_at_ = 0;

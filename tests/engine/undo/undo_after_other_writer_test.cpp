@@ -253,7 +253,7 @@ const AfterTheCheckCase kAfterTheCheck[] = {
      When::kBefore, kWritersOpen, " has changed since it was read ("},
     {"made_again_where_it_was_deleted", true,
      [](const std::string& a) { WriteInPlace(a, kTheirs); }, Call::Statx, When::kAfter,
-     kLastQueryOfAMissingFile, " could not be restored: File exists (another file has taken its place)"},
+     kLastQueryOfAMissingFile, " has changed since it was read (another file has taken its place)"},
 };
 
 class UndoAfterTheCheck : public TwoFilesWithUndo,

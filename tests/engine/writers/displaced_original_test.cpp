@@ -5,7 +5,9 @@
 // second link, a swap back that fails), the new content stays and what the
 // file held is kept beside it, in a file the record names and no sweep
 // removes. A kill between the swap and the removal of the displaced
-// original leaves the file whole-new.
+// original leaves the file whole-new. These file systems grant no lease
+// (as NFS or a FUSE mount): with one, another program's open for writing
+// waits for the rewrite instead (other_program_during_rewrite_test).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -95,6 +97,7 @@ TEST_P(DisplacedOriginal, WhatAnotherProgramWroteIsInTheFileOrKept) {
   int32_t answer = 0;
   {
     FailingFileOps ops;
+    ops.NoLeases();
     if (c.file_system) c.file_system(ops);
     c.other(ops, held, path);
     platform::ScopedFileOps installed(ops);

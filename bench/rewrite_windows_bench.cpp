@@ -1,0 +1,186 @@
+// How long another program has, on each kind of file system and without a
+// lease, to change a file of a replace run where nothing would notice: the
+// times between the writer's steps that the protections of a rename leave
+// open. A replace over a tree of small files is run through file operations
+// that note when each step starts; each kind of file system is stood for by
+// refusing what it lacks.
+//
+//   rewrite_windows_bench [FILES] [THREADS]     (default 2000 files, 0 threads)
+//
+// Windows, per file, median and largest (microseconds):
+//   check->rename   from the last look at the path to the rename: where
+//                   two names cannot be swapped, a file saved over the
+//                   original here is lost to the rename; where they can,
+//                   only a write that keeps the size and sets the time back
+//                   on a file older than 2 s goes unseen
+//   rename->drop    from the rename to the removal of the displaced
+//                   original, which the proof checks in between: a write
+//                   through a descriptor opened before the rename, landing
+//                   after the proof, is lost with it (an upper bound)
+// With a lease (the first line) another program's open for writing waits
+// instead, and a file held open for writing is not renamed over: neither
+// window is open.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "api/exports.h"
+#include "files/file_item.h"
+#include "platform/file_ops.h"
+#include "state/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+enum class FileSystem { kLeases, kSwapsNames, kLinksOnly, kNeither };
+
+// Notes, per target file, when its steps begin.
+class TimedOps : public tenvik::platform::FileOps {
+ public:
+  explicit TimedOps(FileSystem kind) : kind_(kind) {}
+  int Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out) override {
+    if (path != nullptr && path[0] == '/') {
+      std::lock_guard lock(mutex_);
+      Steps& steps = steps_[path];
+      if (!steps.renamed) steps.checked = Clock::now();  // the last look before the rename
+    }
+    return FileOps::Statx(dirfd, path, flags, mask, out);
+  }
+  int Rename(const char* from, const char* to, unsigned int flags) override {
+    const bool exchange = (flags & RENAME_EXCHANGE) != 0;
+    if (exchange && kind_ != FileSystem::kLeases && kind_ != FileSystem::kSwapsNames) {
+      errno = EINVAL;
+      return -1;
+    }
+    const Clock::time_point now = Clock::now();
+    const int result = FileOps::Rename(from, to, flags);
+    std::lock_guard lock(mutex_);
+    Steps& steps = steps_[to];
+    if (result == 0 && !steps.renamed) {
+      steps.renamed = true;
+      steps.rename = now;
+      if (exchange) displaced_[from] = to;  // the original, under the temporary's name
+    }
+    return result;
+  }
+  int Link(const char* from, const char* to) override {
+    if (kind_ == FileSystem::kNeither) {
+      errno = EPERM;
+      return -1;
+    }
+    const int result = FileOps::Link(from, to);
+    std::lock_guard lock(mutex_);
+    if (result == 0) displaced_[to] = from;  // the original's second name
+    return result;
+  }
+  int Unlink(const char* path) override {
+    {
+      std::lock_guard lock(mutex_);
+      const auto held = displaced_.find(path);
+      if (held != displaced_.end()) steps_[held->second].drop = Clock::now();
+    }
+    return FileOps::Unlink(path);
+  }
+  int SetLease(int fd, int type) override {
+    if (kind_ != FileSystem::kLeases && type != F_UNLCK) {
+      errno = EINVAL;
+      return -1;
+    }
+    return FileOps::SetLease(fd, type);
+  }
+
+  struct Steps {
+    Clock::time_point checked, rename, drop;
+    bool renamed = false;
+  };
+  std::vector<Steps> Renamed() const {
+    std::vector<Steps> renamed;
+    for (const auto& [path, steps] : steps_) {
+      if (steps.renamed) renamed.push_back(steps);
+    }
+    return renamed;
+  }
+
+ private:
+  FileSystem kind_;
+  std::map<std::string, Steps> steps_;
+  std::map<std::string, std::string> displaced_;  // its name, by the target's
+  std::mutex mutex_;
+};
+
+double Micro(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+void Report(const char* label, const TimedOps& ops) {
+  std::vector<double> to_rename, to_drop;
+  for (const TimedOps::Steps& steps : ops.Renamed()) {
+    to_rename.push_back(Micro(steps.rename - steps.checked));
+    if (steps.drop > steps.rename) to_drop.push_back(Micro(steps.drop - steps.rename));
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  auto largest = [](const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+  };
+  std::printf("%-24s check->rename %7.1f us (largest %8.1f)   rename->drop %7.1f us (largest %8.1f)"
+              "   %zu files\n",
+              label, median(to_rename), largest(to_rename), median(to_drop), largest(to_drop),
+              to_rename.size());
+}
+
+void MakeTree(const std::string& data, int files) {
+  fs::create_directories(data);
+  for (int i = 0; i < files; ++i) {
+    std::ofstream(data + "/f" + std::to_string(i) + ".txt")
+        << std::string(static_cast<size_t>(200 + (i * 37) % 4000), 'x') << " needle\n";
+    auto item = std::make_unique<tenvik::FileItem>(data + "/f" + std::to_string(i) + ".txt");
+    item->state = 1;
+    tenvik::engine().scan_finder->Append(std::move(item));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int files = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const std::string threads = argc > 2 ? argv[2] : "0";
+  ::setenv("TENVIK_FIND_THREADS", threads.c_str(), 1);
+  ::setenv("TENVIK_FLUSH_THREADS", threads.c_str(), 1);
+  const std::pair<const char*, FileSystem> kinds[] = {
+      {"lease, swaps names", FileSystem::kLeases},
+      {"no lease, swaps names", FileSystem::kSwapsNames},
+      {"no lease, links only", FileSystem::kLinksOnly},
+      {"no lease, neither", FileSystem::kNeither}};
+  std::printf("%d files, %s threads, undo off\n", files, threads.c_str());
+  for (const auto& [label, kind] : kinds) {
+    const std::string root = (fs::temp_directory_path() / "tenvik-windows").string();
+    fs::remove_all(root);
+    tenvik::api::Initialize();
+    tenvik::api::SetUndoFile((root + "/undo/undo_list.txt").c_str());
+    MakeTree(root + "/data", files);
+    tenvik::api::SetPattern("", "needle", "", 0, 0, 0, 0, 0, 0);
+    TimedOps ops(kind);
+    {
+      tenvik::platform::ScopedFileOps installed(ops);
+      tenvik::api::ReplaceBlock("pin", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    Report(label, ops);
+    tenvik::api::Terminate();
+    fs::remove_all(root);
+  }
+  return 0;
+}

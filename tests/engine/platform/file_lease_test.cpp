@@ -1,0 +1,163 @@
+// Leases as this system grants them, on the real file system (tests run as
+// root, which may lease any file): what keeps another program out, what
+// keeps a lease from being had, and that the signal a break sends never
+// reaches the program that holds the lease.
+#include "platform/file_lease.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+#include "support/other_program.h"
+#include "support/temp_dir.h"
+
+namespace tenvik::platform {
+namespace {
+
+using testing::OtherProgram;
+using Kind = FileLease::Kind;
+using Taken = FileLease::Taken;
+
+std::atomic<int> g_host_handler_calls{0};
+
+class FileLeaseTest : public ::testing::Test {
+ protected:
+  std::string Path() const { return temp_.File("file.txt"); }
+  int OpenIt(int flags) const { return ::open(Path().c_str(), flags); }
+  // Another program that appends to the file when told.
+  OtherProgram Appender() const {
+    const std::string path = Path();
+    return OtherProgram(nullptr, [path] {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+      const bool wrote = fd >= 0 && ::write(fd, " theirs", 7) == 7;
+      return ::close(fd) == 0 && wrote;
+    });
+  }
+  testing::TempDir temp_;
+  std::string written_ = temp_.Write("file.txt", "ours");
+};
+
+struct Refusal {
+  const char* label;
+  Kind kind;
+  int other_open;  // how another descriptor holds the file open
+  int lease_open;  // how the descriptor leased is opened
+};
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.label; }
+
+class LeaseRefused : public FileLeaseTest, public ::testing::WithParamInterface<Refusal> {};
+
+// Open elsewhere means any descriptor but the leased one, this process's
+// own included: the writer must close its own first.
+TEST_P(LeaseRefused, WhileAnotherDescriptorStandsInTheWay) {
+  const Refusal& r = GetParam();
+  const int other = OpenIt(r.other_open);
+  const int leased = OpenIt(r.lease_open);
+  ASSERT_GE(other, 0);
+  ASSERT_GE(leased, 0);
+  FileLease lease;
+  EXPECT_EQ(lease.Take(leased, r.kind), Taken::kOpenElsewhere);
+  EXPECT_FALSE(lease.held());
+  ::close(other);
+  EXPECT_EQ(lease.Take(leased, r.kind), Taken::kHeld);
+  EXPECT_TRUE(lease.Unbroken());
+  lease.Release();
+  ::close(leased);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeaseRefused,
+    ::testing::Values(Refusal{"read_lease_while_open_for_writing", Kind::kRead, O_WRONLY, O_RDONLY},
+                      Refusal{"write_lease_while_open_for_reading", Kind::kWrite, O_RDONLY,
+                              O_RDWR},
+                      Refusal{"write_lease_while_open_for_writing", Kind::kWrite, O_WRONLY,
+                              O_WRONLY}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FileLeaseTest, AReadLeaseNeedsADescriptorThatOnlyReads) {
+  const int fd = OpenIt(O_RDWR);
+  FileLease lease;
+  EXPECT_NE(lease.Take(fd, Kind::kRead), Taken::kHeld);
+  ::close(fd);
+}
+
+struct Waiting {
+  const char* label;
+  Kind kind;
+  int lease_open;
+};
+void PrintTo(const Waiting& w, std::ostream* os) { *os << w.label; }
+
+class LeaseHeld : public FileLeaseTest, public ::testing::WithParamInterface<Waiting> {};
+
+// Another program that opens the file to write waits until the lease is
+// given up; meanwhile the lease reads as broken, yet keeps it out; and
+// what it writes comes after whatever the holder wrote.
+TEST_P(LeaseHeld, AnotherProgramsWriteWaitsForItsRelease) {
+  const Waiting& w = GetParam();
+  OtherProgram other = Appender();
+  const int fd = OpenIt(w.lease_open);
+  FileLease lease;
+  ASSERT_EQ(lease.Take(fd, w.kind), Taken::kHeld);
+  other.Act();
+  EXPECT_TRUE(other.waited());
+  EXPECT_FALSE(lease.Unbroken());
+  EXPECT_TRUE(lease.KeptOthersOut());
+  // Through the leased descriptor: an open of its own would wait too.
+  char held[16] = {};
+  EXPECT_EQ(::pread(fd, held, sizeof held, 0), 4);
+  EXPECT_STREQ(held, "ours");
+  if (w.kind == Kind::kWrite) {
+    ASSERT_EQ(::pwrite(fd, "OURS", 4, 0), 4);
+  }
+  lease.Release();
+  EXPECT_TRUE(other.Finish());
+  EXPECT_EQ(testing::ReadFile(Path()), w.kind == Kind::kWrite ? "OURS theirs" : "ours theirs");
+  ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeaseHeld,
+                         ::testing::Values(Waiting{"read_lease", Kind::kRead, O_RDONLY},
+                                           Waiting{"write_lease", Kind::kWrite, O_RDWR}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The break's signal is directed at the holding thread, blocked there and
+// taken off its queue: the process is not ended (the signal's default
+// action), a handler the host installed is never run, and the thread's
+// signal mask is as it was.
+TEST_F(FileLeaseTest, ABreakNeverReachesTheHost) {
+  struct sigaction host {};
+  host.sa_handler = [](int) { ++g_host_handler_calls; };
+  sigemptyset(&host.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(LeaseBreakSignal(), &host, &before), 0);
+  sigset_t mask_before;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &mask_before), 0);
+  for (int round = 0; round < 3; ++round) {  // a lease taken again on one descriptor too
+    OtherProgram other = Appender();
+    const int fd = OpenIt(O_RDONLY);
+    FileLease lease;
+    ASSERT_EQ(lease.Take(fd, Kind::kRead), Taken::kHeld);
+    other.Act();
+    ASSERT_TRUE(other.waited());
+    lease.Release();
+    EXPECT_TRUE(other.Finish());
+    ::close(fd);
+  }
+  sigset_t pending;
+  ASSERT_EQ(::sigpending(&pending), 0);
+  EXPECT_EQ(sigismember(&pending, LeaseBreakSignal()), 0);
+  sigset_t mask_after;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &mask_after), 0);
+  EXPECT_EQ(sigismember(&mask_after, LeaseBreakSignal()),
+            sigismember(&mask_before, LeaseBreakSignal()));
+  EXPECT_EQ(g_host_handler_calls.load(), 0);
+  ::sigaction(LeaseBreakSignal(), &before, nullptr);
+}
+
+}  // namespace
+}  // namespace tenvik::platform
