@@ -36,9 +36,9 @@ class EngineFileGuard {
     kListEachTime,
     // What the folder holds is read once, as the guard is made; the files
     // the store makes after are told by `EngineFiles::made`, and the undo
-    // list and its notes are looked at again for each file with more than
-    // one name: for a run, which checks every file it reads. The folder is
-    // listed only to confirm what these point at.
+    // list, its notes and the error file are looked at again for each file
+    // with more than one name: for a run, which checks every file it
+    // reads. The folder is listed only to confirm what these point at.
     kReadOnce,
   };
 
