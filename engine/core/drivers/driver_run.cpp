@@ -182,8 +182,13 @@ DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
 }
 
 void DriverRun::GuardEngineFiles() {
-  const bool undo = parts_.undo != nullptr && parts_.undo->has_file();
-  engine_files_.emplace(undo ? parts_.undo->list_file() : std::string(), parts_.error_file);
+  writers::EngineFiles files;
+  if (parts_.undo != nullptr && parts_.undo->has_file()) {
+    files.undo_list = parts_.undo->list_file();
+    files.made = &parts_.undo->made_files();
+  }
+  files.error_file = parts_.error_file;
+  engine_files_.emplace(files, writers::EngineFileGuard::Links::kReadOnce);
 }
 
 void DriverRun::RefuseEngineFile(const FileToRun& entry, const std::string& why) {

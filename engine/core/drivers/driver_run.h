@@ -104,10 +104,12 @@ class DriverRun {
   // Loads a file and, when asked, checks that it is plain text; a failure
   // is recorded. With `empty_fails`, an empty file counts as not opened.
   // Once GuardEngineFiles is called, one of the engine's own files counts
-  // as not opened too, with a record, before it is read.
+  // as not opened too, with a record, before this thread reads it (a file
+  // taken from the work done ahead was read, not used, by its worker).
   Load LoadFile(const FileToRun& entry, bool empty_fails);
   // A run that rewrites its files calls it as it starts, once the undo
-  // folder is emptied: from then on it loads none of the engine's own files.
+  // folder is emptied: from then on it loads none of the engine's own
+  // files, those the undo store makes during the run among them.
   void GuardEngineFiles();
   // What tells them, for work done ahead; none when the run does not guard them.
   const std::optional<writers::EngineFileGuard>& engine_files() const { return engine_files_; }

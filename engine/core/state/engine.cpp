@@ -57,6 +57,7 @@ void CreateEngine() {
     writers::EngineFiles files;
     if (objects.undo_store && objects.undo_store->has_file()) {
       files.undo_list = objects.undo_store->list_file();
+      files.made = &objects.undo_store->made_files();
     }
     if (objects.error_log) files.error_file = objects.error_log->file();
     return files;

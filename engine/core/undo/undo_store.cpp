@@ -149,6 +149,13 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine,
     return refuse(platform::Reason(errno) + " (copying it into " + folder_ + ")");
   }
   writers::HoldTemporary(copy->temporary);
+  // A second name given to the copy later is one of the engine's files too:
+  // the guards know it by this identity. Unknown, the copy is not made.
+  platform::FileStatus made;
+  if (!platform::StatOpenFile(copy->fd, made)) {
+    return refuse(platform::Reason(errno) + " (copying it into " + folder_ + ")");
+  }
+  made_.Add(made.id);
   copy->entry.original = std::move(listed);
   copy->entry.time = undo_file::TimeNow();
   copy->id = status.id;
@@ -465,6 +472,7 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
   keys_.clear();
   voided_.clear();
   pending_.clear();
+  made_.Clear();
   for (const std::string& name : own) {
     if (PollWith(kClearPollThreshold) == 1) return 0;
     Pulse();

@@ -26,6 +26,7 @@
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
 #include "writers/change_note.h"
+#include "writers/engine_files.h"
 #include "writers/grouped_append.h"
 #include "writers/match_writers.h"
 
@@ -59,6 +60,9 @@ class UndoStore : public Reporter {
     return list_file_ + ".damaged-" + std::to_string(number);
   }
   uint32_t copy_counter() const { return copy_counter_; }
+  // The files this store has made in the undo folder since it was emptied,
+  // for the guards of the engine's own files: safe to ask from any thread.
+  const writers::MadeFiles& made_files() const { return made_; }
 
   // Stores the file's safe copy and its line, once per file and run.
   // 1 when stored (or stored before in this run); -1 without a path or an
@@ -231,6 +235,7 @@ class UndoStore : public Reporter {
   std::unordered_map<platform::FileIdentity, std::string, platform::FileIdentityHash> copies_;
   std::unordered_map<std::string, std::string> keys_;  // entry keys by copy path
   std::unordered_set<std::string> voided_;  // keys of the entries noted void in this run
+  writers::MadeFiles made_;  // each copy's own identity, as it is made
   // Copies handed over to be committed; stored ones count as in `copies_`.
   std::unordered_map<platform::FileIdentity, std::shared_future<CopyOutcome>,
                      platform::FileIdentityHash>

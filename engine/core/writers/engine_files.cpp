@@ -1,14 +1,9 @@
 #include "writers/engine_files.h"
 
-#include <dirent.h>
-
-#include <mutex>
-
 #include "bridge/error_log.h"
-#include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
-#include "writers/link_target.h"
+#include "writers/engine_file_guard.h"
 
 namespace tenvik::writers {
 
@@ -28,78 +23,32 @@ EngineFiles Current() {
   return source ? source() : EngineFiles{};
 }
 
-// Where a write to a path lands: the end of its links, what stands there,
-// and the folder that holds that name.
-struct Place {
-  std::string target;
-  std::optional<platform::FileStatus> file;
-  std::optional<platform::FileIdentity> folder;
-};
-
-std::optional<Place> Locate(const std::string& path) {
-  Place place;
-  if (path.empty() || !FollowLinks(path, place.target, place.file)) return std::nullopt;
-  platform::FileStatus folder;
-  if (platform::StatPath(platform::FolderToOpen(place.target), folder) && folder.IsFolder()) {
-    place.folder = folder.id;
-  }
-  return place;
-}
-
-bool SameFile(const Place& a, const Place& b) {
-  if (a.file || b.file) return a.file && b.file && a.file->id == b.file->id;
-  return a.folder && a.folder == b.folder &&
-         platform::NameOf(a.target) == platform::NameOf(b.target);
-}
-
-// A second name, elsewhere, of a file in `folder`.
-bool LinkedInto(const platform::FileStatus& file, const std::string& folder) {
-  if (file.links < 2) return false;
-  platform::FileOps& ops = platform::Ops();
-  DIR* dir = ops.OpenDir(folder.c_str());
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (const struct dirent* entry = ops.ReadDir(dir)) {
-    platform::FileStatus status;
-    if (platform::StatPathNoFollow(platform::JoinPath(folder, entry->d_name), status) &&
-        status.id == file.id) {
-      found = true;
-      break;
-    }
-  }
-  ops.CloseDir(dir);
-  return found;
-}
-
-std::optional<std::string> InUndoFolder(const Place& place, const std::string& undo_list) {
-  if (undo_list.empty()) return std::nullopt;
-  const std::optional<Place> list = Locate(undo_list);
-  if (list && SameFile(place, *list)) return IsTheUndoList(undo_list);
-  const std::string folder(platform::FolderOf(undo_list));
-  platform::FileStatus undo_folder;
-  if (!platform::StatPath(platform::FolderToOpen(undo_list), undo_folder)) return std::nullopt;
-  if (place.folder == undo_folder.id || (place.file && LinkedInto(*place.file, folder))) {
-    return IsInTheUndoFolder(folder);
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> Check(const std::string& path, bool with_error_file) {
-  const EngineFiles files = Current();
-  if (files.undo_list.empty() && (!with_error_file || files.error_file.empty())) {
-    return std::nullopt;
-  }
-  const std::optional<Place> place = Locate(path);
-  if (!place) return std::nullopt;  // cannot be resolved: nor written
-  if (auto why = InUndoFolder(*place, files.undo_list)) return why;
-  if (with_error_file && !files.error_file.empty()) {
-    const std::optional<Place> error = Locate(files.error_file);
-    if (error && SameFile(*place, *error)) return IsTheErrorFile(files.error_file);
-  }
-  return std::nullopt;
+  EngineFiles files = Current();
+  if (!with_error_file) files.error_file.clear();
+  if (path.empty() || (files.undo_list.empty() && files.error_file.empty())) return std::nullopt;
+  platform::FileStatus status;
+  const bool found = platform::StatListed(path.c_str(), platform::NameOf(path), status);
+  return EngineFileGuard(files, EngineFileGuard::Links::kListEachTime)
+      .Refusal(path, found ? &status : nullptr);
 }
 
 }  // namespace
+
+void MadeFiles::Add(const platform::FileIdentity& id) {
+  const std::lock_guard lock(mutex_);
+  ids_.insert(id);
+}
+
+bool MadeFiles::Contains(const platform::FileIdentity& id) const {
+  const std::lock_guard lock(mutex_);
+  return ids_.contains(id);
+}
+
+void MadeFiles::Clear() {
+  const std::lock_guard lock(mutex_);
+  ids_.clear();
+}
 
 void GuardEngineFiles(EngineFilesSource source) {
   const std::lock_guard lock(g_mutex);

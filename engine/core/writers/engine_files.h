@@ -7,20 +7,40 @@
 // undone, or the records would be lost.
 //
 // The process-wide objects say where these files are (GuardEngineFiles);
-// every writer of an output asks here before it writes. A path is taken
-// as the file system resolves it, however it is spelled ("..", "//",
-// links): a file that exists is compared by its identity, a name not made
-// yet by its folder's identity and its name.
+// every writer of an output asks here before it writes, by the rule a
+// replace run asks of every file it would rewrite (engine_file_guard). A
+// path is taken as the file system resolves it, however it is spelled
+// ("..", "//", links, a second hard link).
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+
+#include "platform/file_status.h"
 
 namespace tenvik::writers {
 
+// The identities of the files the undo store has made in the undo folder
+// since it was last emptied (each safe copy, as it is made), so that a
+// run's guard finds a second name of one without listing the folder for
+// every file. The store adds while the run's workers ask.
+class MadeFiles {
+ public:
+  void Add(const platform::FileIdentity& id);
+  bool Contains(const platform::FileIdentity& id) const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_set<platform::FileIdentity, platform::FileIdentityHash> ids_;
+};
+
 struct EngineFiles {
-  std::string undo_list;   // empty: none named
-  std::string error_file;  // empty: none named
+  std::string undo_list;            // empty: none named
+  std::string error_file;           // empty: none named
+  const MadeFiles* made = nullptr;  // the undo store's; null: none told
 };
 // Asked at every check: a later SetUndoFile or SetErrorFile counts.
 using EngineFilesSource = std::function<EngineFiles()>;

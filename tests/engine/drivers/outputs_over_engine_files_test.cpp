@@ -95,6 +95,11 @@ const Target kTargets[] = {
        fs::create_hard_link(file, root / "second_name");
        return (root / "second_name").string();
      }},
+    {"safe_copy_by_a_hard_link", "data/undo/a.txt_0", false,
+     [](const fs::path& root, const std::string& file) {
+       fs::create_hard_link(file, root / "second_name");
+       return (root / "second_name").string();
+     }},
     {"new_name_in_a_linked_undo_folder", "", false,
      [](const fs::path& root, const std::string&) {
        fs::create_directory_symlink(root / "data/undo", root / "undo_link");

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
+#include "support/worker_threads_env.h"
 
 namespace tenvik::testing {
 namespace {
@@ -214,6 +216,130 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplaceOverEngineFiles, ::testing::ValuesIn(AllC
                            return std::string(info.param.driver->label) + "_" +
                                   info.param.target->label;
                          });
+
+// A second name, elsewhere, given during the run to a file the run itself
+// has made in the undo folder: its undo list, its notes or a safe copy,
+// linked once the run has written it and just before the run reaches the
+// name. The scan list or the list file names it after a file that could not
+// be loaded, whose record has every earlier file committed first.
+enum class MadeByTheRun { kUndoList, kNotes, kSafeCopy };
+
+struct MadeFile {
+  const char* label;
+  MadeByTheRun file;
+};
+
+const MadeFile kMadeFiles[] = {
+    {"undo_list", MadeByTheRun::kUndoList},
+    {"notes", MadeByTheRun::kNotes},
+    {"safe_copy", MadeByTheRun::kSafeCopy},
+};
+
+// The guard is the same for every driver: one of each load pattern (a
+// file loaded once, a file loaded for each string pair), in both forms.
+const std::string_view kLinkDrivers[] = {"block", "block_list_file", "string_pairs",
+                                         "string_pairs_list_file"};
+
+struct LinkCase {
+  const Driver* driver;
+  const MadeFile* made;
+  int threads;
+};
+
+std::string LinkCaseName(const LinkCase& c) {
+  return std::string(c.driver->label) + "_" + c.made->label + "_" + std::to_string(c.threads) +
+         "_threads";
+}
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << LinkCaseName(c); }
+
+std::vector<LinkCase> AllLinkCases() {
+  std::vector<LinkCase> cases;
+  for (const Driver& driver : kDrivers) {
+    if (std::ranges::find(kLinkDrivers, driver.label) == std::end(kLinkDrivers)) continue;
+    for (const MadeFile& made : kMadeFiles) {
+      for (int threads : {0, 3}) cases.push_back({&driver, &made, threads});
+    }
+  }
+  return cases;
+}
+
+class ReplaceOverLinksMadeDuringTheRun : public DriverTest,
+                                         public ::testing::WithParamInterface<LinkCase> {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
+    // The undo list and its notes name needle.txt: they hold the text found too.
+    SetFind("needle");
+    AddPair("needle", "pin");
+  }
+
+  std::string PathOf(MadeByTheRun file) const {
+    switch (file) {
+      case MadeByTheRun::kUndoList: return undo_list_;
+      case MadeByTheRun::kNotes: return undo_list_ + ".changes";
+      case MadeByTheRun::kSafeCopy: return temp_.File("data/undo/needle.txt_0");
+    }
+    return {};
+  }
+
+  std::string undo_list_ = temp_.File("data/undo/undo_list.txt");
+};
+
+TEST_P(ReplaceOverLinksMadeDuringTheRun, AreNeitherCopiedNorRewritten) {
+  const Driver& driver = *GetParam().driver;
+  const MadeByTheRun made = GetParam().made->file;
+  WorkerThreads threads(GetParam().threads);
+  const std::string own = PathOf(made);
+  const std::string first = temp_.Write("tree/needle.txt", "needle");
+  const std::string missing = temp_.File("tree/missing.txt");
+  const std::string link = temp_.File("tree/second_name");
+  const std::string last = temp_.Write("tree/other.txt", "needle");
+  const std::string list =
+      temp_.Write("tree/files.sfl", first + "\r\n" + missing + "\r\n" + link + "\r\n" + last);
+  const std::string result = temp_.File("tree/files.rlt");
+  for (const std::string& path : {first, missing, link, last}) AddEntry(path);
+  const std::string loading_link =
+      "Now loading file " + (driver.list_form ? link : std::string("second_name"));
+  bool linked = false;
+  std::string held;  // what the engine's file held when it was linked
+  host().inside_callback = [&] {
+    if (linked || host().infos.empty() || ToUtf8(host().infos.back()) != loading_link) return;
+    linked = true;
+    std::error_code error;
+    fs::create_hard_link(own, link, error);
+    if (!error) held = ReadFile(own);
+  };
+
+  EXPECT_EQ(driver.run(list, result), 2);
+
+  ASSERT_NE(held.find("needle"), std::string::npos) << "linked, holding the text found";
+  EXPECT_NE(ErrorLogText().find(link + " was not written: it is " +
+                                (made == MadeByTheRun::kUndoList
+                                     ? "the undo list " + undo_list_
+                                     : "in the undo folder " + temp_.File("data/undo"))),
+            std::string::npos)
+      << ErrorLogText();
+  if (made == MadeByTheRun::kSafeCopy) {
+    EXPECT_EQ(ReadFile(own), "needle") << "it holds needle.txt as the run found it";
+  } else {
+    EXPECT_TRUE(ReadFile(own).starts_with(held)) << "only appended to: " << ReadFile(own);
+  }
+  if (driver.list_form) {
+    EXPECT_EQ(ReadFile(result).find(link + ", found 1"), std::string::npos) << ReadFile(result);
+  } else {
+    EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"missing.txt", -1}, {"second_name", -1}}));
+  }
+  ASSERT_EQ(api::GetUndoList(), 2);
+  ASSERT_EQ(api::SetState(TV_UNDO_LIST, -1, 1), 2);
+  EXPECT_EQ(api::Undo(), 0);
+  EXPECT_EQ(ReadFile(first), "needle");
+  EXPECT_EQ(ReadFile(last), "needle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplaceOverLinksMadeDuringTheRun,
+                         ::testing::ValuesIn(AllLinkCases()),
+                         [](const auto& info) { return LinkCaseName(info.param); });
 
 }  // namespace
 }  // namespace tenvik::testing
