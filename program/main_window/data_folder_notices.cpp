@@ -36,9 +36,9 @@ void MainWindow::TellDataFolderProblem() {
                   QStringLiteral("The program's data folder cannot be used:") +
                       FolderAndReason(problem) +
                       QStringLiteral("Errors cannot be logged, and Undo cannot keep safe copies of "
-                                     "the files a replacement changes:") + kCrLf +
-                      QStringLiteral("replacements with Undo enabled will be refused.") + kCrLf +
-                      kTurnUndoOff,
+                                     "the files a replacement changes:") +
+                      kCrLf + QStringLiteral("replacements with Undo enabled will be refused.") +
+                      kCrLf + kTurnUndoOff,
                   QStringLiteral("Data folder cannot be used"), kIconWarning);
       return;
     }
@@ -47,9 +47,9 @@ void MainWindow::TellDataFolderProblem() {
                 QStringLiteral("The program's undo folder cannot be used:") +
                     FolderAndReason(UndoListProblem(false)) +
                     QStringLiteral("Undo cannot keep safe copies of the files a replacement "
-                                   "changes:") + kCrLf +
-                    QStringLiteral("replacements with Undo enabled will be refused.") + kCrLf +
-                    kTurnUndoOff,
+                                   "changes:") +
+                    kCrLf + QStringLiteral("replacements with Undo enabled will be refused.") +
+                    kCrLf + kTurnUndoOff,
                 QStringLiteral("Undo folder cannot be used"), kIconWarning);
   });
 }

@@ -1,8 +1,8 @@
 #include "undo/undo_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -492,7 +492,7 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
     if (!platform::StatPathNoFollow(path, status)) continue;
     if (!status.IsRegular()) {
       // The run would write its notes or mark through it, or wait on it.
-      const bool side_file = std::find(side_files.begin(), side_files.end(), name) != side_files.end();
+      const bool side_file = std::ranges::find(side_files, name) != side_files.end();
       if (side_file && !keep_aside(path, " is not a file of the undo store")) return -1;
       continue;
     }

@@ -130,9 +130,8 @@ void PrintTo(const NotAnUndoList& c, std::ostream* os) { *os << c.label; }
 // during a session.
 enum class Found { kDuringTheSession, kAtStart };
 
-class ForeignListFile
-    : public UndoFolder,
-      public ::testing::WithParamInterface<std::tuple<NotAnUndoList, Found>> {
+class ForeignListFile : public UndoFolder,
+                        public ::testing::WithParamInterface<std::tuple<NotAnUndoList, Found>> {
  protected:
   const NotAnUndoList& Standing() const { return std::get<0>(GetParam()); }
 };
@@ -170,43 +169,46 @@ TEST_P(ForeignListFile, IsKeptAsideOnceAndTheRunGoesOn) {
   EXPECT_EQ(ReadFile(a), "pin");
   EXPECT_FALSE(fs::exists(fs::symlink_status(undo_list_ + ".damaged-2")));
   const std::string log = ErrorLogText();
-  EXPECT_EQ(log.find("is not an undo list", log.find("is not an undo list") + 1),
-            std::string::npos)
+  EXPECT_EQ(log.find("is not an undo list", log.find("is not an undo list") + 1), std::string::npos)
       << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForeignListFile,
-    ::testing::Combine(::testing::Values(
-        NotAnUndoList{"plain_text", "my notes\r\nreport.txt_0\r\n"},
-        NotAnUndoList{"three_fields_without_a_time", "a\tb\tc\r\n"},
-        NotAnUndoList{"relative_paths", "a\treport.txt_0\t2006/02/03-14:05:09\r\n"},
-        NotAnUndoList{"a_foreign_line_after_good_ones",
-                      "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\nreport.txt_0\r\n"},
-        NotAnUndoList{"a_cut_last_line", "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\n/b\t/u/b.tx"},
-        NotAnUndoList{"only_empty_lines", "\r\n\r\n"},
-        NotAnUndoList{"a_fifo", nullptr,
-                      [](const std::string& list, const fs::path&) {
-                        ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
-                      }},
-        NotAnUndoList{"a_folder", nullptr,
-                      [](const std::string& list, const fs::path&) { fs::create_directory(list); }},
-        NotAnUndoList{"a_link_to_a_users_file", nullptr,
-                      [](const std::string& list, const fs::path& root) {
-                        std::ofstream(root / "mine.txt") << "mine";
-                        fs::create_symlink(root / "mine.txt", list);
-                      }},
-        NotAnUndoList{"a_link_to_a_folder", nullptr,
-                      [](const std::string& list, const fs::path& root) {
-                        fs::create_directory(root / "elsewhere");
-                        fs::create_directory_symlink(root / "elsewhere", list);
-                      }},
-        NotAnUndoList{"a_dangling_link", nullptr,
-                      [](const std::string& list, const fs::path& root) {
-                        fs::create_symlink(root / "gone", list);
-                      }},
-        NotAnUndoList{"a_socket", nullptr,
-                      [](const std::string& list, const fs::path&) { ASSERT_TRUE(BindSocket(list)); }}),
+    ::testing::Combine(
+        ::testing::Values(
+            NotAnUndoList{"plain_text", "my notes\r\nreport.txt_0\r\n"},
+            NotAnUndoList{"three_fields_without_a_time", "a\tb\tc\r\n"},
+            NotAnUndoList{"relative_paths", "a\treport.txt_0\t2006/02/03-14:05:09\r\n"},
+            NotAnUndoList{"a_foreign_line_after_good_ones",
+                          "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\nreport.txt_0\r\n"},
+            NotAnUndoList{"a_cut_last_line",
+                          "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\n/b\t/u/b.tx"},
+            NotAnUndoList{"only_empty_lines", "\r\n\r\n"},
+            NotAnUndoList{"a_fifo", nullptr,
+                          [](const std::string& list, const fs::path&) {
+                            ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+                          }},
+            NotAnUndoList{
+                "a_folder", nullptr,
+                [](const std::string& list, const fs::path&) { fs::create_directory(list); }},
+            NotAnUndoList{"a_link_to_a_users_file", nullptr,
+                          [](const std::string& list, const fs::path& root) {
+                            std::ofstream(root / "mine.txt") << "mine";
+                            fs::create_symlink(root / "mine.txt", list);
+                          }},
+            NotAnUndoList{"a_link_to_a_folder", nullptr,
+                          [](const std::string& list, const fs::path& root) {
+                            fs::create_directory(root / "elsewhere");
+                            fs::create_directory_symlink(root / "elsewhere", list);
+                          }},
+            NotAnUndoList{"a_dangling_link", nullptr,
+                          [](const std::string& list, const fs::path& root) {
+                            fs::create_symlink(root / "gone", list);
+                          }},
+            NotAnUndoList{
+                "a_socket", nullptr,
+                [](const std::string& list, const fs::path&) { ASSERT_TRUE(BindSocket(list)); }}),
         ::testing::Values(Found::kDuringTheSession, Found::kAtStart)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).label) +

@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 // refused with a record, and a replace with safe copies then changes nothing.
 struct UnlistablePath {
   const char* label;
-  const char* list;  // below the test's folder
+  const char* list;   // below the test's folder
   const char* shown;  // as the record shows it
 };
 void PrintTo(const UnlistablePath& c, std::ostream* os) { *os << c.label; }
@@ -227,15 +227,14 @@ TEST_P(UnlistableUndoPath, IsRefusedWithARecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnlistableUndoPath,
-    ::testing::Values(
-        UnlistablePath{"line_break_in_the_folder", "da\nta/undo/undo_list.txt",
-                       "da^Jta/undo/undo_list.txt"},
-        UnlistablePath{"carriage_return_in_the_folder", "data\r/undo/undo_list.txt",
-                       "data^M/undo/undo_list.txt"},
-        UnlistablePath{"tab_in_the_folder", "da\tta/undo/undo_list.txt",
-                       "da\tta/undo/undo_list.txt"},
-        UnlistablePath{"line_break_in_the_list_name", "data/undo/undo\nlist.txt",
-                       "data/undo/undo^Jlist.txt"}),
+    ::testing::Values(UnlistablePath{"line_break_in_the_folder", "da\nta/undo/undo_list.txt",
+                                     "da^Jta/undo/undo_list.txt"},
+                      UnlistablePath{"carriage_return_in_the_folder", "data\r/undo/undo_list.txt",
+                                     "data^M/undo/undo_list.txt"},
+                      UnlistablePath{"tab_in_the_folder", "da\tta/undo/undo_list.txt",
+                                     "da\tta/undo/undo_list.txt"},
+                      UnlistablePath{"line_break_in_the_list_name", "data/undo/undo\nlist.txt",
+                                     "data/undo/undo^Jlist.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -77,50 +77,49 @@ int Write(const fs::path& path, const std::string& content) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppendToOwnFile,
-    ::testing::Values(
-        InThePlace{"a_link_to_a_users_file",
-                   [](const std::string& path, const fs::path& root) {
-                     fs::create_symlink(root / "mine.txt", path);
-                     return Write(root / "mine.txt", "mine");
-                   },
-                   ELOOP},
-        InThePlace{"a_dangling_link",
-                   [](const std::string& path, const fs::path& root) {
-                     fs::create_symlink(root / "made-through-the-link", path);
-                     return -1;
-                   },
-                   ELOOP},
-        InThePlace{"a_link_to_a_folder",
-                   [](const std::string& path, const fs::path& root) {
-                     fs::create_directory(root / "elsewhere");
-                     fs::create_directory_symlink(root / "elsewhere", path);
-                     return -1;
-                   },
-                   ELOOP},
-        InThePlace{"a_folder",
-                   [](const std::string& path, const fs::path&) {
-                     fs::create_directory(path);
-                     return -1;
-                   },
-                   EISDIR},
-        InThePlace{"a_pipe_nobody_reads",
-                   [](const std::string& path, const fs::path&) {
-                     EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-                     return -1;
-                   },
-                   ENXIO},
-        InThePlace{"a_pipe_another_program_reads",
-                   [](const std::string& path, const fs::path&) {
-                     EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-                     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-                   },
-                   ENXIO},
-        InThePlace{"a_socket",
-                   [](const std::string& path, const fs::path&) {
-                     EXPECT_TRUE(BindSocket(path));
-                     return -1;
-                   },
-                   ENXIO}),
+    ::testing::Values(InThePlace{"a_link_to_a_users_file",
+                                 [](const std::string& path, const fs::path& root) {
+                                   fs::create_symlink(root / "mine.txt", path);
+                                   return Write(root / "mine.txt", "mine");
+                                 },
+                                 ELOOP},
+                      InThePlace{"a_dangling_link",
+                                 [](const std::string& path, const fs::path& root) {
+                                   fs::create_symlink(root / "made-through-the-link", path);
+                                   return -1;
+                                 },
+                                 ELOOP},
+                      InThePlace{"a_link_to_a_folder",
+                                 [](const std::string& path, const fs::path& root) {
+                                   fs::create_directory(root / "elsewhere");
+                                   fs::create_directory_symlink(root / "elsewhere", path);
+                                   return -1;
+                                 },
+                                 ELOOP},
+                      InThePlace{"a_folder",
+                                 [](const std::string& path, const fs::path&) {
+                                   fs::create_directory(path);
+                                   return -1;
+                                 },
+                                 EISDIR},
+                      InThePlace{"a_pipe_nobody_reads",
+                                 [](const std::string& path, const fs::path&) {
+                                   EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                                   return -1;
+                                 },
+                                 ENXIO},
+                      InThePlace{"a_pipe_another_program_reads",
+                                 [](const std::string& path, const fs::path&) {
+                                   EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                                   return ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+                                 },
+                                 ENXIO},
+                      InThePlace{"a_socket",
+                                 [](const std::string& path, const fs::path&) {
+                                   EXPECT_TRUE(BindSocket(path));
+                                   return -1;
+                                 },
+                                 ENXIO}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -52,10 +52,10 @@ enum class SettingsFileState {
 enum class DataFolderState {
   kUsable,
   kAFile,
-  kRefused,         // the user may not make files in it
-  kLogIsAFolder,    // a usable folder, but Error.log cannot be written
-  kUndoIsAFile,     // a usable folder, but a file in the place of its undo folder
-  kLineBreakInPath, // a usable folder whose path would split the undo list's lines
+  kRefused,          // the user may not make files in it
+  kLogIsAFolder,     // a usable folder, but Error.log cannot be written
+  kUndoIsAFile,      // a usable folder, but a file in the place of its undo folder
+  kLineBreakInPath,  // a usable folder whose path would split the undo list's lines
 };
 
 QString DataFolderPath() {
@@ -146,18 +146,20 @@ class SettingsAndDataFolderTest : public QObject {
         << log << "Is a directory" << QString();
     // Errors are logged; only Undo is refused, told once at start.
     const QString undo_unusable = kBox + QStringLiteral(": Undo folder cannot be used");
+    const QString no_errors = kBox + QStringLiteral(": No Errors");
+    const QString undo_folder = folder + QStringLiteral("/undo");
     QTest::newRow("undo folder is a file")
         << SettingsFileState::kWritable << DataFolderState::kUndoIsAFile
-        << QStringList{undo_unusable, kResults, undo_refused, undo_off, kResults,
-                       kBox + QStringLiteral(": No Errors")}
-        << folder + "/undo" << "Not a directory" << QString();
+        << QStringList{undo_unusable, kResults, undo_refused, undo_off, kResults, no_errors}
+        << undo_folder << "Not a directory" << QString();
     const QString home = qEnvironmentVariable("XDG_DATA_HOME");
     QTest::newRow("undo folder's path holds a line break")
         << SettingsFileState::kWritable << DataFolderState::kLineBreakInPath
         << QStringList{undo_unusable, kResults, undo_refused, undo_off, kResults}
         << ShownPath(QFile::decodeName(DataHomeWithALineBreak(QFile::encodeName(home))) +
                      folder.mid(home.size()) + "/undo")
-        << "a tab or a line break" << "xdg-open";
+        << "a tab or a line break"
+        << "xdg-open";
   }
 
   void whatTheUserIsToldAndTheWindowStaysUsable() {

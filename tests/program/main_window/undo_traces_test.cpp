@@ -279,7 +279,8 @@ class UndoTracesTest : public QObject {
     {
       // A replace that finished: its list has an entry.
       Start first;
-      first.answers.Do("frmResult", [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
+      first.answers.Do("frmResult",
+                       [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
       first.Replace(earlier);
       QCOMPARE(first.UndoEntries(), QStringList{QFile::decodeName(earlier.File("a.txt"))});
     }
@@ -293,12 +294,8 @@ class UndoTracesTest : public QObject {
         file.write(notes);
         break;
       }
-      case Standing::kFolder:
-        QVERIFY(QDir().mkdir(QFile::decodeName(path)));
-        break;
-      case Standing::kPipe:
-        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
-        break;
+      case Standing::kFolder: QVERIFY(QDir().mkdir(QFile::decodeName(path))); break;
+      case Standing::kPipe: QCOMPARE(::mkfifo(path.constData(), 0600), 0); break;
       case Standing::kLinkToAFolder:
         QVERIFY(QFile::link(QFile::decodeName(elsewhere.pathBytes()), QFile::decodeName(path)));
         break;
