@@ -143,10 +143,14 @@ bool MainWindow::InitUndoObj() {
   return Trapped({"frmMain", "InitUndoObj", "Initializing undo object", true}, false, [&] {
     const QByteArray folder = GetRegistryValue(setting::kUndoDir, DefaultSetting(setting::kUndoDir));
     SetRegistryValue(setting::kUndoDir, folder);
-    const QString data = DataFolder();
-    if (data.isEmpty()) return false;
-    return app_.engine().SetUndoFile(QFile::encodeName(data + QStringLiteral("/undo/undo_list.txt"))) > 0;
+    return SetUndoList();
   });
+}
+
+bool MainWindow::SetUndoList() {
+  const QByteArray list = UndoListPath();
+  undo_list_set_ = !list.isEmpty() && app_.engine().SetUndoFile(list) > 0;
+  return undo_list_set_;
 }
 
 void MainWindow::OpenFolderTree() {

@@ -64,6 +64,7 @@
 #include "review/review_owner.h"
 #include "services/engine/engine.h"
 #include "services/engine/engine_host.h"
+#include "services/errors/data_folder.h"
 #include "services/layout/resizer.h"
 #include "services/views/image_list.h"
 #include "services/views/list_dependents.h"
@@ -452,6 +453,10 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   bool InitChronoObj();
   bool InitMonitorObj();
   bool InitUndoObj();
+  // Names the undo list in the data folder to the engine; false when there
+  // is no data folder or the engine refuses the list.
+  bool SetUndoList();
+  bool undo_list_set_ = false;
   void ReadColumns();
   void OpenFolderTree();
   void FillPatternHistory();
@@ -567,11 +572,14 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   void TogglePair(int item);
   void LoadPairIntoBoxes(int item);
 
-  // A data folder that cannot be used (data_folder_notices.cpp): the
-  // message once the window is first shown, and the check that comes first
-  // in a run: false, after a message, for a replace with Undo on while the
-  // folder cannot take the safe copies.
+  // A data folder, or an undo folder in it, that cannot be used
+  // (data_folder_notices.cpp): the message once the window is first shown,
+  // and the check that comes first in a run: false, after a message, for a
+  // replace with Undo on while the folder cannot take the safe copies.
   void TellDataFolderProblem();
+  // Why the engine holds no undo list while the data folder is usable;
+  // with `retry`, a folder mended since takes the list now (no problem).
+  FolderProblem UndoListProblem(bool retry);
   struct RunCommand;
   bool SafeCopiesCanBeKept(const RunCommand& command);
   bool start_notices_posted_ = false;

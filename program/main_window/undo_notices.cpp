@@ -33,11 +33,14 @@ QByteArray RunningMark() {
 
 // The mark of the replace that did not finish, as one text that a later
 // run's mark does not share (its inode and modification time); empty when
-// there is none.
+// there is none. The engine makes it a file: anything else in its place (a
+// folder, a link) marks nothing, and the next replace keeps it aside.
 QByteArray RunningMarkIdentity() {
   const QByteArray mark = RunningMark();
   struct stat info {};
-  if (mark.isEmpty() || ::stat(mark.constData(), &info) != 0) return {};
+  if (mark.isEmpty() || ::lstat(mark.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return {};
+  }
   return QByteArray::number(qulonglong(info.st_dev)) + ':' +
          QByteArray::number(qulonglong(info.st_ino)) + ':' +
          QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' +
@@ -72,7 +75,7 @@ void MainWindow::TellKeptUndoLists() {
 }
 
 int MainWindow::UnfinishedReplaceEntries() {
-  if (RunningMark().isEmpty() || !QFile::exists(QFile::decodeName(RunningMark()))) return 0;
+  if (RunningMarkIdentity().isEmpty()) return 0;
   return std::max(0, app_.engine().GetUndoList());
 }
 

@@ -1,5 +1,6 @@
 #include "undo/undo_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
+#include "text/records.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/grouped_append.h"
@@ -51,12 +53,22 @@ int32_t UndoStore::SetUndoFile(const char* path) {
   const std::string full =
       std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
   if (full.ends_with('/')) return 0;  // names a folder
-  platform::FileStatus status;
-  if (platform::StatPath(full, status)) {
-    if (status.IsFolder()) return 0;
-  } else if (errno != ENOENT || !MakeFolders(std::string(platform::FolderOf(full)))) {
+  // Every copy's path and the list's own go into lines of the list and its
+  // notes: a tab or a line break in them would split each line.
+  if (full.find_first_of("\t\r\n") != std::string::npos) {
+    LogError((WithLineEndsShown(full) +
+              " was not made the undo list: its path holds a tab or a line break, which the "
+              "undo list cannot hold")
+                 .c_str(),
+             "Setting undo file", "SetUndoFile");
     return 0;
   }
+  // Whatever stands at the path itself (an undo list, or anything else: a
+  // folder, a link, a pipe) is the next run's to read or keep aside; only
+  // the folder has to be one.
+  platform::FileStatus status;
+  if (!platform::StatPathNoFollow(full, status) && errno != ENOENT) return 0;
+  if (!MakeFolders(std::string(platform::FolderOf(full)))) return 0;
   list_file_ = full;
   folder_ = platform::FolderOf(full);
   PutBackInterruptedRewrites("SetUndoFile");
@@ -401,10 +413,10 @@ UndoStore::ListRead UndoStore::ListedCopies(std::vector<std::string>& names,
   return ListRead::kListed;
 }
 
-bool UndoStore::KeepListAside(std::string& kept) const {
+bool UndoStore::KeepAside(const std::string& path, std::string& kept) const {
   for (uint32_t number = 1; number <= kKeptListNumbers; ++number) {
     kept = damaged_file(number);
-    if (platform::Ops().RenameNoReplace(list_file_.c_str(), kept.c_str()) == 0) {
+    if (platform::Ops().RenameNoReplace(path.c_str(), kept.c_str()) == 0) {
       // Best effort: the new list's first line flushes the folder again.
       writers::SyncFolderOf(list_file_);
       return true;
@@ -429,26 +441,33 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
   if (!writers::RecoverPrivateCopies(folder_, routine)) {
     return fail_with_reason(folder_ + " could not be listed");
   }
+  // Not the store's to delete, nor to let block every run: what stands at
+  // one of its names and is not what it wrote there (a folder, a link, a
+  // pipe, a list it did not write whole) is kept under a name of its own,
+  // and the run goes on with a new one.
+  auto keep_aside = [&](const std::string& path, const std::string& is_not) {
+    std::string kept;
+    if (!KeepAside(path, kept)) {
+      fail_with_reason(path + is_not + "; it could not be kept aside");
+      return false;
+    }
+    LogError((path + is_not + "; it was kept as " + kept).c_str(), kEmptying, routine);
+    return true;
+  };
   // The undo list goes first, so that no line of it outlives its copy.
   const std::string list_name(platform::NameOf(list_file_));
-  std::vector<std::string> own{list_name, list_name + ".changes", list_name + ".error",
-                               list_name + ".restored", list_name + ".running"};
+  const std::vector<std::string> side_files{list_name + ".changes", list_name + ".error",
+                                            list_name + ".restored", list_name + ".running"};
+  std::vector<std::string> own{list_name};
+  own.insert(own.end(), side_files.begin(), side_files.end());
   std::string why;
   switch (ListedCopies(own, why)) {
     case ListRead::kListed: break;
     case ListRead::kUnreadable: return fail(why + "; it was left as it is");
-    case ListRead::kNotAnUndoList: {
-      // Not the store's to delete, nor to let block every run: it is kept
-      // under a name of its own, and the run goes on with a new list. The
-      // copies it may name stay too.
-      std::string kept;
-      if (!KeepListAside(kept)) {
-        return fail_with_reason(list_file_ + " is not an undo list; it could not be kept aside");
-      }
-      LogError((list_file_ + " is not an undo list; it was kept as " + kept).c_str(), kEmptying,
-               routine);
+    case ListRead::kNotAnUndoList:
+      // The copies it may name stay too.
+      if (!keep_aside(list_file_, " is not an undo list")) return -1;
       break;
-    }
   }
   platform::FileOps& ops = platform::Ops();
   DIR* dir = ops.OpenDir(folder_.c_str());
@@ -478,7 +497,13 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
     Pulse();
     const std::string path = platform::JoinPath(folder_, name);
     platform::FileStatus status;
-    if (!platform::StatPathNoFollow(path, status) || !status.IsRegular()) continue;
+    if (!platform::StatPathNoFollow(path, status)) continue;
+    if (!status.IsRegular()) {
+      // The run would write its notes or mark through it, or wait on it.
+      const bool side_file = std::ranges::find(side_files, name) != side_files.end();
+      if (side_file && !keep_aside(path, " is not a file of the undo store")) return -1;
+      continue;
+    }
     // Lines left in the undo list would name the copies of this run, which
     // are numbered from 0 again, as copies of the files of the last one;
     // notes left would speak of them.

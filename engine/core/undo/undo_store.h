@@ -41,9 +41,13 @@ class UndoStore : public Reporter {
     return counters;
   }
 
-  // 1 set; 0 when the path names a folder, cannot be queried or its folders
-  // cannot be made; -1 for an empty path. Missing folders are made with mode 0700. A file
-  // a crash left half rewritten is put back from its private copy.
+  // 1 set; 0 when the path ends in "/", cannot be queried or its folders
+  // cannot be made, and (with a record) when it holds a tab or a line
+  // break, which would split the lines of the list; -1 for an empty path.
+  // Missing folders are made with mode 0700. Whatever already stands at the
+  // path and is no undo list (a folder, a link, a pipe) is left to the next
+  // run, which keeps it aside (ClearUndoFolder). A file a crash left half
+  // rewritten is put back from its private copy.
   int32_t SetUndoFile(const char* path);
   bool has_file() const { return !list_file_.empty(); }
   const std::string& list_file() const { return list_file_; }
@@ -157,13 +161,16 @@ class UndoStore : public Reporter {
   // ".restored" and ".running" files, the safe copies the list names and
   // the temporaries a crash left) and starts a new run. Whatever stands at
   // the undo list's path and is no undo list the store wrote whole (another
-  // program's file, a cut or damaged list, a folder, a link) is renamed to
-  // the first free damaged_file, recorded as "<list> is not an undo list; it
-  // was kept as <kept>", and the run goes on with a new list. 1 done, also
+  // program's file, a cut or damaged list, a folder, a link, a pipe) is
+  // renamed to the first free damaged_file, recorded as "<list> is not an
+  // undo list; it was kept as <kept>", and the run goes on with a new list;
+  // so is anything but a file at the name of one of the list's side files
+  // ("<path> is not a file of the undo store; ..."). 1 done, also
   // when the folder had vanished (it is made again); 0 when interrupted
   // (before further files are touched); -1 when there is no undo folder, or
   // (with a record naming `routine`) it cannot be listed or made again, the
-  // undo list cannot be read, kept aside or deleted.
+  // undo list cannot be read, kept aside or deleted, or a side file cannot
+  // be kept aside.
   int32_t ClearUndoFolder(const char* routine = "ClearUndoFolder");
 
   // The undo list file into the list: entries read; 0 for a missing or
@@ -204,9 +211,9 @@ class UndoStore : public Reporter {
   // its path cannot be read (`why` says so) or is not an undo list.
   enum class ListRead { kListed, kUnreadable, kNotAnUndoList };
   ListRead ListedCopies(std::vector<std::string>& names, std::string& why) const;
-  // Renames what stands at the list's path to the first free
-  // damaged_file, never over anything; false with errno set.
-  bool KeepListAside(std::string& kept) const;
+  // Renames what stands at `path` (the list's, or one of its side files')
+  // to the first free damaged_file, never over anything; false with errno set.
+  bool KeepAside(const std::string& path, std::string& kept) const;
   // Lines of the entries restored by an Undo that did not finish.
   std::unordered_set<std::string> RestoredLines() const;
   // The notes of the last run; none when it made none (or they cannot be read).

@@ -121,11 +121,19 @@ bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill,
 }
 
 int OpenForAppend(const std::string& path, uint64_t& size) {
-  const int fd = platform::Ops().Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  // O_NONBLOCK: a pipe without a reader fails at once instead of waiting
+  // for one; a file ignores it.
+  const int fd = platform::Ops().Open(
+      path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   platform::FileStatus status;
   if (!platform::StatOpenFile(fd, status)) {
     CloseQuietly(fd);
+    return -1;
+  }
+  if (!status.IsRegular()) {  // a pipe with a reader
+    CloseQuietly(fd);
+    errno = ENXIO;
     return -1;
   }
   size = status.size;

@@ -47,6 +47,7 @@ bool SetModified(int fd, const platform::FileTime& modified);
 enum class FolderFlush { kSkip, kAfterAppend };
 
 // Appends `bytes` to `path` (created with mode 0600 when missing), flushed.
+// Only for the engine's own files: as OpenForAppend, what is not a file is refused.
 // With kAfterAppend the folder is flushed too, so that the file's name (a
 // new file's, and any other made beside it before) survives a crash; when
 // that fails, the bytes are cut back and the append fails.
@@ -55,6 +56,9 @@ bool AppendToFile(const std::string& path, std::string_view bytes,
 
 // Opens `path` for appending (created with mode 0600 when missing) and
 // answers its descriptor with the file's size in `size`; -1 with errno set.
+// It must be a file: a link put in its place is not written through (ELOOP),
+// nor is a pipe or a socket waited on or written to (ENXIO), nor a folder
+// (EISDIR).
 int OpenForAppend(const std::string& path, uint64_t& size);
 // Cuts an append that failed back to `size`, keeping its errno: a part of
 // a line would join the next line appended.

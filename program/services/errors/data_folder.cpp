@@ -69,4 +69,21 @@ FolderProblem DataFolderProblem() {
   return {folder, WriteRefusal(QFile::encodeName(folder))};
 }
 
+FolderProblem UndoFolderProblem() {
+  const QString folder = Location() + QStringLiteral("/undo");
+  if (folder.contains(QLatin1Char('\t')) || folder.contains(QLatin1Char('\n')) ||
+      folder.contains(QLatin1Char('\r'))) {
+    return {folder, QStringLiteral("Its path holds a tab or a line break, which the undo list "
+                                   "cannot hold.")};
+  }
+  return {folder, MakeFolders(folder)};
+}
+
+QString ShownPath(const QString& path) {
+  QString shown = path;
+  return shown.replace(QLatin1Char('\t'), QStringLiteral("^I"))
+      .replace(QLatin1Char('\n'), QStringLiteral("^J"))
+      .replace(QLatin1Char('\r'), QStringLiteral("^M"));
+}
+
 }  // namespace tenvik::program

@@ -25,4 +25,13 @@ struct FolderProblem {
 // Makes the folder when it is missing, as DataFolder does.
 FolderProblem DataFolderProblem();
 
+// Why the undo folder ("undo" in a usable data folder) cannot hold the
+// undo list: its path holds a tab or a line break, which would split the
+// list's lines, or something that is no folder stands in its place. Makes
+// the folder when missing.
+FolderProblem UndoFolderProblem();
+// A path as a message shows it: tabs and line breaks in caret notation
+// ("^I", "^J", "^M"), so that it stays on its line.
+QString ShownPath(const QString& path);
+
 }  // namespace tenvik::program

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/gone_process.h"
+#include "support/socket_file.h"
 
 namespace tenvik::testing {
 namespace {
@@ -122,25 +124,36 @@ struct NotAnUndoList {
 };
 void PrintTo(const NotAnUndoList& c, std::ostream* os) { *os << c.label; }
 
-class ForeignListFile : public UndoFolder, public ::testing::WithParamInterface<NotAnUndoList> {};
-
 // Whatever stands at the undo list's path and is no undo list the store
-// wrote is kept aside, never deleted, and the run goes on with a new list.
-TEST_P(ForeignListFile, IsKeptAsideAndTheRunGoesOn) {
+// wrote is kept aside, never deleted, and the run goes on with a new list;
+// found there as the undo list is named (the host's start) as well as
+// during a session.
+enum class Found { kDuringTheSession, kAtStart };
+
+class ForeignListFile : public UndoFolder,
+                        public ::testing::WithParamInterface<std::tuple<NotAnUndoList, Found>> {
+ protected:
+  const NotAnUndoList& Standing() const { return std::get<0>(GetParam()); }
+};
+
+TEST_P(ForeignListFile, IsKeptAsideOnceAndTheRunGoesOn) {
   const std::string a = AddFile("a.txt", "needle");
   temp_.Write("data/undo/report.txt_0", "a user's file named like a copy");
-  if (GetParam().content != nullptr) {
-    temp_.Write("data/undo/undo_list.txt", GetParam().content);
+  if (Standing().content != nullptr) {
+    temp_.Write("data/undo/undo_list.txt", Standing().content);
   } else {
-    GetParam().make(undo_list_, temp_.path());
+    Standing().make(undo_list_, temp_.path());
+  }
+  if (std::get<1>(GetParam()) == Found::kAtStart) {
+    ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
   }
   const fs::file_status standing = fs::symlink_status(undo_list_);
   EXPECT_EQ(Block(), 1);
   EXPECT_EQ(ReadFile(a), "pin");
   const std::string kept = undo_list_ + ".damaged-1";
   ASSERT_EQ(fs::symlink_status(kept).type(), standing.type());
-  if (GetParam().content != nullptr) {
-    EXPECT_EQ(ReadFile(kept), GetParam().content);
+  if (Standing().content != nullptr) {
+    EXPECT_EQ(ReadFile(kept), Standing().content);
   }
   EXPECT_EQ(ReadFile(undo_folder_ + "/report.txt_0"), "a user's file named like a copy");
   ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(undo_list_))) << "a new list";
@@ -148,29 +161,113 @@ TEST_P(ForeignListFile, IsKeptAsideAndTheRunGoesOn) {
   EXPECT_NE(ErrorLogText().find(undo_list_ + " is not an undo list; it was kept as " + kept),
             std::string::npos)
       << ErrorLogText();
+  EXPECT_EQ(ErrorLogText().find("Error safe storing"), std::string::npos) << ErrorLogText();
+
+  // The next run finds its own list: nothing more is kept aside or told.
+  temp_.Write("a.txt", "needle");
+  EXPECT_EQ(Block(), 1);
+  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(undo_list_ + ".damaged-2")));
+  const std::string log = ErrorLogText();
+  EXPECT_EQ(log.find("is not an undo list", log.find("is not an undo list") + 1), std::string::npos)
+      << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForeignListFile,
+    ::testing::Combine(
+        ::testing::Values(
+            NotAnUndoList{"plain_text", "my notes\r\nreport.txt_0\r\n"},
+            NotAnUndoList{"three_fields_without_a_time", "a\tb\tc\r\n"},
+            NotAnUndoList{"relative_paths", "a\treport.txt_0\t2006/02/03-14:05:09\r\n"},
+            NotAnUndoList{"a_foreign_line_after_good_ones",
+                          "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\nreport.txt_0\r\n"},
+            NotAnUndoList{"a_cut_last_line",
+                          "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\n/b\t/u/b.tx"},
+            NotAnUndoList{"only_empty_lines", "\r\n\r\n"},
+            NotAnUndoList{"a_fifo", nullptr,
+                          [](const std::string& list, const fs::path&) {
+                            ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+                          }},
+            NotAnUndoList{
+                "a_folder", nullptr,
+                [](const std::string& list, const fs::path&) { fs::create_directory(list); }},
+            NotAnUndoList{"a_link_to_a_users_file", nullptr,
+                          [](const std::string& list, const fs::path& root) {
+                            std::ofstream(root / "mine.txt") << "mine";
+                            fs::create_symlink(root / "mine.txt", list);
+                          }},
+            NotAnUndoList{"a_link_to_a_folder", nullptr,
+                          [](const std::string& list, const fs::path& root) {
+                            fs::create_directory(root / "elsewhere");
+                            fs::create_directory_symlink(root / "elsewhere", list);
+                          }},
+            NotAnUndoList{"a_dangling_link", nullptr,
+                          [](const std::string& list, const fs::path& root) {
+                            fs::create_symlink(root / "gone", list);
+                          }},
+            NotAnUndoList{
+                "a_socket", nullptr,
+                [](const std::string& list, const fs::path&) { ASSERT_TRUE(BindSocket(list)); }}),
+        ::testing::Values(Found::kDuringTheSession, Found::kAtStart)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) +
+             (std::get<1>(info.param) == Found::kAtStart ? "_at_start" : "");
+    });
+
+// The same for the names of the list's side files (its notes, the marks of
+// a run or an Undo, the failures of the last Undo): anything but a file
+// there would have the run write through it, wait on it or fail on it.
+struct SideFileCase {
+  const char* label;
+  const char* side;  // after the list's name
+  std::function<void(const std::string& path, const fs::path& root)> make;
+};
+void PrintTo(const SideFileCase& c, std::ostream* os) { *os << c.label; }
+
+class ForeignSideFile : public UndoFolder, public ::testing::WithParamInterface<SideFileCase> {};
+
+TEST_P(ForeignSideFile, IsKeptAsideAndUndoWorks) {
+  const std::string a = AddFile("a.txt", "needle");
+  const std::string mine = temp_.Write("mine.txt", "mine");
+  const std::string side = undo_list_ + GetParam().side;
+  GetParam().make(side, temp_.path());
+  const fs::file_status standing = fs::symlink_status(side);
+  EXPECT_EQ(Block(), 1);
+  EXPECT_EQ(ReadFile(a), "pin");
+  const std::string kept = undo_list_ + ".damaged-1";
+  EXPECT_EQ(fs::symlink_status(kept).type(), standing.type());
+  EXPECT_NE(ErrorLogText().find(side + " is not a file of the undo store; it was kept as " + kept),
+            std::string::npos)
+      << ErrorLogText();
+  ASSERT_EQ(api::GetUndoList(), 1);
+  ASSERT_EQ(api::SetState(TV_UNDO_LIST, -1, 1), 1);
+  EXPECT_EQ(api::Undo(), 0) << ErrorLogText();
+  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_EQ(ReadFile(mine), "mine") << "nothing written through a link";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignSideFile,
     ::testing::Values(
-        NotAnUndoList{"plain_text", "my notes\r\nreport.txt_0\r\n"},
-        NotAnUndoList{"three_fields_without_a_time", "a\tb\tc\r\n"},
-        NotAnUndoList{"relative_paths", "a\treport.txt_0\t2006/02/03-14:05:09\r\n"},
-        NotAnUndoList{"a_foreign_line_after_good_ones",
-                      "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\nreport.txt_0\r\n"},
-        NotAnUndoList{"a_cut_last_line", "/a\t/u/report.txt_0\t2006/02/03-14:05:09\r\n/b\t/u/b.tx"},
-        NotAnUndoList{"only_empty_lines", "\r\n\r\n"},
-        NotAnUndoList{"a_fifo", nullptr,
-                      [](const std::string& list, const fs::path&) {
-                        ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
-                      }},
-        NotAnUndoList{"a_folder", nullptr,
-                      [](const std::string& list, const fs::path&) { fs::create_directory(list); }},
-        NotAnUndoList{"a_link_to_a_users_file", nullptr,
-                      [](const std::string& list, const fs::path& root) {
-                        std::ofstream(root / "mine.txt") << "mine";
-                        fs::create_symlink(root / "mine.txt", list);
-                      }}),
+        SideFileCase{"notes_a_folder", ".changes",
+                     [](const std::string& path, const fs::path&) { fs::create_directory(path); }},
+        SideFileCase{"notes_a_link_to_a_users_file", ".changes",
+                     [](const std::string& path, const fs::path& root) {
+                       fs::create_symlink(root / "mine.txt", path);
+                     }},
+        SideFileCase{"notes_a_pipe", ".changes",
+                     [](const std::string& path, const fs::path&) {
+                       ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                     }},
+        SideFileCase{"running_mark_a_folder", ".running",
+                     [](const std::string& path, const fs::path&) { fs::create_directory(path); }},
+        SideFileCase{"failures_a_link_to_a_users_file", ".error",
+                     [](const std::string& path, const fs::path& root) {
+                       fs::create_symlink(root / "mine.txt", path);
+                     }},
+        SideFileCase{"restored_a_folder", ".restored",
+                     [](const std::string& path, const fs::path&) { fs::create_directory(path); }}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Each list kept aside takes the smallest free number; none is ever

@@ -1,7 +1,8 @@
 // Which path Undo puts a file back at. A run given a path with "." or ".."
 // parts lists the file under the path the file system resolves it to, so
-// that Undo takes the line; and Undo never writes through a link that has
-// taken a file's place since the run.
+// that Undo takes the line; Undo never writes through a link that has
+// taken a file's place since the run; and an undo list whose path would
+// split its lines is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
+#include "state/engine.h"
 
 namespace tenvik::testing {
 namespace {
@@ -194,6 +196,45 @@ INSTANTIATE_TEST_SUITE_P(
                    fs::create_symlink(outside, path);
                  },
                  false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A tab or a line break in the undo list's path would go into every line
+// of the list (each copy lies beside it) and split it: such a path is
+// refused with a record, and a replace with safe copies then changes nothing.
+struct UnlistablePath {
+  const char* label;
+  const char* list;   // below the test's folder
+  const char* shown;  // as the record shows it
+};
+void PrintTo(const UnlistablePath& c, std::ostream* os) { *os << c.label; }
+
+class UnlistableUndoPath : public UndoPaths,
+                           public ::testing::WithParamInterface<UnlistablePath> {};
+
+TEST_P(UnlistableUndoPath, IsRefusedWithARecord) {
+  const std::string a = AddFile("a.txt", "needle");
+  const std::string list = temp_.File(GetParam().list);
+  EXPECT_EQ(api::SetUndoFile(list.c_str()), 0);
+  EXPECT_FALSE(engine().undo_store->has_file());
+  const std::string record = temp_.File(GetParam().shown) +
+                             " was not made the undo list: its path holds a tab or a line "
+                             "break, which the undo list cannot hold";
+  EXPECT_NE(ErrorLogText().find(record), std::string::npos) << ErrorLogText();
+
+  EXPECT_EQ(Block(), 0) << "no file replaced";
+  EXPECT_EQ(ReadFile(a), "needle") << "no file changes without its safe copy";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnlistableUndoPath,
+    ::testing::Values(UnlistablePath{"line_break_in_the_folder", "da\nta/undo/undo_list.txt",
+                                     "da^Jta/undo/undo_list.txt"},
+                      UnlistablePath{"carriage_return_in_the_folder", "data\r/undo/undo_list.txt",
+                                     "data^M/undo/undo_list.txt"},
+                      UnlistablePath{"tab_in_the_folder", "da\tta/undo/undo_list.txt",
+                                     "da\tta/undo/undo_list.txt"},
+                      UnlistablePath{"line_break_in_the_list_name", "data/undo/undo\nlist.txt",
+                                     "data/undo/undo^Jlist.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(UndoStoreTest, SetUndoFileMakesMissingFoldersPrivate) {
   EXPECT_EQ(Status(temp_.File("deep")).mode & 0777, 0700u);
   EXPECT_EQ(Status(temp_.File("deep/er")).mode & 0777, 0700u);
 
-  EXPECT_EQ(api::SetUndoFile(temp_.File("deep").c_str()), 0);
+  EXPECT_EQ(api::SetUndoFile((temp_.File("deep") + "/").c_str()), 0) << "names a folder";
   EXPECT_FALSE(store().has_file());
   EXPECT_EQ(api::SetUndoFile(""), -1);
   EXPECT_EQ(api::SetUndoFile(nullptr), -1);

@@ -1,8 +1,9 @@
 // A settings file or a data folder the user cannot write, as on a shared
-// machine or for an unprivileged user: what the user is told, each thing
-// once, and a main window that stays usable (a Find runs, a Replace with
-// Undo is refused while Undo cannot keep its safe copies and runs once Undo
-// is off, "View error log" says what it can).
+// machine or for an unprivileged user, or an undo folder in it that cannot
+// hold the undo list: what the user is told, each thing once, and a main
+// window that stays usable (a Find runs, a Replace with Undo is refused
+// while Undo cannot keep its safe copies and runs once Undo is off, "View
+// error log" says what it can).
 //
 // The tests run as root on CI, who may write anywhere: a file in place of
 // the data folder and a folder in place of Error.log are real; a settings
@@ -19,6 +20,7 @@
 
 #include "main_window/main_window.h"
 #include "services/application.h"
+#include "services/errors/data_folder.h"
 #include "services/general/program_values.h"
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
@@ -50,8 +52,10 @@ enum class SettingsFileState {
 enum class DataFolderState {
   kUsable,
   kAFile,
-  kRefused,         // the user may not make files in it
-  kLogIsAFolder,    // a usable folder, but Error.log cannot be written
+  kRefused,          // the user may not make files in it
+  kLogIsAFolder,     // a usable folder, but Error.log cannot be written
+  kUndoIsAFile,      // a usable folder, but a file in the place of its undo folder
+  kLineBreakInPath,  // a usable folder whose path would split the undo list's lines
 };
 
 QString DataFolderPath() {
@@ -71,6 +75,9 @@ void RemoveDataFolder() {
   QDir(DataFolderPath()).removeRecursively();
 }
 
+// The user's data folders lie below a folder whose name holds a line break.
+QByteArray DataHomeWithALineBreak(const QByteArray& home) { return home + "/line\nbreak"; }
+
 }  // namespace
 
 Q_DECLARE_METATYPE(SettingsFileState)
@@ -80,8 +87,13 @@ class SettingsAndDataFolderTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { data_home_ = qgetenv("XDG_DATA_HOME"); }
   void init() { RemoveDataFolder(); }
-  void cleanup() { RemoveDataFolder(); }
+  void cleanup() {
+    RemoveDataFolder();
+    qputenv("XDG_DATA_HOME", data_home_);
+    RemoveDataFolder();
+  }
 
   void whatTheUserIsToldAndTheWindowStaysUsable_data() {
     QTest::addColumn<SettingsFileState>("settings");
@@ -132,6 +144,22 @@ class SettingsAndDataFolderTest : public QObject {
         << SettingsFileState::kReadOnly << DataFolderState::kLogIsAFolder
         << QStringList{"ErrorObjectFailure: ERROR !", kResults, kResults, undo_off, kResults, no_log}
         << log << "Is a directory" << QString();
+    // Errors are logged; only Undo is refused, told once at start.
+    const QString undo_unusable = kBox + QStringLiteral(": Undo folder cannot be used");
+    const QString no_errors = kBox + QStringLiteral(": No Errors");
+    const QString undo_folder = folder + QStringLiteral("/undo");
+    QTest::newRow("undo folder is a file")
+        << SettingsFileState::kWritable << DataFolderState::kUndoIsAFile
+        << QStringList{undo_unusable, kResults, undo_refused, undo_off, kResults, no_errors}
+        << undo_folder << "Not a directory" << QString();
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    QTest::newRow("undo folder's path holds a line break")
+        << SettingsFileState::kWritable << DataFolderState::kLineBreakInPath
+        << QStringList{undo_unusable, kResults, undo_refused, undo_off, kResults}
+        << ShownPath(QFile::decodeName(DataHomeWithALineBreak(QFile::encodeName(home))) +
+                     folder.mid(home.size()) + "/undo")
+        << "a tab or a line break"
+        << "xdg-open";
   }
 
   void whatTheUserIsToldAndTheWindowStaysUsable() {
@@ -173,6 +201,13 @@ class SettingsAndDataFolderTest : public QObject {
           break;
         case DataFolderState::kLogIsAFolder:
           QVERIFY(QDir().mkpath(DataFolderPath() + "/Error.log"));
+          break;
+        case DataFolderState::kUndoIsAFile:
+          QVERIFY(QDir().mkpath(DataFolderPath()));
+          QVERIFY(QFile(DataFolderPath() + "/undo").open(QIODevice::WriteOnly));
+          break;
+        case DataFolderState::kLineBreakInPath:
+          qputenv("XDG_DATA_HOME", DataHomeWithALineBreak(data_home_));
           break;
       }
     };
@@ -252,7 +287,10 @@ class SettingsAndDataFolderTest : public QObject {
     QCOMPARE(windows.Trace(), shown);
     // Each message about the place names it and the system's reason.
     for (const ShownWindows::Shown& message : windows.all()) {
-      if (message.title == "Undo feature is disabled" || message.text.isEmpty()) continue;
+      if (message.title == "Undo feature is disabled" || message.title == "No Errors" ||
+          message.text.isEmpty()) {
+        continue;
+      }
       QVERIFY2(message.text.contains(place) && message.text.contains(reason),
                qPrintable(message.text));
     }
@@ -265,11 +303,18 @@ class SettingsAndDataFolderTest : public QObject {
       QFile file(log);
       QVERIFY(file.open(QIODevice::ReadOnly));
       const QByteArray records = file.readAll();
-      QCOMPARE(records.count("routine : SetRegistryValue"), 1);
-      QVERIFY(records.contains("the settings file cannot be written: "));
+      if (settings != SettingsFileState::kWritable) {
+        QCOMPARE(records.count("routine : SetRegistryValue"), 1);
+        QVERIFY(records.contains("the settings file cannot be written: "));
+      }
       QVERIFY(!records.contains("routine : GetRegistryValue"));
+      QCOMPARE(records.count("was not made the undo list"),
+               data == DataFolderState::kLineBreakInPath ? 1 : 0);
     }
   }
+
+ private:
+  QByteArray data_home_;
 };
 
 TENVIK_PROGRAM_TEST_MAIN(SettingsAndDataFolderTest)

@@ -1,14 +1,18 @@
 // What the undo folder holds at start, made by the test as the engine
 // leaves it: a replace that did not finish (its undo list with entries and
-// the engine's "<undo list>.running" mark, as after a crash or a kill), and
-// undo lists the engine kept aside as "<undo list>.damaged-<N>". The user is
-// told of each once, and every next step a user may take keeps the undo of
-// the unfinished replace until the user lets it go.
+// the engine's "<undo list>.running" mark, as after a crash or a kill),
+// undo lists the engine kept aside as "<undo list>.damaged-<N>", and what
+// another program left at their names. The user is told of each once, and
+// every next step a user may take keeps the undo of the unfinished replace
+// until the user lets it go.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -127,9 +131,13 @@ QStringList LeaveUnfinishedReplace(const FixtureFolder& folder) {
 
 enum class NextStep { kUndo, kReplaceNo, kReplaceYes, kReplaceUndoOff, kRestart };
 
+// What another program left at one of the undo list's names.
+enum class Standing { kNotes, kFolder, kPipe, kLinkToAFolder };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(NextStep)
+Q_DECLARE_METATYPE(Standing)
 
 class UndoTracesTest : public QObject {
   Q_OBJECT
@@ -245,20 +253,56 @@ class UndoTracesTest : public QObject {
     QCOMPARE(s.UndoEntries(), QStringList{QFile::decodeName(second.File("a.txt"))});
   }
 
-  // A file at the undo list's path that is no undo list (written over by
-  // another program, cut short) no longer blocks a Replace: the engine
-  // keeps it aside, the replace runs, and the user is told where it went.
-  void aForeignUndoListIsKeptAsideAndTheReplaceRuns() {
-    const QByteArray list = UndoListPath();
-    QVERIFY(QDir().mkpath(QFile::decodeName(list).section('/', 0, -2)));
-    const QByteArray foreign = "these are my notes, not an undo list\n";
-    {
-      QFile file(QFile::decodeName(list));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(foreign);
-    }
-    FixtureFolder folder;
+  // What stands at the undo list's name, or at its running mark's, and is
+  // not what the engine wrote there (another program's file, a folder, a
+  // pipe, a link) no longer blocks a Replace nor tells of a replace that did
+  // not finish: the engine keeps it aside, the replace runs, and the user is
+  // told where it went.
+  void somethingElseAtAnUndoNameIsKeptAsideAndTheReplaceRuns_data() {
+    QTest::addColumn<QByteArray>("name");  // after the undo list's path
+    QTest::addColumn<Standing>("standing");
+    QTest::newRow("notes in place of the list") << QByteArray() << Standing::kNotes;
+    QTest::newRow("a folder in place of the list") << QByteArray() << Standing::kFolder;
+    QTest::newRow("a pipe in place of the list") << QByteArray() << Standing::kPipe;
+    QTest::newRow("a link to a folder in place of the list")
+        << QByteArray() << Standing::kLinkToAFolder;
+    QTest::newRow("a folder in place of the running mark")
+        << QByteArrayLiteral(".running") << Standing::kFolder;
+  }
+
+  void somethingElseAtAnUndoNameIsKeptAsideAndTheReplaceRuns() {
+    QFETCH(QByteArray, name);
+    QFETCH(Standing, standing);
+    FixtureFolder earlier, folder, elsewhere;
+    earlier.Write("a.txt", kOld);
     folder.Write("a.txt", kOld);
+    {
+      // A replace that finished: its list has an entry.
+      Start first;
+      first.answers.Do("frmResult",
+                       [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
+      first.Replace(earlier);
+      QCOMPARE(first.UndoEntries(), QStringList{QFile::decodeName(earlier.File("a.txt"))});
+    }
+    const QByteArray path = UndoListPath() + name;
+    QFile::remove(QFile::decodeName(path));
+    const QByteArray notes = "these are my notes, not an undo list\n";
+    switch (standing) {
+      case Standing::kNotes: {
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(notes);
+        break;
+      }
+      case Standing::kFolder: QVERIFY(QDir().mkdir(QFile::decodeName(path))); break;
+      case Standing::kPipe: QCOMPARE(::mkfifo(path.constData(), 0600), 0); break;
+      case Standing::kLinkToAFolder:
+        QVERIFY(QFile::link(QFile::decodeName(elsewhere.pathBytes()), QFile::decodeName(path)));
+        break;
+    }
+    const bool was_link = QFileInfo(QFile::decodeName(path)).isSymLink();
+    const bool was_folder = QFileInfo(QFile::decodeName(path)).isDir();
+
     Start s;
     QCOMPARE(Titles(s.shown), QStringList());
     s.answers.Press(kBox, "ComOK");
@@ -266,11 +310,17 @@ class UndoTracesTest : public QObject {
     s.Replace(folder);
     QVERIFY2(s.answers.Done(), qPrintable(s.answers.Failure()));
     QCOMPARE(Titles(s.shown), (QStringList{kKeptAside, kResults}));
-    QVERIFY(TextOf(s.shown, kKeptAside).contains(QFile::decodeName(list) + ".damaged-1\n"));
+    const QByteArray kept = UndoListPath() + ".damaged-1";
+    QVERIFY(TextOf(s.shown, kKeptAside).contains(QFile::decodeName(kept) + "\n"));
     QCOMPARE(folder.Read("a.txt"), kNew);
-    QFile kept(QFile::decodeName(list + ".damaged-1"));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), foreign);
+    const QFileInfo after(QFile::decodeName(kept));
+    QCOMPARE(after.isSymLink(), was_link);
+    QCOMPARE(after.isDir(), was_folder);
+    if (standing == Standing::kNotes) {
+      QFile file(after.filePath());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), notes);
+    }
     QCOMPARE(s.UndoEntries(), QStringList{QFile::decodeName(folder.File("a.txt"))});
   }
 
