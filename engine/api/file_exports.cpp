@@ -40,7 +40,7 @@ int32_t RefuseMissingItem(const char* routine) {
 
 // Records a path that cannot stand on one line of a list file.
 void LogUnsavedPath(std::string_view path, const char* routine) {
-  LogError(("The path " + WithLineEndsShown(path) + " holds a line end and was not saved").c_str(),
+  LogError(("The path " + std::string(path) + " holds a line end and was not saved").c_str(),
            "Writing list of files", routine);
 }
 
