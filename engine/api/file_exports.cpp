@@ -75,10 +75,7 @@ template <class Chosen>
 int32_t SavePathList(ItemList& list, const char* file_name, const char* open_failure,
                      const char* routine, Chosen chosen) {
   writers::OutputFile file;
-  if (!file.Create(file_name, routine)) {
-    LogError(open_failure, "Opening target file", routine);
-    return -1;
-  }
+  if (!file.Create(file_name, routine, open_failure)) return -1;
   bridge::ShowInfo("Now saving list of files");
   const std::optional<int32_t> lines = WritePathList(list, file, routine, chosen);
   if (!lines) return 0;  // abandoned: the previous file stays whole
