@@ -40,7 +40,7 @@ int32_t RefuseMissingItem(const char* routine) {
 
 // Records a path that cannot stand on one line of a list file.
 void LogUnsavedPath(std::string_view path, const char* routine) {
-  LogError(("The path " + WithLineEndsShown(path) + " holds a line end and was not saved").c_str(),
+  LogError(("The path " + std::string(path) + " holds a line end and was not saved").c_str(),
            "Writing list of files", routine);
 }
 
@@ -75,10 +75,7 @@ template <class Chosen>
 int32_t SavePathList(ItemList& list, const char* file_name, const char* open_failure,
                      const char* routine, Chosen chosen) {
   writers::OutputFile file;
-  if (!file.Create(file_name, routine)) {
-    LogError(open_failure, "Opening target file", routine);
-    return -1;
-  }
+  if (!file.Create(file_name, routine, open_failure)) return -1;
   bridge::ShowInfo("Now saving list of files");
   const std::optional<int32_t> lines = WritePathList(list, file, routine, chosen);
   if (!lines) return 0;  // abandoned: the previous file stays whole

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "tenvik130/record_text.h"
 #include "text/time_stamp.h"
 
 namespace tenvik {
@@ -84,13 +85,16 @@ int32_t LogErrorUngated(const char* message, const char* context, const char* ro
 
 std::string ErrorLog::FormatRecord(const std::tm& t, const char* message, const char* context,
                                    const char* module, const char* routine) {
+  // Every record is composed here, so every text a record holds (a path
+  // with a line break above all) is shown by the one rule that keeps each
+  // field on its line.
   std::string record;
   record.reserve(128);
   record.append(FormatTimeStamp(t)).append("\r\n\r\n");
-  record.append("  message  : ").append(message).append("\r\n");
-  record.append("  context  : ").append(context).append("\r\n");
-  record.append("  module   : ").append(module).append("\r\n");
-  record.append("  routine  : ").append(routine).append("\r\n\r\n");
+  record.append("  message  : ").append(ShownInRecord(message)).append("\r\n");
+  record.append("  context  : ").append(ShownInRecord(context)).append("\r\n");
+  record.append("  module   : ").append(ShownInRecord(module)).append("\r\n");
+  record.append("  routine  : ").append(ShownInRecord(routine)).append("\r\n\r\n");
   return record;
 }
 

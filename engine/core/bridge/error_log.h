@@ -19,7 +19,9 @@ class ErrorLog {
   int32_t Write(const char* message, const char* context, const char* module,
                 const char* routine) const;
 
-  // The record's text for a given local time; exposed for tests.
+  // The record's text for a given local time; exposed for tests. Each text
+  // is shown as ShownInRecord (tenvik130/record_text.h) shows it: one line
+  // whatever it holds.
   static std::string FormatRecord(const std::tm& local_time, const char* message,
                                   const char* context, const char* module, const char* routine);
 

@@ -56,21 +56,23 @@ bool DriverRun::NamesDistinctFiles(const char* list_file, const char* result_fil
   const std::optional<FileClash> clash =
       FindFileClash({list_file, result_file, report_file, parts_.error_file});
   if (!clash) return true;
-  // A record appended to the list or result file would change it.
-  if (!clash->error_file) Record(clash->message, "Checking file names");
+  Record(clash->message, "Checking file names");
   return false;
 }
 
 bool DriverRun::OpenListFiles(const char* list_file, const char* result_file,
                               const char* report_file) {
   if (!NamesDistinctFiles(list_file, result_file, report_file)) return false;
-  if (list_.Open(list_file) && result_.Create(result_file, routine_)) return true;
-  const int error = errno;
-  list_.Close();
-  if (error == EMFILE || error == ENFILE || error == ENOMEM) {
-    Record("The list file or the result file could not be opened: " + platform::Reason(error),
-           "Opening list files");
+  if (!list_.Open(list_file)) {
+    const int error = errno;
+    if (error == EMFILE || error == ENFILE || error == ENOMEM) {
+      Record("The list file or the result file could not be opened: " + platform::Reason(error),
+             "Opening list files");
+    }
+    return false;
   }
+  if (result_.Create(result_file, routine_)) return true;  // else recorded
+  list_.Close();
   return false;
 }
 

@@ -4,7 +4,7 @@ namespace tenvik::drivers {
 
 bool ReportFile::Create(const char* name, const char* routine) {
   if (name == nullptr || *name == '\0') return false;
-  return file_.Create(name, routine);
+  return file_.Create(name, routine, "The report file could not be opened");
 }
 
 void ReportFile::WritePath(std::string_view path) {

@@ -17,8 +17,8 @@ namespace tenvik::drivers {
 class ReportFile {
  public:
   // A name that is missing or empty asks for no report; false when a named
-  // report cannot be created (the run then goes on without one). Records
-  // name `routine`.
+  // report cannot be created (the run then goes on without one), with one
+  // record naming `routine`.
   bool Create(const char* name, const char* routine);
   bool is_open() const { return file_.is_open(); }
   const std::string& name() const { return file_.path(); }

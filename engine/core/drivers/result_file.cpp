@@ -4,7 +4,7 @@ namespace tenvik::drivers {
 
 bool ResultFile::Create(const char* name, const char* routine) {
   if (name == nullptr || *name == '\0') return false;
-  return file_.Create(name, routine);
+  return file_.Create(name, routine, "The result file could not be opened");
 }
 
 void ResultFile::BeginFound(std::string_view path, int64_t found) {

@@ -12,8 +12,8 @@ namespace tenvik::drivers {
 
 class ResultFile {
  public:
-  // False for a missing or empty name, or a file that cannot be created.
-  // Records name `routine`.
+  // False for a missing or empty name, or a file that cannot be created
+  // (with one record naming `routine`).
   bool Create(const char* name, const char* routine);
   bool is_open() const { return file_.is_open(); }
   writers::OutputFile& file() { return file_; }

@@ -10,6 +10,9 @@ namespace tenvik::drivers {
 
 namespace {
 
+constexpr std::string_view kListFile = "list file";
+constexpr std::string_view kErrorFile = "error file";
+
 // What a name reaches: the file behind its links when it exists, else the
 // absolute path a new file would take.
 struct Reached {
@@ -41,18 +44,16 @@ std::optional<FileClash> FindFileClash(const RunFiles& files) {
   const auto add = [&](std::string_view role, const char* name) {
     if (name != nullptr && *name != '\0') named.push_back(Reach(role, name, base));
   };
-  add("list file", files.list);
+  add(kListFile, files.list);
   add("result file", files.result);
   add("report file", files.report);
-  add("error file", files.error.c_str());
+  add(kErrorFile, files.error.c_str());
   for (size_t i = 0; i < named.size(); ++i) {
     for (size_t j = i + 1; j < named.size(); ++j) {
+      if (named[j].role == kErrorFile && named[i].role != kListFile) continue;
       if (!SameFile(named[i], named[j])) continue;
-      FileClash clash;
-      clash.message = "The " + std::string(named[i].role) + " and the " +
-                      std::string(named[j].role) + " are the same file";
-      clash.error_file = named[j].role == "error file";
-      return clash;
+      return FileClash{"The " + std::string(named[i].role) + " and the " +
+                       std::string(named[j].role) + " are the same file"};
     }
   }
   return std::nullopt;

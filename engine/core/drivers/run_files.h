@@ -1,9 +1,11 @@
 #pragma once
 // The files a run names besides those it searches: its list, result and
-// report files and the engine's error file. Every two must be different
-// files: a result or report written over the list file would lose it, and
-// an error file that is the list file would feed the run its own records
-// as paths without end.
+// report files and the engine's error file. The list, result and report
+// files must be different files: a result or report written over the list
+// file would lose it. Nor may the list file be the error file, which would
+// feed the run its own records as paths without end. (A result or report
+// that is the error file is refused where every output is, as one of the
+// engine's own files.)
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +21,6 @@ struct RunFiles {
 
 struct FileClash {
   std::string message;  // "The list file and the result file are the same file"
-  bool error_file = false;  // the error file is one of the two
 };
 
 // The first two named files that are one file (the same file reached by

@@ -33,17 +33,6 @@ inline bool FitsOnOneLine(std::string_view path) {
   return path.find_first_of("\r\n") == std::string_view::npos;
 }
 
-// A path with its line ends shown in caret notation, for records.
-inline std::string WithLineEndsShown(std::string_view path) {
-  std::string shown;
-  for (char c : path) {
-    if (c == '\r') shown += "^M";
-    else if (c == '\n') shown += "^J";
-    else shown.push_back(c);
-  }
-  return shown;
-}
-
 // Splits a text into records at an exact separator. Answers -1 when the
 // cursor is absent or at or beyond the end, or the separator is missing or
 // empty. Otherwise sets `record` to the text up to the separator and moves the

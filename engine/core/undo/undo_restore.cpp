@@ -9,7 +9,6 @@
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
-#include "text/records.h"
 #include "undo/undo_store.h"
 #include "writers/block_reader.h"
 #include "writers/content_digest.h"
@@ -95,7 +94,7 @@ int32_t UndoStore::ReadList() {
   }
   list_.ReplaceItems(std::move(read));
   if (!parsed.complete && !parsed.cut) {
-    LogError((list_file_ + " holds a line that is no entry: " + WithLineEndsShown(parsed.bad_line) +
+    LogError((list_file_ + " holds a line that is no entry: " + parsed.bad_line +
               "; the lines after it were not read")
                  .c_str(),
              kReading, kReadRoutine);
@@ -106,7 +105,7 @@ int32_t UndoStore::ReadList() {
   // run's to undo. The host lists them; the record keeps the cut line.
   if (parsed.cut) {
     LogError(
-        (list_file_ + " ends in a cut line, which was left out: " + WithLineEndsShown(*parsed.cut))
+        (list_file_ + " ends in a cut line, which was left out: " + *parsed.cut)
             .c_str(),
         kReading, kReadRoutine);
   }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "bridge/error_log.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
@@ -20,7 +21,8 @@ namespace tenvik::writers {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Create(std::string path, const char* routine) {
+bool OutputFile::Create(const std::string& path, const char* routine,
+                        std::string_view not_opened) {
   Abandon();
   if (path.empty()) {
     errno = ENOENT;
@@ -30,6 +32,16 @@ bool OutputFile::Create(std::string path, const char* routine) {
     errno = EPERM;
     return false;
   }
+  if (Open(path)) return true;
+  const int error = errno;
+  const std::string record =
+      std::string(not_opened).append(": ").append(path).append(": ").append(platform::Reason(error));
+  LogError(record.c_str(), "Opening target file", routine);
+  errno = error;
+  return false;
+}
+
+bool OutputFile::Open(const std::string& path) {
   std::string target;
   std::optional<platform::FileStatus> existing;
   if (!FollowLinks(path, target, existing)) return false;
@@ -37,7 +49,7 @@ bool OutputFile::Create(std::string path, const char* routine) {
     errno = EISDIR;
     return false;
   }
-  path_ = std::move(path);
+  path_ = path;
   target_ = std::move(target);
   const bool opened = existing && !existing->IsRegular() ? OpenDirect() : CreateBeside(existing);
   if (!opened) {

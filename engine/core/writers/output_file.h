@@ -32,10 +32,15 @@ class OutputFile {
   // Starts a new file for `path`; false (errno set, nothing made) when it
   // cannot be created: a missing folder, a folder as target, an existing
   // target the process may not write, a FIFO without a reader, an extended
-  // attribute of the target that cannot be carried over; or one of the
-  // engine's own files (engine_files.h), refused with a record naming
-  // `routine` (errno EPERM).
-  bool Create(std::string path, const char* routine);
+  // attribute of the target that cannot be carried over, a path the system
+  // cannot resolve (a loop of links, too long); or one of the engine's own
+  // files (engine_files.h, errno EPERM). Each such failure leaves one record
+  // naming `routine`: the engine file's refusal, or "<not_opened>: <path>:
+  // <reason>" (context "Opening target file"). An empty path names no file:
+  // false without a record.
+  static constexpr std::string_view kOutputNotOpened = "The output file could not be opened";
+  bool Create(const std::string& path, const char* routine,
+              std::string_view not_opened = kOutputNotOpened);
   bool is_open() const { return fd_ >= 0; }
   // As named by the caller.
   const std::string& path() const { return path_; }
@@ -60,6 +65,7 @@ class OutputFile {
   void Abandon();
 
  private:
+  bool Open(const std::string& path);
   bool CreateBeside(const std::optional<platform::FileStatus>& existing);
   // `original`: the existing target open, or -1 when there is none.
   bool MakeTemporary(const std::optional<platform::FileStatus>& existing, int original);

@@ -6,6 +6,7 @@
 #include "api/exports.h"
 #include "state/engine.h"
 #include "support/engine_fixture.h"
+#include "tenvik130/record_text.h"
 
 namespace tenvik {
 namespace {
@@ -28,6 +29,68 @@ TEST(ErrorLogRecord, LayoutWithCrLfLineEnds) {
             "  module   : Main\r\n"
             "  routine  : Routine\r\n\r\n");
 }
+
+// Every field of a record stays on its line, whatever the texts hold.
+TEST(ErrorLogRecord, ControlBytesInAnyFieldStayOnTheFieldsLine) {
+  const std::tm t{};
+  EXPECT_EQ(ErrorLog::FormatRecord(t, "/d/a\nb.txt could not be opened", "ctx\r", "Main",
+                                   "Rou\x1btine"),
+            "1900/01/00-00:00:00\r\n\r\n"
+            "  message  : /d/a^Jb.txt could not be opened\r\n"
+            "  context  : ctx^M\r\n"
+            "  module   : Main\r\n"
+            "  routine  : Rou^[tine\r\n\r\n");
+}
+
+struct Shown {
+  const char* label;
+  std::string text;
+  std::string shown;
+};
+void PrintTo(const Shown& s, std::ostream* os) { *os << s.label; }
+
+// The reading the rule promises: "\\" and "\^" a backslash and a caret,
+// "^X" a control byte, anything else itself.
+std::string ReadBack(const std::string& shown) {
+  std::string text;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const bool pair = i + 1 < shown.size();
+    if (pair && shown[i] == '\\' && (shown[i + 1] == '\\' || shown[i + 1] == '^')) {
+      text += shown[++i];
+    } else if (pair && shown[i] == '^') {
+      text += static_cast<char>(shown[++i] ^ 0x40);
+    } else {
+      text += shown[i];
+    }
+  }
+  return text;
+}
+
+class ShownInRecordTable : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(ShownInRecordTable, ShowsEachByteOnOneLineAndReadsBack) {
+  const std::string shown = ShownInRecord(GetParam().text);
+  EXPECT_EQ(shown, GetParam().shown);
+  EXPECT_EQ(shown.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(ReadBack(shown), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShownInRecordTable,
+    ::testing::Values(
+        Shown{"plain_path", "/home/u/a b.txt", "/home/u/a b.txt"},
+        Shown{"line_feed", "/d/a\nb", "/d/a^Jb"},
+        Shown{"carriage_return_line_feed", "/d/a\r\nb", "/d/a^M^Jb"},
+        Shown{"tab_stays", "only\tthree", "only\tthree"},
+        Shown{"escape_and_delete", "a\x1b[1m\x7f", "a^[[1m^?"},
+        Shown{"vertical_tab_and_form_feed", "a\x0b\x0c", "a^K^L"},
+        Shown{"a_caret_form_written_out", "/d/a^Jb", "/d/a\\^Jb"},
+        Shown{"backslash_before_a_plain_byte", "C:\\dir", "C:\\dir"},
+        Shown{"backslash_before_a_caret", "a\\^J", "a\\\\\\^J"},
+        Shown{"backslash_before_a_line_feed", "a\\\n", "a\\\\^J"},
+        Shown{"backslashes_in_a_row", "a\\\\b", "a\\\\\\b"},
+        Shown{"utf8_stays", "/d/\xc3\xa9t\xc3\xa9", "/d/\xc3\xa9t\xc3\xa9"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ErrorLogRecord, FirstLineIsTheLocalTimeOfWriting) {
   testing::TempDir dir;

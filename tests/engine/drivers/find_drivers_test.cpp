@@ -236,9 +236,11 @@ TEST_F(FindDrivers, ListFormsRefuseMissingNamesAndFiles) {
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), "", 0), -1);
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, temp_.File("nope.sfl").c_str(), result.c_str(), 0),
             -1);
+  EXPECT_EQ(ErrorRecordCount(), 0);
+  // A result file that cannot be made is told, as every output is.
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), temp_.File("no/dir.rlt").c_str(), 0),
             -1);
-  EXPECT_EQ(ErrorRecordCount(), 0);
+  EXPECT_EQ(ErrorRecordCount(), 1);
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result.c_str(), 0), 0);
   EXPECT_EQ(ReadFile(result), "");
 }

@@ -55,14 +55,21 @@ TEST_P(ListFileDrivers, RefuseAResultOrErrorFileThatIsTheListFile) {
   EXPECT_EQ(Run(list_, list_), -1);
   EXPECT_NE(ErrorLogText().find("The list file and the result file are the same file"),
             std::string::npos);
+  // The refusal is recorded where every record goes, after the list's lines:
+  // the run never reads them.
   ASSERT_EQ(api::SetErrorFile(list_.c_str()), 1);
   EXPECT_EQ(Run(list_, result_), -1);
-  EXPECT_EQ(ReadFile(list_), list_text) << "no record fed into the list";
+  const std::string list_after = ReadFile(list_);
+  EXPECT_TRUE(list_after.starts_with(list_text));
+  EXPECT_NE(list_after.find("The list file and the error file are the same file"),
+            std::string::npos);
   const std::string error_file = temp_.File("Error.log");
   ASSERT_EQ(api::SetErrorFile(error_file.c_str()), 1);
   const std::string log = ReadFile(error_file);
   EXPECT_EQ(Run(list_, error_file), -1);
-  EXPECT_EQ(ReadFile(error_file), log) << "the error file is not replaced";
+  EXPECT_TRUE(ReadFile(error_file).starts_with(log)) << "the error file is only appended to";
+  EXPECT_NE(ErrorLogText().find(error_file + " was not written: it is the error file"),
+            std::string::npos);
   EXPECT_EQ(ReadFile(a_), "needle");
   EXPECT_FALSE(std::filesystem::exists(result_));
 }
@@ -105,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ReportClash {
   const char* label;
-  const char* report;  // "list", "result" or "error"
+  const char* report;  // "list" or "result"
 };
 void PrintTo(const ReportClash& c, std::ostream* os) { *os << c.label; }
 
@@ -118,25 +125,19 @@ TEST_P(ReportClashes, RefuseTheRunAndLeaveEveryFileWhole) {
   api::SetErrorFile(temp_.Write("Error.log", "old record\r\n").c_str());
   SetFind("needle");
   const std::string which = GetParam().report;
-  const std::string report = which == "list" ? list : which == "result" ? result : error_file_;
+  const std::string report = which == "list" ? list : result;
   const std::string before = ReadFile(report);
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, report.c_str(), 0, list.c_str(), result.c_str(), 0), -1);
   EXPECT_EQ(api::FindString_f(1, 0, 0, report.c_str(), 0, 0, 0, list.c_str(), result.c_str(), 0),
             -1);
-  if (which == "error") {
-    EXPECT_EQ(api::FindBlock(1, 0, 0, report.c_str(), 0, 0), -1);
-    EXPECT_EQ(ReadFile(report), before);
-  } else {
-    EXPECT_EQ(ReadFile(report), before);
-    EXPECT_NE(ErrorLogText().find("are the same file"), std::string::npos);
-  }
+  EXPECT_EQ(ReadFile(report), before);
+  EXPECT_NE(ErrorLogText().find("are the same file"), std::string::npos);
   EXPECT_EQ(ReadFile(result), "old result\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReportClashes,
                          ::testing::Values(ReportClash{"ReportIsTheListFile", "list"},
-                                           ReportClash{"ReportIsTheResultFile", "result"},
-                                           ReportClash{"ReportIsTheErrorFile", "error"}),
+                                           ReportClash{"ReportIsTheResultFile", "result"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -10,61 +10,19 @@
 #include <functional>
 
 #include "api/exports.h"
-#include "drivers/driver_fixture.h"
+#include "drivers/engine_outputs.h"
 
 namespace tenvik::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-  const char* label;
-  // Writes the output to `path` and answers the export's answer.
-  std::function<int32_t(const char* path, const std::string& list_file)> write;
-  int32_t refused = -1;  // the answer when the output is refused
-  // A run checks its own files against the error file first, and refuses
-  // such a clash without a record.
-  bool clash_with_error_file_unrecorded = false;
-  bool is_error_file = false;  // SetErrorFile: the error file itself is no target
-};
-
-const uint8_t kColumns[16] = {1, 1};
-
-const Output kOutputs[] = {
-    // A find run goes on without its report; nothing is found in a.txt now.
-    {"report",
-     [](const char* path, const std::string&) {
-       return api::FindString(1, 0, 0, path, 0, 0, 0, 0);
-     },
-     0, true},
-    {"result_file",
-     [](const char* path, const std::string& list_file) {
-       return api::FindString_f(1, 0, 0, "", 0, 0, 0, list_file.c_str(), path, 0);
-     },
-     -1, true},
-    {"found_paths",
-     [](const char* path, const std::string& list_file) {
-       const std::string spec = "0" + fs::path(list_file).parent_path().string() + "/*.txt";
-       return api::FindFiles(TV_FOLDER_LIST, spec.c_str(), kColumns, path);
-     }},
-    {"file_list", [](const char* path, const std::string&) { return api::SaveFileList(path); }},
-    {"result_list",
-     [](const char* path, const std::string&) {
-       return api::SaveResultFileList(TV_SCAN_LIST, path, 0);
-     }},
-    {"selection",
-     [](const char* path, const std::string&) {
-       return api::SaveSelection(TV_SCAN_LIST, path, ",", kColumns);
-     }},
-    {"string_pairs",
-     [](const char* path, const std::string&) { return api::SaveStringPair(path, 0); }},
-    {"replace_values",
-     [](const char* path, const std::string&) { return api::save_replace_list(path); }},
-    {"matches",
-     [](const char* path, const std::string&) { return api::save_occurrences(path, ","); }},
-    {"error_file", [](const char* path, const std::string&) { return api::SetErrorFile(path); }, -1,
-     false, true},
-};
+// SetErrorFile: not written, yet refused alike; the error file itself is
+// no target (naming it again sets nothing).
+const EngineOutput kErrorFile{"error_file", "SetErrorFile",
+                              [](const char* path, const std::string&) {
+                                return api::SetErrorFile(path);
+                              }};
 
 // One of the engine's files, and another spelling of its path.
 struct Target {
@@ -112,55 +70,28 @@ const Target kTargets[] = {
      }},
 };
 
-struct Case {
-  const Output* output;
-  const Target* target;
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.output->label << "_" << c.target->label; }
+using Case = OutputAt<Target>;
 
 std::vector<Case> AllCases() {
-  std::vector<Case> cases;
-  for (const Output& output : kOutputs) {
-    for (const Target& target : kTargets) {
-      if (output.is_error_file && target.error_file) continue;  // set again: no output
-      cases.push_back({&output, &target});
-    }
+  std::vector<Case> cases = EveryOutputAt(kTargets);
+  for (const Target& target : kTargets) {
+    if (!target.error_file) cases.push_back({&kErrorFile, &target});
   }
   return cases;
 }
-
-// After a replace run with undo on: the undo folder holds its list, notes
-// and a safe copy; the error file holds earlier records.
-class AfterAReplaceRun : public DriverTest {
- protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    ASSERT_EQ(api::SetUndoFile(temp_.File("data/undo/undo_list.txt").c_str()), 1);
-    AddFile("tree/a.txt", "needle");
-    SetFind("needle");
-    AddPair("needle", "pin");
-    ASSERT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), 1);
-    ASSERT_EQ(api::GetUndoList(), 1);
-    temp_.Write("Error.log", "earlier records\r\n");
-    list_file_ = temp_.Write("tree/list.sfl", temp_.File("tree/a.txt") + "\r\n");
-  }
-
-  std::string list_file_;
-};
 
 class OutputsOverEngineFiles : public AfterAReplaceRun,
                                public ::testing::WithParamInterface<Case> {};
 
 TEST_P(OutputsOverEngineFiles, AreRefusedAndTheFileStaysAsItWas) {
-  const Output& output = *GetParam().output;
+  const EngineOutput& output = *GetParam().output;
+  const bool is_error_file = &output == &kErrorFile;
   const Target& target = *GetParam().target;
   const std::string file = *target.file != '\0' ? temp_.File(target.file) : std::string();
   const std::string before = file.empty() ? std::string() : ReadFile(file);
   const std::string path = target.spell(temp_.path(), file);
 
-  // A run refuses itself when one of its files is the error file.
-  const bool run_refused = target.error_file && output.clash_with_error_file_unrecorded;
-  EXPECT_EQ(output.write(path.c_str(), list_file_), run_refused ? -1 : output.refused);
+  EXPECT_EQ(output.write(path.c_str(), list_file_), output.unwritten);
 
   if (file.empty()) {
     EXPECT_FALSE(fs::exists(temp_.File("data/undo/fresh.txt")));
@@ -169,11 +100,9 @@ TEST_P(OutputsOverEngineFiles, AreRefusedAndTheFileStaysAsItWas) {
   } else {
     EXPECT_EQ(ReadFile(file), before);
   }
-  if (!run_refused) {
-    const std::string record =
-        path + (output.is_error_file ? " was not made the error file: " : " was not written: ");
-    EXPECT_NE(ErrorLogText().find(record), std::string::npos) << ErrorLogText();
-  }
+  const std::string record =
+      path + (is_error_file ? " was not made the error file: " : " was not written: ");
+  EXPECT_NE(ErrorLogText().find(record), std::string::npos) << ErrorLogText();
   if (!target.error_file) {
     // The run can still be undone.
     ASSERT_EQ(api::GetUndoList(), 1);
@@ -184,15 +113,11 @@ TEST_P(OutputsOverEngineFiles, AreRefusedAndTheFileStaysAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputsOverEngineFiles, ::testing::ValuesIn(AllCases()),
-                         [](const auto& info) {
-                           return std::string(info.param.output->label) + "_" +
-                                  info.param.target->label;
-                         });
+                         [](const auto& info) { return info.param.Name(); });
 
 // The same outputs elsewhere are written as before.
 TEST_F(AfterAReplaceRun, OutputsElsewhereAreWritten) {
-  for (const Output& output : kOutputs) {
-    if (output.is_error_file) continue;
+  for (const EngineOutput& output : EngineOutputs()) {
     const std::string path = temp_.File(std::string("out/") + output.label);
     fs::create_directories(temp_.File("out"));
     output.write(path.c_str(), list_file_);

@@ -34,6 +34,13 @@ bool FailingFileOps::Fails(Call call, const std::string& path) {
   const int counted = fail_on_[k].empty()                           ? seen_[k]
                       : path.find(fail_on_[k]) != std::string::npos ? ++seen_on_[k]
                                                                     : 0;
+  for (auto next = next_.begin(); next != next_.end(); ++next) {
+    if (next->call == call && next->path == path) {
+      errno = next->error;
+      next_.erase(next);
+      return true;
+    }
+  }
   if (fail_at_[k] != 0 && counted == fail_at_[k]) {
     errno = errors_[k];
     return true;
@@ -111,6 +118,7 @@ ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
 ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
   const std::string path = PathOf(fd);
   if (Fails(Call::Write, path)) return -1;
+  RunHooks(Call::Write, When::kBefore, path);
   {
     std::lock_guard lock(mutex_);
     if (seen_[static_cast<int>(Call::Write)] == short_write_at_ && size > 1) size /= 2;
@@ -120,7 +128,6 @@ ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
       return -1;
     }
   }
-  RunHooks(Call::Write, When::kBefore, path);
   const ssize_t written = FileOps::Write(fd, buffer, size);
   if (written >= 0) RunHooks(Call::Write, When::kAfter, path);
   return written;
@@ -192,8 +199,9 @@ int FailingFileOps::Mkdir(const char* path, mode_t mode) {
 }
 int FailingFileOps::Statx(int dirfd, const char* path, int flags, unsigned int mask,
                           struct statx* out) {
-  if (Fails(Call::Statx)) return -1;
   const std::string queried = path != nullptr ? path : "";
+  // Counted on the path queried, or on the file a descriptor was opened on.
+  if (Fails(Call::Statx, queried.empty() ? PathOf(dirfd) : queried)) return -1;
   RunHooks(Call::Statx, When::kBefore, queried);
   const int result = FileOps::Statx(dirfd, path, flags, mask, out);
   RunHooks(Call::Statx, When::kAfter, queried);
@@ -209,7 +217,7 @@ DIR* FailingFileOps::OpenDir(const char* path) {
 }
 
 int FailingFileOps::Fchown(int fd, uid_t owner, gid_t group) {
-  return Fails(Call::Fchown) ? -1 : FileOps::Fchown(fd, owner, group);
+  return Fails(Call::Fchown, PathOf(fd)) ? -1 : FileOps::Fchown(fd, owner, group);
 }
 int FailingFileOps::Fchmod(int fd, mode_t mode) {
   return Fails(Call::Fchmod, PathOf(fd)) ? -1 : FileOps::Fchmod(fd, mode);

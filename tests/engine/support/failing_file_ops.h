@@ -32,6 +32,14 @@ class FailingFileOps : public platform::FileOps {
     errors_[static_cast<int>(call)] = error;
     fail_on_[static_cast<int>(call)] = std::move(on);
   }
+  // The next call of `call` on exactly `path` (for a call on a descriptor,
+  // the path it was opened on) fails with `error`, once. Armed from a hook
+  // (At), it picks its moment by what the writer did before, whatever
+  // calls that took.
+  void FailNext(Call call, std::string path, int error = EIO) {
+    std::lock_guard lock(mutex_);
+    next_.push_back(NextFailure{call, std::move(path), error});
+  }
   // Every call of `call` fails with `error`: a file system without it.
   void FailEvery(Call call, int error) {
     std::lock_guard lock(mutex_);
@@ -144,6 +152,12 @@ class FailingFileOps : public platform::FileOps {
   std::string PathOf(int fd) const;
   void RunHooks(Call call, When when, const std::string& path);
 
+  struct NextFailure {
+    Call call;
+    std::string path;
+    int error;
+  };
+
   struct Hook {
     Call call;
     When when;
@@ -162,6 +176,7 @@ class FailingFileOps : public platform::FileOps {
   int every_error_[kKinds] = {};
   bool no_exchange_ = false;
   bool leases_broken_ = false;
+  std::vector<NextFailure> next_;
   std::vector<Hook> hooks_;
   std::mutex hooks_mutex_;  // held while a hook acts, so each acts once
   int short_write_at_ = 0;

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
+#include "platform/paths.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/file_attributes_support.h"
 #include "writers/match_writers.h"
+#include "writers/own_names.h"
 #include "writers/rewrite_fixture.h"
 
 namespace tenvik {
@@ -22,6 +25,43 @@ namespace {
 using testing::FailingFileOps;
 using testing::ReadFile;
 using Call = FailingFileOps::Call;
+using When = FailingFileOps::When;
+
+// Arms the failure, with `error`, of one call the rewrite of `path` makes:
+// picked by the call and the file it is made on, so the moment stays the
+// same whatever else the writer does before it.
+using Arm = std::function<void(FailingFileOps& ops, const std::string& path, int error)>;
+
+// The `nth` call of `call` on the temporary file that takes the new content.
+Arm OnTemporary(Call call, int nth = 1) {
+  return [=](FailingFileOps& ops, const std::string&, int error) {
+    ops.FailNth(call, nth, error, std::string(writers::kTemporaryPrefix));
+  };
+}
+// The `nth` call of `call` on the file itself (a rename: onto it).
+Arm OnFile(Call call, int nth = 1) {
+  return [=](FailingFileOps& ops, const std::string& path, int error) {
+    ops.FailNth(call, nth, error, path);
+  };
+}
+// The first call of `call` on the file once its new content is flushed.
+Arm OnFileOnceFlushed(Call call) {
+  return [=](FailingFileOps& ops, const std::string& path, int error) {
+    ops.At(Call::Fsync, When::kAfter, path, [&ops, call, path, error] {
+      ops.FailNext(call, path, error);
+    });
+  };
+}
+// The first call of `call` on the file's folder once the new content took
+// the file's name.
+Arm OnFolderOnceRenamed(Call call) {
+  return [=](FailingFileOps& ops, const std::string& path, int error) {
+    ops.At(Call::Rename, When::kAfter, path,
+           [&ops, call, folder = std::string(platform::FolderOf(path)), error] {
+             ops.FailNext(call, folder, error);
+           });
+  };
+}
 
 class SafeWriteTest : public testing::RewriteTest {
  protected:
@@ -46,8 +86,7 @@ class SafeWriteTest : public testing::RewriteTest {
 
 struct FailureCase {
   const char* name;
-  Call call;
-  int nth;
+  Arm arm;
   int error;
   bool large;
   bool hard_linked;
@@ -56,23 +95,28 @@ struct FailureCase {
 
 TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
   const FailureCase cases[] = {
-      {"write of a small file", Call::Write, 1, ENOSPC, false, false, "(writing)"},
-      {"first write of a large file", Call::Write, 1, ENOSPC, true, false, "(writing)"},
-      {"later write of a large file", Call::Write, 3, ENOSPC, true, false, "(writing)"},
-      {"fsync", Call::Fsync, 1, EIO, false, false, "(flushing)"},
-      {"close", Call::Close, 1, EIO, true, false, "(closing)"},
-      {"rename", Call::Rename, 1, EXDEV, false, false, "(renaming)"},
-      {"owner", Call::Fchown, 1, EIO, false, false, "(giving the owner back)"},
-      {"temporary file", Call::Open, 2, ENOSPC, false, false, "(making a temporary file)"},
-      {"refused open", Call::Open, 1, EACCES, false, false, "could not be opened"},
-      {"status", Call::Statx, 1, EIO, false, false, "could not be opened"},
-      {"status of the new content", Call::Statx, 4, EIO, false, false, "(checking the new file)"},
-      {"in place: write", Call::Write, 1, ENOSPC, true, true, "its content was put back"},
-      {"in place: later write", Call::Write, 4, ENOSPC, true, true, "its content was put back"},
-      {"in place: truncate", Call::Ftruncate, 1, EIO, false, true, "its content was put back"},
-      {"in place: fsync", Call::Fsync, 1, EIO, false, true, "its content was put back"},
-      // The file is first closed after it was read for its private copy.
-      {"in place: close", Call::Close, 2, EIO, false, true, "its content was put back"},
+      {"write of a small file", OnTemporary(Call::Write), ENOSPC, false, false, "(writing)"},
+      {"first write of a large file", OnTemporary(Call::Write), ENOSPC, true, false, "(writing)"},
+      {"later write of a large file", OnTemporary(Call::Write, 3), ENOSPC, true, false,
+       "(writing)"},
+      {"fsync", OnTemporary(Call::Fsync), EIO, false, false, "(flushing)"},
+      {"close", OnTemporary(Call::Close), EIO, true, false, "(closing)"},
+      {"rename", OnFile(Call::Rename), EXDEV, false, false, "(renaming)"},
+      {"owner", OnTemporary(Call::Fchown), EIO, false, false, "(giving the owner back)"},
+      {"temporary file", OnTemporary(Call::Open), ENOSPC, false, false,
+       "(making a temporary file)"},
+      {"refused open", OnFile(Call::Open), EACCES, false, false, "could not be opened"},
+      {"status", OnFile(Call::Statx), EIO, false, false, "could not be opened"},
+      {"status of the new content", OnTemporary(Call::Statx), EIO, false, false,
+       "(checking the new file)"},
+      {"in place: write", OnFile(Call::Write), ENOSPC, true, true, "its content was put back"},
+      {"in place: later write", OnFile(Call::Write, 4), ENOSPC, true, true,
+       "its content was put back"},
+      {"in place: truncate", OnFile(Call::Ftruncate), EIO, false, true,
+       "its content was put back"},
+      {"in place: fsync", OnFile(Call::Fsync), EIO, false, true, "its content was put back"},
+      {"in place: close", OnFileOnceFlushed(Call::Close), EIO, false, true,
+       "its content was put back"},
   };
   for (const FailureCase& c : cases) {
     const std::string path = Prepare(c.large, c.hard_linked, true);
@@ -80,11 +124,9 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
     const int records = ErrorRecordCount();
     {
       FailingFileOps ops;
-      // In place: the calls of the write itself, not of the copies made first.
-      ops.FailNth(c.call, c.nth, c.error, c.hard_linked ? "work/file.txt" : "");
+      c.arm(ops, path, c.error);
       platform::ScopedFileOps installed(ops);
       EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1) << c.name;
-      EXPECT_GE(ops.Calls(c.call), c.nth) << c.name;
     }
     EXPECT_EQ(ReadFile(path), original) << c.name;
     EXPECT_EQ(ReadFile(SafeCopy()), original) << c.name;
@@ -104,9 +146,9 @@ TEST_F(SafeWriteTest, APutBackThatFailsTooKeepsTheCopyAndSaysWhere) {
   const std::string path = Prepare(false, true, true);
   const std::string original = text_;
   FailingFileOps ops;
-  ops.FailNth(Call::Ftruncate, 1, EIO);
-  // The put back cannot open the file (opened before to check it, and to copy it).
-  ops.FailNth(Call::Open, 3, EIO, "work/file.txt");
+  ops.FailNth(Call::Ftruncate, 1, EIO, path);
+  // Once the write in place has begun, the file's next open is the put back's.
+  ops.At(Call::Write, When::kBefore, path, [&] { ops.FailNext(Call::Open, path, EIO); });
   platform::ScopedFileOps installed(ops);
   EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1);
   EXPECT_EQ(ReadFile(SafeCopy()), original);
@@ -116,8 +158,7 @@ TEST_F(SafeWriteTest, APutBackThatFailsTooKeepsTheCopyAndSaysWhere) {
 
 struct FallbackCase {
   const char* name;
-  Call call;
-  int nth;
+  Arm arm;
   int error;
   bool undo_on;
 };
@@ -126,17 +167,17 @@ struct FallbackCase {
 // place: same inode, after a copy exists.
 TEST_F(SafeWriteTest, FoldersWithoutNewFilesAndForeignOwnersAreWrittenInPlace) {
   const FallbackCase cases[] = {
-      {"folder refuses new files, undo on", Call::Open, 2, EACCES, true},
-      {"folder refuses new files, undo off", Call::Open, 2, EACCES, false},
-      {"read-only file system for new files", Call::Open, 2, EROFS, false},
-      {"owner cannot be given back", Call::Fchown, 1, EPERM, false},
+      {"folder refuses new files, undo on", OnTemporary(Call::Open), EACCES, true},
+      {"folder refuses new files, undo off", OnTemporary(Call::Open), EACCES, false},
+      {"read-only file system for new files", OnTemporary(Call::Open), EROFS, false},
+      {"owner cannot be given back", OnTemporary(Call::Fchown), EPERM, false},
   };
   for (const FallbackCase& c : cases) {
     const std::string path = Prepare(false, false, c.undo_on);
     const platform::FileIdentity before = Status(path).id;
     {
       FailingFileOps ops;
-      ops.FailNth(c.call, c.nth, c.error);
+      c.arm(ops, path, c.error);
       platform::ScopedFileOps installed(ops);
       EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1) << c.name;
     }
@@ -333,19 +374,19 @@ TEST_F(SafeWriteTest, TheFolderIsFlushedAfterTheRename) {
 // tells that it may not yet be on the disk.
 TEST_F(SafeWriteTest, AFolderThatCannotBeFlushedIsRecordedAndTheRewriteStands) {
   const FailureCase cases[] = {
-      {"folder flush", Call::Fsync, 2, EIO, false, false, "its folder could not be flushed"},
-      // The third open reads the displaced original again (the fixture is new).
-      {"folder open", Call::Open, 4, EACCES, false, false, "its folder could not be flushed"},
+      {"folder flush", OnFolderOnceRenamed(Call::Fsync), EIO, false, false,
+       "its folder could not be flushed"},
+      {"folder open", OnFolderOnceRenamed(Call::Open), EACCES, false, false,
+       "its folder could not be flushed"},
   };
   for (const FailureCase& c : cases) {
     const std::string path = Prepare(false, false, false);
     const int records = ErrorRecordCount();
     {
       FailingFileOps ops;
-      ops.FailNth(c.call, c.nth, c.error);
+      c.arm(ops, path, c.error);
       platform::ScopedFileOps installed(ops);
       EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1) << c.name;
-      EXPECT_EQ(ops.Calls(c.call), c.nth) << c.name;
     }
     EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
     EXPECT_FALSE(TemporaryLeft(Folder())) << c.name;

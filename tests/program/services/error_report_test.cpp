@@ -23,6 +23,8 @@ using tenvik::testing::ModalAnswerer;
 using tenvik::testing::ShownWindows;
 using tenvik::testing::TestProgram;
 
+Q_DECLARE_METATYPE(ErrorTexts)
+
 namespace {
 
 const QDateTime kStamp(QDate(2024, 3, 7), QTime(9, 5, 2));
@@ -38,16 +40,30 @@ class ErrorReportTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every field keeps its line, whatever a path in it holds, shown as the
+  // engine shows its own records in the same file.
+  void theRecordLayout_data() {
+    QTest::addColumn<ErrorTexts>("texts");
+    QTest::addColumn<QByteArray>("fields");
+    QTest::newRow("a message on two lines")
+        << ErrorTexts{"two\r\nlines", "Error Displaying Message", "modGeneral", "DisplayMessage"}
+        << QByteArray("  message : two^M^Jlines\r\n"
+                      "  context : Error Displaying Message\r\n"
+                      "  module  : modGeneral\r\n"
+                      "  routine : DisplayMessage\r\n");
+    QTest::newRow("paths with control bytes in every field")
+        << ErrorTexts{"Cannot open /d/a\nb.txt", "/d/c\rd^e", "mod\x1b", "One\\\n"}
+        << QByteArray("  message : Cannot open /d/a^Jb.txt\r\n"
+                      "  context : /d/c^Md\\^e\r\n"
+                      "  module  : mod^[\r\n"
+                      "  routine : One\\\\^J\r\n");
+  }
+
   void theRecordLayout() {
-    const QByteArray record = ProgramLogRecord(
-        kStamp, {"two\r\nlines", "Error Displaying Message", "modGeneral", "DisplayMessage"});
-    QCOMPARE(record, QByteArray("07/03/2024 09:05:02 \r\n"
-                                "\r\n"
-                                "  message : two \nlines\r\n"
-                                "  context : Error Displaying Message\r\n"
-                                "  module  : modGeneral\r\n"
-                                "  routine : DisplayMessage\r\n"
-                                "\r\n"));
+    QFETCH(ErrorTexts, texts);
+    QFETCH(QByteArray, fields);
+    QCOMPARE(ProgramLogRecord(kStamp, texts),
+             QByteArray("07/03/2024 09:05:02 \r\n\r\n") + fields + "\r\n");
   }
 
   void recordsAreAppendedAndSeparatedByAnEmptyLine_data() {
