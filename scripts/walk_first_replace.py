@@ -2,12 +2,15 @@
 """The README's first replace walked by keys, heard as a screen reader hears it.
 
 Run by scripts/walk_first_replace.sh inside Xvfb and a D-Bus session: starts
-the window manager (openbox) and the program on the X11 platform with the
-accessibility bus on, then presses keys with xdotool the way a keyboard-only
-user does (Tab until the wanted control has the focus, Space, Enter, Esc)
-and prints, in order, every key, every focus and tick event the bus
-carries, and every window that becomes active with its frame as the window
-manager placed it.
+the window manager (openbox, or the one WALK_WM names) and the program on the
+X11 platform with the accessibility bus on, then presses keys with xdotool
+the way a keyboard-only user does (Tab until the wanted control has the
+focus, Space, Enter, Esc) and prints, in order, every key, every focus and
+tick event the bus carries, each text selected (in the viewer's file view:
+the match under review), and every window that becomes active with its frame as
+the window manager placed it. After the first replace and its undo, it
+reviews the four matches of a file in the match viewer with Space on the
+arrows alone.
 
     walk_first_replace.py PROGRAM WORK_FOLDER
 """
@@ -123,6 +126,25 @@ def frame_of(title):
         width, height, x, y, width + left + right, height + top + bottom, x - left, y - top)
 
 
+def selected_text(accessible):
+    """The text selected in `accessible`, with the line it stands in (the match under review in
+    the viewer's file view); empty when nothing is selected."""
+    try:
+        text = accessible.queryText()
+        if text.getNSelections() < 1:
+            return ""
+        start, end = text.getSelection(0)
+        if start == end:
+            return ""
+        whole = text.getText(0, -1)
+        line_start = whole.rfind("\n", 0, start) + 1
+        line_end = whole.find("\n", end)
+        line = whole[line_start:line_end if line_end >= 0 else len(whole)]
+        return '"%s" in the line "%s" of %s' % (whole[start:end], line, describe(accessible))
+    except Exception as error:  # the object went away meanwhile
+        return "(gone: %s)" % error
+
+
 def on_event(event):
     kind = event.type
     source = event.source
@@ -134,6 +156,11 @@ def on_event(event):
     elif kind.startswith("object:state-changed:checked"):
         say("  %s %s" % ("ticked " if event.detail1 == 1 else "cleared", describe(source)))
         BUS.note()
+    elif kind.startswith("object:text-selection-changed"):
+        selected = selected_text(source)
+        if selected:
+            say("  select  " + selected)
+            BUS.note()
     elif kind.startswith("window:activate"):
         title = source.name
         say('  window  "%s" active: %s' % (title, frame_of(title)))
@@ -218,10 +245,7 @@ def walk(folder):
     key("space")
     say("\n3. Replace; the results window closed with Esc")
     ok &= tab_to(r'"Replace" push button')
-    key("space", wait=1)
-    ok &= wait_window("Find and replace results")
-    key("Escape", wait=2)
-    ok &= wait_window(MAIN_TITLE)
+    ok &= press_and_close_results()
     say("   the next Tab from where the focus came back")
     key("Tab")
     key("shift+Tab")
@@ -236,24 +260,73 @@ def walk(folder):
     key("Escape", wait=2)
     ok &= wait_window(MAIN_TITLE)
     key("Tab")
+    ok &= review_four_matches(folder)
     return ok
+
+
+def review_four_matches(folder):
+    """A Find with "Prompt user" ticked; a.txt's four matches stepped through by Space on the arrows."""
+    ok = True
+    say("\n5. A review of four matches: \"Prompt user\" ticked, Find pressed")
+    ok &= tab_to(r'"\s*Prompt user" check box')
+    key("space")
+    ok &= tab_to(r'"Find" push button')
+    key("space", wait=2)
+    ok &= wait_window(os.path.join(folder, "a.txt"))
+    say("   Space on \"Next match\" three times, then on the arrow that has the focus three times")
+    ok &= tab_to(r'"Next match" push button')
+    for _ in range(6):
+        if not re.search(r'"(Next|Previous) match" push button', BUS.focus):
+            say("!! the focus left the arrows: " + BUS.focus)
+            ok = False
+            break
+        key("space")
+    say("   the file and the rest accepted with Space on \"Accept All\"; the results closed with Esc")
+    ok &= tab_to(r'"Accept All" push button')
+    ok &= press_and_close_results()
+    return ok
+
+
+def press_and_close_results():
+    """Space on the button that has the focus ends a run: its results window is closed with Esc."""
+    key("space", wait=2)
+    ok = wait_window("Find and replace results")
+    key("Escape", wait=2)
+    return ok & wait_window(MAIN_TITLE)
+
+
+def start_window_manager(name):
+    """Starts the window manager `name` and waits until it has taken the screen."""
+    say("window manager: " + name)
+    manager = subprocess.Popen([name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while time.monotonic() < deadline:
+        check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+        if "window id" in check.stdout:
+            break
+        time.sleep(0.1)
+    else:
+        say("!! %s never took the screen" % name)
+    time.sleep(0.5)
+    return manager
 
 
 def main():
     program, work = sys.argv[1], sys.argv[2]
     folder = os.path.join(work, "files")
     os.makedirs(folder, exist_ok=True)
-    for name, text in (("a.txt", "alpha one\n"), ("b.txt", "two alpha\n"), ("c.log", "alpha\n")):
+    files = (("a.txt", "alpha one\nalpha two\nalpha three\nalpha four\n"), ("b.txt", "two alpha\n"),
+             ("c.log", "alpha\n"))
+    for name, text in files:
         with open(os.path.join(folder, name), "w") as out:
             out.write(text)
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                        XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
                        TZ="UTC", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 
-    manager = subprocess.Popen(["openbox"], stderr=subprocess.DEVNULL)
-    time.sleep(1)
-    for kind in ("object:state-changed:focused", "object:state-changed:checked", "window:activate",
-                 "window:deactivate"):
+    manager = start_window_manager(os.environ.get("WALK_WM", "openbox"))
+    for kind in ("object:state-changed:focused", "object:state-changed:checked",
+                 "object:text-selection-changed", "window:activate", "window:deactivate"):
         pyatspi.Registry.registerEventListener(on_event, kind)
     app = subprocess.Popen([program], env=environment)
     result = {}
@@ -262,7 +335,7 @@ def main():
         try:
             result["ok"] = walk(folder)
         finally:
-            for name in ("a.txt", "b.txt", "c.log"):
+            for name, _ in files:
                 with open(os.path.join(folder, name)) as text:
                     say("%s now holds %r" % (name, text.read()))
             app.terminate()

@@ -86,6 +86,9 @@ void MatchWindow::chkHexa_Click() {
     VL_Match->SetActiveItem(0);
     VL_Match->SetHotItem(0);
     VL_Match->SetVisible(0);
+    // The rebuilt view keeps the match it showed as current: it shows the
+    // list's now, or it would draw and tell another match than the list.
+    engine_.select_view_match(0, nullptr, nullptr);
     set_navigation(0);
   });
   ClosingSteps();

@@ -134,24 +134,33 @@ bool MatchWindow::Initialize(const QString& p_filename, int /*p_mode*/, QWidget*
 
 void MatchWindow::set_navigation(int index) {
   RunTrapped({kModule, "set_navigation", "", true}, [&] {
-    c_.comPrevious->setEnabled(false);
-    c_.comNext->setEnabled(false);
     const int count = VL_Match->GetCnt();
+    bool previous = false;
+    bool next = false;
     if (count == 1) {
-      c_.comPrevious->setEnabled(true);
-      c_.comNext->setEnabled(true);
-      return;
+      previous = next = true;
+    } else if (index != -1) {
+      previous = index != 0;
+      next = index + 1 != count;
     }
-    if (index == -1) return;
-    if (index + 1 == count) {
-      c_.comPrevious->setEnabled(true);
-    } else if (index == 0) {
-      c_.comNext->setEnabled(true);
-    } else {
-      c_.comPrevious->setEnabled(true);
-      c_.comNext->setEnabled(true);
-    }
+    SetArrowsEnabled(previous, next);
   });
+}
+
+void MatchWindow::SetArrowsEnabled(bool previous, bool next) {
+  // A control disabled while it has the focus hands it down the window
+  // (to "Save matches"): a keyboard user stepping through the matches stays
+  // on the arrow pressed, or on the other one where the pressed one ends.
+  QPushButton* const arrows[] = {c_.comPrevious, c_.comNext};
+  const bool enabled[] = {previous, next};
+  for (int i = 0; i < 2; ++i) {
+    if (enabled[i]) arrows[i]->setEnabled(true);
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (enabled[i]) continue;
+    if (focusWidget() == arrows[i] && enabled[1 - i]) arrows[1 - i]->setFocus(Qt::OtherFocusReason);
+    arrows[i]->setEnabled(false);
+  }
 }
 
 void MatchWindow::UpdateLineCount() {

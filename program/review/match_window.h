@@ -117,6 +117,8 @@ class MatchWindow : public ProgramDialog {
   bool InitSplitterObj();
   void Form_Resize();
   void Decide(int status, const char* routine);
+  // Enables the arrows, the focus kept on an arrow where it stands.
+  void SetArrowsEnabled(bool previous, bool next);
 
   // The match list (match_list.cpp).
   bool InitMatchVirtualList();

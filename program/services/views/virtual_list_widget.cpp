@@ -130,6 +130,13 @@ void VirtualListWidget::currentChanged(const QModelIndex& current, const QModelI
     selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
     return;
   }
+  if (!hasFocus()) {
+    // Made current from another control (the match viewer's arrows): the
+    // tree would tell a reader the focus is on the row, where it is not.
+    QAbstractItemView::currentChanged(current, previous);
+    viewport()->update();
+    return;
+  }
   QTreeView::currentChanged(current, previous);
 }
 

@@ -1,11 +1,15 @@
 // The match viewer on input it must survive: a huge single line, NUL
 // bytes, invalid UTF-8 with CR-only line ends, a file changed on disk while
 // it is reviewed, a decision clicked twice, a rebuild after a run with the
-// inside flag; and the viewer's pictures in text and hexadecimal layout.
+// inside flag, a repaint asked while one of its own engine calls runs; and
+// the viewer's pictures in text and hexadecimal layout.
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSet>
 #include <QTest>
 
 #include "review/match_view_widget.h"
@@ -15,10 +19,32 @@
 #include "services/views/virtual_list_widget.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/scripted_host.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
 using namespace tenvik::testing;
+
+namespace {
+
+// What the screen shows of `widget` now: the window's last picture as the
+// platform holds it, not a new paint of the widget.
+QImage OnScreen(QWidget* widget) {
+  const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+  return widget->screen()
+      ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+      .toImage();
+}
+
+int Colours(const QImage& picture) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
+  }
+  return int(colours.size());
+}
+
+}  // namespace
 
 class MatchViewerInputTest : public QObject {
   Q_OBJECT
@@ -141,6 +167,46 @@ class MatchViewerInputTest : public QObject {
     review.engine().FindString(options);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(shown, (QStringList{"matches 1", "shown 1", "after CrLf 1", "after hexadecimal 1"}));
+  }
+
+  // While one of the viewer's own engine calls runs (Apply rebuilding the
+  // view of a large file, the window left open), a repaint asked meanwhile
+  // (an expose, say) waits until the call has returned: the screen keeps
+  // the view's last picture, the file with its matches, rather than
+  // flashing the bare background.
+  void theScreenKeepsTheViewDuringItsOwnCall() {
+    ReviewFixture review;
+    review.folder.Write("big.txt", QByteArray("a line with alpha\n").repeated(20000));
+    review.Prepare("alpha", "omega");
+    PollStepsHost host(review.program.app());
+    QWidget* rows = nullptr;
+    int first_poll = 0;  // of the viewer's call
+    QImage before, during;
+    host.at_poll = [&](int poll) {
+      if (first_poll == 0 || poll < first_poll) return;
+      if (poll == first_poll) {
+        before = OnScreen(rows);
+        rows->update();
+      } else if (poll == first_poll + 1) {
+        during = OnScreen(rows);  // the events of the poll before have run
+      }
+    };
+    ModalAnswerer answers;
+    answers.Do(kViewer, [&](QWidget* window) {
+      MatchWindow* viewer = Viewer(window);
+      viewer->controls().chkHexa->setChecked(true);
+      PaintNow(viewer);
+      rows = viewer->view()->viewport();
+      first_poll = host.polls() + 1;
+      viewer->controls().comHexNbr->click();
+      first_poll = 0;
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(!during.isNull(), "the call polled too few times");
+    QVERIFY2(Colours(before) > 2, "the view showed no text before the call");
+    QVERIFY2(during == before, "the screen lost the view's picture while the call ran");
   }
 
   // Pictures of the viewer to look at (TENVIK_CAPTURE_DIR): text lines

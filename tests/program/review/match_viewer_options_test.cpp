@@ -1,6 +1,8 @@
 // The match viewer's display options, its match extract and the input it
 // must survive: each step a user takes checked against what the engine's
 // match view then holds, on real runs over fixture files.
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -21,6 +24,7 @@
 #include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "support/access_check.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/window_capture.h"
@@ -35,6 +39,49 @@ void TypeHexNumber(MatchWindow* viewer, const QString& keys) {
   box->setFocus();
   box->clear();
   QTest::keyClicks(box, keys);
+}
+
+// What a user does in the viewer with the keyboard: Space on the control a
+// reader names so ("Next match"), or a row width typed, then Space on
+// Apply ("Apply 8") or Enter in the box ("Enter 32").
+void Act(MatchWindow* viewer, const QString& action) {
+  QString control = action;
+  if (action.startsWith("Apply ") || action.startsWith("Enter ")) {
+    TypeHexNumber(viewer, action.mid(6));
+    if (action.startsWith("Enter ")) {
+      QTest::keyClick(viewer->controls().txtHexNbr, Qt::Key_Return);
+      return;
+    }
+    control = QStringLiteral("Apply");
+  }
+  for (QAbstractButton* button : viewer->findChildren<QAbstractButton*>()) {
+    if (AccessibleName(button) != control) continue;
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    return;
+  }
+  QFAIL(qPrintable("no control named " + control));
+}
+
+// The match the view draws as the one under review, found by what it tells
+// a reader (its selection: the match's characters, or its hexadecimal
+// digits); -1 when it shows none.
+int MatchDrawnAsCurrent(Engine& engine, MatchWindow* viewer) {
+  PaintNow(viewer);
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(viewer->view())->textInterface();
+  if (text->selectionCount() != 1) return -1;
+  int start = -1, end = -1;
+  text->selection(0, &start, &end);
+  const QString selected = text->text(start, end);
+  QString digits = selected;
+  digits.remove(QLatin1Char(' '));
+  static const QRegularExpression kHexDigits(QStringLiteral("^[0-9A-Fa-f]+$"));
+  const QByteArray bytes =
+      kHexDigits.match(digits).hasMatch() ? QByteArray::fromHex(digits.toLatin1()) : selected.toUtf8();
+  for (int match = 0; match < engine.GetCount(MatchList); ++match) {
+    if (engine.GetMatchText(MatchList, match) == bytes) return match;
+  }
+  return -2;  // a selection that is no match
 }
 
 struct OptionStep {
@@ -187,6 +234,60 @@ class MatchViewerOptionsTest : public QObject {
     review.Find();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join("\n")));
+  }
+
+  // After every change of the view, the list's current row, the arrows and
+  // the match the view draws and tells a reader as the one under review
+  // are one and the same. Four matches, each written differently, in lines
+  // of 8 bytes: no row width below cuts one.
+  void theViewShowsTheListsMatch_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("current");  // the match under review after it
+    using L = QStringList;
+    const QString hex = QStringLiteral("View hexadecimal");
+    const QString next = QStringLiteral("Next match");
+    QTest::newRow("View hexadecimal on, from match 2") << L{next} << hex << 0;
+    QTest::newRow("View hexadecimal off, from match 2")
+        << L{hex, next, "Previous match", next} << hex << 0;
+    QTest::newRow("Apply 8, from match 3") << L{hex, next, next} << "Apply 8" << 2;
+    QTest::newRow("Enter 32, from match 2") << L{hex, next} << "Enter 32" << 1;
+    QTest::newRow("CrLf line separator, from match 2") << L{next} << "CrLf line separator" << 1;
+    QTest::newRow("Lf line separator, from match 4")
+        << L{"CrLf line separator", next, next, next} << "Lf line separator" << 3;
+    QTest::newRow("show line numbers off, from match 3") << L{next, next} << "show line numbers" << 2;
+    QTest::newRow("show line numbers off in hexadecimal, from match 4")
+        << L{hex, next, next, next} << "show line numbers" << 3;
+    QTest::newRow("fixed width font off, from match 2") << L{next} << "fixed width font" << 1;
+  }
+
+  void theViewShowsTheListsMatch() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, change);
+    QFETCH(int, current);
+    ReviewFixture review;
+    review.folder.Write("a.txt", "alpha \r\nALPHA \r\nAlpha \r\nalPHA \r\n");
+    review.Prepare("alpha", "omega");
+    QString seen;
+    ModalAnswerer answers;
+    answers.Do(kViewer, [&](QWidget* window) {
+      MatchWindow* viewer = Viewer(window);
+      for (const QString& action : before) Act(viewer, action);
+      Act(viewer, change);
+      const MatchWindow::Controls& c = viewer->controls();
+      seen = QStringLiteral("list %1, << %2, >> %3, view %4")
+                 .arg(viewer->matchList()->GetHotItem())
+                 .arg(c.comPrevious->isEnabled())
+                 .arg(c.comNext->isEnabled())
+                 .arg(MatchDrawnAsCurrent(review.engine(), viewer));
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(seen, QStringLiteral("list %1, << %2, >> %3, view %1")
+                       .arg(current)
+                       .arg(current > 0)
+                       .arg(current < 3));
   }
 
   // The next file's review finds the options as the user left them: the

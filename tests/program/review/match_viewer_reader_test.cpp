@@ -12,6 +12,7 @@
 #include "review/match_view_widget.h"
 #include "review/match_window.h"
 #include "review/review_fixture.h"
+#include "services/views/virtual_list_view.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 
@@ -90,6 +91,38 @@ class MatchViewerReaderTest : public QObject {
     // The viewer opens with no match painted as the one under review.
     QCOMPARE(read, (QStringList{"1 one alpha\n2 two alpha beta\n3", "1 one alpha\n2 two [alpha] beta\n3",
                                 "1 one [alpha]\n2 two alpha beta\n3"}));
+  }
+
+  // A review of four matches by Space on the arrows alone: each Space
+  // moves one match, and the focus stays on the arrow pressed, or goes to
+  // the other arrow where the pressed one ends (never down the window, to
+  // "Save matches", where the next Space would open its file dialog).
+  void theArrowsKeepTheFocus() {
+    ReviewFixture review;
+    review.folder.Write("a.txt", FourMatchLines());
+    review.Prepare("alpha", "omega");
+    QStringList steps;
+    ModalAnswerer answers;
+    answers.Do(kViewer, [&](QWidget* window) {
+      MatchWindow* viewer = Viewer(window);
+      FocusOnNextMatch(viewer);
+      for (int press = 0; press < 7; ++press) {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+        QWidget* focus = QApplication::focusWidget();
+        steps << QStringLiteral("match %1, focus %2")
+                     .arg(viewer->matchList()->GetHotItem() + 1)
+                     .arg(focus != nullptr ? focus->objectName() : QStringLiteral("nothing"));
+        // Space anywhere else would open another window.
+        if (focus != viewer->controls().comNext && focus != viewer->controls().comPrevious) break;
+      }
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(steps.join("; "), QStringLiteral("match 2, focus comNext; match 3, focus comNext; "
+                                              "match 4, focus comPrevious; match 3, focus comPrevious; "
+                                              "match 2, focus comPrevious; match 1, focus comNext; "
+                                              "match 2, focus comNext"));
   }
 
   // Space on a display option changes it and leaves the focus on it.

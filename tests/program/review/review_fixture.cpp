@@ -1,5 +1,6 @@
 #include "review/review_fixture.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,6 +43,13 @@ QByteArray ViewerPictureText() {
   }
   text += QByteArray(300, '-') + " alpha at the end of a long line\n";
   return text;
+}
+
+QByteArray FourMatchLines() { return "alpha one\nalpha two\nalpha three\nalpha four\n"; }
+
+void FocusOnNextMatch(MatchWindow* viewer) {
+  QTRY_VERIFY(QGuiApplication::focusWindow() == viewer->windowHandle());
+  viewer->controls().comNext->setFocus(Qt::TabFocusReason);
 }
 
 ReviewFixture::ReviewFixture() : reviewer(program.app(), &owner) {

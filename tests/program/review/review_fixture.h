@@ -37,6 +37,12 @@ inline bool MatchPainted(program::Engine& engine, program::MatchViewWidget* view
 // bytes that are not UTF-8, a TAB, and matches of "alpha" on the first page.
 QByteArray ViewerPictureText();
 
+// One match a line, four lines: "alpha one" to "alpha four".
+QByteArray FourMatchLines();
+// Gives "Next match" the focus as Tab does, once the viewer is the active
+// window (keys typed then reach it).
+void FocusOnNextMatch(program::MatchWindow* viewer);
+
 class ReviewFixture {
  public:
   ReviewFixture();

@@ -28,6 +28,7 @@
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/reader_listener.h"
 
 using namespace tenvik::program;
 using namespace tenvik::testing;
@@ -141,13 +142,8 @@ class ReaderEventsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-      QSKIP("needs X11 with the accessibility bus (offscreen, Qt's accessibility is never active): "
-            "ctest runs it through scripts/with_accessibility_bus.sh");
-    }
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "accessibility never became active on the bus",
-                              10000);
-    QAccessible::installUpdateHandler(&Listen);
+    if (const QString why = WhyNoReaderListens(); !why.isEmpty()) QSKIP(qPrintable(why));
+    QVERIFY2(ListenAsAReader(&Listen), "accessibility never became active on the bus");
   }
 
   // The check the others stand on: a plain check box's tick is heard.
