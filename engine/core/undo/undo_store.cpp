@@ -56,7 +56,7 @@ int32_t UndoStore::SetUndoFile(const char* path) {
   // Every copy's path and the list's own go into lines of the list and its
   // notes: a tab or a line break in them would split each line.
   if (full.find_first_of("\t\r\n") != std::string::npos) {
-    LogError((WithLineEndsShown(full) +
+    LogError((full +
               " was not made the undo list: its path holds a tab or a line break, which the "
               "undo list cannot hold")
                  .c_str(),
