@@ -132,15 +132,22 @@ bool StillAsNoted(const EntryNotes& notes, const platform::FileStatus& now,
     switch (note->kind) {
       case EntryNote::Kind::kVoid: return false;
       case EntryNote::Kind::kExactly:
-        if (!SameFile(change, now)) return false;
+        if (now.id != change.id) break;  // never renamed into place: as the note before says
+        if (now.size != change.size) return false;
         return change.digest ? holds(*change.digest) : now.modified == change.modified;
       case EntryNote::Kind::kInPlace:
-        if (!change.digest) return false;
+        if (!change.digest) return now.id == change.id;
         if (SameFile(change, now) && holds(*change.digest)) return true;
         break;  // put back, or not yet begun: as the note before says
     }
   }
   return false;
+}
+
+bool MayBeUnchanged(const EntryNotes* notes, const platform::FileStatus& now) {
+  if (notes == nullptr || notes->empty()) return true;  // a note comes before every change
+  const EntryNote& last = notes->back();
+  return last.kind == EntryNote::Kind::kExactly && last.change.id != now.id;
 }
 
 }  // namespace tenvik::undo_file

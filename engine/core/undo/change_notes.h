@@ -61,11 +61,24 @@ using DigestNow = std::function<std::optional<writers::ContentDigest>()>;
 // digest noted (by its modification time instead, for a note of an earlier
 // version, which holds no digest); of an in-place note, the same file
 // holding the new content whole, or what the note before it says (the
-// write was put back, or had not begun). An in-place note of an earlier
-// version proves nothing: the file may be torn, or mended since through
-// another link. False also when the notes go back to before the run: the
-// caller compares the file with its copy.
+// write was put back, or had not begun). An exact note of another file
+// than the one there now was made before a rename the run never got to,
+// or the file was replaced since: the note before it may still prove the
+// file the run's. An in-place note of an earlier version, which holds
+// neither size nor digest, is judged as that version judged it: the same
+// file is the run's, torn or whole, since such a version kept no other
+// copy of a write a crash stopped than the safe copy. False also when the
+// notes go back to before the run: the caller compares the file with its
+// copy.
 bool StillAsNoted(const EntryNotes& notes, const platform::FileStatus& now,
                   const DigestNow& digest_now);
+
+// Whether the run may have left the file with status `now` as it found it,
+// by what the entry's notes (none: `notes` null) say: no change noted, or
+// the last one noted exactly of another file than the one there now (the
+// run stopped before its rename). Should the file then hold what its safe
+// copy holds, the entry undoes nothing. Never so of a write in place,
+// which may have stopped half-way, nor of a void entry (already dropped).
+bool MayBeUnchanged(const EntryNotes* notes, const platform::FileStatus& now);
 
 }  // namespace tenvik::undo_file

@@ -1,7 +1,8 @@
 // What the notes of an entry prove of its file: the digest of the content
 // the run wrote where the note holds one; notes of earlier versions are
-// still read, an exact one judged by size and time as it always was, an
-// in-place one proving nothing.
+// still read and judged as those versions judged them: an exact one by
+// size and time, an in-place one by the file's identity alone (its safe
+// copy is then the only whole copy of a write a crash stopped).
 #include "undo/change_notes.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ struct NoteCase {
   const char* label;
   // Note lines after the kind and the key; "{id}" stands for the file's
   // device and inode, "{size}" its size, "{time}" its modification time,
-  // "{ours}" the digest of what it holds, "{other}" another digest.
+  // "{ours}" the digest of what it holds, "{other}" another digest,
+  // "{another file}" the device and inode of a file that is not it.
   std::vector<std::string> notes;
   bool proved;
 };
@@ -36,6 +38,8 @@ std::string Filled(std::string text, const platform::FileStatus& status,
                      std::to_string(status.modified.nanoseconds)},
       {"{ours}", ours.Text()},
       {"{other}", writers::ContentDigest{1, 2}.Text()},
+      {"{another file}",
+       std::to_string(status.id.device) + "\t" + std::to_string(status.id.inode + 1)},
   };
   for (const auto& [name, value] : fields) {
     for (size_t at; (at = text.find(name)) != std::string::npos;)
@@ -57,12 +61,26 @@ TEST(ChangeNotes, ProveTheFileTheRunsByWhatTheyHold) {
        {"exactly\t{id}\t{size}\t{time}\t{ours}", "in place\t{id}\t{size}\t{other}"},
        true},
       {"in place, put back to before the run", {"in place\t{id}\t{size}\t{other}"}, false},
-      {"in place of an earlier version", {"in place\t{id}"}, false},
+      {"in place of an earlier version: torn or whole, the run's", {"in place\t{id}"}, true},
+      {"in place of an earlier version, of another file", {"in place\t{another file}"}, false},
+      {"in place of an earlier version, written whole",
+       {"in place\t{id}", "exactly\t{id}\t{size}\t{time}"},
+       true},
       {"exact, withdrawn", {"exactly\t{id}\t{size}\t{time}\t{ours}", "withdrawn"}, false},
       {"in place, withdrawn",
        {"exactly\t{id}\t{size}\t{time}\t{ours}", "in place\t{id}\t{size}\t{other}", "withdrawn"},
        true},
       {"void", {"exactly\t{id}\t{size}\t{time}\t{ours}", "void"}, false},
+      {"exact of another file: the note before holds",
+       {"exactly\t{id}\t{size}\t{time}\t{ours}", "exactly\t{another file}\t{size}\t{time}\t{other}"},
+       true},
+      {"exact of another file alone", {"exactly\t{another file}\t{size}\t{time}\t{ours}"}, false},
+      {"exact of another file, the note before another content",
+       {"exactly\t{id}\t{size}\t{time}\t{other}", "exactly\t{another file}\t{size}\t{time}\t{ours}"},
+       false},
+      {"exact, same file of another size: changed since, whatever came before",
+       {"exactly\t{id}\t{size}\t{time}\t{ours}", "exactly\t{id}\t1\t{time}\t{ours}"},
+       false},
   };
   TempDir dir;
   const std::string path = dir.Write("a.txt", "what the run wrote");
@@ -78,7 +96,8 @@ TEST(ChangeNotes, ProveTheFileTheRunsByWhatTheyHold) {
     }
     const Notes notes = ParseNotes(text);
     const auto found = notes.find(std::string(kKey));
-    const bool proved = found != notes.end() && StillAsNoted(found->second, status, [&] {
+    const bool proved = found != notes.end() &&
+                        StillAsNoted(found->second, status, [&] {
                           return writers::DigestOfFile(path);
                         });
     EXPECT_EQ(proved, c.proved) << c.label << "\n" << text;
