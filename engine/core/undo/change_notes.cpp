@@ -1,6 +1,7 @@
 #include "undo/change_notes.h"
 
 #include <charconv>
+#include <map>
 #include <vector>
 
 #include "text/records.h"
@@ -122,10 +123,12 @@ Notes ParseNotes(std::string_view content) {
 
 bool StillAsNoted(const EntryNotes& notes, const platform::FileStatus& now,
                   const DigestNow& digest_now) {
-  std::optional<std::optional<writers::ContentDigest>> digest;  // once asked
+  // Each kind asked once: the notes of one entry may hold two.
+  std::map<writers::DigestKind, std::optional<writers::ContentDigest>> taken;
   auto holds = [&](const writers::ContentDigest& noted) {
-    if (!digest) digest = digest_now();
-    return *digest == noted;
+    auto found = taken.find(noted.kind);
+    if (found == taken.end()) found = taken.emplace(noted.kind, digest_now(noted.kind)).first;
+    return found->second == noted;
   };
   for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
     const writers::ChangeNote& change = note->change;

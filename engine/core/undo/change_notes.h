@@ -13,12 +13,14 @@
 //   in place  TAB <line> TAB device TAB inode TAB size TAB digest CR LF
 //   withdrawn TAB <line> CR LF
 //   void      TAB <line> CR LF
-// The digest (32 hexadecimal digits) is that of the content the run wrote,
-// or, in place, is writing. Notes of earlier versions end before the size
-// of an in-place note and before the digest of an exact one; those
-// versions wrote no withdrawn notes. The last note of an entry holds, a
-// withdrawn one taking back the one before it. A line that does not read
-// whole (a crash cut it) is passed over.
+// The digest is that of the content the run wrote, or, in place, is
+// writing, named by its kind ("xxh3-128:" and 32 hexadecimal digits,
+// writers/content_digest.h). Notes of earlier versions hold 32 digits
+// alone, of the engine's own hash, or end before the size of an in-place
+// note and before the digest of an exact one; those versions wrote no
+// withdrawn notes. The last note of an entry holds, a withdrawn one taking
+// back the one before it. A line that does not read whole (a crash cut it)
+// is passed over.
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,9 +54,11 @@ std::string FormatVoidNote(std::string_view key);
 using Notes = std::unordered_map<std::string, EntryNotes>;
 Notes ParseNotes(std::string_view content);
 
-// The digest of the file's content now; none when it cannot be read. Asked
-// only where a note holds a digest, and at most once.
-using DigestNow = std::function<std::optional<writers::ContentDigest>()>;
+// The digest of the file's content now, of the kind asked; none when it
+// cannot be read. Asked only where a note holds a digest, and at most once
+// for each kind.
+using DigestNow =
+    std::function<std::optional<writers::ContentDigest>(writers::DigestKind kind)>;
 
 // True while the file with status `now` is provably what the notes say the
 // run left: of an exact note, the same file with the same size and the

@@ -202,7 +202,9 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
   } else {
     const auto note = notes.find(undo_file::EntryKey(entry));
     // Proved by the content the run wrote: size and time can be set back.
-    auto digest_now = [&] { return writers::DigestOfFile(entry.original); };
+    auto digest_now = [&](writers::DigestKind kind) {
+      return writers::DigestOfFile(entry.original, kind);
+    };
     if (note != notes.end() && undo_file::StillAsNoted(note->second, now, digest_now)) {
       found = now;
       return Standing::kAsRunLeftIt;

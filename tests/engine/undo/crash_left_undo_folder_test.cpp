@@ -132,8 +132,9 @@ TEST_F(CrashLeftUndoFolder, KeepsTheCopyOfAFileChangedSinceThoughTheRunNeverChan
   EXPECT_EQ(ReadFile(undo_folder_ + "/unnoted.txt_1"), "old");
 }
 
-// The in-place notes of earlier versions hold only the file's identity:
-// such a note is judged as that version judged it.
+// The notes of earlier versions: an in-place one holds only the file's
+// identity, an exact one a digest of the engine's earlier hash (32 digits
+// alone). Each is judged as that version judged it.
 struct EarlierCase {
   const char* label;
   // How the file stands after the kill, and the note on it.
@@ -158,6 +159,13 @@ TEST_P(EarlierVersionNotes, AreJudgedAsThatVersionJudgedThem) {
   using File = EarlierCase::File;
   temp_.Write("work/file.txt", c.file == File::kTornInPlace ? torn : new_content);
   std::string rest = Identity(file);
+  if (c.note_kind == std::string("exactly")) {
+    platform::FileStatus status;
+    ASSERT_TRUE(platform::StatPath(file, status));
+    rest += "\t" + std::to_string(status.size) + "\t" + std::to_string(status.modified.seconds) +
+            "\t" + std::to_string(status.modified.nanoseconds) + "\t" +
+            writers::DigestOfFile(file, writers::DigestKind::kEarlier)->Text();
+  }
   Note(c.note_kind, file, rest);
   if (c.file == File::kSavedOverSince) {
     // A new file renamed over it, as an editor saves.
@@ -181,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EarlierCase{"in_place_torn_by_the_kill", EarlierCase::File::kTornInPlace, "in place", true},
         EarlierCase{"in_place_then_saved_over", EarlierCase::File::kSavedOverSince, "in place",
-                    false}),
+                    false},
+        EarlierCase{"exact_by_the_earlier_hash", EarlierCase::File::kWrittenWhole, "exactly",
+                    true},
+        EarlierCase{"exact_by_the_earlier_hash_then_saved_over",
+                    EarlierCase::File::kSavedOverSince, "exactly", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
