@@ -31,26 +31,52 @@ undo_file::Notes UndoStore::ReadNotes() const {
   return undo_file::ParseNotes(content);
 }
 
-void UndoStore::DropVoidEntries(const undo_file::Notes& notes, const char* routine) {
-  std::vector<bool> void_entries(list_.Count());
+bool UndoStore::IsOwnCopy(const UndoEntry& entry, platform::FileStatus& copy) const {
+  return !undo_file::Unsound(entry, folder_) &&
+         undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy)) &&
+         platform::StatPathNoFollow(entry.safe_copy, copy) && copy.IsRegular();
+}
+
+void UndoStore::ForgetCopy(const std::string& copy) {
+  for (auto it = copies_.begin(); it != copies_.end();) {
+    it = it->second == copy ? copies_.erase(it) : std::next(it);
+  }
+  keys_.erase(copy);
+}
+
+bool UndoStore::UndoesNothing(const UndoEntry& entry, const undo_file::Notes& notes) const {
+  const auto found = notes.find(undo_file::EntryKey(entry));
+  const undo_file::EntryNotes* noted = found == notes.end() ? nullptr : &found->second;
+  // Left unchanged, as the run noted.
+  if (noted != nullptr && noted->back().kind == undo_file::EntryNote::Kind::kVoid) return true;
+  if (NeverNamed(entry, notes)) return true;
+  // Stopped before its new content took the file's name: the file holds
+  // what its copy holds, so dropping the copy loses nothing. Compared only
+  // where the notes leave it open, so a finished run costs a status each.
+  platform::FileStatus now;
+  platform::FileStatus copy;
+  return platform::StatPath(entry.original, now) && now.IsRegular() &&
+         undo_file::MayBeUnchanged(noted, now) && IsOwnCopy(entry, copy) &&
+         now.id != copy.id && now.size == copy.size &&
+         writers::SameContent(entry.original, entry.safe_copy);
+}
+
+void UndoStore::DropEntriesThatUndoNothing(const undo_file::Notes& notes, const char* routine) {
+  std::vector<bool> dropped(list_.Count());
   bool any = false;
   for (uint32_t link = 0; link < list_.Count(); ++link) {
     const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
-    const auto note = notes.find(undo_file::EntryKey(entry));
-    if (note == notes.end() || note->second.back().kind != undo_file::EntryNote::Kind::kVoid) {
-      continue;
-    }
-    void_entries[link] = any = true;
+    if (!UndoesNothing(entry, notes)) continue;
+    dropped[link] = any = true;
     // Only a copy the store made: a safe copy in the undo folder.
     platform::FileStatus copy;
-    if (!undo_file::Unsound(entry, folder_) &&
-        undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy)) &&
-        platform::StatPathNoFollow(entry.safe_copy, copy) && copy.IsRegular()) {
+    if (IsOwnCopy(entry, copy)) {
       platform::Ops().Unlink(entry.safe_copy.c_str());
+      ForgetCopy(entry.safe_copy);
     }
   }
   if (!any) return;
-  list_.RemoveChosen(void_entries);
+  list_.RemoveChosen(dropped);
   list_.BuildIndex();
   RewriteListFile(routine);
 }
@@ -110,8 +136,10 @@ int32_t UndoStore::ReadList() {
         kReading, kReadRoutine);
   }
   if (!restored.empty()) FinishStoppedUndo(restored, true);
-  // Files a run left unchanged after all are no files to undo.
-  DropVoidEntries(ReadNotes(), kReadRoutine);
+  // Only files that hold the run's content, or a write of it a crash
+  // stopped, are files to undo, and counted: not those the run left
+  // unchanged after all, nor those it was stopped before changing.
+  DropEntriesThatUndoNothing(ReadNotes(), kReadRoutine);
   // Either may leave no entry (a stopped Undo had put every file back): a
   // host then calls no Undo, and the notes speak of nothing.
   DropNotesOfAnEmptyList();
@@ -172,7 +200,9 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
   } else {
     const auto note = notes.find(undo_file::EntryKey(entry));
     // Proved by the content the run wrote: size and time can be set back.
-    auto digest_now = [&] { return writers::DigestOfFile(entry.original); };
+    auto digest_now = [&](writers::DigestKind kind) {
+      return writers::DigestOfFile(entry.original, kind);
+    };
     if (note != notes.end() && undo_file::StillAsNoted(note->second, now, digest_now)) {
       found = now;
       return Standing::kAsRunLeftIt;
@@ -234,11 +264,7 @@ void UndoStore::FinishStoppedUndo(const std::unordered_set<std::string>& restore
     const UndoEntry& entry = parsed.entries.front();
     platform::FileStatus copy;
     // Only what could have been restored from: a safe copy in the undo folder.
-    if (undo_file::Unsound(entry, folder_) ||
-        !undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy)) ||
-        !platform::StatPathNoFollow(entry.safe_copy, copy) || !copy.IsRegular()) {
-      continue;
-    }
+    if (!IsOwnCopy(entry, copy)) continue;
     platform::Ops().Unlink(entry.safe_copy.c_str());
   }
   // The note goes once the list no longer names what it notes.
@@ -345,10 +371,7 @@ int32_t UndoStore::Restore() {
     }
     if (!NoteRestored(entry, noted_before)) continue;  // restored, but left listed with its copy
     platform::Ops().Unlink(entry.safe_copy.c_str());
-    for (auto it = copies_.begin(); it != copies_.end();) {
-      it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
-    }
-    keys_.erase(entry.safe_copy);
+    ForgetCopy(entry.safe_copy);
     restored[link] = true;
   }
   list_.RemoveChosen(restored);

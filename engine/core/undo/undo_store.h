@@ -178,8 +178,11 @@ class UndoStore : public Reporter {
   // when interrupted. A last line cut while it was appended is recorded and
   // left out: the whole entries before it count, and are answered. The
   // entries an Undo stopped half-way had restored are left out, and its
-  // work finished: their copies deleted, the list rewritten. The list takes
-  // the entries read in one go, once the host is no longer asked.
+  // work finished: their copies deleted, the list rewritten; so are the
+  // entries of files the run did not change (UndoesNothing), so that the
+  // count is that of the files holding the run's content or a write of it
+  // a crash stopped. The list takes the entries read in one go, once the
+  // host is no longer asked.
   int32_t ReadList();
   // Restores the selected entries: entries left; -1 on failure. Each file
   // is put back, its entry noted as restored (durably), then its copy
@@ -221,8 +224,16 @@ class UndoStore : public Reporter {
   // With no entry left in the list nor its file, the notes and the mark of
   // an unfinished run speak of nothing.
   void DropNotesOfAnEmptyList();
-  // Deletes the copies of entries noted void and rewrites the list without them.
-  void DropVoidEntries(const undo_file::Notes& notes, const char* routine);
+  // True for a safe copy the store made, in the undo folder; `copy` its status.
+  bool IsOwnCopy(const UndoEntry& entry, platform::FileStatus& copy) const;
+  // The copy is gone: no later visit of its file in this run takes it.
+  void ForgetCopy(const std::string& copy);
+  // An entry whose file the run did not change: noted void, its line
+  // appended but its copy never named, or stopped before its new content
+  // took the file's name (the file holds what the copy holds).
+  bool UndoesNothing(const UndoEntry& entry, const undo_file::Notes& notes) const;
+  // Deletes the copies of those entries and rewrites the list without them.
+  void DropEntriesThatUndoNothing(const undo_file::Notes& notes, const char* routine);
   // Files whose copy is handed over: their outcome, once there.
   const CopyOutcome* PendingCopy(const platform::FileIdentity& id) const;
   // Takes the stored copies handed over into `copies_` (their runs have ended).
