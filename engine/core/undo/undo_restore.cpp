@@ -186,8 +186,10 @@ bool UndoStore::NeverNamed(const UndoEntry& entry, const undo_file::Notes& notes
 }
 
 UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_file::Notes& notes,
-                                          std::optional<platform::FileStatus>& found) {
+                                          std::optional<platform::FileStatus>& found,
+                                          std::optional<writers::ContentDigest>& found_digest) {
   found.reset();
+  found_digest.reset();
   platform::FileStatus now;
   if (!platform::StatPath(entry.original, now)) {
     // Deleted since: putting it back (by its name, RestoreOne) loses
@@ -200,11 +202,15 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
   } else {
     const auto note = notes.find(undo_file::EntryKey(entry));
     // Proved by the content the run wrote: size and time can be set back.
+    std::optional<writers::ContentDigest> proved;
     auto digest_now = [&](writers::DigestKind kind) {
-      return writers::DigestOfFile(entry.original, kind);
+      std::optional<writers::ContentDigest> digest = writers::DigestOfFile(entry.original, kind);
+      if (kind == writers::DigestKind::kXxh3_128) proved = digest;
+      return digest;
     };
     if (note != notes.end() && undo_file::StillAsNoted(note->second, now, digest_now)) {
       found = now;
+      found_digest = proved;
       return Standing::kAsRunLeftIt;
     }
     // Already put back (an Undo stopped before it noted so), or never changed.
@@ -217,8 +223,8 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
   return Standing::kChangedSince;
 }
 
-bool UndoStore::RestoreOne(const UndoEntry& entry,
-                           const std::optional<platform::FileStatus>& found) {
+bool UndoStore::RestoreOne(const UndoEntry& entry, const std::optional<platform::FileStatus>& found,
+                           const std::optional<writers::ContentDigest>& found_digest) {
   platform::FileStatus copy_status;
   if (!platform::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
   writers::SafeWriteRequest request;
@@ -236,6 +242,10 @@ bool UndoStore::RestoreOne(const UndoEntry& entry,
     // refuses a file that is no longer the one checked, or changed since.
     request.expected_stamp = found->stamp();
     request.expected_size = found->size;
+    // The content the check proved: a write its times do not show (a
+    // moment after the run wrote it, or with its time set back) is caught
+    // against it, as a replace catches one against the bytes it read.
+    request.expected_digest = found_digest;
     request.private_copy_folder = folder_;
   }
   const writers::WriteResult result = writers::SafeRewrite(request, [&](writers::OutputSink& sink) {
@@ -363,9 +373,10 @@ int32_t UndoStore::Restore() {
       continue;
     }
     std::optional<platform::FileStatus> found;
-    const Standing standing = StandingOf(entry, notes, found);
+    std::optional<writers::ContentDigest> found_digest;
+    const Standing standing = StandingOf(entry, notes, found, found_digest);
     if (standing == Standing::kChangedSince ||
-        (standing == Standing::kAsRunLeftIt && !RestoreOne(entry, found))) {
+        (standing == Standing::kAsRunLeftIt && !RestoreOne(entry, found, found_digest))) {
       RecordFailure(entry);
       continue;
     }

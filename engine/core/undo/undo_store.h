@@ -26,6 +26,7 @@
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
 #include "writers/change_note.h"
+#include "writers/content_digest.h"
 #include "writers/engine_files.h"
 #include "writers/grouped_append.h"
 #include "writers/match_writers.h"
@@ -200,11 +201,15 @@ class UndoStore : public Reporter {
   // line in the failure file) says why not. `found`: the file's status as
   // it was checked (links followed), none when no file stood there.
   enum class Standing { kAsRunLeftIt, kAsBeforeTheRun, kChangedSince };
+  // `found_digest`: the digest of its content that proved it the run's,
+  // when one did.
   Standing StandingOf(const UndoEntry& entry, const undo_file::Notes& notes,
-                      std::optional<platform::FileStatus>& found);
+                      std::optional<platform::FileStatus>& found,
+                      std::optional<writers::ContentDigest>& found_digest);
   // Puts the copy back over the file as StandingOf `found` it: a file
   // changed since that check, or made where none stood, is left as it is.
-  bool RestoreOne(const UndoEntry& entry, const std::optional<platform::FileStatus>& found);
+  bool RestoreOne(const UndoEntry& entry, const std::optional<platform::FileStatus>& found,
+                  const std::optional<writers::ContentDigest>& found_digest);
   void RecordFailure(const UndoEntry& entry);
   bool RewriteListFile(const char* routine);
   bool WriteListFile(const std::string& content, const char* routine);
