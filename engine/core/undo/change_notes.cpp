@@ -1,6 +1,7 @@
 #include "undo/change_notes.h"
 
 #include <charconv>
+#include <map>
 #include <vector>
 
 #include "text/records.h"
@@ -122,25 +123,34 @@ Notes ParseNotes(std::string_view content) {
 
 bool StillAsNoted(const EntryNotes& notes, const platform::FileStatus& now,
                   const DigestNow& digest_now) {
-  std::optional<std::optional<writers::ContentDigest>> digest;  // once asked
+  // Each kind asked once: the notes of one entry may hold two.
+  std::map<writers::DigestKind, std::optional<writers::ContentDigest>> taken;
   auto holds = [&](const writers::ContentDigest& noted) {
-    if (!digest) digest = digest_now();
-    return *digest == noted;
+    auto found = taken.find(noted.kind);
+    if (found == taken.end()) found = taken.emplace(noted.kind, digest_now(noted.kind)).first;
+    return found->second == noted;
   };
   for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
     const writers::ChangeNote& change = note->change;
     switch (note->kind) {
       case EntryNote::Kind::kVoid: return false;
       case EntryNote::Kind::kExactly:
-        if (!SameFile(change, now)) return false;
+        if (now.id != change.id) break;  // never renamed into place: as the note before says
+        if (now.size != change.size) return false;
         return change.digest ? holds(*change.digest) : now.modified == change.modified;
       case EntryNote::Kind::kInPlace:
-        if (!change.digest) return false;
+        if (!change.digest) return now.id == change.id;
         if (SameFile(change, now) && holds(*change.digest)) return true;
         break;  // put back, or not yet begun: as the note before says
     }
   }
   return false;
+}
+
+bool MayBeUnchanged(const EntryNotes* notes, const platform::FileStatus& now) {
+  if (notes == nullptr || notes->empty()) return true;  // a note comes before every change
+  const EntryNote& last = notes->back();
+  return last.kind == EntryNote::Kind::kExactly && last.change.id != now.id;
 }
 
 }  // namespace tenvik::undo_file

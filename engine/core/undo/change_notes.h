@@ -13,12 +13,14 @@
 //   in place  TAB <line> TAB device TAB inode TAB size TAB digest CR LF
 //   withdrawn TAB <line> CR LF
 //   void      TAB <line> CR LF
-// The digest (32 hexadecimal digits) is that of the content the run wrote,
-// or, in place, is writing. Notes of earlier versions end before the size
-// of an in-place note and before the digest of an exact one; those
-// versions wrote no withdrawn notes. The last note of an entry holds, a
-// withdrawn one taking back the one before it. A line that does not read
-// whole (a crash cut it) is passed over.
+// The digest is that of the content the run wrote, or, in place, is
+// writing, named by its kind ("xxh3-128:" and 32 hexadecimal digits,
+// writers/content_digest.h). Notes of earlier versions hold 32 digits
+// alone, of the engine's own hash, or end before the size of an in-place
+// note and before the digest of an exact one; those versions wrote no
+// withdrawn notes. The last note of an entry holds, a withdrawn one taking
+// back the one before it. A line that does not read whole (a crash cut it)
+// is passed over.
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,20 +54,35 @@ std::string FormatVoidNote(std::string_view key);
 using Notes = std::unordered_map<std::string, EntryNotes>;
 Notes ParseNotes(std::string_view content);
 
-// The digest of the file's content now; none when it cannot be read. Asked
-// only where a note holds a digest, and at most once.
-using DigestNow = std::function<std::optional<writers::ContentDigest>()>;
+// The digest of the file's content now, of the kind asked; none when it
+// cannot be read. Asked only where a note holds a digest, and at most once
+// for each kind.
+using DigestNow =
+    std::function<std::optional<writers::ContentDigest>(writers::DigestKind kind)>;
 
 // True while the file with status `now` is provably what the notes say the
 // run left: of an exact note, the same file with the same size and the
 // digest noted (by its modification time instead, for a note of an earlier
 // version, which holds no digest); of an in-place note, the same file
 // holding the new content whole, or what the note before it says (the
-// write was put back, or had not begun). An in-place note of an earlier
-// version proves nothing: the file may be torn, or mended since through
-// another link. False also when the notes go back to before the run: the
-// caller compares the file with its copy.
+// write was put back, or had not begun). An exact note of another file
+// than the one there now was made before a rename the run never got to,
+// or the file was replaced since: the note before it may still prove the
+// file the run's. An in-place note of an earlier version, which holds
+// neither size nor digest, is judged as that version judged it: the same
+// file is the run's, torn or whole, since such a version kept no other
+// copy of a write a crash stopped than the safe copy. False also when the
+// notes go back to before the run: the caller compares the file with its
+// copy.
 bool StillAsNoted(const EntryNotes& notes, const platform::FileStatus& now,
                   const DigestNow& digest_now);
+
+// Whether the run may have left the file with status `now` as it found it,
+// by what the entry's notes (none: `notes` null) say: no change noted, or
+// the last one noted exactly of another file than the one there now (the
+// run stopped before its rename). Should the file then hold what its safe
+// copy holds, the entry undoes nothing. Never so of a write in place,
+// which may have stopped half-way, nor of a void entry (already dropped).
+bool MayBeUnchanged(const EntryNotes* notes, const platform::FileStatus& now);
 
 }  // namespace tenvik::undo_file

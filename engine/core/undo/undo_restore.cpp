@@ -31,26 +31,52 @@ undo_file::Notes UndoStore::ReadNotes() const {
   return undo_file::ParseNotes(content);
 }
 
-void UndoStore::DropVoidEntries(const undo_file::Notes& notes, const char* routine) {
-  std::vector<bool> void_entries(list_.Count());
+bool UndoStore::IsOwnCopy(const UndoEntry& entry, platform::FileStatus& copy) const {
+  return !undo_file::Unsound(entry, folder_) &&
+         undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy)) &&
+         platform::StatPathNoFollow(entry.safe_copy, copy) && copy.IsRegular();
+}
+
+void UndoStore::ForgetCopy(const std::string& copy) {
+  for (auto it = copies_.begin(); it != copies_.end();) {
+    it = it->second == copy ? copies_.erase(it) : std::next(it);
+  }
+  keys_.erase(copy);
+}
+
+bool UndoStore::UndoesNothing(const UndoEntry& entry, const undo_file::Notes& notes) const {
+  const auto found = notes.find(undo_file::EntryKey(entry));
+  const undo_file::EntryNotes* noted = found == notes.end() ? nullptr : &found->second;
+  // Left unchanged, as the run noted.
+  if (noted != nullptr && noted->back().kind == undo_file::EntryNote::Kind::kVoid) return true;
+  if (NeverNamed(entry, notes)) return true;
+  // Stopped before its new content took the file's name: the file holds
+  // what its copy holds, so dropping the copy loses nothing. Compared only
+  // where the notes leave it open, so a finished run costs a status each.
+  platform::FileStatus now;
+  platform::FileStatus copy;
+  return platform::StatPath(entry.original, now) && now.IsRegular() &&
+         undo_file::MayBeUnchanged(noted, now) && IsOwnCopy(entry, copy) &&
+         now.id != copy.id && now.size == copy.size &&
+         writers::SameContent(entry.original, entry.safe_copy);
+}
+
+void UndoStore::DropEntriesThatUndoNothing(const undo_file::Notes& notes, const char* routine) {
+  std::vector<bool> dropped(list_.Count());
   bool any = false;
   for (uint32_t link = 0; link < list_.Count(); ++link) {
     const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
-    const auto note = notes.find(undo_file::EntryKey(entry));
-    if (note == notes.end() || note->second.back().kind != undo_file::EntryNote::Kind::kVoid) {
-      continue;
-    }
-    void_entries[link] = any = true;
+    if (!UndoesNothing(entry, notes)) continue;
+    dropped[link] = any = true;
     // Only a copy the store made: a safe copy in the undo folder.
     platform::FileStatus copy;
-    if (!undo_file::Unsound(entry, folder_) &&
-        undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy)) &&
-        platform::StatPathNoFollow(entry.safe_copy, copy) && copy.IsRegular()) {
+    if (IsOwnCopy(entry, copy)) {
       platform::Ops().Unlink(entry.safe_copy.c_str());
+      ForgetCopy(entry.safe_copy);
     }
   }
   if (!any) return;
-  list_.RemoveChosen(void_entries);
+  list_.RemoveChosen(dropped);
   list_.BuildIndex();
   RewriteListFile(routine);
 }
@@ -110,8 +136,10 @@ int32_t UndoStore::ReadList() {
         kReading, kReadRoutine);
   }
   if (!restored.empty()) FinishStoppedUndo(restored, true);
-  // Files a run left unchanged after all are no files to undo.
-  DropVoidEntries(ReadNotes(), kReadRoutine);
+  // Only files that hold the run's content, or a write of it a crash
+  // stopped, are files to undo, and counted: not those the run left
+  // unchanged after all, nor those it was stopped before changing.
+  DropEntriesThatUndoNothing(ReadNotes(), kReadRoutine);
   // Either may leave no entry (a stopped Undo had put every file back): a
   // host then calls no Undo, and the notes speak of nothing.
   DropNotesOfAnEmptyList();
@@ -158,8 +186,10 @@ bool UndoStore::NeverNamed(const UndoEntry& entry, const undo_file::Notes& notes
 }
 
 UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_file::Notes& notes,
-                                          std::optional<platform::FileStatus>& found) {
+                                          std::optional<platform::FileStatus>& found,
+                                          std::optional<writers::ContentDigest>& found_digest) {
   found.reset();
+  found_digest.reset();
   platform::FileStatus now;
   if (!platform::StatPath(entry.original, now)) {
     // Deleted since: putting it back (by its name, RestoreOne) loses
@@ -172,9 +202,15 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
   } else {
     const auto note = notes.find(undo_file::EntryKey(entry));
     // Proved by the content the run wrote: size and time can be set back.
-    auto digest_now = [&] { return writers::DigestOfFile(entry.original); };
+    std::optional<writers::ContentDigest> proved;
+    auto digest_now = [&](writers::DigestKind kind) {
+      std::optional<writers::ContentDigest> digest = writers::DigestOfFile(entry.original, kind);
+      if (kind == writers::DigestKind::kXxh3_128) proved = digest;
+      return digest;
+    };
     if (note != notes.end() && undo_file::StillAsNoted(note->second, now, digest_now)) {
       found = now;
+      found_digest = proved;
       return Standing::kAsRunLeftIt;
     }
     // Already put back (an Undo stopped before it noted so), or never changed.
@@ -187,8 +223,8 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
   return Standing::kChangedSince;
 }
 
-bool UndoStore::RestoreOne(const UndoEntry& entry,
-                           const std::optional<platform::FileStatus>& found) {
+bool UndoStore::RestoreOne(const UndoEntry& entry, const std::optional<platform::FileStatus>& found,
+                           const std::optional<writers::ContentDigest>& found_digest) {
   platform::FileStatus copy_status;
   if (!platform::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
   writers::SafeWriteRequest request;
@@ -206,6 +242,10 @@ bool UndoStore::RestoreOne(const UndoEntry& entry,
     // refuses a file that is no longer the one checked, or changed since.
     request.expected_stamp = found->stamp();
     request.expected_size = found->size;
+    // The content the check proved: a write its times do not show (a
+    // moment after the run wrote it, or with its time set back) is caught
+    // against it, as a replace catches one against the bytes it read.
+    request.expected_digest = found_digest;
     request.private_copy_folder = folder_;
   }
   const writers::WriteResult result = writers::SafeRewrite(request, [&](writers::OutputSink& sink) {
@@ -234,11 +274,7 @@ void UndoStore::FinishStoppedUndo(const std::unordered_set<std::string>& restore
     const UndoEntry& entry = parsed.entries.front();
     platform::FileStatus copy;
     // Only what could have been restored from: a safe copy in the undo folder.
-    if (undo_file::Unsound(entry, folder_) ||
-        !undo_file::IsSafeCopyName(platform::NameOf(entry.safe_copy)) ||
-        !platform::StatPathNoFollow(entry.safe_copy, copy) || !copy.IsRegular()) {
-      continue;
-    }
+    if (!IsOwnCopy(entry, copy)) continue;
     platform::Ops().Unlink(entry.safe_copy.c_str());
   }
   // The note goes once the list no longer names what it notes.
@@ -337,18 +373,16 @@ int32_t UndoStore::Restore() {
       continue;
     }
     std::optional<platform::FileStatus> found;
-    const Standing standing = StandingOf(entry, notes, found);
+    std::optional<writers::ContentDigest> found_digest;
+    const Standing standing = StandingOf(entry, notes, found, found_digest);
     if (standing == Standing::kChangedSince ||
-        (standing == Standing::kAsRunLeftIt && !RestoreOne(entry, found))) {
+        (standing == Standing::kAsRunLeftIt && !RestoreOne(entry, found, found_digest))) {
       RecordFailure(entry);
       continue;
     }
     if (!NoteRestored(entry, noted_before)) continue;  // restored, but left listed with its copy
     platform::Ops().Unlink(entry.safe_copy.c_str());
-    for (auto it = copies_.begin(); it != copies_.end();) {
-      it = it->second == entry.safe_copy ? copies_.erase(it) : std::next(it);
-    }
-    keys_.erase(entry.safe_copy);
+    ForgetCopy(entry.safe_copy);
     restored[link] = true;
   }
   list_.RemoveChosen(restored);

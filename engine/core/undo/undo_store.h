@@ -26,6 +26,7 @@
 #include "undo/undo_entry.h"
 #include "platform/file_status.h"
 #include "writers/change_note.h"
+#include "writers/content_digest.h"
 #include "writers/engine_files.h"
 #include "writers/grouped_append.h"
 #include "writers/match_writers.h"
@@ -178,8 +179,11 @@ class UndoStore : public Reporter {
   // when interrupted. A last line cut while it was appended is recorded and
   // left out: the whole entries before it count, and are answered. The
   // entries an Undo stopped half-way had restored are left out, and its
-  // work finished: their copies deleted, the list rewritten. The list takes
-  // the entries read in one go, once the host is no longer asked.
+  // work finished: their copies deleted, the list rewritten; so are the
+  // entries of files the run did not change (UndoesNothing), so that the
+  // count is that of the files holding the run's content or a write of it
+  // a crash stopped. The list takes the entries read in one go, once the
+  // host is no longer asked.
   int32_t ReadList();
   // Restores the selected entries: entries left; -1 on failure. Each file
   // is put back, its entry noted as restored (durably), then its copy
@@ -197,11 +201,15 @@ class UndoStore : public Reporter {
   // line in the failure file) says why not. `found`: the file's status as
   // it was checked (links followed), none when no file stood there.
   enum class Standing { kAsRunLeftIt, kAsBeforeTheRun, kChangedSince };
+  // `found_digest`: the digest of its content that proved it the run's,
+  // when one did.
   Standing StandingOf(const UndoEntry& entry, const undo_file::Notes& notes,
-                      std::optional<platform::FileStatus>& found);
+                      std::optional<platform::FileStatus>& found,
+                      std::optional<writers::ContentDigest>& found_digest);
   // Puts the copy back over the file as StandingOf `found` it: a file
   // changed since that check, or made where none stood, is left as it is.
-  bool RestoreOne(const UndoEntry& entry, const std::optional<platform::FileStatus>& found);
+  bool RestoreOne(const UndoEntry& entry, const std::optional<platform::FileStatus>& found,
+                  const std::optional<writers::ContentDigest>& found_digest);
   void RecordFailure(const UndoEntry& entry);
   bool RewriteListFile(const char* routine);
   bool WriteListFile(const std::string& content, const char* routine);
@@ -221,8 +229,16 @@ class UndoStore : public Reporter {
   // With no entry left in the list nor its file, the notes and the mark of
   // an unfinished run speak of nothing.
   void DropNotesOfAnEmptyList();
-  // Deletes the copies of entries noted void and rewrites the list without them.
-  void DropVoidEntries(const undo_file::Notes& notes, const char* routine);
+  // True for a safe copy the store made, in the undo folder; `copy` its status.
+  bool IsOwnCopy(const UndoEntry& entry, platform::FileStatus& copy) const;
+  // The copy is gone: no later visit of its file in this run takes it.
+  void ForgetCopy(const std::string& copy);
+  // An entry whose file the run did not change: noted void, its line
+  // appended but its copy never named, or stopped before its new content
+  // took the file's name (the file holds what the copy holds).
+  bool UndoesNothing(const UndoEntry& entry, const undo_file::Notes& notes) const;
+  // Deletes the copies of those entries and rewrites the list without them.
+  void DropEntriesThatUndoNothing(const undo_file::Notes& notes, const char* routine);
   // Files whose copy is handed over: their outcome, once there.
   const CopyOutcome* PendingCopy(const platform::FileIdentity& id) const;
   // Takes the stored copies handed over into `copies_` (their runs have ended).

@@ -1,50 +1,30 @@
 #include "writers/content_digest.h"
 
-#include <algorithm>
-#include <bit>
+#include <xxhash.h>
+#if defined(__x86_64__)
+// The same values, with the widest vector unit the processor has, picked
+// as the library is first called (AVX2 or AVX-512 where SSE2 alone is the default).
+#include <xxh_x86dispatch.h>
+#endif
+
 #include <charconv>
-#include <cstring>
+#include <new>
+#include <utility>
 
 #include "platform/whole_file.h"
 #include "writers/block_reader.h"
+#include "writers/earlier_digest.h"
 
 namespace tenvik::writers {
 
 namespace {
 
-constexpr uint64_t kMultiplyIn = 0xC6A4A7935BD1E995ull;
-constexpr uint64_t kMultiplyOut = 0x9FB21C651E98DF25ull;
-constexpr uint64_t kFold = 0xD1342543DE82EF95ull;
+constexpr std::string_view kXxh3Name = "xxh3-128:";
+constexpr size_t kHexDigits = 32;
 
-// Little-endian whatever the machine: digests are kept in files.
-uint64_t Load(const unsigned char* bytes) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// One word into one lane. For a given word the step is a bijection of the
-// lane (an add, a rotation and a multiplication by an odd number), so no
-// content can make a lane forget what came before it.
-uint64_t Step(uint64_t lane, uint64_t word) {
-  return std::rotl(lane + word * kMultiplyIn, 31) * kMultiplyOut;
-}
-
-// Spreads every bit over the whole word.
-uint64_t Avalanche(uint64_t x) {
-  x ^= x >> 30;
-  x *= 0xBF58476D1CE4E5B9ull;
-  x ^= x >> 27;
-  x *= 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
-}  // namespace
-
-std::string ContentDigest::Text() const {
+std::string Hex(uint64_t high, uint64_t low) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(32, '0');
+  std::string text(kHexDigits, '0');
   for (int i = 0; i < 16; ++i) {
     text[15 - i] = kDigits[(high >> (4 * i)) & 0xF];
     text[31 - i] = kDigits[(low >> (4 * i)) & 0xF];
@@ -52,75 +32,93 @@ std::string ContentDigest::Text() const {
   return text;
 }
 
-std::optional<ContentDigest> ContentDigest::FromText(std::string_view text) {
-  if (text.size() != 32) return std::nullopt;
-  ContentDigest digest;
-  for (auto [half, from] : {std::pair{&digest.high, 0}, std::pair{&digest.low, 16}}) {
+bool ReadHex(std::string_view text, uint64_t& high, uint64_t& low) {
+  if (text.size() != kHexDigits) return false;
+  for (auto [half, from] : {std::pair{&high, 0}, std::pair{&low, 16}}) {
     const char* begin = text.data() + from;
     for (const char* c = begin; c != begin + 16; ++c) {
-      if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f'))) return std::nullopt;
+      if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f'))) return false;
     }
     const auto [end, error] = std::from_chars(begin, begin + 16, *half, 16);
-    if (error != std::errc() || end != begin + 16) return std::nullopt;
+    if (error != std::errc() || end != begin + 16) return false;
   }
+  return true;
+}
+
+ContentDigest OfXxh3(XXH128_hash_t hash) {
+  return ContentDigest{hash.high64, hash.low64, DigestKind::kXxh3_128};
+}
+
+}  // namespace
+
+std::string ContentDigest::Text() const {
+  const std::string digits = Hex(high, low);
+  return kind == DigestKind::kEarlier ? digits : std::string(kXxh3Name) + digits;
+}
+
+std::optional<ContentDigest> ContentDigest::FromText(std::string_view text) {
+  ContentDigest digest;
+  if (text.starts_with(kXxh3Name)) {
+    text.remove_prefix(kXxh3Name.size());
+    digest.kind = DigestKind::kXxh3_128;
+  } else {
+    digest.kind = DigestKind::kEarlier;  // stored before digests were named
+  }
+  if (!ReadHex(text, digest.high, digest.low)) return std::nullopt;
   return digest;
 }
 
-void DigestBuilder::Stripes(const unsigned char* bytes, size_t count) {
-  uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
-  for (const unsigned char* end = bytes + count * kStripe; bytes != end; bytes += kStripe) {
-    a = Step(a, Load(bytes));
-    b = Step(b, Load(bytes + 8));
-    c = Step(c, Load(bytes + 16));
-    d = Step(d, Load(bytes + 24));
+struct DigestBuilder::State {
+  explicit State(DigestKind taken) : kind(taken) {
+    if (kind != DigestKind::kXxh3_128) return;
+    xxh3 = XXH3_createState();
+    if (xxh3 == nullptr) throw std::bad_alloc();
+    XXH3_128bits_reset(xxh3);
   }
-  lanes_[0] = a;
-  lanes_[1] = b;
-  lanes_[2] = c;
-  lanes_[3] = d;
-}
+  State(const State& other) : kind(other.kind), earlier(other.earlier) {
+    if (other.xxh3 == nullptr) return;
+    xxh3 = XXH3_createState();
+    if (xxh3 == nullptr) throw std::bad_alloc();
+    XXH3_copyState(xxh3, other.xxh3);
+  }
+  State& operator=(const State&) = delete;
+  ~State() { XXH3_freeState(xxh3); }
 
-void DigestBuilder::Add(std::string_view text) {
-  if (text.empty()) return;
-  auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-  size_t size = text.size();
-  total_ += size;
-  if (tail_size_ > 0) {
-    const size_t taken = std::min(size, kStripe - tail_size_);
-    std::memcpy(tail_ + tail_size_, bytes, taken);
-    tail_size_ += taken;
-    bytes += taken;
-    size -= taken;
-    if (tail_size_ < kStripe) return;
-    Stripes(tail_, 1);
-    tail_size_ = 0;
+  DigestKind kind;
+  XXH3_state_t* xxh3 = nullptr;  // of XXH3-128
+  EarlierDigestBuilder earlier;  // of an earlier digest
+};
+
+DigestBuilder::DigestBuilder(DigestKind kind) : state_(std::make_unique<State>(kind)) {}
+DigestBuilder::~DigestBuilder() = default;
+DigestBuilder::DigestBuilder(const DigestBuilder& other)
+    : state_(std::make_unique<State>(*other.state_)) {}
+DigestBuilder& DigestBuilder::operator=(const DigestBuilder& other) {
+  if (this != &other) state_ = std::make_unique<State>(*other.state_);
+  return *this;
+}
+DigestBuilder::DigestBuilder(DigestBuilder&& other) noexcept = default;
+DigestBuilder& DigestBuilder::operator=(DigestBuilder&& other) noexcept = default;
+
+void DigestBuilder::Add(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (state_->xxh3 != nullptr) {
+    XXH3_128bits_update(state_->xxh3, bytes.data(), bytes.size());
+  } else {
+    state_->earlier.Add(bytes);
   }
-  Stripes(bytes, size / kStripe);
-  tail_size_ = size % kStripe;
-  std::memcpy(tail_, bytes + size - tail_size_, tail_size_);
 }
 
 ContentDigest DigestBuilder::Finish() const {
-  DigestBuilder last = *this;
-  if (last.tail_size_ > 0) {
-    // Padded with zeros: the length, folded in below, tells the padding
-    // from content that ends in zeros.
-    std::memset(last.tail_ + last.tail_size_, 0, kStripe - last.tail_size_);
-    last.Stripes(last.tail_, 1);
-  }
-  uint64_t low = total_ * kFold;
-  uint64_t high = ~total_;
-  for (int i = 0; i < 4; ++i) {
-    low = (low ^ Step(0, last.lanes_[i])) * kMultiplyIn + kFold;
-    high = std::rotl(high ^ (last.lanes_[3 - i] * kMultiplyOut), 27) * kMultiplyIn;
-  }
-  return ContentDigest{Avalanche(high + low), Avalanche(low)};
+  if (state_->xxh3 != nullptr) return OfXxh3(XXH3_128bits_digest(state_->xxh3));
+  ContentDigest digest;
+  digest.kind = DigestKind::kEarlier;
+  state_->earlier.Finish(digest.high, digest.low);
+  return digest;
 }
 
 ContentDigest DigestOf(std::string_view bytes) {
-  DigestBuilder builder;
-  builder.Add(bytes);
-  return builder.Finish();
+  return OfXxh3(XXH3_128bits(bytes.data(), bytes.size()));
 }
 
 std::optional<ContentDigest> DigestOfOpenFile(int fd) {
@@ -132,10 +130,10 @@ std::optional<ContentDigest> DigestOfOpenFile(int fd) {
   return read ? std::optional(digest.Finish()) : std::nullopt;
 }
 
-std::optional<ContentDigest> DigestOfFile(const std::string& path) {
+std::optional<ContentDigest> DigestOfFile(const std::string& path, DigestKind kind) {
   BlockReader reader(path, true);
   if (!reader.ok()) return std::nullopt;
-  DigestBuilder digest;
+  DigestBuilder digest(kind);
   for (;;) {
     std::string_view bytes;
     if (!reader.Next(bytes)) return std::nullopt;

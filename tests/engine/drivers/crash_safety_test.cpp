@@ -12,8 +12,9 @@
 //   the undo folder holds nothing but the emptied undo list;
 // - a replace whose files are committed in batches on many threads, killed
 //   while batches are in flight, leaves every file old or new, every changed
-//   file with its listed safe copy, every listed copy whole, and an Undo
-//   then gives every file back byte for byte.
+//   file with its listed safe copy, every listed copy whole, the undo list
+//   read back as one entry per changed file (the count the program shows),
+//   and an Undo then gives every file back byte for byte.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "undo/undo_store.h"
 
 namespace tenvik {
 namespace {
@@ -229,6 +231,14 @@ void CheckListedCopies(const Fixture& f) {
   }
 }
 
+// The entries reading the undo list answers, as the program's count of the
+// files a run changed.
+int UndoEntries(const Fixture& f) {
+  UndoStore store;
+  EXPECT_EQ(store.SetUndoFile(f.undo_list.c_str()), 1);
+  return store.ReadList();
+}
+
 // Sets the flush threads of the hosts started while it lives.
 class FlushThreadsOfHosts {
  public:
@@ -250,8 +260,10 @@ TEST(CrashSafety, AKilledReplaceWithFilesFlushingTogetherLeavesEveryFileOldOrNew
   ForEachKill(12, {}, span, [&](int round, long delay) {
     const Fixture f = MakeFixture(dir, std::to_string(round), kFiles, 300, false);
     KillAfter(Replace(f, dir, true), delay);
-    std::printf("  %d of %d files replaced\n", CheckFolder(f), kFiles);
+    const int changed = CheckFolder(f);
+    std::printf("  %d of %d files replaced\n", changed, kFiles);
     CheckListedCopies(f);
+    EXPECT_EQ(UndoEntries(f), changed) << "the entries read are the files changed";
     // Undo gives every file back byte for byte.
     RunToEnd(Undo(f, dir));
     for (const auto& [name, old] : f.old_content) {

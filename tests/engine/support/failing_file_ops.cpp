@@ -250,7 +250,9 @@ int FailingFileOps::Reopen(int fd, int flags) {
   return reopened;
 }
 int FailingFileOps::Ftruncate(int fd, off_t length) {
-  return Fails(Call::Ftruncate, PathOf(fd)) ? -1 : FileOps::Ftruncate(fd, length);
+  const std::string path = PathOf(fd);
+  RunHooks(Call::Ftruncate, When::kBefore, path);  // also where it fails: the moment comes
+  return Fails(Call::Ftruncate, path) ? -1 : FileOps::Ftruncate(fd, length);
 }
 ssize_t FailingFileOps::Flistxattr(int fd, char* names, size_t size) {
   return Fails(Call::Flistxattr) ? -1 : FileOps::Flistxattr(fd, names, size);

@@ -55,8 +55,8 @@ class FailingFileOps : public platform::FileOps {
   // break time (nothing real is held: another open goes ahead at once).
   void BreakLeases() { leases_broken_ = true; }
   // Runs `act` on the thread that makes the call, right before or right
-  // after the `nth` call of `call` (Open, Statx, Write, Fsync, Rename,
-  // Link, Unlink or SetLease) on `path`: the path opened, queried or
+  // after the `nth` call of `call` (Open, Statx, Write, Ftruncate, Fsync,
+  // Rename, Link, Unlink or SetLease) on `path`: the path opened, queried or
   // removed, the file a descriptor was opened on, the target of a rename,
   // the file linked to. A `path` that ends in '*' stands for every path
   // that begins with what comes before it. Once; `act` is another program at that

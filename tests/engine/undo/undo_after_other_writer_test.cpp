@@ -293,5 +293,32 @@ TEST_P(UndoAfterTheCheck, LeavesWhatAnotherProgramWroteThen) {
 INSTANTIATE_TEST_SUITE_P(Changes, UndoAfterTheCheck, ::testing::ValuesIn(kAfterTheCheck),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The same size written over a.txt with its time set back, after Undo's
+// last check and right before its rename, a moment after the run wrote the
+// file, where no lease keeps the other program out: only the content the
+// check proved tells, and the original is put back.
+TEST_F(TwoFilesWithUndo, UndoProvesWhatItDisplacesByTheContentItChecked) {
+  ASSERT_EQ(api::ReplaceBlock("pinned", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), 2);
+  ASSERT_EQ(api::GetUndoList(), 2);
+  ASSERT_EQ(api::SetState(TV_UNDO_LIST, -1, 1), 2);
+  FailingFileOps ops;
+  ops.NoLeases();  // the other program is this process
+  bool changed = false;
+  ops.At(Call::Rename, When::kBefore, a_, [&] {
+    ChangeBehindTheRun(a_, Change::kTimeSetBack);  // "needle 2", as long as "pinned 1"
+    changed = true;
+  });
+  {
+    platform::ScopedFileOps scope(ops);
+    EXPECT_EQ(api::Undo(), 1) << "entries left";
+  }
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(ReadFile(a_), kTheirs);
+  EXPECT_EQ(ReadFile(b_), "needle 1");
+  EXPECT_NE(ErrorLogText().find(a_ + " has changed since it was read (its content differs)"),
+            std::string::npos)
+      << ErrorLogText();
+}
+
 }  // namespace
 }  // namespace tenvik::testing

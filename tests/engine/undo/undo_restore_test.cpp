@@ -30,6 +30,9 @@ class UndoRestoreTest : public testing::RewriteTest {
 };
 
 TEST_F(UndoRestoreTest, ReadsLinesEndedByCrLfOrLf) {
+  // Copies a run named: a line whose copy was never named undoes nothing.
+  temp_.Write("undo/a_0", "a");
+  temp_.Write("undo/b_1", "b");
   temp_.Write("undo/undo_list.txt",
               Line("/a", undo_folder_ + "/a_0") + "/b\t" + undo_folder_ + "/b_1\t2006/02/03-14:05:10\n");
   EXPECT_EQ(api::GetUndoList(), 2);

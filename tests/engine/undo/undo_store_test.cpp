@@ -181,6 +181,7 @@ TEST_F(UndoStoreTest, ALineCutShortByAFullDiskIsTakenBack) {
   EXPECT_EQ(ReadFile(undo_file_), "") << "no half line for the next one to join";
   const std::string g = temp_.Write("g.txt", "content");
   ASSERT_EQ(store().SafeStore(g.c_str(), "test"), 1);
+  temp_.Write("g.txt", "changed");  // an entry of a file left as it was undoes nothing
   ASSERT_EQ(api::GetUndoList(), 1);
   char original[256] = "";
   ASSERT_EQ(api::GetOrigFile(0, original, sizeof original), 1);

@@ -147,8 +147,9 @@ TEST_F(SafeWriteTest, APutBackThatFailsTooKeepsTheCopyAndSaysWhere) {
   const std::string original = text_;
   FailingFileOps ops;
   ops.FailNth(Call::Ftruncate, 1, EIO, path);
-  // Once the write in place has begun, the file's next open is the put back's.
-  ops.At(Call::Write, When::kBefore, path, [&] { ops.FailNext(Call::Open, path, EIO); });
+  // The write in place fails as it cuts the file to its new length; the
+  // put back then writes the file first.
+  ops.At(Call::Ftruncate, When::kBefore, path, [&] { ops.FailNext(Call::Write, path, EIO); });
   platform::ScopedFileOps installed(ops);
   EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1);
   EXPECT_EQ(ReadFile(SafeCopy()), original);
