@@ -291,6 +291,15 @@ const std::vector<KeyPress>& KeyPresses() {
          w->ui.comListSelAll->click();
          return w->ui.comListAdd;
        }},
+      {"Space on Add to list, a later row of files to scan current",
+       QKeySequence(Qt::Key_Space),
+       {"frmMain/Files to scan row 0"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) -> QWidget* {
+         Prepare(w, folder);
+         w->VL_File->SetActiveItem(1);
+         w->ui.comListSelAll->click();
+         return w->ui.comListAdd;
+       }},
       {"Return on Statistics in the menu of files to scan",
        QKeySequence(Qt::Key_Return),
        {"frmStatistics/LabFile"},
