@@ -54,11 +54,12 @@ void MainWindow::comListAdd_Click() {
   command.reset();
   if (!added) return;
   RunTrapped({"frmMain", "comListAdd_Click", "", true}, [&] {
-    // Focus into the scan list's box, then its first row. The box takes no
-    // focus of its own (one given it would rest on a control no key and no
-    // reader knows): its list takes it (picFile_GotFocus).
-    picFile_GotFocus();
+    // Focus into the scan list's box, on its first row: made current first,
+    // so a reader hears that row alone. The box takes no focus of its own
+    // (one given it would rest on a control no key and no reader knows):
+    // its list takes it (picFile_GotFocus).
     VL_File->SetActiveItem(0);
+    picFile_GotFocus();
   });
 }
 

@@ -54,6 +54,7 @@ struct MessageRequest {
 };
 
 // Shows the box modally and answers its bits (0 when it never closed).
+// Esc answers as Cancel, else as No (or No to all), else as the only button.
 int DisplayMessage(const MessageRequest& request);
 
 // A message with an OK button (focused), over and owned by `window`.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -43,6 +44,18 @@ constexpr IconSpec kIcons[5] = {{kIconInformation, "ImgInfo"},
 
 constexpr int kHideIntervalMs = 1000;
 constexpr int kNoticeTicks = 5;
+
+// The button Esc presses, as the other windows close on Esc: Cancel; else
+// the answer that changes nothing, No (then No to all); else the box's only
+// button. None of them: 0.
+int EscapeAnswer(int buttons) {
+  for (const int bit : {int(kAnswerCancel), int(kAnswerNo), int(kAnswerNoToAll)}) {
+    if (buttons & bit) return bit;
+  }
+  const int shown = buttons & (kAnswerYes | kAnswerNo | kAnswerYesToAll | kAnswerNoToAll |
+                               kAnswerOk | kAnswerCancel);
+  return std::has_single_bit(unsigned(shown)) ? shown : 0;
+}
 
 // The buttons' and the check box's Arial, in the window's size: one size
 // for the whole box.
@@ -205,7 +218,14 @@ void MessageBox::hideEvent(QHideEvent* event) {
 void MessageBox::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
-      event->accept();  // the box has no Esc button
+      event->accept();
+      if (layout_.notice) {
+        CloseNotice();
+      } else if (const int bit = EscapeAnswer(request_.buttons)) {
+        for (int i = 0; i < kButtonCount; ++i) {
+          if (kButtons[i].bit == bit) buttons_[i]->click();
+        }
+      }
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -237,6 +257,11 @@ void MessageBox::HideTimerTick() {
     hide_timer_->start();
     return;
   }
+  CloseNotice();
+}
+
+void MessageBox::CloseNotice() {
+  hide_timer_->stop();
   result_ = kAnswerNotice;
   hide();
 }

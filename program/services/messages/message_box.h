@@ -4,8 +4,10 @@
 // the check box ChkOption, the text LabMessage, the icons ImgInfo,
 // ImgWarning, ImgError, ImgQuestion, ImgMervo and the timer TmrHide.
 // A button adds its bit to the answer and hides the box, which ends its
-// modal display. Esc does nothing; Enter presses the button that has the
-// focus; closing the box by its window frame answers the bits so far.
+// modal display. Esc presses Cancel, else No (then No to all: the answer
+// that changes nothing), else the only button, and closes a notice as its
+// timer would; Enter presses the button that has the focus; closing the
+// box by its window frame answers the bits so far.
 #include <QDialog>
 #include <QPointer>
 #include <array>
@@ -47,6 +49,7 @@ class MessageBox : public QDialog {
   void ButtonPressed(int bit);
   void OptionToggled(bool checked);
   void HideTimerTick();
+  void CloseNotice();
   void ApplyLayout(const MessageRequest& request, int shown);
   void Reset();
 

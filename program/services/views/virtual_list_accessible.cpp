@@ -11,6 +11,7 @@
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/accessible_factory.h"
+#include "services/windows/reader_focus.h"
 
 namespace tenvik::program {
 
@@ -276,6 +277,7 @@ QAccessibleInterface* ListInterface(const QString& class_name, QObject* object) 
 
 void ExposeVirtualListsAsTables() {
   InstallAccessibleFactoryOnce(ListInterface);
+  TellReadersTheFocusOnce();  // a list's focus told as its row
 }
 
 void TellTickChanged(VirtualListWidget* list, int row, int column) {
@@ -287,16 +289,6 @@ void TellTickChanged(VirtualListWidget* list, int row, int column) {
   QAccessible::State changed;
   changed.checked = true;
   QAccessibleStateChangeEvent event(cell, changed);
-  QAccessible::updateAccessibility(&event);
-}
-
-void TellRowFocused(VirtualListWidget* list) {
-  if (!QAccessible::isActive() || list == nullptr) return;
-  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
-  QAccessibleInterface* row = table != nullptr ? table->focusChild() : nullptr;
-  if (row == nullptr) return;
-  QAccessibleEvent event(list, QAccessible::Focus);
-  event.setChild(table->indexOfChild(row));
   QAccessible::updateAccessibility(&event);
 }
 

@@ -6,7 +6,9 @@
 // box does. Qt's own table reads such a cell as an empty one, and its
 // toggle only moves the row highlight. A mark cell (the results' tick or
 // cross) reads as the row with its mark in words; a header with no caption
-// by what its column shows.
+// by what its column shows. While the list has the focus, its focus child
+// is the current row's first cell, which reads as the row with its tick or
+// mark: a reader is told the list's focus there.
 namespace tenvik::program {
 
 class VirtualListWidget;
@@ -17,8 +19,5 @@ void ExposeVirtualListsAsTables();
 // Tells a screen reader that the check cell at `row`, `column` of `list`
 // was ticked or unticked (a reader announces a tick only from this).
 void TellTickChanged(VirtualListWidget* list, int row, int column);
-// Tells a screen reader that the focus is on the current row of `list`,
-// on its first cell, which reads as the row with its tick or mark.
-void TellRowFocused(VirtualListWidget* list);
 
 }  // namespace tenvik::program

@@ -75,14 +75,9 @@ bool VirtualListView::WndProc(QWidget* hwnd, QEvent* event) {
   if (hwnd == list_->header()->viewport()) return HandleHeader(event);
   switch (event->type()) {
     case QEvent::FocusIn:
+      // A reader is told the list's focus on its current row
+      // (services/windows/reader_focus.h).
       has_focus_ = true;
-      // Told after the list's own focus, which names the list alone: a
-      // reader announces the row, with its tick, last.
-      if (QAccessible::isActive()) {
-        QMetaObject::invokeMethod(
-            list_, [list = list_] { if (list != nullptr && list->hasFocus()) TellRowFocused(list); },
-            Qt::QueuedConnection);
-      }
       return false;
     case QEvent::FocusOut:
       has_focus_ = false;

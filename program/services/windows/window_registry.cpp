@@ -8,6 +8,7 @@
 
 #include "services/windows/accessible_windows.h"
 #include "services/windows/event_hook.h"
+#include "services/windows/reader_focus.h"
 #include "services/windows/screen_area.h"
 
 namespace tenvik::program {
@@ -76,6 +77,7 @@ void SetOwner(QWidget* window, QWidget* owner) {
 void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
   window->setObjectName(name);
   ExposePlainWindowsAsWindows();
+  TellReadersTheFocusOnce();
   if (owner != nullptr) SetOwner(window, owner);
   RegisterLoadedWindow(window);
   // However it was placed, it opens inside its screen's available area.

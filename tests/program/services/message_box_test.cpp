@@ -1,23 +1,29 @@
 // frmMsgBox as the user meets it: laid out from its text, answered through
-// its named buttons, and its geometry from the twip formulas.
+// its named buttons and by Esc, and its geometry from the twip formulas.
+#include "services/messages/message_box.h"
+
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "services/errors/error_object.h"
+#include "services/errors/report_error.h"
 #include "services/messages/display_message.h"
-#include "services/messages/message_box.h"
 #include "services/messages/message_layout.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
+#include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
 using tenvik::testing::CaptureWindow;
+using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
 
 namespace {
@@ -166,19 +172,68 @@ class MessageBoxTest : public QObject {
     QVERIFY(focused_hidden_ok != QStringLiteral("ComOK"));
   }
 
-  void escapeDoesNothingAndEnterPressesTheFocusedButton() {
+  // Esc closes every box, as it closes the other windows: with the answer
+  // of its Cancel button; in the program's questions without one (Yes and
+  // No: reset the options, replace without undo, open Undo now, the file
+  // that may not be text), with No, the answer that changes nothing; else
+  // with its only button. A notice closes as its timer would.
+  void escapeClosesTheBox_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK alone") << int(kAnswerOk) << false << int(kAnswerOk);
+    QTest::newRow("OK and Cancel") << (kAnswerOk | kAnswerCancel) << false << int(kAnswerCancel);
+    QTest::newRow("Yes, No and Cancel")
+        << (kAnswerYes | kAnswerNo | kAnswerCancel) << false << int(kAnswerCancel);
+    QTest::newRow("Yes and No") << (kAnswerYes | kAnswerNo) << false << int(kAnswerNo);
+    QTest::newRow("Yes and No, the option ticked")
+        << (kAnswerYes | kAnswerNo) << true << (kAnswerNo | kAnswerOption);
+    QTest::newRow("Yes, No, Yes to all, No to all")
+        << (kAnswerYes | kAnswerNo | kAnswerYesToAll | kAnswerNoToAll) << false << int(kAnswerNo);
+    QTest::newRow("Yes to all and No to all")
+        << (kAnswerYesToAll | kAnswerNoToAll) << false << int(kAnswerNoToAll);
+    QTest::newRow("a notice") << 0 << false << int(kAnswerNotice);
+  }
+
+  void escapeClosesTheBox() {
+    QFETCH(int, buttons);
+    QFETCH(bool, option);
+    QFETCH(int, answer);
     ModalAnswerer answers;
-    bool still_open_after_escape = false;
-    answers.Do("frmMsgBox", [&](QWidget* box) {
-      QTest::keyClick(box, Qt::Key_Escape);
-      still_open_after_escape = box->isVisible();
-      QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+    if (option) answers.Check("frmMsgBox", "ChkOption", true);
+    answers.Do("frmMsgBox", [](QWidget* box) {
+      QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Escape);
     });
+    MessageRequest request = Request(buttons, QStringLiteral("Go on ?"), option ? "Remember" : "");
+    request.focus = kAnswerYes;
+    QCOMPARE(DisplayMessage(request), answer);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+  }
+
+  // The box the error object shows when the error log cannot be written
+  // is the toolkit's own: Esc closes it too.
+  void escapeClosesTheErrorLogFailureBox() {
+    FixtureFolder folder;
+    QVERIFY(QDir().mkpath(folder.path() + "/Error.log"));  // a folder where the log should be
+    ErrorObject error;
+    error.LogDir = folder.path();
+    error.LogFile = "Error.log";
+    error.LogToFileFlag = true;
+    ModalAnswerer answers;
+    answers.Do("ErrorObjectFailure", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    ReportErrorOn(&error, "a failure", "", "modA", "One", false);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY(ModalAnswerer::VisibleWindow("ErrorObjectFailure") == nullptr);
+  }
+
+  void enterPressesTheFocusedButton() {
+    ModalAnswerer answers;
+    answers.Do("frmMsgBox",
+               [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); });
     MessageRequest request = Request(kAnswerYes | kAnswerNo);
     request.focus = kAnswerYes;
     QCOMPARE(DisplayMessage(request), int(kAnswerYes));
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QVERIFY(still_open_after_escape);
   }
 
   void aNoticeWithoutButtonsClosesItselfAfterFiveTicks() {

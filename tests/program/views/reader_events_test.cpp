@@ -8,22 +8,31 @@
 // is told as a change of the check cell's "checked"; the focus is told on
 // the current row's first cell, which reads as the row with its tick; a
 // command's frame tells the focus back on the control it left; the match
-// viewer tells the match under review as its view's selection.
+// viewer tells the match under review as its view's selection. One key
+// press tells the focus once, where it lands (and again in the window a
+// modal box hands it back to).
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "main_window/main_window.h"
 #include "review/match_view_widget.h"
 #include "review/match_window.h"
 #include "review/review_fixture.h"
+#include "services/engine/run_options.h"
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
@@ -34,6 +43,9 @@ using namespace tenvik::program;
 using namespace tenvik::testing;
 
 namespace {
+
+// Long enough for what a turn of events would still tell.
+constexpr int kSettleMs = 300;
 
 // One event on its way to the bus, read when it was sent.
 struct Heard {
@@ -47,6 +59,8 @@ struct Heard {
   bool checkedChanged = false;
   int selectionStart = -1;  // a text selection's
   int selectionEnd = -1;
+  QString window;   // the names of the control's window and of the control,
+  QString control;  // read when sent (the control may be gone when checked)
 };
 
 std::vector<Heard>& Events() {
@@ -73,6 +87,13 @@ void Listen(QAccessibleEvent* event) {
   } else {
     heard.object = iface->object();
   }
+  if (auto* widget = qobject_cast<QWidget*>(heard.object)) {
+    heard.window = widget->window()->objectName();
+    // A list is read by its name (it has no object name of its own).
+    heard.control = widget->objectName();
+    if (heard.control.isEmpty())
+      heard.control = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+  }
   if (event->type() == QAccessible::StateChanged) {
     heard.checkedChanged = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked;
   }
@@ -98,6 +119,61 @@ const Heard* LastFocus() {
   }
   return nullptr;
 }
+
+// The focus told since `from`, each as "window/control" ("window/list row
+// N" for a list's row).
+QStringList FocusToldSince(size_t from) {
+  QStringList told;
+  for (size_t k = from; k < Events().size(); ++k) {
+    const Heard& heard = Events()[k];
+    if (heard.type != QAccessible::Focus) continue;
+    QString where = heard.window + "/" + heard.control;
+    if (heard.row >= 0) where += QStringLiteral(" row %1").arg(heard.row);
+    told << where;
+  }
+  return told;
+}
+
+// What a desktop's window manager does and Xvfb alone does not: a window
+// shown is activated once it is up, and one that hides while active (or
+// as the last one active) hands the activation to its owner at once.
+class WindowManagerStandIn : public QObject {
+ public:
+  WindowManagerStandIn() { qApp->installEventFilter(this); }
+  ~WindowManagerStandIn() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (window == nullptr || !window->isWindow() || window->windowType() == Qt::Popup ||
+        window->windowType() == Qt::ToolTip) {
+      return false;
+    }
+    if (event->type() == QEvent::Show) {
+      QTimer::singleShot(0, window, [window] {
+        if (window->isVisible()) Activate(window);
+      });
+    } else if (event->type() == QEvent::Hide && (QApplication::activeWindow() == nullptr ||
+                                                 QApplication::activeWindow() == window)) {
+      if (QWidget* owner = Owner(window)) Activate(owner);
+    }
+    return false;
+  }
+
+ private:
+  static void Activate(QWidget* window) {
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+  }
+  static QWidget* Owner(QWidget* window) {
+    const QWindow* owner =
+        window->windowHandle() != nullptr ? window->windowHandle()->transientParent() : nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (owner != nullptr && top->windowHandle() == owner && top->isVisible()) return top;
+    }
+    return nullptr;
+  }
+};
 
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWindow* window = QGuiApplication::focusWindow();
@@ -135,6 +211,153 @@ VirtualListView* ListOnItsPage(MainWindowFixture& w, const QString& name) {
   return ViewNamed(w, name);
 }
 
+// The key goes where the user's keys go: to the open menu, else to the
+// window with the focus.
+void PressWhereKeysGo(const QKeySequence& keys) {
+  if (QWidget* menu = QApplication::activePopupWidget()) {
+    QTest::keySequence(menu, keys);
+  } else if (QWindow* window = QGuiApplication::focusWindow()) {
+    QTest::keySequence(window, keys);
+  } else {
+    QFAIL("no window has the focus");
+  }
+}
+
+// The files of a prepared window changed by a replace run with undo on.
+void ReplaceWithUndo(MainWindowFixture& w) {
+  w->ui.comFileSelAll->click();
+  w->ui.comStringSelAll->click();
+  ReplaceOptions options;
+  options.undo = true;
+  QVERIFY(w.app().engine().ReplaceString(options) > 0);
+}
+
+// A modal window's answer by keys, once it is active (a reader has heard
+// where its focus is).
+void AnswerByKey(ModalAnswerer& answers, const QString& window, Qt::Key key) {
+  answers.Do(window, [key](QWidget* shown) {
+    QTRY_VERIFY(shown->isActiveWindow());
+    QTest::keyClick(shown->focusWidget(), key);
+  });
+}
+
+// One key press from a control the reader was told has the focus, what
+// the key opens answered by keys, and each focus the reader is told until
+// it has all been done: the control where the focus lands, once.
+struct KeyPress {
+  const char* name;
+  QKeySequence key;
+  QStringList told;
+  // Sets the window up and answers the control the user is on (null when
+  // it could not).
+  std::function<QWidget*(MainWindowFixture&, const FixtureFolder&)> from;
+  std::function<void(ModalAnswerer&, const FixtureFolder&)> answers = {};
+};
+
+QWidget* BeforeInTabOrder(QWidget* control) {
+  QWidget* before = control->previousInFocusChain();
+  while ((before->focusPolicy() & Qt::TabFocus) == 0 || !before->isEnabled() ||
+         !before->isVisible()) {
+    before = before->previousInFocusChain();
+  }
+  return before;
+}
+
+const std::vector<KeyPress>& KeyPresses() {
+  static const std::vector<KeyPress> presses{
+      {"Tab into files to scan, no row current yet",
+       QKeySequence(Qt::Key_Tab),
+       {"frmMain/Files to scan row 0"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) {
+         Prepare(w, folder);
+         w->VL_File->hWnd()->selectionModel()->clearCurrentIndex();
+         return BeforeInTabOrder(ListOnItsPage(w, "VL_File")->hWnd());
+       }},
+      {"Tab into the pairs, a row current",
+       QKeySequence(Qt::Key_Tab),
+       {"frmMain/Replace Strings List row 0"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) {
+         Prepare(w, folder);
+         VirtualListView* view = ListOnItsPage(w, "VL_String");
+         view->SetActiveItem(0);
+         return BeforeInTabOrder(view->hWnd());
+       }},
+      {"Space on Add to list, files to scan empty",
+       QKeySequence(Qt::Key_Space),
+       {"frmMain/Files to scan row 0"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) -> QWidget* {
+         for (const char* name : {"a.txt", "b.txt"}) folder.Write(name, "alpha\n");
+         w->ui.cboFullPath->setEditText(folder.path());
+         w->ui.comGo->click();
+         w->ui.comListSelAll->click();
+         return w->ui.comListAdd;
+       }},
+      {"Space on Add to list, a later row of files to scan current",
+       QKeySequence(Qt::Key_Space),
+       {"frmMain/Files to scan row 0"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) -> QWidget* {
+         Prepare(w, folder);
+         w->VL_File->SetActiveItem(1);
+         w->ui.comListSelAll->click();
+         return w->ui.comListAdd;
+       }},
+      {"Return on Statistics in the menu of files to scan",
+       QKeySequence(Qt::Key_Return),
+       {"frmStatistics/LabFile"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) -> QWidget* {
+         Prepare(w, folder);
+         VirtualListView* view = ListOnItsPage(w, "VL_File");
+         view->hWnd()->setFocus(Qt::TabFocusReason);
+         view->SetActiveItem(0);
+         Press(Qt::Key_Menu);
+         QMenu* menu = w->PopupMenu("M_PopupFile");
+         if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) return nullptr;
+         menu->setActiveAction(w->MenuItem("M_PopupFile_Stats"));
+         return view->hWnd();
+       }},
+      {"Ctrl+H on Replace",
+       QKeySequence(QStringLiteral("Ctrl+H")),
+       {"frmUndo/comDone"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) -> QWidget* {
+         Prepare(w, folder);
+         ReplaceWithUndo(w);
+         w->ui.SSTab->SetTab(1);
+         return w->ui.comStringReplace;
+       }},
+      {"Space on Restore, its message answered",
+       QKeySequence(Qt::Key_Space),
+       // Restore is disabled once nothing is left ticked: the focus goes on
+       // to Cancel before the message, and comes back there after it.
+       {"frmUndo/comDone", "frmMsgBox/ComOK", "frmUndo/comDone"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) -> QWidget* {
+         Prepare(w, folder);
+         ReplaceWithUndo(w);
+         w->MenuItem("M_File_Undo")->trigger();
+         QWidget* undo = IsFormLoaded("frmUndo");
+         if (!QTest::qWaitFor([undo] { return undo != nullptr && undo->isActiveWindow(); }))
+           return nullptr;
+         return undo->findChild<QPushButton*>("ComOk");
+       },
+       [](ModalAnswerer& answers, const FixtureFolder&) {
+         AnswerByKey(answers, "frmMsgBox", Qt::Key_Return);
+       }},
+      {"Ctrl+G on Report, the file named",
+       QKeySequence(QStringLiteral("Ctrl+G")),
+       {"dlgFile/fileNameEdit", "frmMain/comStringReport"},
+       [](MainWindowFixture& w, const FixtureFolder& folder) -> QWidget* {
+         Prepare(w, folder);
+         w->ui.SSTab->SetTab(1);
+         w->ui.comStringSelAll->click();
+         return w->ui.comStringReport;
+       },
+       [](ModalAnswerer& answers, const FixtureFolder& folder) {
+         answers.Type("dlgFile", "fileNameEdit", QString::fromUtf8(folder.File("pairs.rsl")));
+         AnswerByKey(answers, "dlgFile", Qt::Key_Return);
+       }},
+  };
+  return presses;
+}
+
 }  // namespace
 
 class ReaderEventsTest : public QObject {
@@ -144,6 +367,46 @@ class ReaderEventsTest : public QObject {
   void initTestCase() {
     if (const QString why = WhyNoReaderListens(); !why.isEmpty()) QSKIP(qPrintable(why));
     QVERIFY2(ListenAsAReader(&Listen), "accessibility never became active on the bus");
+  }
+
+  // Each key press tells the reader the focus once, where it lands, and
+  // once more only in a window that a closing box hands it back to:
+  // neither the control a command's frame lets go of and gives back, nor
+  // a list as well as its row, nor a window activated again while its
+  // focus stayed where the reader was told it.
+  void oneKeyPressTellsTheFocusOnce_data() {
+    QTest::addColumn<int>("press");
+    for (size_t k = 0; k < KeyPresses().size(); ++k) QTest::newRow(KeyPresses()[k].name) << int(k);
+  }
+
+  void oneKeyPressTellsTheFocusOnce() {
+    QFETCH(int, press);
+    const KeyPress& key = KeyPresses()[size_t(press)];
+    FixtureFolder folder;
+    MainWindowFixture w;
+    WindowManagerStandIn window_manager;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+    QWidget* start = key.from(w, folder);
+    QVERIFY(start != nullptr && !QTest::currentTestFailed());
+    QTest::qWait(kSettleMs);
+    if (QApplication::activePopupWidget() == nullptr) {
+      start->setFocus(Qt::TabFocusReason);
+      QTRY_COMPARE(QApplication::focusWidget(), start);
+    }
+    QTest::qWait(kSettleMs);
+    const size_t from = Events().size();
+    ModalAnswerer answers;
+    if (key.answers) key.answers(answers, folder);
+    PressWhereKeysGo(key.key);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QTRY_VERIFY2(FocusToldSince(from).size() >= key.told.size(),
+                 qPrintable(FocusToldSince(from).join(", ")));
+    QTest::qWait(kSettleMs);  // what would be told again comes meanwhile
+    QCOMPARE(FocusToldSince(from).join(", "), key.told.join(", "));
+    for (QWidget* window : LoadedWindows()) {
+      if (window != &w.window()) window->close();
+    }
   }
 
   // The check the others stand on: a plain check box's tick is heard.
