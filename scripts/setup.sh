@@ -7,8 +7,8 @@
 # With --dev it also installs what developers use to look at the windows and
 # to walk the program by keys as a reader hears it (scripts/capture_windows.sh,
 # scripts/window_frames.sh, scripts/walk_first_replace.sh): ImageMagick
-# (import), a window manager (openbox) to see the windows framed and placed as
-# on a desktop, xdotool, the X tools xwininfo and xprop, and python3-pyatspi.
+# (import), two window managers (openbox, and icewm with its larger title bar
+# and borders) to see the windows framed and placed as on a desktop, xdotool, the X tools xwininfo and xprop, and python3-pyatspi.
 set -euo pipefail
 
 packages=(
@@ -19,7 +19,7 @@ packages=(
   xvfb xauth dbus at-spi2-core
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(imagemagick openbox xdotool x11-utils python3-pyatspi)
+  packages+=(imagemagick openbox icewm xdotool x11-utils python3-pyatspi)
 fi
 
 missing=()

@@ -1,13 +1,17 @@
 // CenterForm: a window centred on the screen or over its owner, at an edge
 // or beside the owner, in int pixels (330, 400 and 390 twips are 22, 27
 // and 26 pixels at 96 DPI). Places and sizes are of the windows' outer
-// rectangles; windows not shown yet have the desktop's usual frame.
+// rectangles; windows not shown yet have the desktop's usual frame. Among
+// shown windows, a window goes to the nearest place that covers no title
+// bar, with a manager's frame of 24 and 5 pixels.
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include "services/messages/center_form.h"
+#include "services/windows/free_place.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_frame.h"
 #include "support/program_test_main.h"
@@ -15,6 +19,7 @@
 using namespace tenvik::program;
 
 Q_DECLARE_METATYPE(tenvik::program::Placement)
+Q_DECLARE_METATYPE(std::optional<QPoint>)
 
 namespace {
 
@@ -98,6 +103,66 @@ class PlacementTest : public QObject {
     form.resize(kForm.shrunkBy(UsualFrame()));
     CenterForm(&form, withOwner ? &owner_window : nullptr, Flags(flags));
     QCOMPARE(OuterFrame(&form).topLeft(), expected);
+  }
+
+  void nearestFreePlace_data() {
+    QTest::addColumn<QList<QRect>>("keepClear");
+    QTest::addColumn<QList<QRect>>("restingOn");
+    QTest::addColumn<std::optional<QPoint>>("expected");
+    const QRect bar(0, 100, 1024, 29);
+    QTest::newRow("free where asked") << QList<QRect>{} << QList<QRect>{}
+        << std::optional<QPoint>(QPoint(300, 90));
+    QTest::newRow("over a title bar: just below it") << QList<QRect>{bar} << QList<QRect>{}
+        << std::optional<QPoint>(QPoint(300, 129));
+    QTest::newRow("over a short title bar: the nearest of below it and beside it")
+        << QList<QRect>{QRect(400, 80, 300, 29)} << QList<QRect>{}
+        << std::optional<QPoint>(QPoint(300, 109));
+    QTest::newRow("over a short title bar low down: above it, the nearest")
+        << QList<QRect>{QRect(450, 160, 300, 29)} << QList<QRect>{}
+        << std::optional<QPoint>(QPoint(300, 60));
+    QTest::newRow("no room between two title bars")
+        << QList<QRect>{QRect(0, 0, 1024, 200), QRect(0, 290, 1024, 478)} << QList<QRect>{}
+        << std::optional<QPoint>();
+    QTest::newRow("resting under a title bar before a nearer place")
+        << QList<QRect>{} << QList<QRect>{bar} << std::optional<QPoint>(QPoint(300, 129));
+  }
+
+  void nearestFreePlace() {
+    QFETCH(QList<QRect>, keepClear);
+    QFETCH(QList<QRect>, restingOn);
+    QFETCH(std::optional<QPoint>, expected);
+    const QRect area(0, 0, 1024, 768);
+    QCOMPARE(NearestFreePlace(QPoint(300, 90), kForm, area, keepClear, restingOn), expected);
+  }
+
+  // With a manager's title bar of 24 pixels and borders of 5 (in device
+  // pixels, at the screen's scale), a tool window placed 330 twips below
+  // its owner's top, at the screen's edge over the owner, opens under the
+  // owner's title bar, not over it; a dialog centred over the owner opens
+  // off the tool window's title bar.
+  void placesOffTheTitleBarsOfAManagersFrame() {
+    ReportFrameAs(QMargins(5, 29, 5, 5));
+    const auto platform_frames = qScopeGuard([] { ReportFrameAs(std::nullopt); });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(QRect(screen.topLeft() + QPoint(100, 60), screen.size() - QSize(150, 120)));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QWidget tool(nullptr, Qt::Tool);
+    tool.resize(250, 120);
+    Placement beside;
+    beside.top = beside.right = beside.outsideRight = true;
+    CenterForm(&tool, &owner, beside);
+    tool.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    QVERIFY2(!OuterFrame(&tool).intersects(TitleBarOf(&owner)),
+             qPrintable(QStringLiteral("%1,%2").arg(OuterFrame(&tool).x()).arg(OuterFrame(&tool).y())));
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.resize(400, 300);
+    CenterForm(&dialog, &owner);
+    const QRect dialog_frame(OuterFrame(&dialog).topLeft(), FrameSizeAt(&dialog, dialog.size()));
+    QVERIFY(!dialog_frame.intersects(TitleBarOf(&owner)));
+    QVERIFY(!dialog_frame.intersects(TitleBarOf(&tool)));
   }
 
   void aMinimisedFormStaysWhereItIs() {
