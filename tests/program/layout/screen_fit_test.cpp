@@ -79,9 +79,14 @@ QString SizeName(const QSize& size) {
 // that size in device pixels.
 QScreen* ScreenNamed(const QString& name) {
   if (!Offscreen()) {
+    // Its logical size is rounded: 1366 at 1.5 is 911 pixels, 1366.5 again.
     QScreen* primary = QGuiApplication::primaryScreen();
-    const QSize pixels = (QSizeF(primary->geometry().size()) * primary->devicePixelRatio()).toSize();
-    return SizeName(pixels) == name ? primary : nullptr;
+    const qreal ratio = primary->devicePixelRatio();
+    const QSizeF pixels = QSizeF(primary->geometry().size()) * ratio;
+    const QStringList parts = name.split(QLatin1Char('x'));
+    const bool same = parts.size() == 2 && qAbs(pixels.width() - parts[0].toInt()) < ratio &&
+                      qAbs(pixels.height() - parts[1].toInt()) < ratio;
+    return same ? primary : nullptr;
   }
   for (QScreen* screen : QGuiApplication::screens()) {
     if (screen->name() == name) return screen;
