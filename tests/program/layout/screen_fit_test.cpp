@@ -422,11 +422,6 @@ class ScreenFitTest : public QObject {
     main.window.showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(main.window.size() != normal, 5000);
     main.window.showNormal();
-    if (Offscreen() && Scaled() && screen == QLatin1String("1366x768")) {
-      // At 1.5 this screen is 910.67 pixels wide: made normal again, the
-      // window keeps its maximised width, past the screen's right edge.
-      QEXPECT_FAIL("", "made normal at a fractional width, it keeps the maximised width", Abort);
-    }
     QTRY_VERIFY2_WITH_TIMEOUT(OuterFrameOf(&main.window) == opened,
                               qPrintable(Describe(OuterFrameOf(&main.window)) + " opened " +
                                          Describe(opened)),
