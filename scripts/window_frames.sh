@@ -14,6 +14,9 @@
 #
 #   scripts/window_frames.sh [FUNCTION...]    (default: every function)
 #
+# Exits 0 when every run passed, 1 when any failed (each run's whole log
+# is kept beside its pictures as test.log).
+#
 # Environment: SIZES (default "1024x768 1366x768 1366x768@1.5 1920x1080
 # 1920x1080@2"), MANAGERS (default "openbox icewm"), OUT (default
 # BUILD_DIR/frames), BUILD_DIR (default build). Needs xvfb-run, openbox and
@@ -88,14 +91,25 @@ for manager in $managers; do
     folder="$(realpath -m "$out/$manager/$size")"
     rm -rf "$folder"
     mkdir -p "$folder"
-    echo "== $manager, $pixels at scale $scale (pictures in $folder)"
+    echo "== $manager, $pixels at scale $scale (pictures and the whole log in $folder)"
+    run_status=0
     xvfb-run -a -s "-screen 0 ${pixels}x24 -dpi 96" \
       env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" TENVIK_CAPTURE_DIR="$folder" \
-      "$(realpath "$0")" --under-manager "$manager" "$binary" "$@" 2>&1 |
-      grep -E '^(PASS|FAIL|QINFO|Totals)|Loc:' |
-      grep -vE '^PASS|Loc: .*\((2[0-9][0-9]|3[0-9][0-9])\)\]$' |
-      sed -E 's/^QINFO  : ScreenFitTest::/  /' || true
-    [[ ${PIPESTATUS[0]} == 0 ]] || status=1
+      "$(realpath "$0")" --under-manager "$manager" "$binary" "$@" >"$folder/test.log" 2>&1 ||
+      run_status=$?
+    # The frames and what failed with where it failed; not the passes.
+    awk '/^(FAIL|XFAIL|XPASS)/ { print; failed = 1; next }
+         /Loc:/ { if (failed) print; failed = 0; next }
+         /^(QINFO|Totals)/ { print }
+         { failed = 0 }' "$folder/test.log" |
+      sed -E 's/^QINFO  : ScreenFitTest::/  /'
+    if [[ $run_status == 0 ]]; then
+      echo "-- passed"
+    else
+      echo "-- FAILED (exit status $run_status)"
+      status=1
+    fi
   done
 done
+# The tests' status: 0 only when every run passed.
 exit "$status"

@@ -6,6 +6,7 @@
 #include "services/errors/report_error.h"
 #include "services/windows/free_place.h"
 #include "services/windows/screen_area.h"
+#include "services/windows/squeeze.h"
 #include "services/windows/twips.h"
 
 namespace tenvik::program {
@@ -24,7 +25,7 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
   RunTrapped({"modGeneral", "CenterForm"}, [&] {
     if (form == nullptr || form->isMinimized()) return;
     QScreen* screen = ScreenOf(owner != nullptr ? owner : form);
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = UsableArea(screen);
     const QSize size = FrameSize(form);
     const int w = size.width();
     const int h = size.height();
@@ -75,9 +76,14 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
     }
     // Whatever the owner's place, the window opens inside the screen's
     // available area, off the other windows' title bars and, a tool
-    // window, beside the other tool windows.
+    // window, beside the other tool windows; made smaller where no room is
+    // left for it.
     const QPoint inside = KeptInside({left, top}, size, area);
-    MoveFrameTo(form, PlaceAmongShownWindows(form, owner, inside, size, area));
+    const QMargins frame = FrameMargins(form);
+    const QRect placed = PlaceAmongShownWindows(form, owner, QRect(inside, size),
+                                                LeastSqueezedSize(form).grownBy(frame), area);
+    if (placed.size() != size) Squeeze(form, placed.size().shrunkBy(frame));
+    MoveFrameTo(form, placed.topLeft());
     QCoreApplication::processEvents();
   });
 }

@@ -24,6 +24,8 @@ QMargins UsualFrame();
 // Whether the platform reports a frame around `window`.
 bool FrameReported(const QWidget* window);
 // The frame around the window's client area: reported, or its stand-in.
+// At a fractional scale each reported side counts a pixel more, as the
+// platform rounds it to the nearest logical pixel, not up.
 QMargins FrameMargins(const QWidget* window);
 // The outer size of `window` at a client size of `size`.
 QSize FrameSizeAt(const QWidget* window, QSize size);

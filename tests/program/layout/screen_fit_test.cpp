@@ -125,9 +125,15 @@ QMargins FrameOf(const QWidget* window) {
 }
 
 // Shown as a person sees it: exposed and, under a window manager, framed.
+// A window of one size first reaches that size: at a fractional scale the
+// answers to its earlier sizes may come in later (a manager may keep it a
+// screen pixel off for good, which is no fault).
 bool Shown(QWidget* window) {
   if (!QTest::qWaitForWindowExposed(window)) return false;
   if (!Offscreen() && !QTest::qWaitFor([&] { return PlatformFramed(window); }, 5000)) return false;
+  if (window->minimumSize() == window->maximumSize()) {
+    (void)QTest::qWaitFor([&] { return window->size() == window->minimumSize(); }, 2000);
+  }
   QCoreApplication::processEvents();
   return true;
 }
@@ -432,22 +438,21 @@ class ScreenFitTest : public QObject {
 
   // Properties, statistics and the character table open beside the main
   // window; where there is no room beside it, they do not cover each other.
-  // At 960x540 the character table is as tall as the screen and, with the
-  // usual frame, no room is left for it beside the other two.
+  // On a screen of 540 logical pixels or less (960x540, 1920x1080 at 2,
+  // 1366x768 at 1.5) the character table is as tall as the screen and no
+  // room is left for it beside the other two.
   void toolWindowsDoNotCoverEachOther_data() {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<bool>("withTable");
     for (const QRect& screen : kScreens) {
-      const QString name = SizeName(screen.size());
-      QTest::newRow(qPrintable(name)) << name << (screen.height() > 540);
+      QTest::newRow(qPrintable(SizeName(screen.size()))) << SizeName(screen.size());
     }
   }
 
   void toolWindowsDoNotCoverEachOther() {
     QFETCH(QString, screen);
-    QFETCH(bool, withTable);
     QScreen* on = ScreenNamed(screen);
     if (on == nullptr) QSKIP("not this screen's size");
+    const bool withTable = on->availableGeometry().height() > 540;
     LoadedMainWindow main(on);
     QVERIFY(Shown(&main.window));
     FixtureFolder folder;
@@ -597,13 +602,6 @@ class ScreenFitTest : public QObject {
       modal(answers, dialog.window, dialog.close);
       command(dialog.command);
       QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    }
-    // Screens of 540 logical pixels or less (1920x1080 at 2, 1366x768 at
-    // 1.5) leave the fixed-size windows no free room yet: the character
-    // table as tall as the screen, the viewer and results window taller
-    // than the room under the tool windows' title bars.
-    if (Offscreen() && on->availableGeometry().height() <= 540) {
-      QEXPECT_FAIL("", "no free room on a screen this small yet", Continue);
     }
     QVERIFY2(watch.problems().isEmpty(), qPrintable(watch.problems().join("\n")));
     for (const auto& [command_name, name] : tools) {
