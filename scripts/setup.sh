@@ -7,9 +7,9 @@
 # With --dev it also installs what developers use to look at the windows and
 # to walk the program by keys as a reader hears it (scripts/capture_windows.sh,
 # scripts/window_frames.sh, scripts/walk_first_replace.sh): ImageMagick
-# (import), two window managers (openbox, and icewm with its wider frames) to
-# see the windows framed and placed as on a desktop, xdotool, the X tools
-# xwininfo and xprop, and python3-pyatspi.
+# (import), two window managers (openbox, and icewm with its larger title bar
+# and borders) to see the windows framed and placed as on a desktop, xdotool,
+# the X tools xwininfo and xprop, and python3-pyatspi.
 set -euo pipefail
 
 packages=(

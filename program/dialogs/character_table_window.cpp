@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
+#include <algorithm>
 #include <vector>
 
 #include "dialogs/character_cell.h"
@@ -23,6 +25,7 @@
 #include "services/windows/dialog_font.h"
 #include "services/windows/key_preview.h"
 #include "services/windows/screen_area.h"
+#include "services/windows/squeeze.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -41,6 +44,7 @@ constexpr int kRowPitch = 240;
 constexpr int kRowHeight = 255;
 constexpr int kBlockPitch = 1440;
 constexpr int kCodesPerBlock = 32;
+constexpr int kLeastHeight = 4200;  // sixteen rows, where other windows leave no more room
 const QString kMore = QStringLiteral("More >>");
 const QString kLess = QStringLiteral("Less <<");
 
@@ -89,6 +93,12 @@ CharacterTableWindow::CharacterTableWindow() : ToolWindow(QStringLiteral("frmCon
   table_->setFixedSize(table_->size());
   scroll_->setWidget(table_);
   FitToTable();
+  AllowSqueeze(
+      this, [this] { return QSize(width(), TwipsToPixels(kLeastHeight, ScreenOf(this))); },
+      [this](QSize size) {
+        squeezed_height_ = size.height();
+        FitToTable();
+      });
 
   control_frame_ = new QGroupBox(QStringLiteral("Non printable characters"), table_);
   control_frame_->setObjectName(QStringLiteral("fraControl"));
@@ -288,9 +298,13 @@ void CharacterTableWindow::comMore_Click() {
   });
 }
 
-// The window as large as the table, but no larger than its screen allows.
 void CharacterTableWindow::FitToTable() {
-  setFixedSize(SizeOnScreen(this, table_->size()));
+  const int room = std::min(SizeOnScreen(this, table_->size()).height(), squeezed_height_);
+  QSize size(table_->width(), std::min(table_->height(), room));
+  if (size.height() < table_->height()) {
+    size.rwidth() += scroll_->verticalScrollBar()->sizeHint().width();
+  }
+  setFixedSize(SizeOnScreen(this, size));
   scroll_->setGeometry(rect());
 }
 

@@ -73,6 +73,9 @@ class CharacterTableWindow : public ToolWindow {
   void SetCurrent(int code, bool focus);
   void Underline(QLabel* label, bool on);
   void ActivateOnHover();
+  // The window as large as the table, but no larger than its screen and
+  // its squeeze allow; where it is lower than the table, wider by the
+  // scroll bar, so that only the rows scroll.
   void FitToTable();
 
   QScrollArea* scroll_ = nullptr;
@@ -84,6 +87,7 @@ class CharacterTableWindow : public ToolWindow {
   std::array<QLabel*, kCodes> hexes_{};
   std::array<CharacterCell*, kCodes> keywords_{};
   int current_ = 0;  // the character Tab reaches
+  int squeezed_height_ = QWIDGETSIZE_MAX;  // made lower to find room among other windows
   std::array<QLabel*, kControlCodes> descriptions_{};
   QPointer<QWidget> owner_;
 };

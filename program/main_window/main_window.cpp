@@ -149,7 +149,10 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Form_Activate: the first activation ends the loading.
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_loading = false;
-  if (event->type() == QEvent::WindowStateChange) Form_Resize();
+  // A change of state (maximised, normal again) is laid out by the resize
+  // that follows it: until then the window still has its old size, which a
+  // layout now would take for the new one (and give the normal window the
+  // maximised width).
 }
 
 }  // namespace tenvik::program

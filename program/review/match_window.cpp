@@ -60,6 +60,7 @@ void MatchWindow::Form_Load() {
   m_status = -1;
   RunTrapped({kModule, "Form_Load"}, [&] {
     m_resizer = InitResizerObj(this, kModule);
+    AllowLowerByResizer(this, *m_resizer);
     InitSplitterObj();
     InitMatchVirtualList();
     // The row width lives in the engine for as long as the program runs.

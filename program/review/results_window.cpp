@@ -57,6 +57,7 @@ ResultsWindow::ResultsWindow(Application& app) : ProgramDialog(QStringLiteral("f
   RunTrapped(ErrorSite{kModule, "Form_Load"}, [&] {
     BuildControls();
     resizer_ = InitResizerObj(this, kModule);
+    AllowLowerByResizer(this, *resizer_);
     InitSplitterObj();
     item_images_ = ResultItemImages();
     header_images_ = SortHeaderImages();

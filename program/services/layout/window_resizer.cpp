@@ -6,8 +6,15 @@
 #include "services/errors/report_error.h"
 #include "services/layout/splitter_bar.h"
 #include "services/windows/screen_area.h"
+#include "services/windows/squeeze.h"
 
 namespace tenvik::program {
+
+namespace {
+
+constexpr double kLeastShare = 0.8;
+
+}  // namespace
 
 std::unique_ptr<Resizer> InitResizerObj(QWidget* window, const char* module) {
   auto resizer = std::make_unique<Resizer>();
@@ -26,12 +33,23 @@ std::unique_ptr<Resizer> InitResizerObj(QWidget* window, const char* module) {
 
 void FitLeastSizeToScreen(QWidget* window, Resizer& resizer) {
   window->winId();  // its native window: where the platform knows it, the frame counts
-  const QSize fits = SizeOnScreen(window, window->size());
+  FitLeastSizeTo(window, resizer, SizeOnScreen(window, window->size()));
+}
+
+void FitLeastSizeTo(QWidget* window, Resizer& resizer, QSize fits) {
+  fits = fits.boundedTo(window->size());
   if (fits == window->size()) return;
   resizer.InitW = std::min(resizer.InitW, fits.width());
   resizer.InitH = std::min(resizer.InitH, fits.height());
   window->setMinimumSize(window->minimumSize().boundedTo(fits));
   window->resize(fits);
+}
+
+void AllowLowerByResizer(QWidget* window, Resizer& resizer) {
+  const QSize least(resizer.InitW, qRound(resizer.InitH * kLeastShare));
+  AllowSqueeze(
+      window, [window, least] { return least.boundedTo(window->minimumSize()); },
+      [window, &resizer](QSize size) { FitLeastSizeTo(window, resizer, size); });
 }
 
 void ApplyResize(Resizer* resizer, bool& resizing, const char* module,

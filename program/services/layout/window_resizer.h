@@ -20,6 +20,14 @@ std::unique_ptr<Resizer> InitResizerObj(QWidget* window, const char* module);
 // Where the window with its frame is larger than the available area of its
 // screen, its least size (the resizer's too) and its size come down to fit.
 void FitLeastSizeToScreen(QWidget* window, Resizer& resizer);
+// Where `fits` is smaller than the window, its least size (the resizer's
+// too) and its size come down to `fits`.
+void FitLeastSizeTo(QWidget* window, Resizer& resizer, QSize fits);
+// A window whose lists take the change of its height: where other windows
+// leave it no room, it may be made lower (squeeze.h), down to four fifths
+// of its least height now (its lists show fewer rows), by lowering its
+// least size.
+void AllowLowerByResizer(QWidget* window, Resizer& resizer);
 
 // Moves the controls to the window's new size unless `resizing` is set,
 // then runs `after` and lets pending events through; `resizing` is set

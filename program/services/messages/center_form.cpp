@@ -1,11 +1,12 @@
 #include "services/messages/center_form.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QScreen>
 
 #include "services/errors/report_error.h"
+#include "services/windows/free_place.h"
 #include "services/windows/screen_area.h"
+#include "services/windows/squeeze.h"
 #include "services/windows/twips.h"
 
 namespace tenvik::program {
@@ -16,42 +17,6 @@ namespace {
 // shown window.
 QSize FrameSize(const QWidget* window) { return FrameSizeAt(window, window->size()); }
 
-// The other shown tool windows of the program, where a tool window should
-// not lie over them.
-QList<QRect> OtherToolWindows(const QWidget* form) {
-  QList<QRect> frames;
-  if (form->windowType() != Qt::Tool) return frames;
-  for (const QWidget* other : QApplication::topLevelWidgets()) {
-    if (other != form && other->isVisible() && other->windowType() == Qt::Tool) {
-      frames << OuterFrame(other);
-    }
-  }
-  return frames;
-}
-
-bool CoversAny(const QRect& frame, const QList<QRect>& others) {
-  return std::any_of(others.begin(), others.end(), [&](const QRect& other) { return other.intersects(frame); });
-}
-
-// `at` when the frame there covers none of `others`; else the first place
-// beside one of them (right, below, left, above) inside `area` that covers
-// none; else `at`.
-QPoint Uncovering(QPoint at, QSize size, const QList<QRect>& others, const QRect& area) {
-  if (!CoversAny(QRect(at, size), others)) return at;
-  for (const QRect& other : others) {
-    const QPoint beside[] = {{other.right() + 1, at.y()},
-                             {at.x(), other.bottom() + 1},
-                             {other.left() - size.width(), at.y()},
-                             {at.x(), other.top() - size.height()}};
-    for (const QPoint& place : beside) {
-      const QPoint inside = KeptInside(place, size, area);
-      const QRect frame(inside, size);
-      if (area.contains(frame) && !CoversAny(frame, others)) return inside;
-    }
-  }
-  return at;
-}
-
 int Half(int value) { return RoundHalfEven(value / 2.0); }
 
 }  // namespace
@@ -60,7 +25,7 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
   RunTrapped({"modGeneral", "CenterForm"}, [&] {
     if (form == nullptr || form->isMinimized()) return;
     QScreen* screen = ScreenOf(owner != nullptr ? owner : form);
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = UsableArea(screen);
     const QSize size = FrameSize(form);
     const int w = size.width();
     const int h = size.height();
@@ -110,9 +75,15 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
       }
     }
     // Whatever the owner's place, the window opens inside the screen's
-    // available area and, a tool window, beside the other tool windows.
+    // available area, off the other windows' title bars and, a tool
+    // window, beside the other tool windows; made smaller where no room is
+    // left for it.
     const QPoint inside = KeptInside({left, top}, size, area);
-    MoveFrameTo(form, Uncovering(inside, size, OtherToolWindows(form), area));
+    const QMargins frame = FrameMargins(form);
+    const QRect placed = PlaceAmongShownWindows(form, owner, QRect(inside, size),
+                                                LeastSqueezedSize(form).grownBy(frame), area);
+    if (placed.size() != size) Squeeze(form, placed.size().shrunkBy(frame));
+    MoveFrameTo(form, placed.topLeft());
     QCoreApplication::processEvents();
   });
 }

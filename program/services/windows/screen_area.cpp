@@ -9,6 +9,13 @@
 
 namespace tenvik::program {
 
+QRect UsableArea(const QScreen* screen) {
+  if (screen == nullptr) return {0, 0, 1024, 768};
+  const QRect area = screen->availableGeometry();
+  const qreal ratio = screen->devicePixelRatio();
+  return ratio == qRound(ratio) ? area : area.adjusted(0, 0, -1, -1);
+}
+
 QRect AvailableArea(const QWidget* window) {
   // A shown window is on the screen under its top-left corner (its native
   // window may still name the screen it was made on); one grown wider stays
@@ -18,7 +25,7 @@ QRect AvailableArea(const QWidget* window) {
     screen = QGuiApplication::screenAt(OuterFrame(window).topLeft());
   }
   if (screen == nullptr) screen = ScreenOf(window);
-  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  return UsableArea(screen);
 }
 
 QPoint KeptInside(QPoint top_left, QSize frame, const QRect& area) {

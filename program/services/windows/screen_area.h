@@ -8,12 +8,17 @@
 
 #include "services/windows/window_frame.h"
 
+class QScreen;
 class QWidget;
 
 namespace tenvik::program {
 
-// The available area of the screen `window` is on (the primary screen's
-// when it is on none).
+// The screen's available area in whole logical pixels: at a fractional
+// scale it may end a part of a pixel past the area's last screen pixel, and
+// the area stops a pixel short of its right and bottom edges.
+QRect UsableArea(const QScreen* screen);
+// The usable area of the screen `window` is on (the primary screen's when
+// it is on none).
 QRect AvailableArea(const QWidget* window);
 
 // The frame of `frame` size at `top_left`, moved the least so that it lies

@@ -8,12 +8,35 @@ namespace tenvik::program {
 
 namespace {
 
+std::optional<QMargins>& FrameReportedInstead() {
+  static std::optional<QMargins> frame;
+  return frame;
+}
+
 // The frame as the platform answers it now. (QWidget::frameGeometry keeps
 // the first answer it got, which X11 may give while a window manager is
 // still framing the window: none, or one that does not hold the client.)
-QMargins MarginsOf(const QWidget* window) {
+QMargins ReportedMarginsOf(const QWidget* window) {
   const QWindow* handle = window->windowHandle();
-  return handle != nullptr ? handle->frameMargins() : QMargins();
+  const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+  if (!FrameReportedInstead() || frame.isNull()) return frame;
+  // In device pixels, as a manager reports it; in the window's pixels, as
+  // the platform hands it on.
+  const QMargins& device = *FrameReportedInstead();
+  const qreal ratio = window->devicePixelRatio();
+  const auto logical = [ratio](int pixels) { return qRound(pixels / ratio); };
+  return {logical(device.left()), logical(device.top()), logical(device.right()),
+          logical(device.bottom())};
+}
+
+QMargins MarginsOf(const QWidget* window) {
+  const QMargins frame = ReportedMarginsOf(window);
+  const qreal ratio = window->devicePixelRatio();
+  if (frame.isNull() || ratio == qRound(ratio)) return frame;
+  // At a fractional scale each side comes rounded to the nearest logical
+  // pixel, up to half a pixel less than the screen's pixels it takes: one
+  // more counts it whole.
+  return frame + QMargins(1, 1, 1, 1);
 }
 
 bool Framed(const QWidget* window) {
@@ -28,7 +51,7 @@ QMargins UsualFrame() { return {5, 30, 5, 5}; }
 
 bool FrameReported(const QWidget* window) {
   if (window == nullptr) return false;
-  const QMargins frame = MarginsOf(window);
+  const QMargins frame = ReportedMarginsOf(window);
   return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
          frame.bottom() >= 0;
 }
@@ -65,5 +88,7 @@ void MoveFrameTo(QWidget* window, QPoint top_left) {
   window->setGeometry(QRect(top_left + QPoint(frame.left(), frame.top()), window->size()));
   if (!sized) window->setAttribute(Qt::WA_Resized, false);
 }
+
+void ReportFrameAs(std::optional<QMargins> frame) { FrameReportedInstead() = frame; }
 
 }  // namespace tenvik::program

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +24,8 @@ QMargins UsualFrame();
 // Whether the platform reports a frame around `window`.
 bool FrameReported(const QWidget* window);
 // The frame around the window's client area: reported, or its stand-in.
+// At a fractional scale each reported side counts a pixel more, as the
+// platform rounds it to the nearest logical pixel, not up.
 QMargins FrameMargins(const QWidget* window);
 // The outer size of `window` at a client size of `size`.
 QSize FrameSizeAt(const QWidget* window, QSize size);
@@ -31,5 +34,12 @@ QRect OuterFrame(const QWidget* window);
 // Moves `window` so that its outer rectangle's top-left corner is at
 // `top_left`.
 void MoveFrameTo(QWidget* window, QPoint top_left);
+
+// The window manager's frame in tests: where the platform reports a frame
+// (offscreen: 2 pixels all round), `frame`, in device pixels, is reported
+// in its place, as a desktop's manager would (a title bar of 24 pixels and
+// borders of 5) and at the window's scale as the platform hands it on;
+// none gives the platform's own report back.
+void ReportFrameAs(std::optional<QMargins> frame);
 
 }  // namespace tenvik::program

@@ -1,11 +1,14 @@
 // The windows besides the main window that own a proportional resizer
 // (main_window_layout_test looks at that one), opened over fixture data and
 // resized as a user resizes them: any path of resizes that ends at one size
-// gives the layout reached in one step, and each splitter bar at either of
-// its limits leaves every control whole and inside its frame.
+// gives the layout reached in one step, each splitter bar at either of its
+// limits leaves every control whole and inside its frame, and so does the
+// least height a window may be lowered to where no room is left for it.
 #include <QTest>
+#include <optional>
 
 #include "layout/window_openers.h"
+#include "services/windows/squeeze.h"
 #include "support/layout_check.h"
 #include "support/program_test_main.h"
 #include "support/resize_paths.h"
@@ -13,6 +16,8 @@
 #include "support/window_capture.h"
 
 using namespace tenvik::testing;
+using tenvik::program::LeastSqueezedSize;
+using tenvik::program::Squeeze;
 
 namespace {
 
@@ -82,6 +87,33 @@ class ResizableWindowsTest : public QObject {
       QVERIFY(ResizeNow(shown, path.last()));
       const QStringList moved = PlaceDifferences(walked, PlacesOf(shown));
       QVERIFY2(moved.isEmpty(), qPrintable(picture + ": " + Lines(moved)));
+    });
+  }
+
+  // Where other windows leave it no room, a window whose lists take the
+  // change of its height is made lower, down to its least squeezed size:
+  // every control there still whole, inside its frame and apart from the
+  // others (the match viewer in both its layouts).
+  void loweredToItsLeastSize_data() {
+    QTest::addColumn<int>("window");
+    QTest::newRow("match viewer") << 0;
+    QTest::newRow("results") << 1;
+  }
+
+  void loweredToItsLeastSize() {
+    QFETCH(int, window);
+    std::optional<int> opened_height;  // the viewer comes twice, lowered the second time
+    kWindows[window].open([&](QWidget* shown, const QString& picture) {
+      QVERIFY(QTest::qWaitForWindowExposed(shown));
+      if (!opened_height) opened_height = shown->height();
+      const QSize least = LeastSqueezedSize(shown);
+      QVERIFY2(least.height() < *opened_height, qPrintable(picture + ": not made lower"));
+      QCOMPARE(least.width(), shown->width());
+      Squeeze(shown, least);
+      QTRY_COMPARE(shown->size(), least);
+      CaptureWindow(shown, qPrintable(picture + "-lowered"));
+      const QStringList problems = LayoutProblems(shown);
+      QVERIFY2(problems.isEmpty(), qPrintable(picture + ": " + Lines(problems)));
     });
   }
 

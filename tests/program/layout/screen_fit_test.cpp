@@ -7,8 +7,20 @@
 // framed the window), or not reported (offscreen with frames off, as
 // TENVIK_TEST_FRAMES=off runs it; X11 before the window manager has framed
 // the window), where each window must leave room for the desktop's usual
-// frame. Under a real window manager (scripts/window_frames.sh) the rows of
-// the screen's own size run there and their frames are the manager's.
+// frame; a third way, offscreen, stands in for a manager whose frames are
+// larger (a title bar of 24 pixels, borders of 5). With QT_SCALE_FACTOR the
+// screens are 1366x768 and 1920x1080 at that scale. Under a real window
+// manager (scripts/window_frames.sh) the rows of the screen's own size run
+// there and their frames are the manager's.
+//
+// No window covers the buttons of a title bar: the main window with its
+// four tool windows left open (properties, statistics, the character
+// table, find in the file list), then every other window opened over them
+// in turn.
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -26,9 +38,13 @@
 #include "services/application.h"
 #include "services/errors/data_folder.h"
 #include "services/settings/settings.h"
+#include "services/views/virtual_list_view.h"
+#include "services/windows/free_place.h"
 #include "services/windows/window_frame.h"
+#include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
+#include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/review_test_owner.h"
 #include "support/test_program.h"
@@ -39,8 +55,19 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QList<QRect> kScreens = {QRect(0, 0, 1024, 768), QRect(1024, 0, 1366, 768),
-                               QRect(2390, 0, 960, 540), QRect(3350, 0, 1920, 1080)};
+bool Scaled() {
+  return !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") && qgetenv("QT_SCALE_FACTOR") != "1";
+}
+
+// The screens in device pixels, side by side. At a scale factor the two
+// that stay large enough for the windows (1366x768 at 1.5 is 911x512).
+QList<QRect> Screens() {
+  if (Scaled()) return {QRect(0, 0, 1366, 768), QRect(1366, 0, 1920, 1080)};
+  return {QRect(0, 0, 1024, 768), QRect(1024, 0, 1366, 768), QRect(2390, 0, 960, 540),
+          QRect(3350, 0, 1920, 1080)};
+}
+
+const QList<QRect> kScreens = Screens();
 
 bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
@@ -49,11 +76,17 @@ QString SizeName(const QSize& size) {
 }
 
 // Offscreen, the screen of that name; else the primary screen when it has
-// that size.
+// that size in device pixels.
 QScreen* ScreenNamed(const QString& name) {
   if (!Offscreen()) {
+    // Its logical size is rounded: 1366 at 1.5 is 911 pixels, 1366.5 again.
     QScreen* primary = QGuiApplication::primaryScreen();
-    return SizeName(primary->geometry().size()) == name ? primary : nullptr;
+    const qreal ratio = primary->devicePixelRatio();
+    const QSizeF pixels = QSizeF(primary->geometry().size()) * ratio;
+    const QStringList parts = name.split(QLatin1Char('x'));
+    const bool same = parts.size() == 2 && qAbs(pixels.width() - parts[0].toInt()) < ratio &&
+                      qAbs(pixels.height() - parts[1].toInt()) < ratio;
+    return same ? primary : nullptr;
   }
   for (QScreen* screen : QGuiApplication::screens()) {
     if (screen->name() == name) return screen;
@@ -78,8 +111,10 @@ bool PlatformFramed(const QWidget* window) {
 // reports none, the desktop's usual frame around its client area (a window
 // manager frames a placed window there).
 QRect OuterFrameOf(const QWidget* window) {
-  if (PlatformFramed(window)) return PlatformFrame(window);
-  return window->geometry().marginsAdded(UsualFrame());
+  if (!PlatformFramed(window)) return window->geometry().marginsAdded(UsualFrame());
+  // Offscreen, the frame a test's window manager reports in place of the
+  // platform's (ReportFrameAs).
+  return Offscreen() ? OuterFrame(window) : PlatformFrame(window);
 }
 
 QMargins FrameOf(const QWidget* window) {
@@ -90,9 +125,15 @@ QMargins FrameOf(const QWidget* window) {
 }
 
 // Shown as a person sees it: exposed and, under a window manager, framed.
+// A window of one size first reaches that size: at a fractional scale the
+// answers to its earlier sizes may come in later (a manager may keep it a
+// screen pixel off for good, which is no fault).
 bool Shown(QWidget* window) {
   if (!QTest::qWaitForWindowExposed(window)) return false;
   if (!Offscreen() && !QTest::qWaitFor([&] { return PlatformFramed(window); }, 5000)) return false;
+  if (window->minimumSize() == window->maximumSize()) {
+    (void)QTest::qWaitFor([&] { return window->size() == window->minimumSize(); }, 2000);
+  }
   QCoreApplication::processEvents();
   return true;
 }
@@ -237,6 +278,74 @@ const Window kWindows[] = {
     {"undo", UndoOn},
 };
 
+
+// A window manager's frame for the windows of a test, reported offscreen in
+// place of the platform's: a title bar of 24 pixels, borders of 5 (icewm's
+// sizes, and those of several desktops). Gone again at the test's end.
+const QMargins kLargeFrame(5, 29, 5, 5);
+
+class ManagerFrame {
+ public:
+  explicit ManagerFrame(bool large) {
+    if (large) ReportFrameAs(kLargeFrame);
+  }
+  ~ManagerFrame() { ReportFrameAs(std::nullopt); }
+};
+
+// The title bar of a shown window, as the manager framed it.
+QRect TitleBarShown(const QWidget* window) {
+  const QRect outer = OuterFrameOf(window);
+  return {outer.topLeft(), QSize(outer.width(), FrameOf(window).top())};
+}
+
+// A window met on screen, by name.
+struct Met {
+  QPointer<QWidget> window;
+  QString name;
+};
+
+// What each newly opened window covers of the title bars of the windows
+// open before it (and a tool window of the other tool windows' frames over
+// it): the buttons never, the middle only where the screen has no room.
+class TitleBarWatch {
+ public:
+  void Opened(QWidget* window, const QString& name) {
+    const QRect frame = OuterFrameOf(window);
+    qInfo("%s: frame %s, title bar %d high", qPrintable(name), qPrintable(Describe(frame)),
+          FrameOf(window).top());
+    for (const Met& earlier : std::as_const(met_)) {
+      if (earlier.window == nullptr || !earlier.window->isVisible()) continue;
+      Check(earlier, {window, name});
+    }
+    met_ << Met{window, name};
+  }
+  // A window closed again: later ones do not meet it.
+  void Closed() { met_.removeLast(); }
+  const QStringList& problems() const { return problems_; }
+
+ private:
+  void Check(const Met& lower, const Met& upper) {
+    const QRect upper_frame = OuterFrameOf(upper.window);
+    const QRect title_bar = TitleBarShown(lower.window);
+    for (const QRect& buttons : TitleBarButtons(title_bar)) {
+      const QRect covered = buttons.intersected(upper_frame);
+      if (covered.isEmpty()) continue;
+      problems_ << QStringLiteral("%1 %2 covers %3 of the buttons of %4's title bar %5")
+                       .arg(upper.name, Describe(upper_frame), Describe(covered), lower.name,
+                            Describe(title_bar));
+      qInfo().noquote() << problems_.last();
+    }
+    const QRect middle = title_bar.intersected(upper_frame);
+    if (!middle.isEmpty()) {
+      qInfo("  %s covers %s of %s's title bar (between its buttons)", qPrintable(upper.name),
+            qPrintable(Describe(middle)), qPrintable(lower.name));
+    }
+  }
+
+  QList<Met> met_;
+  QStringList problems_;
+};
+
 QString Picture(const QString& screen, const char* what) {
   QString name = screen + QLatin1Char(' ') + QString::fromLatin1(what);
   return name.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -319,29 +428,31 @@ class ScreenFitTest : public QObject {
     main.window.showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(main.window.size() != normal, 5000);
     main.window.showNormal();
-    QTRY_VERIFY_WITH_TIMEOUT(OuterFrameOf(&main.window) == opened, 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(OuterFrameOf(&main.window) == opened,
+                              qPrintable(Describe(OuterFrameOf(&main.window)) + " opened " +
+                                         Describe(opened)),
+                              5000);
     QVERIFY2(on->availableGeometry().contains(OuterFrameOf(&main.window)),
              qPrintable(Describe(OuterFrameOf(&main.window))));
   }
 
   // Properties, statistics and the character table open beside the main
   // window; where there is no room beside it, they do not cover each other.
-  // At 960x540 the character table is as tall as the screen and, with the
-  // usual frame, no room is left for it beside the other two.
+  // On a screen of 540 logical pixels or less (960x540, 1920x1080 at 2,
+  // 1366x768 at 1.5) the character table is as tall as the screen and no
+  // room is left for it beside the other two.
   void toolWindowsDoNotCoverEachOther_data() {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<bool>("withTable");
     for (const QRect& screen : kScreens) {
-      const QString name = SizeName(screen.size());
-      QTest::newRow(qPrintable(name)) << name << (screen.height() > 540);
+      QTest::newRow(qPrintable(SizeName(screen.size()))) << SizeName(screen.size());
     }
   }
 
   void toolWindowsDoNotCoverEachOther() {
     QFETCH(QString, screen);
-    QFETCH(bool, withTable);
     QScreen* on = ScreenNamed(screen);
     if (on == nullptr) QSKIP("not this screen's size");
+    const bool withTable = on->availableGeometry().height() > 540;
     LoadedMainWindow main(on);
     QVERIFY(Shown(&main.window));
     FixtureFolder folder;
@@ -374,6 +485,127 @@ class ScreenFitTest : public QObject {
                             " covers " + windows[i]->objectName() + " " +
                             Describe(OuterFrameOf(windows[i]))));
       }
+    }
+  }
+
+  // The main window with properties, statistics, the character table and
+  // find in the file list left open, then every other window opened over
+  // them in turn (each modal one while it waits for its answer): none
+  // covers the buttons of a title bar. Offscreen each screen runs with the
+  // platform's frame and with a manager's larger one.
+  void noWindowCoversTheButtonsOfATitleBar_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("largeFrame");
+    for (const QRect& screen : kScreens) {
+      const QString name = SizeName(screen.size());
+      QTest::newRow(qPrintable(name)) << name << false;
+      if (Offscreen()) {
+        QTest::newRow(qPrintable(name + ", title bar 24, borders 5")) << name << true;
+      }
+    }
+  }
+
+  void noWindowCoversTheButtonsOfATitleBar() {
+    QFETCH(QString, screen);
+    QFETCH(bool, largeFrame);
+    QScreen* on = ScreenNamed(screen);
+    if (on == nullptr) QSKIP("not this screen's size");
+    const ManagerFrame manager(largeFrame);
+    const QString picture = screen + (largeFrame ? QStringLiteral(" large frames") : QString());
+    FixtureFolder folder;
+    for (const char* name : {"a.txt", "b.txt"}) folder.Write(name, "alpha\n");
+    LoadedMainWindow main(on);
+    QVERIFY(Shown(&main.window));
+    MainWindow& w = main.window;
+    MainControls& ui = w.ui;
+    ui.cboFullPath->setEditText(folder.path());
+    ui.comGo->click();
+    ui.comListSelAll->click();
+    ui.comListAdd->click();
+    if (ui.comFileSelAll->isEnabled()) ui.comFileSelAll->click();
+    ui.txtStringFind->setText("alpha");
+    ui.txtStringReplace->setText("omega");
+    ui.comStringAdd->click();
+    ui.comStringSelAll->click();
+    w.VL_List->SetActiveItem(0);
+    w.m_list = w.VL_List;
+
+    TitleBarWatch watch;
+    watch.Opened(&w, "main window");
+    const std::pair<const char*, const char*> tools[] = {{"M_PopupFile_Properties", "frmProperties"},
+                                                         {"M_PopupFile_Stats", "frmStatistics"},
+                                                         {"M_ToolsSpecialChars", "frmControl"},
+                                                         {"M_PopupFile_Find", "frmFind"}};
+    for (const auto& [command, name] : tools) {
+      w.MenuItem(command)->trigger();
+      QWidget* tool = IsFormLoaded(name);
+      QVERIFY2(tool != nullptr && Shown(tool), name);
+      watch.Opened(tool, name);
+    }
+    CaptureScreen(on, qPrintable(Picture(picture, "tool windows left open")));
+
+    // A modal window, met once shown and closed by `close`.
+    const auto modal = [&](ModalAnswerer& answers, const QString& name, const QString& close) {
+      answers.Do(name, [&, name](QWidget* window) {
+        QVERIFY2(Shown(window), qPrintable(name));
+        watch.Opened(window, name);
+        CaptureScreen(on, qPrintable(Picture(picture, qPrintable(name))));
+        watch.Closed();
+      });
+      if (close.isEmpty()) {
+        answers.Do(name, [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
+      } else {
+        answers.Press(name, close);
+      }
+    };
+    const auto command = [&](const char* item) { w.MenuItem(item)->trigger(); };
+
+    {  // Find with review: the match viewer, then the results.
+      ui.chkPrompt->setChecked(true);
+      ModalAnswerer answers;
+      modal(answers, "frmMatch", "comDoAll");
+      modal(answers, "frmResult", "");
+      ui.comStringFind->click();
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+      ui.chkPrompt->setChecked(false);
+    }
+    {  // Replace, then its undo window.
+      ModalAnswerer answers;
+      answers.Do("frmResult", [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
+      ui.comStringReplace->click();
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+      command("M_File_Undo");
+      QPointer<QWidget> undo = IsFormLoaded("frmUndo");
+      QVERIFY(undo != nullptr && Shown(undo));
+      watch.Opened(undo, "frmUndo");
+      CaptureScreen(on, qPrintable(Picture(picture, "frmUndo")));
+      watch.Closed();
+      QMetaObject::invokeMethod(undo, "Unload");
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const struct {
+      const char* command;
+      const char* window;
+      const char* close;
+    } dialogs[] = {
+        {"M_HelpAbout", "frmSplash", "ComOk"},
+        {"M_ToolsDisplayOptions", "frmDisplayOptions", "comDone"},
+        {"M_ToolsOptions", "frmOptions", "comDone"},
+        {"M_PopupFile_FindIn", "frmFindString", "comCancel"},
+        {"M_PopupFile_SaveSel", "frmSave", "comDone"},
+        {"M_ToolsDisplayLog", "frmMsgBox", "ComOK"},
+        {"M_File_Import_String", "dlgFile", "CancelButton"},
+    };
+    for (const auto& dialog : dialogs) {
+      w.m_list = w.VL_List;
+      ModalAnswerer answers;
+      modal(answers, dialog.window, dialog.close);
+      command(dialog.command);
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    }
+    QVERIFY2(watch.problems().isEmpty(), qPrintable(watch.problems().join("\n")));
+    for (const auto& [command_name, name] : tools) {
+      if (QWidget* tool = IsFormLoaded(name)) delete tool;
     }
   }
 };

@@ -1,13 +1,20 @@
 // CenterForm: a window centred on the screen or over its owner, at an edge
 // or beside the owner, in int pixels (330, 400 and 390 twips are 22, 27
 // and 26 pixels at 96 DPI). Places and sizes are of the windows' outer
-// rectangles; windows not shown yet have the desktop's usual frame.
+// rectangles; windows not shown yet have the desktop's usual frame. Among
+// shown windows, a window goes to the nearest place that covers no title
+// bar, with a manager's frame of 24 and 5 pixels.
+#include <QDialog>
 #include <QGuiApplication>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "services/messages/center_form.h"
+#include "services/windows/free_place.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_frame.h"
 #include "support/program_test_main.h"
@@ -15,6 +22,9 @@
 using namespace tenvik::program;
 
 Q_DECLARE_METATYPE(tenvik::program::Placement)
+Q_DECLARE_METATYPE(std::optional<QPoint>)
+Q_DECLARE_METATYPE(std::optional<QRect>)
+Q_DECLARE_METATYPE(std::optional<QList<QRect>>)
 
 namespace {
 
@@ -98,6 +108,139 @@ class PlacementTest : public QObject {
     form.resize(kForm.shrunkBy(UsualFrame()));
     CenterForm(&form, withOwner ? &owner_window : nullptr, Flags(flags));
     QCOMPARE(OuterFrame(&form).topLeft(), expected);
+  }
+
+  void nearestFreePlace_data() {
+    QTest::addColumn<QList<QRect>>("keepClear");
+    QTest::addColumn<std::optional<QList<QRect>>>("restingOn");
+    QTest::addColumn<std::optional<QPoint>>("expected");
+    const QRect bar(0, 100, 1024, 29);
+    const std::optional<QList<QRect>> anywhere;
+    QTest::newRow("free where asked") << QList<QRect>{} << anywhere
+        << std::optional<QPoint>(QPoint(300, 90));
+    QTest::newRow("over a title bar: just below it") << QList<QRect>{bar} << anywhere
+        << std::optional<QPoint>(QPoint(300, 129));
+    QTest::newRow("over a short title bar: the nearest of below it and beside it")
+        << QList<QRect>{QRect(400, 80, 300, 29)} << anywhere
+        << std::optional<QPoint>(QPoint(300, 109));
+    QTest::newRow("over a short title bar low down: above it, the nearest")
+        << QList<QRect>{QRect(450, 160, 300, 29)} << anywhere
+        << std::optional<QPoint>(QPoint(300, 60));
+    QTest::newRow("no room between two title bars")
+        << QList<QRect>{QRect(0, 0, 1024, 200), QRect(0, 290, 1024, 478)} << anywhere
+        << std::optional<QPoint>();
+    QTest::newRow("resting under a title bar, not at a nearer place")
+        << QList<QRect>{} << std::optional<QList<QRect>>({bar})
+        << std::optional<QPoint>(QPoint(300, 129));
+    QTest::newRow("resting at the screen's top where no title bar is free")
+        << QList<QRect>{QRect(0, 129, 1024, 29)} << std::optional<QList<QRect>>({bar})
+        << std::optional<QPoint>(QPoint(300, 0));
+    QTest::newRow("resting: never at the screen's bottom")
+        << QList<QRect>{QRect(0, 0, 1024, 29)} << std::optional<QList<QRect>>(QList<QRect>{})
+        << std::optional<QPoint>();
+  }
+
+  void nearestFreePlace() {
+    QFETCH(QList<QRect>, keepClear);
+    QFETCH(std::optional<QList<QRect>>, restingOn);
+    QFETCH(std::optional<QPoint>, expected);
+    const QRect area(0, 0, 1024, 768);
+    QCOMPARE(NearestFreePlace(QPoint(300, 90), kForm, area, FreeRoom{keepClear, restingOn}),
+             expected);
+  }
+
+  // A frame of 700 x 500 asked for at 100,150, its least 400 x 300, on a
+  // screen of 1024 x 768.
+  void largestFreeFrame_data() {
+    QTest::addColumn<QList<QRect>>("keepClear");
+    QTest::addColumn<std::optional<QRect>>("expected");
+    QTest::newRow("room enough: as asked") << QList<QRect>{}
+        << std::optional<QRect>(QRect(100, 150, 700, 500));
+    QTest::newRow("under a band of title bars: lower, its centre kept where it can")
+        << QList<QRect>{QRect(0, 0, 1024, 29), QRect(0, 29, 1024, 29), QRect(0, 58, 1024, 250)}
+        << std::optional<QRect>(QRect(100, 308, 700, 460));
+    QTest::newRow("beside a window across the screen: at its least height, narrower")
+        << QList<QRect>{QRect(600, 0, 424, 768)}
+        << std::optional<QRect>(QRect(0, 250, 600, 300));
+    QTest::newRow("no room even at its least size")
+        << QList<QRect>{QRect(0, 0, 1024, 29), QRect(0, 250, 1024, 29), QRect(0, 550, 1024, 29)}
+        << std::optional<QRect>();
+  }
+
+  void largestFreeFrame() {
+    QFETCH(QList<QRect>, keepClear);
+    QFETCH(std::optional<QRect>, expected);
+    const QRect area(0, 0, 1024, 768);
+    QCOMPARE(LargestFreeFrame(QPoint(100, 150), QSize(700, 500), QSize(400, 300), area,
+                              FreeRoom{keepClear, std::nullopt}),
+             expected);
+  }
+
+  // With a manager's title bar of 24 pixels and borders of 5 (in device
+  // pixels, at the screen's scale), a tool window placed 330 twips below
+  // its owner's top, at the screen's edge over the owner, opens under the
+  // owner's title bar, not over it; a dialog centred over the owner opens
+  // off the tool window's title bar.
+  void placesOffTheTitleBarsOfAManagersFrame() {
+    ReportFrameAs(QMargins(5, 29, 5, 5));
+    const auto platform_frames = qScopeGuard([] { ReportFrameAs(std::nullopt); });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(QRect(screen.topLeft() + QPoint(100, 60), screen.size() - QSize(150, 120)));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QWidget tool(nullptr, Qt::Tool);
+    tool.resize(250, 120);
+    Placement beside;
+    beside.top = beside.right = beside.outsideRight = true;
+    CenterForm(&tool, &owner, beside);
+    tool.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    QVERIFY2(!OuterFrame(&tool).intersects(TitleBarOf(&owner)),
+             qPrintable(QStringLiteral("%1,%2").arg(OuterFrame(&tool).x()).arg(OuterFrame(&tool).y())));
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.resize(400, 300);
+    CenterForm(&dialog, &owner);
+    const QRect dialog_frame(OuterFrame(&dialog).topLeft(), FrameSizeAt(&dialog, dialog.size()));
+    QVERIFY(!dialog_frame.intersects(TitleBarOf(&owner)));
+    QVERIFY(!dialog_frame.intersects(TitleBarOf(&tool)));
+  }
+
+  // Two tool windows rest under the owner's title bar; a dialog taller than
+  // the room left under their title bars is made lower to fit it, the one
+  // of a fixed size is not.
+  void aWindowTallerThanTheRoomLeftIsMadeLower() {
+    ReportFrameAs(QMargins(5, 29, 5, 5));
+    const auto platform_frames = qScopeGuard([] { ReportFrameAs(std::nullopt); });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(screen.marginsRemoved(QMargins(5, 29, 5, 5)));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QWidget tools[2] = {QWidget(nullptr, Qt::Tool), QWidget(nullptr, Qt::Tool)};
+    Placement beside;
+    beside.right = beside.outsideRight = true;
+    for (QWidget& tool : tools) {
+      tool.resize(250, 120);
+      CenterForm(&tool, &owner, beside);
+      tool.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&tool));
+      QCOMPARE(OuterFrame(&tool).top(), screen.top() + 29);
+    }
+    // Too wide for the room beside the tool windows, and its frame 34
+    // higher than the room under them.
+    const QSize size(screen.width() - 2 * 250, screen.height() - 2 * 29);
+    QDialog lowered;
+    auto* layout = new QVBoxLayout(&lowered);
+    layout->addWidget(new QListWidget(&lowered));
+    lowered.resize(size);
+    CenterForm(&lowered, &owner);
+    QCOMPARE(lowered.size(), size - QSize(0, 34));
+    QCOMPARE(OuterFrame(&lowered).top(), screen.top() + 2 * 29);
+    QDialog fixed;
+    fixed.setFixedSize(size);
+    CenterForm(&fixed, &owner);
+    QCOMPARE(fixed.size(), size);
   }
 
   void aMinimisedFormStaysWhereItIs() {
