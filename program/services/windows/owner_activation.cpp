@@ -1,4 +1,4 @@
-#include "services/windows/focus_return.h"
+#include "services/windows/owner_activation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -6,7 +6,7 @@
 
 namespace tenvik::program {
 
-void ReturnFocusTo(QWidget* owner) {
+void ReactivateOwner(QWidget* owner) {
   if (owner == nullptr) return;
   QWidget* window = owner->window();
   QTimer::singleShot(0, window, [window] {
