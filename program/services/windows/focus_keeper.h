@@ -21,14 +21,17 @@ class FocusKeeper {
   void Take();
   // Whether a control waits for the focus.
   bool Owed() const { return !focus_.isNull(); }
-  // The focus back where the user left it; to the control Tab reaches next
-  // where that one can no longer take it. Given back as to a window
+  // The focus back where the user left it; where that one can no longer
+  // take it, to the control Tab reaches next in the same frame (the panel
+  // the user works in), else beyond it. Given back as to a window
   // activated again: for the user it never moved (a box keeps its caret
   // and selection). Nothing moves where the window has a focus control by
   // now (a command put it somewhere on purpose).
   void GiveBack();
 
  private:
+  bool TakesFocus(QWidget* candidate, QWidget* kept) const;
+
   QWidget* window_;
   QPointer<QWidget> focus_;  // had the focus when the content was shut
 };

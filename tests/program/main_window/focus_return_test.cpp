@@ -3,12 +3,14 @@
 // control the user left, so the next Tab goes where it would have gone
 // (not to the page tabs at the window's top).
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
 #include "main_window/main_window.h"
+#include "services/engine/engine.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/window_registry.h"
@@ -78,6 +80,26 @@ QWidget* TabTargetFrom(MainWindowFixture& w, QWidget* control) {
   return next;
 }
 
+// Every control of `window` that takes the focus while it is recorded, in order.
+class FocusMoves : public QObject {
+ public:
+  explicit FocusMoves(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~FocusMoves() override { qApp->removeEventFilter(this); }
+  QStringList names;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn && widget != nullptr && widget->window() == window_) {
+      names << NameOf(widget);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
 }  // namespace
 
 class FocusReturnTest : public QObject {
@@ -126,6 +148,77 @@ class FocusReturnTest : public QObject {
     Press(Qt::Key_Tab);
     QWidget* tabbed = QApplication::focusWidget();
     QCOMPARE(NameOf(tabbed), NameOf(TabTargetFrom(w, focus)));
+  }
+
+  // "Remove" leaves the focus in the panel of the files to scan, moved
+  // once, straight to where it lands: the next button that can take it,
+  // or the list itself once every button is disabled with the list empty.
+  void removeKeepsTheFocusInItsPanel_data() {
+    QTest::addColumn<bool>("all");  // every file ticked, so the list ends empty
+    QTest::addColumn<QString>("then");
+    QTest::newRow("files left") << false << "comFileSelAll";
+    QTest::newRow("every file removed") << true << "VL_File";
+  }
+
+  void removeKeepsTheFocusInItsPanel() {
+    QFETCH(bool, all);
+    QFETCH(QString, then);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    if (!all) {
+      w.app().engine().SetState(ScanList, 0, 0);
+      w->VL_File->SetAll();
+    }
+    QPushButton* remove = w->ui.comFileRemSel;
+    TabTargetFrom(w, remove);
+    QTRY_COMPARE(QApplication::focusWidget(), remove);
+
+    FocusMoves moves(&w.window());
+    Press(Qt::Key_Space);
+    QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(Control(w, then)));
+    QCOMPARE(w->VL_File->GetCnt(), all ? 0 : 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(moves.names, QStringList{NameOf(Control(w, then))});
+  }
+
+  // An import shows the list it filled, with the focus in it, from either
+  // page: the user does not Tab across the page to reach it.
+  void anImportPutsTheFocusInItsList_data() {
+    QTest::addColumn<QString>("from");  // the control with the focus
+    QTest::addColumn<int>("key");       // the import's shortcut
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("scan list, from the Find and Replace page")
+        << "txtStringFind" << int(Qt::Key_B) << "VL_File" << 0;
+    QTest::newRow("scan list, from that list") << "VL_File" << int(Qt::Key_B) << "VL_File" << 0;
+    QTest::newRow("string pairs, from the Select Files page")
+        << "cboFullPath" << int(Qt::Key_E) << "VL_String" << 1;
+  }
+
+  void anImportPutsTheFocusInItsList() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, list);
+    QFETCH(int, tab);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    const QString file = folder.path() + (key == Qt::Key_B ? "/files.sfl" : "/pairs.rsl");
+    folder.Write(QFileInfo(file).fileName(), key == Qt::Key_B ? folder.File("a.txt") + "\r\n"
+                                                              : QByteArray("alpha\tomega\r\n"));
+    QWidget* start = Control(w, from);
+    TabTargetFrom(w, start);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+
+    ModalAnswerer answers;
+    answers.Type("dlgFile", "fileNameEdit", file);
+    answers.Press("dlgFile", "OkButton");
+    Press(Qt::Key(key), Qt::ControlModifier);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(w->ui.SSTab->Tab(), tab);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(Control(w, list)));
   }
 
   // A window closed by Esc gives the focus back to the control the user
