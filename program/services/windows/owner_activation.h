@@ -9,7 +9,12 @@ class QWidget;
 namespace tenvik::program {
 
 // Activates `owner`'s window once the closing in hand is over (a modal loop
-// lets its owner be activated only then), unless another window took it.
+// lets its owner be activated only then), and keeps it active while the
+// closing settles: the desktop may tell the closing window's hide (the
+// focus lost to no window) before or after the owner's activation, and
+// either way the owner ends active (or the modal window over it, where one
+// is up). Another window of the program taking the activation meanwhile
+// ends it.
 void ReactivateOwner(QWidget* owner);
 
 }  // namespace tenvik::program

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
 #include "main_window/main_window.h"
 #include "services/engine/engine.h"
@@ -98,6 +99,42 @@ class FocusMoves : public QObject {
 
  private:
   QWidget* window_;
+};
+
+// A stand-in for the window system around a closing window: once the
+// window hides, it tells the program what a desktop tells it then, after
+// whatever the program asked for itself: the owner's activation, and the
+// focus lost to no window of the program (a bare platform window, not one
+// of the program's, stands for "none"), in the order given.
+class ClosingTold : public QObject {
+ public:
+  ClosingTold(QWidget* closing, QWidget* owner, bool activation_first)
+      : closing_(closing), owner_(owner), activation_first_(activation_first) {
+    closing->installEventFilter(this);
+    nowhere_.setGeometry(0, 0, 1, 1);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == closing_ && event->type() == QEvent::Hide) {
+      closing_->removeEventFilter(this);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (activation_first_) owner_->windowHandle()->requestActivate();
+            nowhere_.show();
+            if (!activation_first_) owner_->windowHandle()->requestActivate();
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* closing_;
+  QWidget* owner_;
+  bool activation_first_;
+  QWindow nowhere_;
 };
 
 }  // namespace
@@ -219,6 +256,41 @@ class FocusReturnTest : public QObject {
     QCOMPARE(w->ui.SSTab->Tab(), tab);
     QTRY_COMPARE(QApplication::activeWindow(), &w.window());
     QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(Control(w, list)));
+  }
+
+  // The results window closed by Esc leaves the main window active with
+  // the focus back on Find, whichever order the desktop tells the closing
+  // window's hide (the focus lost to no window) and the owner's activation
+  // in, even after the program's own request to activate it.
+  void theOwnerIsActiveInEitherOrder_data() {
+    QTest::addColumn<bool>("activation_first");
+    QTest::newRow("hide, then the owner's activation") << false;
+    QTest::newRow("the owner's activation, then the hide") << true;
+  }
+
+  void theOwnerIsActiveInEitherOrder() {
+    QFETCH(bool, activation_first);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    QPushButton* find = w->ui.comStringFind;
+    TabTargetFrom(w, find);
+    QTRY_COMPARE(QApplication::focusWidget(), find);
+
+    std::unique_ptr<ClosingTold> told;
+    ModalAnswerer answers;
+    answers.Do("frmResult", [&](QWidget* results) {
+      QTRY_VERIFY(QGuiApplication::focusWindow() == results->windowHandle());
+      told = std::make_unique<ClosingTold>(results, &w.window(), activation_first);
+      Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Space);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    QTRY_COMPARE(QApplication::focusWidget(), find);
+    // Settled: nothing told late takes it away.
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &w.window());
   }
 
   // A window closed by Esc gives the focus back to the control the user
