@@ -9,7 +9,8 @@ namespace {
 // The frame a control stands in (the panel the user works in); the window
 // for a control in none.
 QWidget* FrameOf(QWidget* control, QWidget* window) {
-  for (QWidget* up = control->parentWidget(); up != nullptr && up != window; up = up->parentWidget()) {
+  for (QWidget* up = control->parentWidget(); up != nullptr && up != window;
+       up = up->parentWidget()) {
     if (qobject_cast<QGroupBox*>(up) != nullptr) return up;
   }
   return window;
@@ -49,7 +50,8 @@ void FocusKeeper::GiveBack() {
 }
 
 bool FocusKeeper::TakesFocus(QWidget* candidate, QWidget* kept) const {
-  return candidate->window() == window_ && candidate->isEnabled() && candidate->isVisibleTo(window_) &&
+  return candidate->window() == window_ && candidate->isEnabled() &&
+         candidate->isVisibleTo(window_) &&
          (candidate == kept || (candidate->focusPolicy() & Qt::TabFocus) != 0);
 }
 

@@ -59,7 +59,8 @@ class OwnerActivation : public QObject {
 void ReactivateOwner(QWidget* owner) {
   if (owner == nullptr) return;
   QWidget* window = owner->window();
-  auto* activation = window->findChild<OwnerActivation*>(kActivationName, Qt::FindDirectChildrenOnly);
+  auto* activation =
+      window->findChild<OwnerActivation*>(kActivationName, Qt::FindDirectChildrenOnly);
   if (activation == nullptr) activation = new OwnerActivation(window);
   activation->Start();
 }

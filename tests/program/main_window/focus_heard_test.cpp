@@ -47,11 +47,12 @@ class FocusHeardTest : public QObject {
  private slots:
   void initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-      QSKIP("needs X11 with the accessibility bus (offscreen, Qt's accessibility is never active): "
-            "ctest runs it through scripts/with_accessibility_bus.sh");
+      QSKIP(
+          "needs X11 with the accessibility bus (offscreen, Qt's accessibility is never active): "
+          "ctest runs it through scripts/with_accessibility_bus.sh");
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "accessibility never became active on the bus",
-                              10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
+                              "accessibility never became active on the bus", 10000);
     g_bus = QAccessible::installUpdateHandler(&Listen);
   }
 
@@ -71,7 +72,8 @@ class FocusHeardTest : public QObject {
     QFETCH(bool, all);
     QFETCH(QString, lands);
     FixtureFolder folder;
-    for (const char* name : {"one.txt", "two.txt", "three.txt", "four.txt"}) folder.Write(name, "alpha\n");
+    for (const char* name : {"one.txt", "two.txt", "three.txt", "four.txt"})
+      folder.Write(name, "alpha\n");
     MainWindowFixture w;
     MainControls& ui = w->ui;
     ui.cboFullPath->setEditText(folder.path());
