@@ -12,6 +12,7 @@
 
 #include "main_window/main_window.h"
 #include "services/engine/engine.h"
+#include "services/general/program_values.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "support/fixture_folder.h"
@@ -75,16 +76,14 @@ class FocusHeardTest : public QObject {
     for (const char* name : {"one.txt", "two.txt", "three.txt", "four.txt"})
       folder.Write(name, "alpha\n");
     MainWindowFixture w;
+    Engine& engine = w.app().engine();
+    const int count = engine.FindFiles(ScanList, "0" + folder.pathBytes() + "/*.txt",
+                                       ProgramColumnFlags(), QByteArray());
+    engine.SetState(ScanList, -1, all ? 1 : 0);
+    if (!all) engine.SetState(ScanList, 0, 1);
+    w->VL_File->SetCount(count);
+    w->VL_File->SetAll();
     MainControls& ui = w->ui;
-    ui.cboFullPath->setEditText(folder.path());
-    ui.comGo->click();
-    ui.comListSelAll->click();
-    ui.comListAdd->click();
-    if (!all) {
-      w.app().engine().SetState(ScanList, -1, 0);
-      w.app().engine().SetState(ScanList, 0, 1);
-      w->VL_File->SetAll();
-    }
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.window()));
     ui.comFileRemSel->setFocus(Qt::TabFocusReason);
