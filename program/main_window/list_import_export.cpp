@@ -127,6 +127,11 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
           break;
       }
     }
+    // The list filled, on the page brought to the front, has the focus,
+    // wherever the import started: the user does not Tab across the page
+    // to reach it.
+    if (transfer.what == Transfer::kImportFiles) picFile_GotFocus();
+    if (transfer.what == Transfer::kImportPairs) VL_String->GetFocus();
     const QString crlf = QStringLiteral("\r\n");
     // The engine answers an interruption with 0 or -1: a Cancel taken counts first.
     if (app_.engineHost().InterruptsTaken() != interrupts_before) {

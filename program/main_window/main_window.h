@@ -7,8 +7,9 @@
 // One class, split by concern into small files:
 //   main_window.cpp         construction: the window, its tabs, status bar
 //                           and the wiring of every concern
-//   layout_select_files.cpp the controls of the "Select Files" tab
-//   layout_find_replace.cpp the controls of the " Find and Replace" tab
+//   layout_select_files.cpp the table of the "Select Files" tab's controls
+//   layout_find_replace.cpp the table of the " Find and Replace" tab's controls
+//   control_table.*         makes a tab's controls from its table
 //   load_unload.cpp         Form_Load, Form_Unload, the Init*Obj steps
 //   list_views.cpp          VL_List, VL_File, VL_String and their columns
 //   menus.cpp               the menu table and the commands of this file

@@ -70,11 +70,14 @@ void MainWindow::comFileRemSel_Click() {
     command.emplace(app_, this, ui.Bar, QStringLiteral("Remove files from scan list"),
                     QStringLiteral("Now removing the selected files from the scan list"));
     const int32_t count = app_.engine().RemoveSelection(static_cast<ListId>(VL_File->m_list_nbr));
-    command->End();
+    command->EngineReturned();
     VL_File->SetCount(std::max(0, count));
     VL_File->SetAll();
     VL_File->Refresh();
     ScanListSizes();
+    // Opened once its buttons follow the new counts: the focus comes back
+    // once, straight where it can land (Remove is disabled by now).
+    command->End();
   });
 }
 

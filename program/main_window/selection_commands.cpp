@@ -87,10 +87,13 @@ void MainWindow::ChangeSelection(const SelectionCommand& spec) {
     command.emplace(app_, this, ui.Bar, QString::fromLatin1(spec.title),
                     QString::fromLatin1(spec.action));
     ((*m_list).*spec.operation)();
-    command->End();
+    command->EngineReturned();
     m_list->SetAll();
     m_list->Refresh();
     GetSelectionSize(static_cast<ListId>(m_list->m_list_nbr), m_flags, m_panel);
+    // Opened once the buttons follow the new selection: the focus comes
+    // back once, where it can land.
+    command->End();
   });
 }
 

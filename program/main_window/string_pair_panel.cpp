@@ -136,9 +136,10 @@ void MainWindow::ChangeAllPairs(const char* routine, int state, const char* titl
       case -1: VL_String->InvertAll(); break;
       default: VL_String->SetCount(std::max(0, app_.engine().RemoveSelection(StringPairList)));
     }
-    command.End();
+    command.EngineReturned();
     VL_String->SetAll();
     VL_String->Refresh();
+    command.End();  // once the buttons follow the new counts: the focus comes back once
   });
 }
 

@@ -16,8 +16,8 @@
 #include "services/layout/window_resizer.h"
 #include "services/messages/center_form.h"
 #include "services/views/virtual_list_view.h"
-#include "services/windows/focus_return.h"
 #include "services/windows/key_preview.h"
+#include "services/windows/owner_activation.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
@@ -208,7 +208,7 @@ void ResultsWindow::UnloadSteps() {
     }
   });
   if (owner_window_ != nullptr) OwnerGate::SetEnabled(owner_window_, true);
-  ReturnFocusTo(owner_window_);
+  ReactivateOwner(owner_window_);
   owner_window_ = nullptr;
 }
 

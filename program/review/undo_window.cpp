@@ -13,8 +13,8 @@
 #include "services/messages/center_form.h"
 #include "services/views/virtual_list_view.h"
 #include "services/layout/window_resizer.h"
-#include "services/windows/focus_return.h"
 #include "services/windows/key_preview.h"
+#include "services/windows/owner_activation.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
@@ -213,7 +213,7 @@ void UndoWindow::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   if (owner_window_ != nullptr) OwnerGate::SetEnabled(owner_window_, true);
-  ReturnFocusTo(owner_window_);
+  ReactivateOwner(owner_window_);
   owner_window_ = nullptr;
   owner_ = nullptr;
 }

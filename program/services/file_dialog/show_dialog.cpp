@@ -14,6 +14,7 @@
 #include "services/messages/center_form.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
+#include "services/windows/owner_activation.h"
 #include "services/windows/window_registry.h"
 
 namespace tenvik::program {
@@ -152,7 +153,10 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
     // Wide enough for the detail view's name, size, type and date side by side.
     dialog->resize(dialog->sizeHint().expandedTo(kLeastDialogSize));
     CenterForm(dialog.get(), request.owner);
-    if (dialog->exec() != QDialog::Accepted) return false;
+    const int answer = dialog->exec();
+    // The keyboard goes back to the window the file was asked over.
+    ReactivateOwner(request.owner);
+    if (answer != QDialog::Accepted) return false;
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return false;
     const int buffer = request.bufferSize > 0 ? request.bufferSize : kDefaultBufferSize;

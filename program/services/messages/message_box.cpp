@@ -13,7 +13,7 @@
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
 #include "services/messages/message_icons.h"
-#include "services/windows/focus_return.h"
+#include "services/windows/owner_activation.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -289,7 +289,7 @@ int DisplayMessage(const MessageRequest& request) {
     answer = box->Result();
     // A notice closes itself while the user may be elsewhere: only a box
     // answered hands the focus back.
-    if (request.buttons != 0) ReturnFocusTo(placed.owner ? placed.owner.data() : placed.referenceForm.data());
+    if (request.buttons != 0) ReactivateOwner(placed.owner ? placed.owner.data() : placed.referenceForm.data());
   });
   return answer;
 }

@@ -6,6 +6,8 @@
 #include <QStatusBar>
 #include <vector>
 
+#include "services/windows/focus_keeper.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr const char* kGateName = "tenvikOwnerGate";
 // disabled, and the refusal of the window's close.
 class Gate : public QObject {
  public:
-  explicit Gate(QWidget* window) : QObject(window), window_(window) {
+  explicit Gate(QWidget* window) : QObject(window), window_(window), focus_(window) {
     setObjectName(kGateName);
     window->installEventFilter(this);
   }
@@ -65,16 +67,7 @@ class Gate : public QObject {
         frozen_.emplace_back(child);
       }
     }
-    // The control with the focus is noted and let go before it is disabled:
-    // disabled with the focus, it would pass it from control to control
-    // (each move told to a screen reader) and the window would keep none.
-    // Its picture keeps its focus mark, as the rest of the window is kept.
-    // Shut again before the focus came back (one frame after another), the
-    // window still owes it to the control noted first.
-    if (QWidget* focus = window_->focusWidget(); focus != nullptr && focus != window_) {
-      focus_ = focus;
-      focus_->clearFocus();
-    }
+    focus_.Take();
     for (QWidget* child : children) {
       if (child->isWindow() || !child->isEnabled()) continue;
       child->setEnabled(false);
@@ -87,7 +80,7 @@ class Gate : public QObject {
     }
     disabled_.clear();
     Thaw();
-    if (!focus_) return;
+    if (!focus_.Owed()) return;
     // A window in the background gets its focus control back at once, for
     // when it is activated (a window closing over it activates it next).
     // The active one at the next turn of events, ahead of any input: a
@@ -100,25 +93,8 @@ class Gate : public QObject {
       QMetaObject::invokeMethod(this, &Gate::GiveFocusBack, Qt::QueuedConnection);
     }
   }
-  // The focus goes back where the user left it, so the next key goes where
-  // it would have gone; to the control Tab reaches next where that one can
-  // no longer take it. Given back as to a window activated again: for the
-  // user it never moved (a box keeps its caret and selection).
   void GiveFocusBack() {
-    if (reasons_ != 0) return;  // shut again: given back when it opens
-    QWidget* focus = focus_;
-    focus_ = nullptr;
-    if (focus == nullptr || focus->window() != window_) return;
-    if (QWidget* now = window_->focusWidget(); now != nullptr && now != window_) return;
-    for (QWidget* candidate = focus;;) {
-      if (candidate->window() == window_ && candidate->isEnabled() && candidate->isVisibleTo(window_) &&
-          (candidate == focus || (candidate->focusPolicy() & Qt::TabFocus) != 0)) {
-        candidate->setFocus(Qt::ActiveWindowFocusReason);
-        return;
-      }
-      candidate = candidate->nextInFocusChain();
-      if (candidate == nullptr || candidate == focus) return;
-    }
+    if (reasons_ == 0) focus_.GiveBack();  // shut again: given back when it opens
   }
   void Thaw() {
     for (const QPointer<QWidget>& child : frozen_) {
@@ -131,7 +107,7 @@ class Gate : public QObject {
   unsigned reasons_ = 0;
   std::vector<QPointer<QWidget>> disabled_;
   std::vector<QPointer<QWidget>> frozen_;
-  QPointer<QWidget> focus_;  // had the focus when the window was shut
+  FocusKeeper focus_;
 };
 
 Gate* GateOf(QWidget* window, bool create) {

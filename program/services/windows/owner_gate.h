@@ -6,7 +6,8 @@
 // central widget, menu bar, tool bars and status bar) and refuses the
 // window's close while it is shut. Enabling gives back exactly the widgets
 // the gate disabled, and the focus to the control that had it (on screen
-// and to a screen reader), so the next key goes where it would have gone.
+// and to a screen reader, focus_keeper.h), so the next key goes where it
+// would have gone.
 // While shut, the content keeps its last picture (nothing is redrawn
 // greyed) but for the status bar; a resize or a new show draws it anew.
 //

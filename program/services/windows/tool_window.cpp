@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QWindow>
 
-#include "services/windows/focus_return.h"
+#include "services/windows/owner_activation.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/window_registry.h"
 
@@ -41,7 +41,7 @@ QWidget* ToolWindow::Owner() const {
 
 void ToolWindow::Unload() {
   RunUnloadSteps();
-  if (isActiveWindow()) ReturnFocusTo(Owner());
+  if (isActiveWindow()) ReactivateOwner(Owner());
   hide();
   deleteLater();
 }

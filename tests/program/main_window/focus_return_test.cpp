@@ -3,12 +3,15 @@
 // control the user left, so the next Tab goes where it would have gone
 // (not to the page tabs at the window's top).
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
 #include "main_window/main_window.h"
+#include "services/engine/engine.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/window_registry.h"
@@ -78,6 +81,62 @@ QWidget* TabTargetFrom(MainWindowFixture& w, QWidget* control) {
   return next;
 }
 
+// Every control of `window` that takes the focus while it is recorded, in order.
+class FocusMoves : public QObject {
+ public:
+  explicit FocusMoves(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~FocusMoves() override { qApp->removeEventFilter(this); }
+  QStringList names;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn && widget != nullptr && widget->window() == window_) {
+      names << NameOf(widget);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+// A stand-in for the window system around a closing window: once the
+// window hides, it tells the program what a desktop tells it then, after
+// whatever the program asked for itself: the owner's activation, and the
+// focus lost to no window of the program (a bare platform window, not one
+// of the program's, stands for "none"), in the order given.
+class ClosingTold : public QObject {
+ public:
+  ClosingTold(QWidget* closing, QWidget* owner, bool activation_first)
+      : closing_(closing), owner_(owner), activation_first_(activation_first) {
+    closing->installEventFilter(this);
+    nowhere_.setGeometry(0, 0, 1, 1);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == closing_ && event->type() == QEvent::Hide) {
+      closing_->removeEventFilter(this);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (activation_first_) owner_->windowHandle()->requestActivate();
+            nowhere_.show();
+            if (!activation_first_) owner_->windowHandle()->requestActivate();
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* closing_;
+  QWidget* owner_;
+  bool activation_first_;
+  QWindow nowhere_;
+};
+
 }  // namespace
 
 class FocusReturnTest : public QObject {
@@ -126,6 +185,112 @@ class FocusReturnTest : public QObject {
     Press(Qt::Key_Tab);
     QWidget* tabbed = QApplication::focusWidget();
     QCOMPARE(NameOf(tabbed), NameOf(TabTargetFrom(w, focus)));
+  }
+
+  // "Remove" leaves the focus in the panel of the files to scan, moved
+  // once, straight to where it lands: the next button that can take it,
+  // or the list itself once every button is disabled with the list empty.
+  void removeKeepsTheFocusInItsPanel_data() {
+    QTest::addColumn<bool>("all");  // every file ticked, so the list ends empty
+    QTest::addColumn<QString>("then");
+    QTest::newRow("files left") << false << "comFileSelAll";
+    QTest::newRow("every file removed") << true << "VL_File";
+  }
+
+  void removeKeepsTheFocusInItsPanel() {
+    QFETCH(bool, all);
+    QFETCH(QString, then);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    if (!all) {
+      w.app().engine().SetState(ScanList, 0, 0);
+      w->VL_File->SetAll();
+    }
+    QPushButton* remove = w->ui.comFileRemSel;
+    TabTargetFrom(w, remove);
+    QTRY_COMPARE(QApplication::focusWidget(), remove);
+
+    FocusMoves moves(&w.window());
+    Press(Qt::Key_Space);
+    QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(Control(w, then)));
+    QCOMPARE(w->VL_File->GetCnt(), all ? 0 : 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(moves.names, QStringList{NameOf(Control(w, then))});
+  }
+
+  // An import shows the list it filled, with the focus in it, from either
+  // page: the user does not Tab across the page to reach it.
+  void anImportPutsTheFocusInItsList_data() {
+    QTest::addColumn<QString>("from");  // the control with the focus
+    QTest::addColumn<int>("key");       // the import's shortcut
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("scan list, from the Find and Replace page")
+        << "txtStringFind" << int(Qt::Key_B) << "VL_File" << 0;
+    QTest::newRow("scan list, from that list") << "VL_File" << int(Qt::Key_B) << "VL_File" << 0;
+    QTest::newRow("string pairs, from the Select Files page")
+        << "cboFullPath" << int(Qt::Key_E) << "VL_String" << 1;
+  }
+
+  void anImportPutsTheFocusInItsList() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, list);
+    QFETCH(int, tab);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    const QString file = folder.path() + (key == Qt::Key_B ? "/files.sfl" : "/pairs.rsl");
+    folder.Write(QFileInfo(file).fileName(), key == Qt::Key_B ? folder.File("a.txt") + "\r\n"
+                                                              : QByteArray("alpha\tomega\r\n"));
+    QWidget* start = Control(w, from);
+    TabTargetFrom(w, start);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+
+    ModalAnswerer answers;
+    answers.Type("dlgFile", "fileNameEdit", file);
+    answers.Press("dlgFile", "OkButton");
+    Press(Qt::Key(key), Qt::ControlModifier);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(w->ui.SSTab->Tab(), tab);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(Control(w, list)));
+  }
+
+  // The results window closed by Esc leaves the main window active with
+  // the focus back on Find, whichever order the desktop tells the closing
+  // window's hide (the focus lost to no window) and the owner's activation
+  // in, even after the program's own request to activate it.
+  void theOwnerIsActiveInEitherOrder_data() {
+    QTest::addColumn<bool>("activation_first");
+    QTest::newRow("hide, then the owner's activation") << false;
+    QTest::newRow("the owner's activation, then the hide") << true;
+  }
+
+  void theOwnerIsActiveInEitherOrder() {
+    QFETCH(bool, activation_first);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    QPushButton* find = w->ui.comStringFind;
+    TabTargetFrom(w, find);
+    QTRY_COMPARE(QApplication::focusWidget(), find);
+
+    std::unique_ptr<ClosingTold> told;
+    ModalAnswerer answers;
+    answers.Do("frmResult", [&](QWidget* results) {
+      QTRY_VERIFY(QGuiApplication::focusWindow() == results->windowHandle());
+      told = std::make_unique<ClosingTold>(results, &w.window(), activation_first);
+      Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Space);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    QTRY_COMPARE(QApplication::focusWidget(), find);
+    // Settled: nothing told late takes it away.
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &w.window());
   }
 
   // A window closed by Esc gives the focus back to the control the user

@@ -1,0 +1,68 @@
+#include "services/windows/owner_activation.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace tenvik::program {
+
+namespace {
+
+constexpr const char* kActivationName = "tenvikOwnerActivation";
+
+// How long a closing may still be told after it: X11 tells a focus lost to
+// no window some 400 ms late. A user who leaves for another program
+// within it is brought back once; one who stays is not disturbed.
+constexpr int kSettleMs = 1000;
+
+// Attached to an owner window while a window that closed over it settles.
+class OwnerActivation : public QObject {
+ public:
+  explicit OwnerActivation(QWidget* owner) : QObject(owner), owner_(owner) {
+    setObjectName(kActivationName);
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, [this] { watching_ = false; });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &OwnerActivation::Check);
+  }
+
+  void Start() {
+    watching_ = true;
+    settle_.start(kSettleMs);
+    QMetaObject::invokeMethod(this, &OwnerActivation::Check, Qt::QueuedConnection);
+  }
+
+ private:
+  // Each time the active window changes: none, or one already hidden (its
+  // activation told after its hide), gives way to the owner, or to the
+  // modal window over it, the one the keyboard can reach.
+  void Check() {
+    if (!watching_) return;
+    QWidget* target = QApplication::activeModalWidget();
+    if (target == nullptr) target = owner_;
+    const QWidget* active = QApplication::activeWindow();
+    if (active == target) return;  // a later change may still take it away
+    if (active != nullptr && active->isVisible()) {
+      watching_ = false;  // the user or a command went on to another window
+      return;
+    }
+    if (target->isVisible()) target->activateWindow();
+  }
+
+  QWidget* owner_;
+  QTimer settle_;
+  bool watching_ = false;
+};
+
+}  // namespace
+
+void ReactivateOwner(QWidget* owner) {
+  if (owner == nullptr) return;
+  QWidget* window = owner->window();
+  auto* activation =
+      window->findChild<OwnerActivation*>(kActivationName, Qt::FindDirectChildrenOnly);
+  if (activation == nullptr) activation = new OwnerActivation(window);
+  activation->Start();
+}
+
+}  // namespace tenvik::program

@@ -1,0 +1,20 @@
+#pragma once
+// When a window closes, its owner becomes the active window again. A
+// desktop's window manager usually does this, but without one (or with one
+// that does not) no window is active and the keyboard reaches nothing
+// until the user clicks. Which control of the owner then takes the focus is
+// the owner gate's concern (focus_keeper.h).
+class QWidget;
+
+namespace tenvik::program {
+
+// Activates `owner`'s window once the closing in hand is over (a modal loop
+// lets its owner be activated only then), and keeps it active while the
+// closing settles: the desktop may tell the closing window's hide (the
+// focus lost to no window) before or after the owner's activation, and
+// either way the owner ends active (or the modal window over it, where one
+// is up). Another window of the program taking the activation meanwhile
+// ends it.
+void ReactivateOwner(QWidget* owner);
+
+}  // namespace tenvik::program
