@@ -518,15 +518,7 @@ class ScreenFitTest : public QObject {
     QVERIFY(Shown(&main.window));
     MainWindow& w = main.window;
     MainControls& ui = w.ui;
-    ui.cboFullPath->setEditText(folder.path());
-    ui.comGo->click();
-    ui.comListSelAll->click();
-    ui.comListAdd->click();
-    if (ui.comFileSelAll->isEnabled()) ui.comFileSelAll->click();
-    ui.txtStringFind->setText("alpha");
-    ui.txtStringReplace->setText("omega");
-    ui.comStringAdd->click();
-    ui.comStringSelAll->click();
+    SetUpARun(w, folder.path(), "alpha", "omega");
     w.VL_List->SetActiveItem(0);
     w.m_list = w.VL_List;
 

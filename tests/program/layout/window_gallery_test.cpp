@@ -261,15 +261,7 @@ void MainWindowTabs(const WindowVisit& look) {
   folder.Write("b.txt", "beta\n");
   MainWindowFixture w;
   MainControls& ui = w->ui;
-  ui.cboFullPath->setEditText(folder.path());
-  ui.comGo->click();
-  ui.comListSelAll->click();
-  ui.comListAdd->click();
-  if (ui.comFileSelAll->isEnabled()) ui.comFileSelAll->click();
-  ui.txtStringFind->setText("alpha");
-  ui.txtStringReplace->setText("omega");
-  ui.comStringAdd->click();
-  ui.comStringSelAll->click();
+  SetUpARun(w.window(), folder.path(), "alpha", "omega");
   w->activateWindow();
   look(&w.window(), "frmMain-select-files");
   ui.SSTab->SetTab(1);

@@ -3,6 +3,11 @@
 #include <QSettings>
 #include <QTest>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "main_window/main_controls.h"
 #include "services/settings/settings.h"
 
 namespace tenvik::testing {
@@ -31,5 +36,19 @@ MainWindowFixture::MainWindowFixture(const Settings& settings, bool show,
 MainWindowFixture::~MainWindowFixture() { window_.reset(); }
 
 void MainWindowFixture::Close() { window_->close(); }
+
+void SetUpARun(program::MainWindow& window, const QString& folder, const QString& find,
+               const QString& replace) {
+  program::MainControls& ui = window.ui;
+  ui.cboFullPath->setEditText(folder);
+  ui.comGo->click();
+  ui.comListSelAll->click();
+  ui.comListAdd->click();
+  if (ui.comFileSelAll->isEnabled()) ui.comFileSelAll->click();
+  ui.txtStringFind->setText(find);
+  ui.txtStringReplace->setText(replace);
+  ui.comStringAdd->click();
+  ui.comStringSelAll->click();
+}
 
 }  // namespace tenvik::testing

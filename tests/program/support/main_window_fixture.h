@@ -39,4 +39,9 @@ class MainWindowFixture {
   std::unique_ptr<program::MainWindow> window_;
 };
 
+// Every file of `folder` listed and added to the files to scan, and the
+// pair `find` -> `replace` kept and ticked, as a user sets up a run.
+void SetUpARun(program::MainWindow& window, const QString& folder, const QString& find,
+               const QString& replace);
+
 }  // namespace tenvik::testing
