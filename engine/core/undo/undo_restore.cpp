@@ -146,6 +146,23 @@ int32_t UndoStore::ReadList() {
   return static_cast<int32_t>(list_.Count());
 }
 
+bool UndoStore::OnlyWholeCopyOfATornWrite(const UndoEntry& entry,
+                                          const undo_file::Notes& notes) const {
+  const auto noted = notes.find(undo_file::EntryKey(entry));
+  if (noted == notes.end() || noted->second.back().kind != undo_file::EntryNote::Kind::kInPlace) {
+    return false;
+  }
+  const writers::ChangeNote& change = noted->second.back().change;
+  platform::FileStatus now;
+  if (!platform::StatPath(entry.original, now) || now.id != change.id) return false;
+  if (change.digest && now.size == change.size) {
+    const std::optional<writers::ContentDigest> held =
+        writers::DigestOfFile(entry.original, change.digest->kind);
+    if (held && *held == *change.digest) return false;  // its write finished
+  }
+  return !writers::SameContent(entry.original, entry.safe_copy);
+}
+
 bool UndoStore::Restorable(const UndoEntry& entry) {
   auto refuse = [&](const std::string& why) {
     LogError((entry.original + " cannot be restored: " + why).c_str(), kCheckingEntry, kRoutine);

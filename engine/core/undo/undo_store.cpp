@@ -390,6 +390,7 @@ writers::UndoHooks UndoStore::Hooks() {
 }
 
 UndoStore::ListRead UndoStore::ListedCopies(std::vector<std::string>& names,
+                                            std::vector<UndoEntry>& kept,
                                             std::string& why) const {
   platform::FileStatus status;
   std::string content;
@@ -404,9 +405,15 @@ UndoStore::ListRead UndoStore::ListedCopies(std::vector<std::string>& names,
   }
   const undo_file::Parsed parsed = undo_file::Parse(content);
   if (!status.IsRegular() || !undo_file::IsUndoList(parsed)) return ListRead::kNotAnUndoList;
+  const undo_file::Notes notes = ReadNotes();
   for (const UndoEntry& entry : parsed.entries) {
     std::string name(platform::NameOf(entry.safe_copy));
-    if (platform::FolderOf(entry.safe_copy) == folder_ && undo_file::IsSafeCopyName(name)) {
+    if (platform::FolderOf(entry.safe_copy) != folder_ || !undo_file::IsSafeCopyName(name)) {
+      continue;
+    }
+    if (OnlyWholeCopyOfATornWrite(entry, notes)) {
+      kept.push_back(entry);
+    } else {
       names.push_back(std::move(name));
     }
   }
@@ -461,13 +468,21 @@ int32_t UndoStore::ClearUndoFolder(const char* routine) {
   std::vector<std::string> own{list_name};
   own.insert(own.end(), side_files.begin(), side_files.end());
   std::string why;
-  switch (ListedCopies(own, why)) {
+  std::vector<UndoEntry> kept_copies;
+  switch (ListedCopies(own, kept_copies, why)) {
     case ListRead::kListed: break;
     case ListRead::kUnreadable: return fail(why + "; it was left as it is");
     case ListRead::kNotAnUndoList:
       // The copies it may name stay too.
       if (!keep_aside(list_file_, " is not an undo list")) return -1;
       break;
+  }
+  for (const UndoEntry& entry : kept_copies) {
+    LogError((entry.safe_copy + " was kept: it holds " + entry.original +
+              " as it was before a rewrite in place that did not finish, and is the only" +
+              " whole copy of it")
+                 .c_str(),
+             kEmptying, routine);
   }
   platform::FileOps& ops = platform::Ops();
   DIR* dir = ops.OpenDir(folder_.c_str());

@@ -218,7 +218,14 @@ class UndoStore : public Reporter {
   // The names of the safe copies the undo list names, unless the file at
   // its path cannot be read (`why` says so) or is not an undo list.
   enum class ListRead { kListed, kUnreadable, kNotAnUndoList };
-  ListRead ListedCopies(std::vector<std::string>& names, std::string& why) const;
+  // The copies kept (the only whole copy of a file whose rewrite in place
+  // did not finish) are not among the names: `kept` says which.
+  ListRead ListedCopies(std::vector<std::string>& names, std::vector<UndoEntry>& kept,
+                        std::string& why) const;
+  // The entry's copy is the only whole copy of its file: the run was
+  // rewriting the file in place, and the file, still the one noted, holds
+  // neither the new content whole nor what its copy holds.
+  bool OnlyWholeCopyOfATornWrite(const UndoEntry& entry, const undo_file::Notes& notes) const;
   // Renames what stands at `path` (the list's, or one of its side files')
   // to the first free damaged_file, never over anything; false with errno set.
   bool KeepAside(const std::string& path, std::string& kept) const;

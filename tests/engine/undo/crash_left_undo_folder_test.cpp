@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/exports.h"
+#include "drivers/driver_fixture.h"
 #include "platform/file_status.h"
 #include "support/engine_fixture.h"
 #include "writers/content_digest.h"
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CrashLeftUndoFolder : public EngineTest {
+class CrashLeftUndoFolder : public DriverTest {
  protected:
   // A file as the kill left it, holding `now`, with a safe copy holding
   // `before` (none when empty: the run stopped before it named the copy).
@@ -145,11 +146,16 @@ struct EarlierCase {
 void PrintTo(const EarlierCase& c, std::ostream* os) { *os << c.label; }
 
 class EarlierVersionNotes : public CrashLeftUndoFolder,
-                            public ::testing::WithParamInterface<EarlierCase> {};
+                            public ::testing::WithParamInterface<EarlierCase> {
+ protected:
+  std::string KilledRun(const EarlierCase& c);
+  std::string old_content_;
+};
 
-TEST_P(EarlierVersionNotes, AreJudgedAsThatVersionJudgedThem) {
-  const EarlierCase& c = GetParam();
-  std::string old_content;
+// The run an earlier version left, as the case says: the file (with a
+// second link), its copy holding old_content_, its note.
+std::string EarlierVersionNotes::KilledRun(const EarlierCase& c) {
+  std::string& old_content = old_content_;
   while (old_content.size() < 200000) old_content += "alpha beta gamma\r\n";
   const std::string new_content = std::string(100000, 'B') + old_content.substr(100000);
   const std::string torn = std::string(50000, 'B') + old_content.substr(50000);
@@ -161,7 +167,7 @@ TEST_P(EarlierVersionNotes, AreJudgedAsThatVersionJudgedThem) {
   std::string rest = Identity(file);
   if (c.note_kind == std::string("exactly")) {
     platform::FileStatus status;
-    ASSERT_TRUE(platform::StatPath(file, status));
+    EXPECT_TRUE(platform::StatPath(file, status));
     rest += "\t" + std::to_string(status.size) + "\t" + std::to_string(status.modified.seconds) +
             "\t" + std::to_string(status.modified.nanoseconds) + "\t" +
             writers::DigestOfFile(file, writers::DigestKind::kEarlier)->Text();
@@ -172,16 +178,48 @@ TEST_P(EarlierVersionNotes, AreJudgedAsThatVersionJudgedThem) {
     const std::string saved = temp_.Write("work/saved.txt", "their save");
     fs::rename(saved, file);
   }
+  return file;
+}
+
+TEST_P(EarlierVersionNotes, AreJudgedAsThatVersionJudgedThem) {
+  const EarlierCase& c = GetParam();
+  const std::string file = KilledRun(c);
   const std::string now = ReadFile(file);
   Start();
 
   ASSERT_EQ(api::GetUndoList(), 1);
   EXPECT_EQ(UndoAll(), c.restored ? 0 : 1);
-  EXPECT_TRUE(ReadFile(file) == (c.restored ? old_content : now)) << "file as expected";
+  EXPECT_TRUE(ReadFile(file) == (c.restored ? old_content_ : now)) << "file as expected";
   EXPECT_EQ(fs::exists(undo_folder_ + "/file.txt_0"), !c.restored) << "copy kept unless restored";
   EXPECT_EQ(ErrorLogText().find(file + " changed since the replace") == std::string::npos,
             c.restored)
       << ErrorLogText();
+}
+
+// The user starts the next replace run instead of Undo. The copy of a file
+// the kill left torn is the only whole copy of it: it is kept and named.
+TEST_P(EarlierVersionNotes, ANextRunKeepsOnlyTheCopyOfATornFile) {
+  const EarlierCase& c = GetParam();
+  const std::string file = KilledRun(c);
+  const std::string now = ReadFile(file);
+  Start();
+  AddFile("work/other.txt", "alpha");
+  SetFind("alpha");
+  api::ReplaceBlock("A", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+
+  const std::string copy = undo_folder_ + "/file.txt_0";
+  const bool torn = c.file == EarlierCase::File::kTornInPlace;
+  EXPECT_TRUE(ReadFile(file) == now) << "the file is not the run's to change";
+  ASSERT_EQ(fs::exists(copy), torn);
+  if (torn) {
+    EXPECT_TRUE(ReadFile(copy) == old_content_);
+  }
+  EXPECT_EQ(ErrorLogText().find(copy + " was kept: it holds " + file +
+                                " as it was before a rewrite in place that did not finish," +
+                                " and is the only whole copy of it") != std::string::npos,
+            torn)
+      << ErrorLogText();
+  EXPECT_EQ(api::GetUndoList(), 1) << "the new run's file alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
