@@ -51,14 +51,15 @@ void UndoWindow::ComOk_Click() {
   if (VL_Undo_ == nullptr) return;
   RunTrapped(ErrorSite{kModule, "ComOk_Click"}, [&] {
     Engine& engine = app_.engine();
-    int before = 0;
-    int32_t left = -1;
-    {
-      LongCommand command(app_, this, owner_ != nullptr ? owner_->Bar() : nullptr,
-                          QStringLiteral("Restore files"), QStringLiteral("Now restoring files"));
-      before = VL_Undo_->GetCnt();
-      left = engine.Undo();
-    }
+    // The window stays shut until the outcome is told: Restore, disabled
+    // once nothing is left ticked, then hands the focus on to Cancel as the
+    // window opens again after the message, so that a reader hears the
+    // focus land there once, not pass through Cancel before the message.
+    LongCommand command(app_, this, owner_ != nullptr ? owner_->Bar() : nullptr,
+                        QStringLiteral("Restore files"), QStringLiteral("Now restoring files"));
+    const int before = VL_Undo_->GetCnt();
+    const int32_t left = engine.Undo();
+    command.EngineReturned();
     const int after = VL_Undo_->GetCnt();
     const RestoreOutcome outcome = JudgeRestore(before, left, after, UndoListPath());
     // The rows are what the engine holds now: after a failure too, since a
@@ -74,6 +75,7 @@ void UndoWindow::ComOk_Click() {
     } else {
       ShowMessage(this, RestoredText(outcome), QStringLiteral("Undo results"), kIconInformation);
     }
+    command.End();
   });
 }
 

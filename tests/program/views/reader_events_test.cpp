@@ -327,8 +327,8 @@ const std::vector<KeyPress>& KeyPresses() {
       {"Space on Restore, its message answered",
        QKeySequence(Qt::Key_Space),
        // Restore is disabled once nothing is left ticked: the focus goes on
-       // to Cancel before the message, and comes back there after it.
-       {"frmUndo/comDone", "frmMsgBox/ComOK", "frmUndo/comDone"},
+       // to Cancel, heard once the message is answered.
+       {"frmMsgBox/ComOK", "frmUndo/comDone"},
        [](MainWindowFixture& w, const FixtureFolder& folder) -> QWidget* {
          Prepare(w, folder);
          ReplaceWithUndo(w);
