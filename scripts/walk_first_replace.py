@@ -10,7 +10,7 @@ tick event the bus carries, each text selected (in the viewer's file view:
 the match under review), and every window that becomes active with its frame as
 the window manager placed it. After the first replace and its undo, it
 reviews the four matches of a file in the match viewer with Space on the
-arrows alone.
+arrows alone, and closes every message box it meets with Esc.
 
     walk_first_replace.py PROGRAM WORK_FOLDER
 """
@@ -249,13 +249,13 @@ def walk(folder):
     say("   the next Tab from where the focus came back")
     key("Tab")
     key("shift+Tab")
-    say("\n4. Undo: Ctrl+H, Restore, the report closed with Space, the undo window with Esc")
+    say("\n4. Undo: Ctrl+H, Restore, the report and the undo window closed with Esc")
     key("ctrl+h", wait=2)
     ok &= wait_window("Undo")
     ok &= tab_to(r'"Restore"')
     key("space", wait=2)
     ok &= wait_window("Undo results")
-    key("space", wait=2)
+    key("Escape", wait=2)
     ok &= wait_window("Undo")
     key("Escape", wait=2)
     ok &= wait_window(MAIN_TITLE)
@@ -284,7 +284,11 @@ def review_four_matches(folder):
     say("   the file and the rest accepted with Space on \"Accept All\"; the results closed with Esc")
     ok &= tab_to(r'"Accept All" push button')
     ok &= press_and_close_results()
-    return ok
+    say("\n6. View error Log (Ctrl+N) with no error logged: the \"No Errors\" box closed with Esc")
+    key("ctrl+n", wait=2)
+    ok &= wait_window("No Errors")
+    key("Escape", wait=2)
+    return ok & wait_window(MAIN_TITLE)
 
 
 def press_and_close_results():

@@ -7,7 +7,8 @@
 #   scripts/walk_first_replace.sh [BUILD_DIR]
 #
 # After the first replace and its undo it reviews a file's four matches in
-# the match viewer with Space on the arrows alone.
+# the match viewer with Space on the arrows alone, and closes every message
+# box it meets with Esc.
 #
 # Needs the program built (make program) and `scripts/setup.sh --dev`
 # (Xvfb, openbox and icewm, xdotool, the accessibility bus and
