@@ -74,7 +74,6 @@ FileLease::Taken FileLease::Take(int fd, Kind kind) {
       fd_ = fd;
       type_ = type;
       taken_at_ = std::chrono::steady_clock::now();
-      break_time_ = std::chrono::seconds(Ops().LeaseBreakSeconds());
       return Taken::kHeld;
     }
     if (errno != EAGAIN || attempt == kAttempts) break;
@@ -89,10 +88,13 @@ FileLease::Taken FileLease::Take(int fd, Kind kind) {
 bool FileLease::Unbroken() const { return held() && Ops().GetLease(fd_) == type_; }
 
 bool FileLease::KeptOthersOut() const {
+  if (Unbroken()) return true;
+  if (!held()) return false;
   // A program that asked waits for the break time, counted from its asking,
-  // which came after the lease was taken.
-  return Unbroken() ||
-         (held() && std::chrono::steady_clock::now() - taken_at_ < break_time_);
+  // which came after the lease was taken. The setting is read only for a
+  // lease broken meanwhile (reading it for every lease costs a file open).
+  const std::chrono::steady_clock::duration held_for = std::chrono::steady_clock::now() - taken_at_;
+  return held_for < std::chrono::seconds(Ops().LeaseBreakSeconds());
 }
 
 void FileLease::Release() {

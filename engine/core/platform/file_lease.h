@@ -57,7 +57,6 @@ class FileLease {
   int fd_ = -1;
   int type_ = 0;
   std::chrono::steady_clock::time_point taken_at_;
-  std::chrono::seconds break_time_{0};  // as the system said when it was taken
   bool signal_blocked_ = false;
   bool was_blocked_ = false;  // the thread had blocked the signal itself
 };
