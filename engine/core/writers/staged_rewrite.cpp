@@ -1,6 +1,7 @@
 #include "writers/staged_rewrite.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -258,11 +259,16 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   // it, and waits until the lease is given up.
   if (lease_.held() && !lease_.Unbroken()) return "another program is opening it to write";
   if (!read_digest) return "";
-  // Where it cannot be read again, its size and time are all there is to go by.
-  const int in = ReopenForReading(check_fd);
-  if (in < 0) return "";
-  const std::optional<ContentDigest> now_digest = DigestOfOpenFile(in);
-  CloseQuietly(in);
+  // Read through the checked descriptor where it reads (the one the lease
+  // is on), from its start; where it cannot be read again, its size and
+  // time are all there is to go by.
+  std::optional<ContentDigest> now_digest;
+  if (!check_fd_writes && ::lseek(check_fd, 0, SEEK_SET) == 0) {
+    now_digest = DigestOfOpenFile(check_fd);
+  } else if (const int in = ReopenForReading(check_fd); in >= 0) {
+    now_digest = DigestOfOpenFile(in);
+    CloseQuietly(in);
+  }
   return now_digest && *now_digest != *read_digest ? "its content differs" : "";
 }
 
