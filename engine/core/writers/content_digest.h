@@ -3,8 +3,8 @@
 // streams out: what proves, later, that a file still holds exactly what a
 // run wrote, which a user can set back neither by size nor by time. It is
 // XXH3-128 of xxHash (seed 0), a hash tested across platforms whose values
-// are fixed by its specification, so a digest kept in a file stays
-// checkable by any later version. It guards against accidents, not against
+// xxHash's authors keep stable across releases, so a digest kept in a file
+// stays checkable by any later version. It guards against accidents, not against
 // someone who crafts a file to match: it is no cryptographic hash.
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The digest that proves a file holds what a run wrote. Digests are kept in
-// the undo notes, so their values are pinned: XXH3-128 to the answers of its
-// specification, the engine's earlier hash (only read now, in the notes of
+// the undo notes, so their values are pinned: XXH3-128 to the answers
+// xxHash's own test vectors give, the engine's earlier hash (only read now, in the notes of
 // earlier versions) to the answers it always gave. For either, the same
 // bytes in stretches of any length give the same digest; contents that
 // differ in one bit, or only by zeros at their end, give different ones.
