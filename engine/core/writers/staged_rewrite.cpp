@@ -110,8 +110,12 @@ bool StagedRewrite::StillAsChecked(Commit& commit) {
   if (change.empty()) return true;
   Abandon();
   commit.outcome = WriteOutcome::Failed;
-  commit.record = named + " has changed since it was read (" + change + "); it was left unchanged";
+  commit.record = ChangedSinceRead(change);
   return false;
+}
+
+std::string StagedRewrite::ChangedSinceRead(const std::string& change) const {
+  return named + " has changed since it was read (" + change + "); it was left unchanged";
 }
 
 bool StagedRewrite::RenameFailed(Commit& commit, int error) {
@@ -140,8 +144,7 @@ bool StagedRewrite::Rename(Commit& commit) {
   if (!LeaseOriginal(commit)) return false;
   // The last check: every flush of the batch, and the notes, are behind it.
   if (const std::string change = ChangedSinceChecked(target, creating, checked); !change.empty()) {
-    return LeftUnchanged(commit, named + " has changed since it was read (" + change +
-                                     "); it was left unchanged");
+    return LeftUnchanged(commit, ChangedSinceRead(change));
   }
   platform::FileOps& ops = platform::Ops();
   std::string displaced;  // where the original stays at hand, or "" where nothing holds it
@@ -149,11 +152,7 @@ bool StagedRewrite::Rename(Commit& commit) {
     // Never over a file another program has made there since.
     const int placed = ops.RenameNoReplace(temporary.c_str(), target.c_str());
     if (placed != 0 && errno == EEXIST) {
-      Abandon();
-      commit.outcome = WriteOutcome::Failed;
-      commit.record = named + " has changed since it was read (another file has taken its place)" +
-                      "; it was left unchanged";
-      return false;
+      return LeftUnchanged(commit, ChangedSinceRead("another file has taken its place"));
     }
     if (placed != 0) return RenameFailed(commit, errno);
   } else if (ops.Rename(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) == 0) {
@@ -165,8 +164,7 @@ bool StagedRewrite::Rename(Commit& commit) {
     // (or its deletion) since would be lost to the rename.
     if (const std::string change = PathChange(displaced.empty() ? 0 : 1); !change.empty()) {
       Drop(displaced);
-      return LeftUnchanged(commit, named + " has changed since it was read (" + change +
-                                       "); it was left unchanged");
+      return LeftUnchanged(commit, ChangedSinceRead(change));
     }
     if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
       const int error = errno;
@@ -174,8 +172,7 @@ bool StagedRewrite::Rename(Commit& commit) {
       return RenameFailed(commit, error);
     }
   } else if (errno == ENOENT) {
-    return LeftUnchanged(commit, named + " has changed since it was read (it was deleted)" +
-                                     "; it was left unchanged");
+    return LeftUnchanged(commit, ChangedSinceRead("it was deleted"));
   } else {
     return RenameFailed(commit, errno);
   }

@@ -94,6 +94,8 @@ class StagedRewrite {
   // Gives up the lease, then closes what is still open.
   void CloseAll();
   bool RenameFailed(Commit& commit, int error);
+  // The record of a file left unchanged because `change` came since it was read.
+  std::string ChangedSinceRead(const std::string& change) const;
   // Left as it was, before the rename: the note withdrawn, the temporary
   // removed, `record` the commit's.
   bool LeftUnchanged(Commit& commit, const std::string& record);
