@@ -274,9 +274,9 @@ std::string InPlaceRewrite::ChangeSinceRead() {
   }
   if (const char* change = ChangeSince(checked.stamp(), now.stamp())) return change;
   // Where the times may not show a write made since, the content tells.
-  std::optional<ContentDigest> read = request_.expected_digest;
-  if (!read && request_.current_content) read = DigestOf(*request_.current_content);
-  if (!read || !TimesMayHideAWrite(checked)) return "";
+  if (!TimesMayHideAWrite(checked)) return "";
+  const std::optional<ContentDigest> read = request_.DigestAsRead();
+  if (!read) return "";
   const std::optional<ContentDigest> digest = DigestNow();
   if (!digest) return "it can no longer be read: " + platform::Reason(errno);
   return *digest != *read ? "its content differs" : "";

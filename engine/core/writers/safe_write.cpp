@@ -243,12 +243,7 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   job->notes = request_.notes;
   // Only where the times might not show a later write: a digest costs a pass
   // over the bytes, and reading them again after the rename another.
-  if (!creating && TimesMayHideAWrite(status_)) {
-    job->read_digest = request_.expected_digest;
-    if (!job->read_digest && request_.current_content) {
-      job->read_digest = DigestOf(*request_.current_content);
-    }
-  }
+  if (!creating && TimesMayHideAWrite(status_)) job->read_digest = request_.DigestAsRead();
   check_fd_ = -1;
   if (request_.stage != nullptr) {
     HoldTemporary(temporary);  // the sweep leaves it alone until it is committed
@@ -277,6 +272,11 @@ bool Rewrite::Produce(OutputSink& sink) {
 }
 
 }  // namespace
+
+std::optional<ContentDigest> SafeWriteRequest::DigestAsRead() const {
+  if (expected_digest || !current_content) return expected_digest;
+  return DigestOf(*current_content);
+}
 
 WriteResult SafeRewrite(const SafeWriteRequest& request, const ContentProducer& produce) {
   return Rewrite(request, produce).Run();

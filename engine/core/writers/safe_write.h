@@ -57,6 +57,9 @@ struct SafeWriteRequest {
   // no content (current_content gives it otherwise): what proves the file
   // unchanged where its times might not show a write.
   std::optional<ContentDigest> expected_digest;
+  // The digest of the content as it was read: the one given, else one taken
+  // of current_content (a pass over its bytes); none without either.
+  std::optional<ContentDigest> DigestAsRead() const;
   // A missing file is made (mode `create_mode`) instead of refused.
   bool create_missing = false;
   // Only a missing file is made, under the path itself: anything that
