@@ -2,6 +2,8 @@
 # Installs the Debian packages the build, the tests and the program need.
 # Does nothing when all of them are present; otherwise runs apt-get update once
 # and installs only what is missing, without asking anything.
+# bindfs lets the tests mount a FUSE file system, where leases hold no
+# writer and attributes come through a cache.
 # The tests of what a screen reader hears run on X11 under Xvfb with a D-Bus
 # session and the accessibility bus (scripts/with_accessibility_bus.sh).
 # With --dev it also installs what developers use to look at the windows and
@@ -18,6 +20,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libfontconfig-dev
   shared-mime-info fonts-liberation xdg-utils adwaita-icon-theme
   xvfb xauth dbus at-spi2-core
+  bindfs
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(imagemagick openbox icewm xdotool x11-utils python3-pyatspi)

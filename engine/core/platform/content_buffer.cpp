@@ -34,7 +34,8 @@ char* ContentBuffer::Reserve(size_t bytes) {
   const size_t length = RoundUp(bytes, kHugePage);
   // One huge page more, so the buffer can start on a huge-page boundary.
   const size_t mapped = length + kHugePage;
-  void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapping =
+      ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<uintptr_t>(mapping);
   char* aligned = static_cast<char*>(mapping) + (RoundUp(start, kHugePage) - start);

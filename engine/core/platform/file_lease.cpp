@@ -1,17 +1,14 @@
 #include "platform/file_lease.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
+#include <linux/magic.h>
 
 #include <cerrno>
 #include <chrono>
-#include <ctime>
-#include <mutex>
 #include <thread>
 
 #include "platform/file_ops.h"
+#include "platform/lease_break_owner.h"
 
 namespace tenvik::platform {
 
@@ -21,53 +18,52 @@ namespace {
 // 0.1 s in all, in growing steps.
 constexpr int kAttempts = 10;
 
-sigset_t OnlyTheLeaseSignal() {
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, LeaseBreakSignal());
-  return only;
-}
-
-// A break is never signalled to the process as a whole, only to the thread
-// that holds the lease. Should one ever be, a handler that does nothing
-// stands in for the signal's default action, which ends the process; a
-// handler the host installed stays as it is.
-void QuietStraySignals() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current {};
-    if (::sigaction(LeaseBreakSignal(), nullptr, &current) != 0) return;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction quiet {};
-    quiet.sa_handler = [](int) {};
-    quiet.sa_flags = SA_RESTART;
-    sigemptyset(&quiet.sa_mask);
-    ::sigaction(LeaseBreakSignal(), &quiet, nullptr);
-  });
-}
+// Local disk and memory file systems: every open and truncation of their
+// files goes through this system's lease check. Those <linux/magic.h>
+// leaves out are spelled here.
+constexpr long kXfs = 0x58465342;
+constexpr long kExfat = 0x2011BAB0;
+constexpr long kNtfs3 = 0x7366746e;
+constexpr long kJfs = 0x3153464a;
+constexpr long kBcachefs = 0xca451a4e;
+constexpr long kZfs = 0x2fc12fc1;
+constexpr long kHfsPlus = 0x482b;
+constexpr long kTrusted[] = {
+    EXT4_SUPER_MAGIC,  // ext2, ext3 and ext4 alike
+    BTRFS_SUPER_MAGIC,
+    kXfs,
+    TMPFS_MAGIC,
+    RAMFS_MAGIC,
+    F2FS_SUPER_MAGIC,
+    REISERFS_SUPER_MAGIC,
+    MSDOS_SUPER_MAGIC,
+    kExfat,
+    kNtfs3,
+    kJfs,
+    kBcachefs,
+    NILFS_SUPER_MAGIC,
+    kHfsPlus,
+    UDF_SUPER_MAGIC,
+    kZfs,
+};
 
 }  // namespace
 
-// A real-time signal, far from the low ones that libraries take for
-// themselves; whatever its number, it never leaves the holding thread.
-int LeaseBreakSignal() { return SIGRTMAX - 4; }
+bool LeasesHoldEveryWriterOn(long magic) {
+  for (const long trusted : kTrusted) {
+    if (magic == trusted) return true;
+  }
+  return false;
+}
 
 FileLease::Taken FileLease::Take(int fd, Kind kind) {
   Release();
-  QuietStraySignals();
-  const sigset_t only = OnlyTheLeaseSignal();
-  sigset_t previous;
-  if (::pthread_sigmask(SIG_BLOCK, &only, &previous) != 0) return Taken::kNotHere;
-  signal_blocked_ = true;
-  was_blocked_ = sigismember(&previous, LeaseBreakSignal()) == 1;
-  // Both are set again before every lease: giving one up clears them.
-  const struct f_owner_ex owner {
-    F_OWNER_TID, static_cast<pid_t>(::gettid())
-  };
-  if (::fcntl(fd, F_SETOWN_EX, &owner) != 0 || ::fcntl(fd, F_SETSIG, LeaseBreakSignal()) != 0) {
-    Release();
-    return Taken::kNotHere;
-  }
+  const long magic = Ops().FileSystemMagic(fd);
+  if (magic == -1 || !LeasesHoldEveryWriterOn(magic)) return Taken::kNotHere;
+  // Set again before every lease: giving one up clears it.
+  const pid_t owner = LeaseBreakOwner();
+  const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
+  if (owner < 0 || ::fcntl(fd, F_SETOWN_EX, &nobody) != 0) return Taken::kNotHere;
   const int type = kind == Kind::kRead ? F_RDLCK : F_WRLCK;
   for (int attempt = 1;; ++attempt) {
     if (Ops().SetLease(fd, type) == 0) {
@@ -79,10 +75,7 @@ FileLease::Taken FileLease::Take(int fd, Kind kind) {
     if (errno != EAGAIN || attempt == kAttempts) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * attempt));
   }
-  const int error = errno;
-  Release();
-  errno = error;
-  return error == EAGAIN ? Taken::kOpenElsewhere : Taken::kNotHere;
+  return errno == EAGAIN ? Taken::kOpenElsewhere : Taken::kNotHere;
 }
 
 bool FileLease::Unbroken() const { return held() && Ops().GetLease(fd_) == type_; }
@@ -98,19 +91,10 @@ bool FileLease::KeptOthersOut() const {
 }
 
 void FileLease::Release() {
+  if (fd_ < 0) return;
   const int saved = errno;
-  if (fd_ >= 0) Ops().SetLease(fd_, F_UNLCK);
+  Ops().SetLease(fd_, F_UNLCK);
   fd_ = -1;
-  if (signal_blocked_) {
-    // No break can be signalled once the lease is given up: what was sent
-    // meanwhile is taken off the queue here, so it never reaches the host.
-    const sigset_t only = OnlyTheLeaseSignal();
-    const struct timespec now {};
-    while (::sigtimedwait(&only, nullptr, &now) > 0) {
-    }
-    if (!was_blocked_) ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    signal_blocked_ = false;
-  }
   errno = saved;
 }
 

@@ -9,16 +9,16 @@
 // A read lease cannot be had while any descriptor (this process's too) is
 // open for writing on the file; a write lease while any other descriptor
 // is open on it at all. Only the file's owner (or a process with the
-// capability) may take one, and only where the file system grants them
-// (not over NFS, nor on most FUSE mounts).
+// capability) may take one. A lease is taken only where it holds every
+// writer: on local disk and memory file systems, where every open of the
+// file goes through this system. On FUSE, network and unknown file systems
+// a writer on the far side (the folder a FUSE mount shows, another client)
+// would not wait for it, so none is taken there and the writers prove the
+// file instead.
 //
-// The system tells the holder of a lease that another program waits by a
-// signal. It must never reach the host program (a signal whose default
-// action ends the process): the lease's descriptor directs it at the thread
-// that takes the lease, which blocks it while it holds one and takes it off
-// the queue before unblocking it. So a lease is taken and released on one
-// thread, and that thread asks the file, not the signal, whether a break
-// is pending (Unbroken).
+// A break is never signalled to anyone (see lease_break_owner.h): the
+// holder asks the file whether a break is pending (Unbroken). No signal,
+// disposition or mask of the host's is touched.
 #include <chrono>
 
 namespace tenvik::platform {
@@ -57,11 +57,10 @@ class FileLease {
   int fd_ = -1;
   int type_ = 0;
   std::chrono::steady_clock::time_point taken_at_;
-  bool signal_blocked_ = false;
-  bool was_blocked_ = false;  // the thread had blocked the signal itself
 };
 
-// The signal a lease break sends to the thread that holds the lease.
-int LeaseBreakSignal();
+// True where a lease on a file of the file system `magic` (statfs's
+// f_type) keeps every writer out.
+bool LeasesHoldEveryWriterOn(long magic);
 
 }  // namespace tenvik::platform

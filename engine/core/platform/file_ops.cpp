@@ -1,5 +1,7 @@
 #include "platform/file_ops.h"
 
+#include <sys/vfs.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +35,9 @@ int FileOps::Statx(int dirfd, const char* path, int flags, unsigned int mask, st
   return ::statx(dirfd, path, flags, mask, out);
 }
 DIR* FileOps::OpenDir(const char* path) { return ::opendir(path); }
-struct dirent* FileOps::ReadDir(DIR* dir) { return ::readdir(dir); }
+struct dirent* FileOps::ReadDir(DIR* dir) {
+  return ::readdir(dir);
+}
 int FileOps::CloseDir(DIR* dir) { return ::closedir(dir); }
 ssize_t FileOps::Readlink(const char* path, char* buffer, size_t size) {
   return ::readlink(path, buffer, size);
@@ -60,8 +64,33 @@ int FileOps::LeaseBreakSeconds() {
   std::fclose(setting);
   return seconds;
 }
-int FileOps::Reopen(int fd, int flags) {
-  return ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), flags | O_CLOEXEC);
+long FileOps::FileSystemMagic(int fd) {
+  struct statfs about {};
+  return ::fstatfs(fd, &about) == 0 ? static_cast<long>(about.f_type) : -1;
+}
+int FileOps::Reopen(int fd, const std::string& path, int flags) {
+  const int again = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), flags | O_CLOEXEC);
+  // An open descriptor is always listed there, where /proc is mounted.
+  if (again >= 0 || errno != ENOENT || path.empty()) return again;
+  const int by_path = Open(path.c_str(), flags | O_NOFOLLOW);
+  if (by_path < 0) return -1;
+  struct statx was {};
+  struct statx is {};
+  constexpr unsigned kWhich = STATX_INO;
+  if (Statx(fd, "", AT_EMPTY_PATH, kWhich, &was) != 0 ||
+      Statx(by_path, "", AT_EMPTY_PATH, kWhich, &is) != 0) {
+    const int error = errno;
+    Close(by_path);
+    errno = error;
+    return -1;
+  }
+  if (was.stx_ino != is.stx_ino || was.stx_dev_major != is.stx_dev_major ||
+      was.stx_dev_minor != is.stx_dev_minor) {
+    Close(by_path);
+    errno = ESTALE;
+    return -1;
+  }
+  return by_path;
 }
 int FileOps::RenameNoReplace(const char* from, const char* to) {
   if (Rename(from, to, RENAME_NOREPLACE) == 0) return 0;

@@ -50,9 +50,15 @@ class FileOps {
   virtual int SetLease(int fd, int type);
   virtual int GetLease(int fd);
   virtual int LeaseBreakSeconds();
-  // The file `fd` is open on, opened again with `flags` (through
-  // /proc/self/fd: the same file, even when no name reaches it any more).
-  virtual int Reopen(int fd, int flags);
+  // The type of the file system `fd` is on (statfs's f_type), or -1.
+  virtual long FileSystemMagic(int fd);
+  // The file `fd` is open on, opened again with `flags`: through
+  // /proc/self/fd, the same file even when no name reaches it any more.
+  // Where there is no /proc (a mount namespace without it), through `path`
+  // (the file's own, not a link), proved to be the same file by its device
+  // and inode: ESTALE when the path names another file now (that open
+  // and query go through Open and Statx, so a test's operations see them).
+  virtual int Reopen(int fd, const std::string& path, int flags);
   // A rename that never replaces what stands at `to` (EEXIST instead).
   // Where the file system has no such rename, a regular file is linked
   // under the new name and its old name removed; anything else is refused.

@@ -17,6 +17,12 @@ constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STA
                            STATX_INO | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME |
                            STATX_BTIME;
 
+// The status as the file holds it now, not as a cache kept it: a FUSE or
+// network file system asks its server (another program's write, a link
+// made, through the server's side is seen at once); a local one has no
+// cache to bypass and answers as ever.
+constexpr int kFresh = AT_STATX_FORCE_SYNC;
+
 EntryKind KindOfMode(uint16_t mode) {
   if (S_ISREG(mode)) return EntryKind::Regular;
   if (S_ISDIR(mode)) return EntryKind::Folder;
@@ -29,8 +35,8 @@ uint64_t Ticks(const struct statx_timestamp& t) { return TicksFromUnix(t.tv_sec,
 bool Fill(int result, const struct statx& sx, FileStatus& out) {
   if (result != 0) return false;
   out = FileStatus{};
-  out.id = FileIdentity{(static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor,
-                        sx.stx_ino};
+  out.id =
+      FileIdentity{(static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor, sx.stx_ino};
   out.mode = sx.stx_mode;
   out.owner = sx.stx_uid;
   out.group = sx.stx_gid;
@@ -41,8 +47,8 @@ bool Fill(int result, const struct statx& sx, FileStatus& out) {
   out.access_time = Ticks(sx.stx_atime);
   out.write_time = Ticks(sx.stx_mtime);
   // A birth time of 0 is one the file system does not know.
-  const bool born = (sx.stx_mask & STATX_BTIME) != 0 &&
-                    (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0);
+  const bool born =
+      (sx.stx_mask & STATX_BTIME) != 0 && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0);
   out.creation_time = born ? Ticks(sx.stx_btime) : out.write_time;
   if ((sx.stx_mode & S_IWUSR) == 0) out.attributes |= kAttrReadOnly;
   if (S_ISDIR(sx.stx_mode)) out.attributes |= kAttrFolder;
@@ -98,14 +104,14 @@ int64_t UnixSecondsFromTicks(uint64_t ticks) {
 }
 
 bool StatPath(const std::string& path, FileStatus& out) {
-  return Stat(AT_FDCWD, path.c_str(), 0, out);
+  return Stat(AT_FDCWD, path.c_str(), kFresh, out);
 }
 
 bool StatPathNoFollow(const std::string& path, FileStatus& out) {
-  return Stat(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, out);
+  return Stat(AT_FDCWD, path.c_str(), kFresh | AT_SYMLINK_NOFOLLOW, out);
 }
 
-bool StatOpenFile(int fd, FileStatus& out) { return Stat(fd, "", AT_EMPTY_PATH, out); }
+bool StatOpenFile(int fd, FileStatus& out) { return Stat(fd, "", kFresh | AT_EMPTY_PATH, out); }
 
 bool StatListed(const char* path, std::string_view name, FileStatus& out) {
   return ListedStatus(AT_FDCWD, path, name, out);
@@ -116,9 +122,7 @@ bool StatListedAt(int folder_fd, const char* name, FileStatus& out) {
 }
 
 EntryKind KindOf(const char* path) { return Kind(AT_FDCWD, path, AT_NO_AUTOMOUNT); }
-EntryKind KindAt(int folder_fd, const char* name) {
-  return Kind(folder_fd, name, AT_NO_AUTOMOUNT);
-}
+EntryKind KindAt(int folder_fd, const char* name) { return Kind(folder_fd, name, AT_NO_AUTOMOUNT); }
 
 EntryKind KindOfEntry(const char* path) {
   return Kind(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT);

@@ -83,8 +83,10 @@ struct FileStatus {
   FileStamp stamp() const { return FileStamp{id, modified, changed}; }
 };
 
-// Each answers false with errno set when the file cannot be queried.
-bool StatPath(const std::string& path, FileStatus& out);         // follows links
+// Each answers false with errno set when the file cannot be queried. These
+// three read the file's status as it is now, past any cache of a FUSE or
+// network file system: what the writers prove a file by.
+bool StatPath(const std::string& path, FileStatus& out);          // follows links
 bool StatPathNoFollow(const std::string& path, FileStatus& out);  // the link itself
 bool StatOpenFile(int fd, FileStatus& out);
 // The status as the file lists show it: a link is followed, and the link

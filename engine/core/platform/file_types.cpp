@@ -18,7 +18,7 @@ namespace {
 
 // Text whatever the database says: the system's own list, result and report
 // files, and the usual configuration files.
-constexpr std::string_view kTextExtensions[] = {"sfl", "rsl", "rep",    "rlt",
+constexpr std::string_view kTextExtensions[] = {"sfl", "rsl",  "rep", "rlt",
                                                 "ini", "conf", "cfg", "properties"};
 
 bool IsOwnTextExtension(std::string_view extension) {
@@ -50,8 +50,7 @@ struct TypeCache {
 
   int32_t IconIndex(const std::string& icon_name) {
     if (icon_name.empty()) return 0;
-    auto [it, added] =
-        icon_by_name.emplace(icon_name, static_cast<int32_t>(icon_names.size()));
+    auto [it, added] = icon_by_name.emplace(icon_name, static_cast<int32_t>(icon_names.size()));
     if (added) icon_names.push_back(icon_name);
     return it->second;
   }
@@ -107,7 +106,8 @@ const FileType& TypeOfFileName(std::string_view file_name) {
     key.append(extension);
     auto found = cache.by_name_key.find(key);
     if (found != cache.by_name_key.end()) return *found->second;
-    const QString name = QString::fromUtf8(file_name.data(), static_cast<qsizetype>(file_name.size()));
+    const QString name =
+        QString::fromUtf8(file_name.data(), static_cast<qsizetype>(file_name.size()));
     const FileType* type = cache.Keep(LookUp(cache, name, extension));
     cache.by_name_key.emplace(std::move(key), type);
     return *type;

@@ -39,11 +39,11 @@ class NameGlobs {
     std::string literal;  // its longest run without wildcards, which a match holds
   };
 
-  Set whole_names_;       // lower case
+  Set whole_names_;                     // lower case
   std::bitset<256> whole_name_starts_;  // their first bytes: most names need no lookup
-  Set dotted_suffixes_;   // ".tar.gz"
-  std::vector<std::string> suffixes_;                 // "~", ",v"
-  std::vector<std::string> prefixes_;                 // "readme", "makefile."
+  Set dotted_suffixes_;                 // ".tar.gz"
+  std::vector<std::string> suffixes_;   // "~", ",v"
+  std::vector<std::string> prefixes_;   // "readme", "makefile."
   std::vector<Other> others_;
 };
 

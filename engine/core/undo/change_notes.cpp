@@ -150,7 +150,10 @@ bool StillAsNoted(const EntryNotes& notes, const platform::FileStatus& now,
 bool MayBeUnchanged(const EntryNotes* notes, const platform::FileStatus& now) {
   if (notes == nullptr || notes->empty()) return true;  // a note comes before every change
   const EntryNote& last = notes->back();
-  return last.kind == EntryNote::Kind::kExactly && last.change.id != now.id;
+  if (last.kind == EntryNote::Kind::kExactly) return last.change.id != now.id;
+  // Being written in place, the same file: a kill may have come before its
+  // first byte (or after it was put back), and only its content tells.
+  return last.kind == EntryNote::Kind::kInPlace && last.change.id == now.id;
 }
 
 }  // namespace tenvik::undo_file

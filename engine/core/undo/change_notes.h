@@ -80,9 +80,11 @@ bool StillAsNoted(const EntryNotes& notes, const platform::FileStatus& now,
 // Whether the run may have left the file with status `now` as it found it,
 // by what the entry's notes (none: `notes` null) say: no change noted, or
 // the last one noted exactly of another file than the one there now (the
-// run stopped before its rename). Should the file then hold what its safe
-// copy holds, the entry undoes nothing. Never so of a write in place,
-// which may have stopped half-way, nor of a void entry (already dropped).
+// run stopped before its rename), or in place of the same file (it may
+// have stopped before its first byte, or been put back). Should the file
+// then hold what its safe copy holds, the entry undoes nothing: a write
+// stopped half-way holds something else. Never so of a void entry
+// (already dropped).
 bool MayBeUnchanged(const EntryNotes* notes, const platform::FileStatus& now);
 
 }  // namespace tenvik::undo_file

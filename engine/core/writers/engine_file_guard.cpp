@@ -102,8 +102,7 @@ EngineFileGuard::FolderKind EngineFileGuard::ReadFolderOf(const std::string& pat
   return last_kind_;
 }
 
-std::optional<std::string> EngineFileGuard::InFolder(FolderKind kind,
-                                                     std::string_view name) const {
+std::optional<std::string> EngineFileGuard::InFolder(FolderKind kind, std::string_view name) const {
   switch (kind) {
     case FolderKind::kUndoFolder:
       if (name == platform::NameOf(undo_list_)) return IsTheUndoList(undo_list_);
@@ -111,8 +110,7 @@ std::optional<std::string> EngineFileGuard::InFolder(FolderKind kind,
     case FolderKind::kErrorFolder:
       if (name == error_name_) return IsTheErrorFile(error_file_);
       return std::nullopt;
-    case FolderKind::kOther:
-      return std::nullopt;
+    case FolderKind::kOther: return std::nullopt;
   }
   return std::nullopt;
 }

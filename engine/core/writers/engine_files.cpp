@@ -66,7 +66,9 @@ bool RefusedAsEngineFile(const std::string& path, const char* routine) {
   return true;
 }
 
-std::string IsTheUndoList(const std::string& undo_list) { return "it is the undo list " + undo_list; }
+std::string IsTheUndoList(const std::string& undo_list) {
+  return "it is the undo list " + undo_list;
+}
 
 std::string IsInTheUndoFolder(std::string_view undo_folder) {
   return std::string("it is in the undo folder ").append(undo_folder);

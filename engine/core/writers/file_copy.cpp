@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "platform/file_ops.h"
-#include "platform/whole_file.h"
 #include "platform/file_status.h"
+#include "platform/whole_file.h"
 #include "writers/folder_sync.h"
 
 namespace tenvik::writers {
@@ -88,7 +88,8 @@ bool CopyFile(const std::string& source, const std::string& target, mode_t mode,
 bool StreamFile(const std::string& path, OutputSink& sink) {
   const int in = platform::Ops().Open(path.c_str(), O_RDONLY);
   if (in < 0) return false;
-  const bool done = platform::ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); });
+  const bool done =
+      platform::ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); });
   CloseQuietly(in);
   if (!done && sink.failed()) errno = sink.error();
   return done;

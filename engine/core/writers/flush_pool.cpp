@@ -69,9 +69,7 @@ void FlushPool::Work() {
 
 int FlushThreads() { return g_threads; }
 
-ScopedFlushThreads::ScopedFlushThreads(int threads) : previous_(g_threads) {
-  g_threads = threads;
-}
+ScopedFlushThreads::ScopedFlushThreads(int threads) : previous_(g_threads) { g_threads = threads; }
 
 ScopedFlushThreads::~ScopedFlushThreads() { g_threads = previous_; }
 

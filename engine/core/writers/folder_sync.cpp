@@ -28,8 +28,7 @@ std::string FolderNotFlushed(const std::string& named) {
          "; a crash may still bring back its old content";
 }
 
-void SyncFolderAfterRename(const std::string& path, const std::string& named,
-                           const char* routine) {
+void SyncFolderAfterRename(const std::string& path, const std::string& named, const char* routine) {
   if (SyncFolderOf(path)) return;
   LogErrorNoThrow(FolderNotFlushed(named).c_str(), kFlushingFolder, routine);
 }

@@ -19,7 +19,6 @@ bool SyncFolderOf(const std::string& path);
 inline constexpr const char* kFlushingFolder = "Flushing folder";
 std::string FolderNotFlushed(const std::string& named);
 
-void SyncFolderAfterRename(const std::string& path, const std::string& named,
-                           const char* routine);
+void SyncFolderAfterRename(const std::string& path, const std::string& named, const char* routine);
 
 }  // namespace tenvik::writers

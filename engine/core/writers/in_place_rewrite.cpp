@@ -9,9 +9,10 @@
 #include "bridge/error_log.h"
 #include "platform/file_lease.h"
 #include "platform/file_ops.h"
+#include "writers/file_change.h"
 #include "writers/file_copy.h"
+#include "writers/in_place_writer.h"
 #include "writers/private_copy.h"
-#include "writers/staged_rewrite.h"
 
 namespace tenvik::writers {
 
@@ -20,18 +21,36 @@ namespace {
 constexpr const char* kChecking = "Checking file before writing";
 constexpr const char* kCopying = "Copying file before writing";
 constexpr const char* kWritingInPlace = "Writing file in place";
+// What another program did to a file rewritten in place.
+constexpr const char* kWrittenTo = "written to";
+constexpr const char* kReplaced = "replaced";
+
+// How the write under the lease ended.
+struct WriteEnd {
+  enum Kind {
+    kWhole,        // written, cut to size and flushed
+    kFailed,       // a call failed at `step`
+    kCancelled,    // the content stopped
+    kOthersWrote,  // another program changed the file's size meanwhile
+  } kind = kWhole;
+  int error = 0;
+  const char* step = nullptr;
+};
 
 class InPlaceRewrite {
  public:
   InPlaceRewrite(const SafeWriteRequest& request, const ContentProducer& produce, InPlaceFile file,
                  WriteResult result)
-      : request_(request), produce_(produce), file_(std::move(file)), result_(result) {}
+      : request_(request), content_(produce), file_(std::move(file)), result_(result) {}
   ~InPlaceRewrite() { CloseFile(); }
   InPlaceRewrite(const InPlaceRewrite&) = delete;
   InPlaceRewrite& operator=(const InPlaceRewrite&) = delete;
   WriteResult Run();
 
  private:
+  // The copies its content goes to before the file is touched; false (the
+  // result set) when the file is left unchanged.
+  bool MakeCopies();
   // The private copies of the file; false (the result set) when the file
   // is left unchanged.
   bool MakePrivateCopies();
@@ -39,14 +58,23 @@ class InPlaceRewrite {
   // was read; false (the result set) when it is left unchanged.
   bool TakeOver();
   // How the file differs from when it was read, or "".
-  std::string ChangeSinceRead();
-  // How the file differs from `size` bytes of the digest `digest`, or "".
-  std::string DiffersFrom(uint64_t size, const ContentDigest& digest);
-  // The digest of the whole file, read through its descriptor.
-  std::optional<ContentDigest> DigestNow();
-  // The write finished and another program wrote to the file meanwhile.
-  WriteResult ChangedWhileWritten(const std::string& how, const std::string& safe_copy);
-  bool PutBack(const std::string& copy);
+  std::string HowItChangedSinceRead();
+  WriteEnd WriteUnderLease();
+  // Written whole: proved where no lease kept others out, closed, noted.
+  WriteResult Finish();
+  // The write stopped: the earlier content put back, or kept.
+  WriteResult WayOut(const WriteEnd& end);
+  // How the file differs from the `size` bytes of digest `digest` written, or "".
+  std::string HowItDiffersFromWritten(uint64_t size, const ContentDigest& digest);
+  // How the path no longer names the file written, or "".
+  std::string HowThePathMoved() const;
+  // The file's earlier content, into a sink.
+  bool EarlierContent(OutputSink& sink) const;
+  // Another program `did` something to the file (`how`) and the file was
+  // `left` so (after a `failure` of the write's own, where there was one):
+  // its copies are kept, each named in the record, and it is told failed.
+  WriteResult KeptForOthers(const char* did, const std::string& how, const std::string& left,
+                            const std::string& failure = "");
   // Left as it was: its copies removed, the note taken back.
   WriteResult LeftUnchanged(const std::string& message, const char* context);
   // The lease given up first: its descriptor's number may be taken again at once.
@@ -59,13 +87,16 @@ class InPlaceRewrite {
   const std::string& Named() const { return request_.path; }
 
   const SafeWriteRequest& request_;
-  const ContentProducer& produce_;
+  ContentProducer content_;
   InPlaceFile file_;
   WriteResult result_;
+  std::string safe_copy_;  // "" when there is none
   std::optional<PrivateCopy> private_copy_;
+  // The new content's, when it is written beside the copy first.
+  std::optional<ContentDigest> new_digest_;
   bool noted_ = false;  // the in-place note was made
   platform::FileLease lease_;
-  bool leased_ = false;  // a lease was taken (it may have been broken since)
+  std::optional<InPlaceWriter> writer_;
 };
 
 WriteResult InPlaceRewrite::Fail(const std::string& message, const char* context) {
@@ -75,6 +106,7 @@ WriteResult InPlaceRewrite::Fail(const std::string& message, const char* context
 
 void InPlaceRewrite::CloseFile() {
   lease_.Release();
+  writer_.reset();  // the descriptor as it came
   if (file_.fd >= 0) CloseQuietly(file_.fd);
   file_.fd = -1;
 }
@@ -88,35 +120,15 @@ WriteResult InPlaceRewrite::LeftUnchanged(const std::string& message, const char
 }
 
 WriteResult InPlaceRewrite::Run() {
-  platform::FileOps& ops = platform::Ops();
   result_.in_place = true;
   if (request_.copy_ready && !request_.copy_ready()) {
     result_.copy_missing = true;
     return Done(WriteOutcome::Failed);
   }
-  const std::string safe_copy =
-      request_.existing_copy ? request_.existing_copy(file_.status.id) : "";
-  ContentProducer content = produce_;
-  // The new content's, when it is written beside the copy first.
-  std::optional<ContentDigest> new_digest;
-  uint64_t new_size = 0;
-  if (!request_.private_copy_folder.empty()) {
-    // With a safe copy too: it holds the file as the run found it, which an
-    // earlier change of this run may have left behind, and only the private
-    // copies tell a crash's recovery what this write leaves.
-    if (!MakePrivateCopies()) return result_;
-    new_digest = private_copy_->new_digest;
-    new_size = private_copy_->new_size;
-    content = [new_content = private_copy_->new_content](OutputSink& sink) {
-      if (!StreamFile(new_content, sink) && !sink.failed()) sink.Fail(errno);
-      return true;
-    };
-  } else if (safe_copy.empty()) {
-    return Fail(Named() + " must be rewritten in place and there is no folder for its copy;" +
-                    " it was left unchanged",
-                kCopying);
-  }
-  if (request_.notes && !Note(request_.notes, InPlaceNoteOf(file_.status, new_size, new_digest))) {
+  if (!MakeCopies()) return result_;
+  if (request_.notes &&
+      !Note(request_.notes, InPlaceNoteOf(file_.status, private_copy_ ? private_copy_->new_size : 0,
+                                          new_digest_))) {
     const int error = errno;
     return LeftUnchanged(Named() + " could not be written in place: " + platform::Reason(error) +
                              " (noting it for undo); it was left unchanged",
@@ -124,71 +136,29 @@ WriteResult InPlaceRewrite::Run() {
   }
   noted_ = static_cast<bool>(request_.notes);
   if (!TakeOver()) return result_;
-  // Where the content stays should the write fail and its put-back too.
-  const std::string copy = safe_copy.empty() ? private_copy_->copy : safe_copy;
+  const WriteEnd end = WriteUnderLease();
+  return end.kind == WriteEnd::kWhole ? Finish() : WayOut(end);
+}
 
-  OutputSink sink(file_.fd);
-  // What proves the file after the write, where no lease kept others out.
-  if (!new_digest) sink.KeepDigest();
-  const bool complete = content(sink) && sink.Flush();
-  int error = 0;
-  const char* step = nullptr;
-  if (sink.failed()) {
-    error = sink.error();
-    step = "writing";
-  } else if (complete && ops.Ftruncate(file_.fd, static_cast<off_t>(sink.total())) != 0) {
-    error = errno;
-    step = "truncating";
-  } else if (complete && ops.Fsync(file_.fd) != 0) {
-    error = errno;
-    step = "flushing";
+bool InPlaceRewrite::MakeCopies() {
+  safe_copy_ = request_.existing_copy ? request_.existing_copy(file_.status.id) : "";
+  if (!request_.private_copy_folder.empty()) {
+    // With a safe copy too: it holds the file as the run found it, which an
+    // earlier change of this run may have left behind, and only the private
+    // copies tell a crash's recovery what this write leaves.
+    if (!MakePrivateCopies()) return false;
+    new_digest_ = private_copy_->new_digest;
+    content_ = [new_content = private_copy_->new_content](OutputSink& sink) {
+      if (!StreamFile(new_content, sink) && !sink.failed()) sink.Fail(errno);
+      return true;
+    };
+    return true;
   }
-  if (step == nullptr && complete) {
-    const ContentDigest digest = new_digest ? *new_digest : *sink.digest();
-    // Without a lease that kept others out to the end, another program may
-    // have written too.
-    if (!lease_.KeptOthersOut()) {
-      if (const std::string how = DiffersFrom(sink.total(), digest); !how.empty()) {
-        return ChangedWhileWritten(how, copy);
-      }
-    }
-    platform::FileStatus after;
-    const bool stated = request_.notes && platform::StatOpenFile(file_.fd, after);
-    lease_.Release();
-    const int fd = file_.fd;
-    file_.fd = -1;
-    if (ops.Close(fd) == 0) {
-      // What undo may put its copy back over; should this fail, the note
-      // that the file was being written in place still proves it the run's.
-      if (stated) Note(request_.notes, ExactNoteOf(after, digest));
-      if (private_copy_) FinishPrivateCopy(*private_copy_);
-      private_copy_.reset();
-      return Done(WriteOutcome::Written);
-    }
-    error = errno;
-    step = "closing";
-  }
-
-  // Another program let in by a lease taken away may have written since:
-  // its bytes are not written over.
-  const bool others_let_in = leased_ && lease_.held() && !lease_.KeptOthersOut();
-  const bool restored = !others_let_in && PutBack(private_copy_ ? private_copy_->copy : safe_copy);
-  CloseFile();
-  if (restored) {
-    if (private_copy_) RemovePrivateCopy(*private_copy_);
-    private_copy_.reset();
-    if (noted_) Note(request_.notes, WithdrawnNote());  // as it was
-  } else {
-    // Its copies and record stay, as a crash leaves them: the next run,
-    // SetUndoFile or Undo puts the file back. Its safe copy stays too.
-    result_.left_torn = true;
-  }
-  if (step == nullptr && restored) return Done(WriteOutcome::Cancelled);
-  std::string message = Named() + " could not be written in place: " +
-                        (step != nullptr ? platform::Reason(error) + " (" + step + ")" : "cancelled");
-  message += restored ? "; its content was put back"
-                      : "; its content could not be put back, a copy of it is kept in " + copy;
-  return Fail(message, kWritingInPlace);
+  if (!safe_copy_.empty()) return true;
+  Fail(Named() + " must be rewritten in place and there is no folder for its copy;" +
+           " it was left unchanged",
+       kCopying);
+  return false;
 }
 
 bool InPlaceRewrite::MakePrivateCopies() {
@@ -203,7 +173,7 @@ bool InPlaceRewrite::MakePrivateCopies() {
     return false;
   }
   bool cancelled = false;
-  if (!WriteNewContent(made, produce_, cancelled)) {
+  if (!WriteNewContent(made, content_, cancelled)) {
     const int error = errno;
     RemovePrivateCopy(made);
     if (cancelled) {
@@ -218,9 +188,9 @@ bool InPlaceRewrite::MakePrivateCopies() {
   if (!RecordRewrite(made, file_.target, file_.status.id)) {
     const int error = errno;
     RemovePrivateCopy(made);
-    Fail(Named() + " could not be copied before it is rewritten in place: " +
-             platform::Reason(error) + " (recording its copy and flushing its folder)" +
-             "; it was left unchanged",
+    Fail(Named() +
+             " could not be copied before it is rewritten in place: " + platform::Reason(error) +
+             " (recording its copy and flushing its folder)" + "; it was left unchanged",
          kCopying);
     return false;
   }
@@ -231,11 +201,13 @@ bool InPlaceRewrite::MakePrivateCopies() {
 bool InPlaceRewrite::TakeOver() {
   // Read and written through one descriptor: a second open of the file
   // would break the lease taken on it.
-  const int both = platform::Ops().Reopen(file_.fd, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int both = platform::Ops().Reopen(file_.fd, file_.target, O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (both < 0) {
     const int error = errno;
-    LeftUnchanged(Named() + " could not be opened for reading and writing: " +
-                      platform::Reason(error) + "; it was left unchanged",
+    LeftUnchanged(error == ESTALE
+                      ? LeftUnchangedSinceRead(Named(), "another file has taken its place")
+                      : Named() + " could not be opened for reading and writing: " +
+                            platform::Reason(error) + "; it was left unchanged",
                   kChecking);
     return false;
   }
@@ -247,42 +219,144 @@ bool InPlaceRewrite::TakeOver() {
     LeftUnchanged(Named() + " is open in another program; it was left unchanged", kChecking);
     return false;
   }
-  leased_ = taken == Lease::Taken::kHeld;
-  if (const std::string change = ChangeSinceRead(); !change.empty()) {
-    LeftUnchanged(Named() + " has changed since it was read (" + change + "); it was left unchanged",
-                  kChecking);
+  if (const std::string change = HowItChangedSinceRead(); !change.empty()) {
+    LeftUnchanged(LeftUnchangedSinceRead(Named(), change), kChecking);
+    return false;
+  }
+  // Another program asked for the file during the check, long enough ago
+  // for the system to let it in: it may have written where the check had
+  // read already. Nothing is written yet, so nothing is at stake.
+  if (taken == Lease::Taken::kHeld && !lease_.KeptOthersOut()) {
+    LeftUnchanged(Named() + " is open in another program; it was left unchanged", kChecking);
     return false;
   }
   return true;
 }
 
-std::optional<ContentDigest> InPlaceRewrite::DigestNow() {
-  if (::lseek(file_.fd, 0, SEEK_SET) != 0) return std::nullopt;
-  std::optional<ContentDigest> digest = DigestOfOpenFile(file_.fd);
-  if (::lseek(file_.fd, 0, SEEK_SET) != 0) return std::nullopt;  // the write starts there
-  return digest;
-}
-
-std::string InPlaceRewrite::ChangeSinceRead() {
+std::string InPlaceRewrite::HowItChangedSinceRead() {
   platform::FileStatus now;
   if (!platform::StatOpenFile(file_.fd, now)) {
     return "it can no longer be queried: " + platform::Reason(errno);
   }
   const platform::FileStatus& checked = file_.status;
-  if (now.size != checked.size) {
-    return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
-  }
-  if (const char* change = ChangeSince(checked.stamp(), now.stamp())) return change;
+  if (std::string change = HowItChanged(checked, now); !change.empty()) return change;
   // Where the times may not show a write made since, the content tells.
   if (!TimesMayHideAWrite(checked)) return "";
   const std::optional<ContentDigest> read = request_.DigestAsRead();
   if (!read) return "";
-  const std::optional<ContentDigest> digest = DigestNow();
+  if (::lseek(file_.fd, 0, SEEK_SET) != 0)
+    return "it can no longer be read: " + platform::Reason(errno);
+  const std::optional<ContentDigest> digest = DigestOfOpenFile(file_.fd);
   if (!digest) return "it can no longer be read: " + platform::Reason(errno);
   return *digest != *read ? "its content differs" : "";
 }
 
-std::string InPlaceRewrite::DiffersFrom(uint64_t size, const ContentDigest& digest) {
+WriteEnd InPlaceRewrite::WriteUnderLease() {
+  writer_.emplace(file_.fd, file_.status.size);
+  OutputSink sink(*writer_);
+  const bool complete = content_(sink) && sink.Flush();
+  const bool others = writer_->size_change().kind != SizeChange::kNone;
+  if (others) return WriteEnd{WriteEnd::kOthersWrote};
+  if (sink.failed()) return WriteEnd{WriteEnd::kFailed, sink.error(), "writing"};
+  if (!complete) return WriteEnd{WriteEnd::kCancelled};
+  if (!writer_->CutToWritten()) {
+    if (writer_->size_change().kind != SizeChange::kNone) return WriteEnd{WriteEnd::kOthersWrote};
+    return WriteEnd{WriteEnd::kFailed, errno, "truncating"};
+  }
+  if (platform::Ops().Fsync(file_.fd) != 0) return WriteEnd{WriteEnd::kFailed, errno, "flushing"};
+  return WriteEnd{};
+}
+
+WriteResult InPlaceRewrite::Finish() {
+  const ContentDigest digest = new_digest_ ? *new_digest_ : writer_->digest();
+  // Without a lease that kept others out to the end, another program may
+  // have written behind the write position.
+  if (!lease_.KeptOthersOut()) {
+    if (const std::string how = HowItDiffersFromWritten(writer_->written(), digest); !how.empty()) {
+      return KeptForOthers(kWrittenTo, how, "it was left as it is");
+    }
+  }
+  // Saving a file of its own under the name breaks no lease.
+  if (const std::string how = HowThePathMoved(); !how.empty()) {
+    return KeptForOthers(kReplaced, how, "what stands at its path was left as it is");
+  }
+  platform::FileStatus after;
+  const bool stated = request_.notes && platform::StatOpenFile(file_.fd, after);
+  lease_.Release();
+  const int fd = file_.fd;
+  file_.fd = -1;
+  if (platform::Ops().Close(fd) != 0) {
+    const int error = errno;
+    // Opened again by its path to be put back, where that is still the file.
+    file_.fd =
+        platform::Ops().Open(file_.target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    platform::FileStatus again;
+    if (file_.fd >= 0 && platform::StatOpenFile(file_.fd, again) && again.id == file_.status.id) {
+      writer_->Reattach(file_.fd);
+    } else if (file_.fd >= 0) {
+      CloseQuietly(file_.fd);
+      file_.fd = -1;
+    }
+    return WayOut(WriteEnd{WriteEnd::kFailed, error, "closing"});
+  }
+  writer_.reset();
+  // What undo may put its copy back over; should this fail, the note
+  // that the file was being written in place still proves it the run's.
+  if (stated) Note(request_.notes, ExactNoteOf(after, digest));
+  if (private_copy_) FinishPrivateCopy(*private_copy_);
+  private_copy_.reset();
+  return Done(WriteOutcome::Written);
+}
+
+WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
+  auto earlier = [this](OutputSink& sink) { return EarlierContent(sink); };
+  if (end.kind == WriteEnd::kOthersWrote) {
+    const std::string how = writer_->size_change().Text();
+    if (writer_->size_change().kind == SizeChange::kAdded && writer_->PutEarlierBack(earlier)) {
+      return KeptForOthers(kWrittenTo, how,
+                           "it was put back as it was, followed by what the other program added");
+    }
+    return KeptForOthers(kWrittenTo, how, "it was left as it is");
+  }
+  const std::string failure = end.kind == WriteEnd::kFailed
+                                  ? platform::Reason(end.error) + " (" + end.step + ")"
+                                  : "cancelled";
+  const bool put_back = file_.fd >= 0 && writer_->PutEarlierBack(earlier);
+  const int error = file_.fd >= 0 ? errno : EBADF;
+  if (put_back && writer_->kept_of_others() > 0) {
+    return KeptForOthers(
+        kWrittenTo, std::to_string(writer_->kept_of_others()) + " bytes were added at its end",
+        "it was put back as it was, followed by what the other program added", failure);
+  }
+  if (!put_back && error == 0) {
+    return KeptForOthers(kWrittenTo, "it holds other bytes than were written",
+                         "it was left as it is", failure);
+  }
+  // Its time too: the file is as it was.
+  const bool restored = put_back && SetModified(file_.fd, file_.status.modified);
+  CloseFile();
+  std::string message = Named() + " could not be written in place: " + failure;
+  if (restored) {
+    if (private_copy_) RemovePrivateCopy(*private_copy_);
+    private_copy_.reset();
+    if (noted_) Note(request_.notes, WithdrawnNote());  // as it was
+    if (end.kind == WriteEnd::kCancelled) return Done(WriteOutcome::Cancelled);
+    return Fail(message + "; its content was put back", kWritingInPlace);
+  }
+  // Its copies and record stay, as a crash leaves them: the next run,
+  // SetUndoFile or Undo puts the file back. Its safe copy stays too.
+  result_.left_torn = true;
+  const std::string copy = safe_copy_.empty() ? private_copy_->copy : safe_copy_;
+  return Fail(message + "; its content could not be put back, a copy of it is kept in " + copy,
+              kWritingInPlace);
+}
+
+bool InPlaceRewrite::EarlierContent(OutputSink& sink) const {
+  if (request_.current_content) return sink.Put(*request_.current_content);
+  return StreamFile(private_copy_ ? private_copy_->copy : safe_copy_, sink);
+}
+
+std::string InPlaceRewrite::HowItDiffersFromWritten(uint64_t size, const ContentDigest& digest) {
   platform::FileStatus now;
   if (!platform::StatOpenFile(file_.fd, now)) {
     return "it can no longer be queried: " + platform::Reason(errno);
@@ -291,50 +365,38 @@ std::string InPlaceRewrite::DiffersFrom(uint64_t size, const ContentDigest& dige
     return "it holds " + std::to_string(now.size) + " bytes, not the " + std::to_string(size) +
            " written";
   }
-  const std::optional<ContentDigest> held = DigestNow();
+  if (::lseek(file_.fd, 0, SEEK_SET) != 0)
+    return "it can no longer be read: " + platform::Reason(errno);
+  const std::optional<ContentDigest> held = DigestOfOpenFile(file_.fd);
   if (!held) return "it can no longer be read: " + platform::Reason(errno);
   return *held != digest ? "it holds other bytes than were written" : "";
 }
 
-WriteResult InPlaceRewrite::ChangedWhileWritten(const std::string& how,
-                                                const std::string& safe_copy) {
+std::string InPlaceRewrite::HowThePathMoved() const {
+  platform::FileStatus there;
+  if (!platform::StatPathNoFollow(file_.target, there)) {
+    return errno == ENOENT ? "it was deleted or moved"
+                           : "it can no longer be queried: " + platform::Reason(errno);
+  }
+  return there.id != file_.status.id ? "another file has taken its place" : "";
+}
+
+WriteResult InPlaceRewrite::KeptForOthers(const char* did, const std::string& how,
+                                          const std::string& left, const std::string& failure) {
   CloseFile();
   // What it holds is the other program's as much as ours: it stays, and
   // so do the safe copy and its entry (Undo finds the file changed since).
-  std::string kept = safe_copy;
-  if (private_copy_) {
-    const std::string aside = KeepPrivateCopyAside(*private_copy_);
-    if (!aside.empty()) kept = aside;
-    private_copy_.reset();
-  }
+  KeptContents kept;
+  if (private_copy_) kept = KeepPrivateCopiesAside(*private_copy_);
+  private_copy_.reset();
+  const std::string earlier = !kept.earlier.empty() ? kept.earlier : safe_copy_;
   result_.left_torn = true;
-  return Fail(Named() + " was written to by another program while it was rewritten in place (" +
-                  how + "); it was left as it is, and its earlier content is kept in " + kept,
-              kWritingInPlace);
-}
-
-bool InPlaceRewrite::PutBack(const std::string& copy) {
-  int fd = file_.fd;
-  file_.fd = -1;
-  if (fd < 0) fd = platform::Ops().Open(file_.target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-    if (fd >= 0) CloseQuietly(fd);
-    return false;
-  }
-  // Its time too: the file is as it was.
-  const bool refilled = RefillFile(
-      fd,
-      [&](OutputSink& sink) {
-        return request_.current_content ? sink.Put(*request_.current_content)
-                                        : StreamFile(copy, sink);
-      },
-      &file_.status.modified);
-  lease_.Release();
-  if (!refilled) {
-    CloseQuietly(fd);
-    return false;
-  }
-  return platform::Ops().Close(fd) == 0;
+  std::string record = Named();
+  if (!failure.empty()) record += " could not be written in place: " + failure + ", and it";
+  record += std::string(" was ") + did + " by another program while it was rewritten in place (" +
+            how + "); " + left + ", and its earlier content is kept in " + earlier;
+  if (!kept.fresh.empty()) record += " and its new content in " + kept.fresh;
+  return Fail(record, kWritingInPlace);
 }
 
 }  // namespace

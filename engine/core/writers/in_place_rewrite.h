@@ -21,8 +21,8 @@
 namespace tenvik::writers {
 
 struct InPlaceFile {
-  std::string target;  // the file itself, links followed
-  int fd = -1;         // opened for writing by the check; closed here
+  std::string target;           // the file itself, links followed
+  int fd = -1;                  // opened for writing by the check; closed here
   platform::FileStatus status;  // as the check found it
 };
 

@@ -154,9 +154,10 @@ int32_t WriteNumbered(PatternEngine& engine, const RewriteTarget& target, const 
       [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
         // An empty keyword writes the replacement as it is.
         const std::string numbered =
-            key.empty() ? prepared
-                        : SubstituteKeyword(prepared, key, CounterText(static_cast<int32_t>(counter)))
-                              .value_or(std::string());
+            key.empty()
+                ? prepared
+                : SubstituteKeyword(prepared, key, CounterText(static_cast<int32_t>(counter)))
+                      .value_or(std::string());
         counter += increment;
         return PutPlaced(sink, bytes, numbered, block_mode);
       },
@@ -165,16 +166,15 @@ int32_t WriteNumbered(PatternEngine& engine, const RewriteTarget& target, const 
 
 int32_t WriteCaseChanged(PatternEngine& engine, const RewriteTarget& target, int32_t case_mode) {
   std::string changed;
-  return RewriteMatches(engine, target,
-                        [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
-                          changed.assign(bytes);
-                          for (char& c : changed) {
-                            const auto byte = static_cast<unsigned char>(c);
-                            c = static_cast<char>(case_mode == kLowerCase ? FoldAscii(byte)
-                                                                          : UpperAscii(byte));
-                          }
-                          return sink.Put(changed);
-                        });
+  return RewriteMatches(
+      engine, target, [&](const MatchRecord&, std::string_view bytes, OutputSink& sink) {
+        changed.assign(bytes);
+        for (char& c : changed) {
+          const auto byte = static_cast<unsigned char>(c);
+          c = static_cast<char>(case_mode == kLowerCase ? FoldAscii(byte) : UpperAscii(byte));
+        }
+        return sink.Put(changed);
+      });
 }
 
 }  // namespace tenvik::writers

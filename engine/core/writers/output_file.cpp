@@ -21,8 +21,7 @@ namespace tenvik::writers {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Create(const std::string& path, const char* routine,
-                        std::string_view not_opened) {
+bool OutputFile::Create(const std::string& path, const char* routine, std::string_view not_opened) {
   Abandon();
   if (path.empty()) {
     errno = ENOENT;
@@ -34,8 +33,11 @@ bool OutputFile::Create(const std::string& path, const char* routine,
   }
   if (Open(path)) return true;
   const int error = errno;
-  const std::string record =
-      std::string(not_opened).append(": ").append(path).append(": ").append(platform::Reason(error));
+  const std::string record = std::string(not_opened)
+                                 .append(": ")
+                                 .append(path)
+                                 .append(": ")
+                                 .append(platform::Reason(error));
   LogError(record.c_str(), "Opening target file", routine);
   errno = error;
   return false;
@@ -76,8 +78,7 @@ bool OutputFile::CreateBeside(const std::optional<platform::FileStatus>& existin
   return made;
 }
 
-bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existing,
-                               int original) {
+bool OutputFile::MakeTemporary(const std::optional<platform::FileStatus>& existing, int original) {
   // An existing file's content may be private: the new one is readable by
   // others only once it has the old one's bits.
   const mode_t mode = existing ? 0600 : 0666;

@@ -8,9 +8,9 @@
 // (which keeps its permission bits and extended attributes; a symbolic link
 // is followed and stays), and the folder is flushed so the new file stays.
 // A failed or abandoned save removes the hidden file: the previous file stays
-// whole. Hidden files another process left when it crashed go first. A target that is no regular file (a FIFO, a device) cannot be
-// replaced: it is written directly, and a FIFO without a reader is refused at
-// once instead of blocking.
+// whole. Hidden files another process left when it crashed go first. A target that is no regular
+// file (a FIFO, a device) cannot be replaced: it is written directly, and a FIFO without a reader
+// is refused at once instead of blocking.
 #include <cstdint>
 #include <optional>
 #include <string>

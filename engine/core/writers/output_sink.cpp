@@ -30,7 +30,9 @@ bool OutputSink::Flush() {
 
 bool OutputSink::Write(std::string_view bytes) {
   if (digest_) digest_->Add(bytes);
-  if (!platform::WriteAll(fd_, bytes.data(), bytes.size())) {
+  const bool written = writer_ != nullptr ? writer_->WriteBlock(bytes)
+                                          : platform::WriteAll(fd_, bytes.data(), bytes.size());
+  if (!written) {
     error_ = errno != 0 ? errno : EIO;
     return false;
   }

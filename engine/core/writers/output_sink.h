@@ -12,9 +12,18 @@
 
 namespace tenvik::writers {
 
+// Where a sink's blocks go instead of straight to a descriptor: false
+// (with errno set) stops the content there, as a failed write does.
+class BlockWriter {
+ public:
+  virtual ~BlockWriter() = default;
+  virtual bool WriteBlock(std::string_view bytes) = 0;
+};
+
 class OutputSink {
  public:
   explicit OutputSink(int fd) : fd_(fd) {}
+  explicit OutputSink(BlockWriter& writer) : writer_(&writer) {}
   // False once a write has failed.
   bool Put(std::string_view bytes);
   bool Flush();
@@ -34,7 +43,8 @@ class OutputSink {
   bool Write(std::string_view bytes);
 
   static constexpr size_t kBlock = 1 << 16;
-  int fd_;
+  int fd_ = -1;
+  BlockWriter* writer_ = nullptr;
   int error_ = 0;
   uint64_t total_ = 0;
   std::string pending_;

@@ -61,7 +61,8 @@ void SweepLeft(const std::string& folder, std::string_view prefix, Left left_by)
 }  // namespace
 
 std::string UniqueName(std::string_view prefix) {
-  return std::string(prefix) + std::to_string(platform::ThisProcess()) + "_" + std::to_string(g_name_counter++);
+  return std::string(prefix) + std::to_string(platform::ThisProcess()) + "_" +
+         std::to_string(g_name_counter++);
 }
 
 int OpenTemporary(const std::string& folder, std::string_view prefix, mode_t mode,

@@ -97,7 +97,8 @@ void Recover(const std::string& record, const char* routine) {
   if (!copy_status.IsRegular()) return;
   std::string text;
   if (!platform::ReadWholeFile(record, text)) {
-    Record(record + " could not be read: " + platform::Reason(errno) + "; the copy " + copy + " is kept",
+    Record(record + " could not be read: " + platform::Reason(errno) + "; the copy " + copy +
+               " is kept",
            routine);
     return;
   }
@@ -123,22 +124,16 @@ void Recover(const std::string& record, const char* routine) {
   };
   int fd = -1;
   switch (OpenRecorded(*recorded, fd)) {
-    case Place::kUnreachable:
-      cannot_put_back();
-      return;
-    case Place::kTakenOver:
-      keep_aside("another file, or none, stands at its path now");
-      return;
-    case Place::kSame:
-      break;
+    case Place::kUnreachable: cannot_put_back(); return;
+    case Place::kTakenOver: keep_aside("another file, or none, stands at its path now"); return;
+    case Place::kSame: break;
   }
   switch (HowTheWriteLeft(recorded->path, copy, new_content)) {
     case StoppedWrite::kFinished:
       CloseQuietly(fd);
       FinishPrivateCopy(files);
       return;
-    case StoppedWrite::kHalfWritten:
-      break;
+    case StoppedWrite::kHalfWritten: break;
     case StoppedWrite::kChangedSince:
       CloseQuietly(fd);
       keep_aside("it was changed since; it was left as it is");
@@ -149,8 +144,8 @@ void Recover(const std::string& record, const char* routine) {
       return;
   }
   // The copy kept the file's time: put back, the file is as it was.
-  if (!RefillOpenFile(fd, [&](OutputSink& sink) { return StreamFile(copy, sink); },
-                      &copy_status.modified)) {
+  if (!RefillOpenFile(
+          fd, [&](OutputSink& sink) { return StreamFile(copy, sink); }, &copy_status.modified)) {
     cannot_put_back();
     return;
   }
@@ -214,12 +209,39 @@ void FinishPrivateCopy(const PrivateCopy& made) {
   Unlink(made.copy);
 }
 
+namespace {
+
+// The copy's own name without its leading dot, which no sweep removes.
+std::string VisibleName(const PrivateCopy& made) {
+  return platform::JoinPath(platform::FolderOf(made.copy), platform::NameOf(made.copy).substr(1));
+}
+
+}  // namespace
+
 std::string KeepPrivateCopyAside(const PrivateCopy& made) {
-  const std::string kept = platform::JoinPath(platform::FolderOf(made.copy),
-                                              platform::NameOf(made.copy).substr(1));
+  const std::string kept = VisibleName(made);
   if (platform::Ops().Rename(made.copy.c_str(), kept.c_str()) != 0) return "";
   Unlink(made.record);
   Unlink(made.new_content);
+  return kept;
+}
+
+KeptContents KeepPrivateCopiesAside(const PrivateCopy& made) {
+  KeptContents kept;
+  const std::string fresh = VisibleName(made) + std::string(kNewContentSuffix);
+  // The new content first: once the earlier goes, no later run recovers
+  // either from the record.
+  if (platform::Ops().Rename(made.new_content.c_str(), fresh.c_str()) == 0) kept.fresh = fresh;
+  const int error = errno;
+  kept.earlier = KeepPrivateCopyAside(made);
+  if (kept.earlier.empty()) {
+    // The record still names both: a later run finds the file changed
+    // since and keeps its earlier content then.
+    if (!kept.fresh.empty()) platform::Ops().Rename(fresh.c_str(), made.new_content.c_str());
+    kept.fresh.clear();
+  } else if (kept.fresh.empty()) {
+    errno = error;
+  }
   return kept;
 }
 

@@ -55,6 +55,15 @@ void RemovePrivateCopy(const PrivateCopy& made);
 // leading dot, which no sweep removes), the other files go. The kept
 // name, or "" with errno set (nothing moved then).
 std::string KeepPrivateCopyAside(const PrivateCopy& made);
+// Both contents kept so, where the file holds neither whole and the new
+// content is nowhere else: the earlier content as above, the new beside
+// it under the same name followed by ".new". Each name, or "" for one
+// that could not be kept (errno set).
+struct KeptContents {
+  std::string earlier;
+  std::string fresh;
+};
+KeptContents KeepPrivateCopiesAside(const PrivateCopy& made);
 
 // Looks, with a record under `routine`, at each file whose record a crash
 // left in `folder`. A file that holds what the stopped write left (its

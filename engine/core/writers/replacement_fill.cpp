@@ -26,8 +26,8 @@ std::string_view BytesOf(const PatternEngine& engine, const MatchRecord& match) 
 
 }  // namespace
 
-int32_t FillFromReplaceMatches(PatternEngine& find, PatternEngine& replace,
-                               int32_t match_number, int32_t caret_flag) {
+int32_t FillFromReplaceMatches(PatternEngine& find, PatternEngine& replace, int32_t match_number,
+                               int32_t caret_flag) {
   if (find.text().empty() || match_number < 0) return -1;
   ItemList& targets = find.match_list();
   ItemList& sources = replace.match_list();

@@ -12,8 +12,8 @@ namespace tenvik::writers {
 // match_number 0 pairs the matches by position; k >= 1 gives every find
 // match the text of replace match k. 1; -1 for an empty text, a negative
 // number or an interruption.
-int32_t FillFromReplaceMatches(PatternEngine& find, PatternEngine& replace,
-                               int32_t match_number, int32_t caret_flag);
+int32_t FillFromReplaceMatches(PatternEngine& find, PatternEngine& replace, int32_t match_number,
+                               int32_t caret_flag);
 
 // Find match i gets the text of replace value i. 1; -1 for an empty text
 // or an interruption.

@@ -12,6 +12,7 @@
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "writers/file_attributes.h"
+#include "writers/file_change.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/in_place_rewrite.h"
@@ -50,9 +51,7 @@ Commit FinishRewrite(StagedRewrite& job, const std::function<bool()>& copy_ready
   return commit;
 }
 
-bool CannotMakeFilesThere(int error) {
-  return error == EACCES || error == EPERM || error == EROFS;
-}
+bool CannotMakeFilesThere(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 class Rewrite {
  public:
@@ -102,14 +101,14 @@ WriteResult Rewrite::Run() {
     target_ = request_.path;
     platform::FileStatus there;
     if (platform::StatPathNoFollow(target_, there)) {
-      return Fail(Named() + " has changed since it was read (another file has taken its place)" +
-                      "; it was left unchanged",
-                  kChecking);
+      return Fail(LeftUnchangedSinceRead(Named(), "another file has taken its place"), kChecking);
     }
-    if (errno != ENOENT) return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
+    if (errno != ENOENT)
+      return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
     return ViaTemporary(true);
   }
-  if (!ResolveTarget()) return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
+  if (!ResolveTarget())
+    return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
   platform::FileStatus found;
   if (!platform::StatPathNoFollow(target_, found)) {
     if (errno == ENOENT && request_.create_missing) return ViaTemporary(true);
@@ -126,16 +125,14 @@ WriteResult Rewrite::Run() {
   }
   result_.before = result_.after = status_.id;
   if (request_.expected_size && *request_.expected_size != status_.size) {
-    return Fail(Named() + " has changed since it was read (" + std::to_string(status_.size) +
-                    " bytes instead of " + std::to_string(*request_.expected_size) +
-                    "); it was left unchanged",
-                kChecking);
+    return Fail(
+        LeftUnchangedSinceRead(Named(), std::to_string(status_.size) + " bytes instead of " +
+                                            std::to_string(*request_.expected_size)),
+        kChecking);
   }
   if (request_.expected_stamp) {
     if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp())) {
-      return Fail(Named() + " has changed since it was read (" + change +
-                      "); it was left unchanged",
-                  kChecking);
+      return Fail(LeftUnchangedSinceRead(Named(), change), kChecking);
     }
   }
   if (status_.links > 1) return InPlace();
@@ -226,7 +223,8 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   auto job = std::make_shared<StagedRewrite>();
   job->fd = fd;
   // Read only from here: a read lease cannot be had on a file open for writing.
-  job->check_fd = creating ? -1 : platform::Ops().Reopen(check_fd_, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  job->check_fd =
+      creating ? -1 : platform::Ops().Reopen(check_fd_, target_, O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (job->check_fd >= 0) {
     CloseQuietly(check_fd_);
   } else {

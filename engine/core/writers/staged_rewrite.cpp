@@ -10,6 +10,7 @@
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
+#include "writers/file_change.h"
 #include "writers/file_copy.h"
 #include "writers/own_names.h"
 
@@ -17,8 +18,6 @@ namespace tenvik::writers {
 
 namespace {
 
-// Longer than the coarsest file times in use (FAT keeps even seconds).
-constexpr int64_t kCoarsestTimes = 2;
 constexpr int kNameAttempts = 100;
 
 // How the file at `target` differs from when it was checked (none there
@@ -31,42 +30,14 @@ std::string ChangedSinceChecked(const std::string& target, bool creating,
     return "it can no longer be queried: " + platform::Reason(errno);
   }
   if (creating) return "another file has taken its place";
-  if (now.size != checked.size) {
-    return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
-  }
-  const char* change = ChangeSince(checked.stamp(), now.stamp());
-  return change != nullptr ? change : "";
+  return HowItChanged(checked, now);
 }
 
-int ReopenForReading(int fd) { return platform::Ops().Reopen(fd, O_RDONLY); }
-
-// How the owner, permissions or links of `now` differ from `checked`
-// (which had `links` then), or "".
-std::string AttributeChange(const platform::FileStatus& checked, const platform::FileStatus& now,
-                            uint32_t links) {
-  if (now.mode != checked.mode) return "its permissions differ";
-  if (now.owner != checked.owner || now.group != checked.group) return "its owner differs";
-  if (now.links != links) return "a name was linked to it or removed";
-  return "";
+int ReopenForReading(int fd, const std::string& name) {
+  return platform::Ops().Reopen(fd, name, O_RDONLY);
 }
 
 }  // namespace
-
-bool TimesMayHideAWrite(const platform::FileStatus& status) {
-  timespec now{};
-  if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
-  return now.tv_sec - status.modified.seconds <= kCoarsestTimes ||
-         now.tv_sec - status.changed.seconds <= kCoarsestTimes;
-}
-
-const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now) {
-  if (read.id != now.id) return "another file has taken its place";
-  if (read.modified != now.modified) return "its modification time differs";
-  if (read.changed != now.changed) {
-    return "its change time differs: it was written to or its attributes changed";
-  }
-  return nullptr;
-}
 
 StagedRewrite::~StagedRewrite() {
   CloseAll();
@@ -110,12 +81,8 @@ bool StagedRewrite::StillAsChecked(Commit& commit) {
   if (change.empty()) return true;
   Abandon();
   commit.outcome = WriteOutcome::Failed;
-  commit.record = ChangedSinceRead(change);
+  commit.record = LeftUnchangedSinceRead(named, change);
   return false;
-}
-
-std::string StagedRewrite::ChangedSinceRead(const std::string& change) const {
-  return named + " has changed since it was read (" + change + "); it was left unchanged";
 }
 
 bool StagedRewrite::RenameFailed(Commit& commit, int error) {
@@ -144,7 +111,7 @@ bool StagedRewrite::Rename(Commit& commit) {
   if (!LeaseOriginal(commit)) return false;
   // The last check: every flush of the batch, and the notes, are behind it.
   if (const std::string change = ChangedSinceChecked(target, creating, checked); !change.empty()) {
-    return LeftUnchanged(commit, ChangedSinceRead(change));
+    return LeftUnchanged(commit, LeftUnchangedSinceRead(named, change));
   }
   platform::FileOps& ops = platform::Ops();
   std::string displaced;  // where the original stays at hand, or "" where nothing holds it
@@ -152,7 +119,8 @@ bool StagedRewrite::Rename(Commit& commit) {
     // Never over a file another program has made there since.
     const int placed = ops.RenameNoReplace(temporary.c_str(), target.c_str());
     if (placed != 0 && errno == EEXIST) {
-      return LeftUnchanged(commit, ChangedSinceRead("another file has taken its place"));
+      return LeftUnchanged(commit,
+                           LeftUnchangedSinceRead(named, "another file has taken its place"));
     }
     if (placed != 0) return RenameFailed(commit, errno);
   } else if (ops.Rename(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) == 0) {
@@ -164,7 +132,7 @@ bool StagedRewrite::Rename(Commit& commit) {
     // (or its deletion) since would be lost to the rename.
     if (const std::string change = PathChange(displaced.empty() ? 0 : 1); !change.empty()) {
       Drop(displaced);
-      return LeftUnchanged(commit, ChangedSinceRead(change));
+      return LeftUnchanged(commit, LeftUnchangedSinceRead(named, change));
     }
     if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
       const int error = errno;
@@ -172,7 +140,7 @@ bool StagedRewrite::Rename(Commit& commit) {
       return RenameFailed(commit, error);
     }
   } else if (errno == ENOENT) {
-    return LeftUnchanged(commit, ChangedSinceRead("it was deleted"));
+    return LeftUnchanged(commit, LeftUnchangedSinceRead(named, "it was deleted"));
   } else {
     return RenameFailed(commit, errno);
   }
@@ -212,13 +180,9 @@ std::string StagedRewrite::PathChange(uint32_t held) const {
   if (!platform::StatPathNoFollow(target, now)) {
     return "it can no longer be queried: " + platform::Reason(errno);
   }
-  if (now.id != checked.id) return "another file has taken its place";
-  if (now.size != checked.size) {
-    return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
-  }
-  if (now.modified != checked.modified) return "its modification time differs";
   // The second link changed its change time: the rest tells instead.
-  return AttributeChange(checked, now, checked.links + held);
+  return HowItChanged(checked, now,
+                      {.change_time = false, .attributes = true, .links = checked.links + held});
 }
 
 void StagedRewrite::Drop(const std::string& path) {
@@ -239,17 +203,15 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
     if (there.id != checked.id) return "another file has taken its place";
   }
   platform::FileStatus now;
-  // Its change time moved with the rename itself: it tells nothing here.
   if (!platform::StatOpenFile(check_fd, now)) {
     return "it can no longer be queried: " + platform::Reason(errno);
   }
-  if (now.size != checked.size) {
-    return std::to_string(now.size) + " bytes instead of " + std::to_string(checked.size);
-  }
-  if (now.modified != checked.modified) return "its modification time differs";
+  // Its change time moved with the rename itself: it tells nothing here.
   // The names it has now: one less where nothing holds it.
   const uint32_t links = displaced.empty() ? checked.links - 1 : checked.links;
-  if (const std::string change = AttributeChange(checked, now, links); !change.empty()) {
+  if (const std::string change =
+          HowItChanged(checked, now, {.change_time = false, .attributes = true, .links = links});
+      !change.empty()) {
     return change;
   }
   // A break of the lease: another program is opening the original to write
@@ -262,7 +224,7 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   std::optional<ContentDigest> now_digest;
   if (!check_fd_writes && ::lseek(check_fd, 0, SEEK_SET) == 0) {
     now_digest = DigestOfOpenFile(check_fd);
-  } else if (const int in = ReopenForReading(check_fd); in >= 0) {
+  } else if (const int in = ReopenForReading(check_fd, displaced); in >= 0) {
     now_digest = DigestOfOpenFile(in);
     CloseQuietly(in);
   }
@@ -272,7 +234,7 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
 bool StagedRewrite::PutBack(Commit& commit, const std::string& change,
                             const std::string& displaced) {
   platform::FileOps& ops = platform::Ops();
-  const std::string changed = named + " has changed since it was read (" + change + ")";
+  const std::string changed = ChangedSinceRead(named, change);
   const bool exchanged = !displaced.empty() && displaced == temporary;
   if (exchanged) {
     if (ops.Rename(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) == 0) {
@@ -297,7 +259,7 @@ bool StagedRewrite::PutBack(Commit& commit, const std::string& change,
   // The new content stays; what the file held goes beside it.
   std::string kept = displaced.empty() ? std::string() : KeepUnderOwnName(displaced);
   if (kept.empty()) {
-    kept = CopyDisplaced();
+    kept = CopyDisplaced(displaced);
     if (!kept.empty()) Drop(displaced);
   }
   commit.outcome = WriteOutcome::Written;
@@ -338,8 +300,8 @@ std::string StagedRewrite::KeepUnderOwnName(const std::string& path) {
   return kept;
 }
 
-std::string StagedRewrite::CopyDisplaced() {
-  const int in = ReopenForReading(check_fd);
+std::string StagedRewrite::CopyDisplaced(const std::string& displaced) {
+  const int in = ReopenForReading(check_fd, displaced);
   if (in < 0) return "";
   std::string kept;
   const int out = OpenTemporary(platform::FolderToOpen(target), kKeptPrefix, 0600, kept);

@@ -55,8 +55,8 @@ class StagedRewrite {
   int check_fd = -1;
   bool check_fd_writes = false;
   std::string temporary;
-  std::string target;  // the file itself, links followed
-  std::string named;   // as the records name it
+  std::string target;            // the file itself, links followed
+  std::string named;             // as the records name it
   bool creating = false;         // no file stood at the path
   platform::FileStatus checked;  // the original's, when it was checked
   platform::FileStatus written;  // the temporary's, once its content was written
@@ -65,7 +65,7 @@ class StagedRewrite {
   // times might not show a write made after it was checked (see
   // TimesMayHideAWrite).
   std::optional<ContentDigest> read_digest;
-  ChangeNotes notes;             // the safe copy's keeper, when there is one
+  ChangeNotes notes;  // the safe copy's keeper, when there is one
 
   // The new content durable in its temporary.
   bool Flush(Commit& commit);
@@ -94,8 +94,6 @@ class StagedRewrite {
   // Gives up the lease, then closes what is still open.
   void CloseAll();
   bool RenameFailed(Commit& commit, int error);
-  // The record of a file left unchanged because `change` came since it was read.
-  std::string ChangedSinceRead(const std::string& change) const;
   // Left as it was, before the rename: the note withdrawn, the temporary
   // removed, `record` the commit's.
   bool LeftUnchanged(Commit& commit, const std::string& record);
@@ -121,21 +119,12 @@ class StagedRewrite {
   std::string DropOrKeepNewContent();
   // `path` moved to a kept name of its own; that name, or "" with errno set.
   std::string KeepUnderOwnName(const std::string& path);
-  // The displaced original, which no name holds, copied to a kept file;
-  // its name, or "" with errno set.
-  std::string CopyDisplaced();
+  // The displaced original, which no name but `displaced` holds ("" for
+  // none), copied to a kept file; its name, or "" with errno set.
+  std::string CopyDisplaced(const std::string& displaced);
   void Drop(const std::string& path);
   bool renamed_ = false;
   platform::FileLease lease_;  // taken and given up by Rename, on its thread
 };
-
-// True when a write made now could leave the file's times as they are in
-// `status`: the file system's clock may not have moved past its
-// modification or change time yet (coarse ticks, file systems that keep
-// whole or even seconds).
-bool TimesMayHideAWrite(const platform::FileStatus& status);
-
-// How the file differs from a stamp taken before; null when it does not.
-const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now);
 
 }  // namespace tenvik::writers

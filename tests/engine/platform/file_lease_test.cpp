@@ -1,17 +1,17 @@
 // Leases as this system grants them, on the real file system (tests run as
 // root, which may lease any file): what keeps another program out, what
-// keeps a lease from being had, and that the signal a break sends never
-// reaches the program that holds the lease.
+// keeps a lease from being had, and where none is taken. What a break
+// does to the host's signals: drivers/lease_break_host_test.
 #include "platform/file_lease.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <string>
 
+#include "platform/file_ops.h"
+#include "support/failing_file_ops.h"
 #include "support/other_program.h"
 #include "support/temp_dir.h"
 
@@ -21,8 +21,6 @@ namespace {
 using testing::OtherProgram;
 using Kind = FileLease::Kind;
 using Taken = FileLease::Taken;
-
-std::atomic<int> g_host_handler_calls{0};
 
 class FileLeaseTest : public ::testing::Test {
  protected:
@@ -72,8 +70,7 @@ TEST_P(LeaseRefused, WhileAnotherDescriptorStandsInTheWay) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LeaseRefused,
     ::testing::Values(Refusal{"read_lease_while_open_for_writing", Kind::kRead, O_WRONLY, O_RDONLY},
-                      Refusal{"write_lease_while_open_for_reading", Kind::kWrite, O_RDONLY,
-                              O_RDWR},
+                      Refusal{"write_lease_while_open_for_reading", Kind::kWrite, O_RDONLY, O_RDWR},
                       Refusal{"write_lease_while_open_for_writing", Kind::kWrite, O_WRONLY,
                               O_WRONLY}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -125,38 +122,22 @@ INSTANTIATE_TEST_SUITE_P(Table, LeaseHeld,
                                            Waiting{"write_lease", Kind::kWrite, O_RDWR}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The break's signal is directed at the holding thread, blocked there and
-// taken off its queue: the process is not ended (the signal's default
-// action), a handler the host installed is never run, and the thread's
-// signal mask is as it was.
-TEST_F(FileLeaseTest, ABreakNeverReachesTheHost) {
-  struct sigaction host {};
-  host.sa_handler = [](int) { ++g_host_handler_calls; };
-  sigemptyset(&host.sa_mask);
-  struct sigaction before {};
-  ASSERT_EQ(::sigaction(LeaseBreakSignal(), &host, &before), 0);
-  sigset_t mask_before;
-  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &mask_before), 0);
-  for (int round = 0; round < 3; ++round) {  // a lease taken again on one descriptor too
-    OtherProgram other = Appender();
+// On a file system where a writer need not pass through this system (a
+// FUSE mount, a network file system, one unknown), a lease would keep out
+// only some writers: none is taken, though the system would grant one.
+TEST_F(FileLeaseTest, NoneIsTakenWhereItWouldNotHoldEveryWriter) {
+  constexpr long kFuse = 0x65735546;
+  constexpr long kNfs = 0x6969;
+  for (const long magic : {kFuse, kNfs, 0x12345678L}) {
+    testing::FailingFileOps ops;
+    ops.FileSystemIs(magic);
+    platform::ScopedFileOps installed(ops);
     const int fd = OpenIt(O_RDONLY);
     FileLease lease;
-    ASSERT_EQ(lease.Take(fd, Kind::kRead), Taken::kHeld);
-    other.Act();
-    ASSERT_TRUE(other.waited());
-    lease.Release();
-    EXPECT_TRUE(other.Finish());
+    EXPECT_EQ(lease.Take(fd, Kind::kRead), Taken::kNotHere) << std::hex << magic;
+    EXPECT_FALSE(lease.held());
     ::close(fd);
   }
-  sigset_t pending;
-  ASSERT_EQ(::sigpending(&pending), 0);
-  EXPECT_EQ(sigismember(&pending, LeaseBreakSignal()), 0);
-  sigset_t mask_after;
-  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &mask_after), 0);
-  EXPECT_EQ(sigismember(&mask_after, LeaseBreakSignal()),
-            sigismember(&mask_before, LeaseBreakSignal()));
-  EXPECT_EQ(g_host_handler_calls.load(), 0);
-  ::sigaction(LeaseBreakSignal(), &before, nullptr);
 }
 
 }  // namespace

@@ -52,10 +52,11 @@ bool FailingFileOps::Fails(Call call, const std::string& path) {
   return false;
 }
 
-void FailingFileOps::RunHooks(Call call, When when, const std::string& path) {
+void FailingFileOps::RunHooks(Call call, When when, const std::string& path, off_t offset) {
   std::lock_guard lock(hooks_mutex_);
   for (Hook& hook : hooks_) {
     if (hook.done || hook.call != call || hook.when != when) continue;
+    if (hook.reaching >= 0 && hook.reaching != offset) continue;
     const bool prefix = hook.path.ends_with('*');
     if (prefix ? !path.starts_with(std::string_view(hook.path).substr(0, hook.path.size() - 1))
                : hook.path != path) {
@@ -129,7 +130,7 @@ ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
     }
   }
   const ssize_t written = FileOps::Write(fd, buffer, size);
-  if (written >= 0) RunHooks(Call::Write, When::kAfter, path);
+  if (written >= 0) RunHooks(Call::Write, When::kAfter, path, ::lseek(fd, 0, SEEK_CUR));
   return written;
 }
 int FailingFileOps::Fsync(int fd) {
@@ -231,6 +232,14 @@ int FailingFileOps::SetLease(int fd, int type) {
   // Granted and taken away at once: nothing real is held.
   if (leases_broken_) return 0;
   const int result = FileOps::SetLease(fd, type);
+  if (result == 0) {
+    std::lock_guard lock(mutex_);
+    if (type == F_UNLCK) {
+      leased_.erase(fd);
+    } else {
+      leased_.insert(fd);
+    }
+  }
   if (result == 0 && type != F_UNLCK) RunHooks(Call::SetLease, When::kAfter, path);
   return result;
 }
@@ -238,13 +247,23 @@ int FailingFileOps::GetLease(int fd) {
   if (Fails(Call::GetLease, PathOf(fd))) return -1;
   return leases_broken_ ? F_UNLCK : FileOps::GetLease(fd);
 }
+void FailingFileOps::BreakLeases() {
+  std::lock_guard lock(mutex_);
+  leases_broken_ = true;
+  // Those held already are taken away for real: another open goes ahead.
+  for (const int fd : leased_) FileOps::SetLease(fd, F_UNLCK);
+  leased_.clear();
+}
+long FailingFileOps::FileSystemMagic(int fd) {
+  return file_system_ ? *file_system_ : FileOps::FileSystemMagic(fd);
+}
 int FailingFileOps::LeaseBreakSeconds() {
   return leases_broken_ ? 0 : FileOps::LeaseBreakSeconds();
 }
-int FailingFileOps::Reopen(int fd, int flags) {
+int FailingFileOps::Reopen(int fd, const std::string& by_path, int flags) {
   const std::string path = PathOf(fd);
   if (Fails(Call::Open, path)) return -1;
-  const int reopened = FileOps::Reopen(fd, flags);
+  const int reopened = FileOps::Reopen(fd, by_path, flags);
   std::lock_guard lock(mutex_);
   if (reopened >= 0) open_paths_[reopened] = path;
   return reopened;
@@ -260,8 +279,7 @@ ssize_t FailingFileOps::Flistxattr(int fd, char* names, size_t size) {
 ssize_t FailingFileOps::Fgetxattr(int fd, const char* name, void* value, size_t size) {
   return Fails(Call::Fgetxattr) ? -1 : FileOps::Fgetxattr(fd, name, value, size);
 }
-int FailingFileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size,
-                              int flags) {
+int FailingFileOps::Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
   return Fails(Call::Fsetxattr) ? -1 : FileOps::Fsetxattr(fd, name, value, size, flags);
 }
 int FailingFileOps::Fremovexattr(int fd, const char* name) {

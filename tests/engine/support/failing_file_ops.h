@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,26 @@ namespace tenvik::testing {
 class FailingFileOps : public platform::FileOps {
  public:
   enum class Call {
-    Open, Read, Write, Fsync, Close, Rename, Unlink, Mkdir, OpenDir, Statx,
-    Fchown, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr, Fremovexattr, Link,
-    Fchmod, SetLease, GetLease,
+    Open,
+    Read,
+    Write,
+    Fsync,
+    Close,
+    Rename,
+    Unlink,
+    Mkdir,
+    OpenDir,
+    Statx,
+    Fchown,
+    Ftruncate,
+    Flistxattr,
+    Fgetxattr,
+    Fsetxattr,
+    Fremovexattr,
+    Link,
+    Fchmod,
+    SetLease,
+    GetLease,
     Count
   };
   enum class When { kBefore, kAfter };
@@ -53,7 +72,10 @@ class FailingFileOps : public platform::FileOps {
   // Every lease is granted, then reads as broken and taken away by the
   // system, as when another program asked for the file longer ago than the
   // break time (nothing real is held: another open goes ahead at once).
-  void BreakLeases() { leases_broken_ = true; }
+  // Leases held already are taken away so too.
+  void BreakLeases();
+  // Every file is on a file system of type `magic` (statfs's f_type).
+  void FileSystemIs(long magic) { file_system_ = magic; }
   // Runs `act` on the thread that makes the call, right before or right
   // after the `nth` call of `call` (Open, Statx, Write, Ftruncate, Fsync,
   // Rename, Link, Unlink or SetLease) on `path`: the path opened, queried or
@@ -64,6 +86,14 @@ class FailingFileOps : public platform::FileOps {
   void At(Call call, When when, std::string path, std::function<void()> act, int nth = 1) {
     std::lock_guard lock(hooks_mutex_);
     hooks_.push_back(Hook{call, when, std::move(path), std::move(act), nth});
+  }
+  // Runs `act` right after the write to `path` that leaves its descriptor
+  // at `offset`: the last block of a content that long, whatever blocks
+  // came before it. Once.
+  void AtWriteReaching(std::string path, off_t offset, std::function<void()> act) {
+    std::lock_guard lock(hooks_mutex_);
+    hooks_.push_back(
+        Hook{Call::Write, When::kAfter, std::move(path), std::move(act), 1, false, offset});
   }
   // The `nth` write (1-based) writes only half of its bytes, as a write
   // that meets a full disk does.
@@ -140,8 +170,9 @@ class FailingFileOps : public platform::FileOps {
   int SetLease(int fd, int type) override;
   int GetLease(int fd) override;
   int LeaseBreakSeconds() override;
+  long FileSystemMagic(int fd) override;
   // Opened and failed as an open of the path `fd` was opened on.
-  int Reopen(int fd, int flags) override;
+  int Reopen(int fd, const std::string& path, int flags) override;
 
  private:
   // Counts the call, on `path` when known; true when it must fail (errno
@@ -150,7 +181,7 @@ class FailingFileOps : public platform::FileOps {
   bool Refused(const char* path) const;
   // The path `fd` was opened on; "" when it is not known.
   std::string PathOf(int fd) const;
-  void RunHooks(Call call, When when, const std::string& path);
+  void RunHooks(Call call, When when, const std::string& path, off_t offset = -1);
 
   struct NextFailure {
     Call call;
@@ -165,6 +196,7 @@ class FailingFileOps : public platform::FileOps {
     std::function<void()> act;
     int nth;  // counted down by the calls it matches
     bool done = false;
+    off_t reaching = -1;  // a write: only the one that leaves the offset there
   };
 
   static constexpr int kKinds = static_cast<int>(Call::Count);
@@ -176,6 +208,8 @@ class FailingFileOps : public platform::FileOps {
   int every_error_[kKinds] = {};
   bool no_exchange_ = false;
   bool leases_broken_ = false;
+  std::optional<long> file_system_;
+  std::set<int> leased_;  // descriptors a real lease is held on
   std::vector<NextFailure> next_;
   std::vector<Hook> hooks_;
   std::mutex hooks_mutex_;  // held while a hook acts, so each acts once

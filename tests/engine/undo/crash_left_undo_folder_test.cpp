@@ -89,32 +89,34 @@ TEST_F(CrashLeftUndoFolder, ListsOnlyTheFilesTheRunChanged) {
   const std::string second_pair = Listed("second_pair.txt", "first pair's", "old");
   Note("exactly", second_pair, Exactly(second_pair));
   Note("exactly", second_pair, Exactly(temporary));
-  // Being written in place: it may be torn, it counts.
-  const std::string in_place = Listed("in_place.txt", "old", "old");
-  Note("in place", in_place,
-       Identity(in_place) + "\t3\t" + writers::DigestOf("new").Text());
+  // Noted as written in place, killed before its first byte: it holds
+  // what its copy holds, and does not count.
+  const std::string not_yet_in_place = Listed("not_yet_in_place.txt", "old", "old");
+  Note("in place", not_yet_in_place,
+       Identity(not_yet_in_place) + "\t3\t" + writers::DigestOf("new").Text());
   Start();
 
-  ASSERT_EQ(api::GetUndoList(), 3);
+  ASSERT_EQ(api::GetUndoList(), 2);
   char path[1024];
   std::vector<std::string> listed;
-  for (int32_t i = 0; i < 3; ++i) {
+  for (int32_t i = 0; i < 2; ++i) {
     ASSERT_EQ(api::GetOrigFile(i, path, sizeof path), 1);
     listed.push_back(path);
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{renamed, second_pair, in_place}));
-  EXPECT_EQ(ReadFile(undo_list_),
-            keys_[renamed] + "\r\n" + keys_[second_pair] + "\r\n" + keys_[in_place] + "\r\n");
+  EXPECT_EQ(listed, (std::vector<std::string>{renamed, second_pair}));
+  EXPECT_EQ(ReadFile(undo_list_), keys_[renamed] + "\r\n" + keys_[second_pair] + "\r\n");
   // The copies of the files left as they were go: they hold the same bytes.
   EXPECT_FALSE(fs::exists(undo_folder_ + "/not_renamed.txt_1"));
   EXPECT_FALSE(fs::exists(undo_folder_ + "/not_noted.txt_2"));
+  EXPECT_FALSE(fs::exists(undo_folder_ + "/not_yet_in_place.txt_5"));
   EXPECT_EQ(ReadFile(not_renamed), "old");
   EXPECT_EQ(ReadFile(not_noted), "old");
   EXPECT_EQ(ReadFile(not_named), "old");
-  EXPECT_EQ(api::GetUndoList(), 3) << "read again, the same";
+  EXPECT_EQ(ReadFile(not_yet_in_place), "old");
+  EXPECT_EQ(api::GetUndoList(), 2) << "read again, the same";
 
   EXPECT_EQ(UndoAll(), 0);
-  for (const std::string& file : {renamed, second_pair, in_place}) {
+  for (const std::string& file : {renamed, second_pair}) {
     EXPECT_EQ(ReadFile(file), "old") << file;
   }
   EXPECT_FALSE(fs::exists(undo_list_ + ".error")) << ReadFile(undo_list_ + ".error");
@@ -228,10 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
         EarlierCase{"in_place_torn_by_the_kill", EarlierCase::File::kTornInPlace, "in place", true},
         EarlierCase{"in_place_then_saved_over", EarlierCase::File::kSavedOverSince, "in place",
                     false},
-        EarlierCase{"exact_by_the_earlier_hash", EarlierCase::File::kWrittenWhole, "exactly",
-                    true},
-        EarlierCase{"exact_by_the_earlier_hash_then_saved_over",
-                    EarlierCase::File::kSavedOverSince, "exactly", false}),
+        EarlierCase{"exact_by_the_earlier_hash", EarlierCase::File::kWrittenWhole, "exactly", true},
+        EarlierCase{"exact_by_the_earlier_hash_then_saved_over", EarlierCase::File::kSavedOverSince,
+                    "exactly", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

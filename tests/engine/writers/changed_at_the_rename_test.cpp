@@ -18,6 +18,7 @@
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
 #include "support/other_writer.h"
+#include "writers/file_change.h"
 #include "writers/match_writers.h"
 #include "writers/own_names.h"
 #include "writers/rewrite_fixture.h"

@@ -47,9 +47,8 @@ Arm OnFile(Call call, int nth = 1) {
 // The first call of `call` on the file once its new content is flushed.
 Arm OnFileOnceFlushed(Call call) {
   return [=](FailingFileOps& ops, const std::string& path, int error) {
-    ops.At(Call::Fsync, When::kAfter, path, [&ops, call, path, error] {
-      ops.FailNext(call, path, error);
-    });
+    ops.At(Call::Fsync, When::kAfter, path,
+           [&ops, call, path, error] { ops.FailNext(call, path, error); });
   };
 }
 // The first call of `call` on the file's folder once the new content took
@@ -91,6 +90,8 @@ struct FailureCase {
   bool large;
   bool hard_linked;
   const char* record;  // besides the path and the system's reason
+  // Shorter than the match: a file rewritten in place is then cut to size.
+  const char* replacement = "BETA!";
 };
 
 TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
@@ -112,8 +113,8 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
       {"in place: write", OnFile(Call::Write), ENOSPC, true, true, "its content was put back"},
       {"in place: later write", OnFile(Call::Write, 4), ENOSPC, true, true,
        "its content was put back"},
-      {"in place: truncate", OnFile(Call::Ftruncate), EIO, false, true,
-       "its content was put back"},
+      {"in place: truncate", OnFile(Call::Ftruncate), EIO, false, true, "its content was put back",
+       "B"},
       {"in place: fsync", OnFile(Call::Fsync), EIO, false, true, "its content was put back"},
       {"in place: close", OnFileOnceFlushed(Call::Close), EIO, false, true,
        "its content was put back"},
@@ -126,7 +127,8 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
       FailingFileOps ops;
       c.arm(ops, path, c.error);
       platform::ScopedFileOps installed(ops);
-      EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1) << c.name;
+      EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), c.replacement, 0, 0), -1)
+          << c.name;
     }
     EXPECT_EQ(ReadFile(path), original) << c.name;
     EXPECT_EQ(ReadFile(SafeCopy()), original) << c.name;
@@ -147,11 +149,11 @@ TEST_F(SafeWriteTest, APutBackThatFailsTooKeepsTheCopyAndSaysWhere) {
   const std::string original = text_;
   FailingFileOps ops;
   ops.FailNth(Call::Ftruncate, 1, EIO, path);
-  // The write in place fails as it cuts the file to its new length; the
-  // put back then writes the file first.
+  // The write in place fails as it cuts the file to its new, shorter
+  // length; the put back then writes the file first.
   ops.At(Call::Ftruncate, When::kBefore, path, [&] { ops.FailNext(Call::Write, path, EIO); });
   platform::ScopedFileOps installed(ops);
-  EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "BETA!", 0, 0), -1);
+  EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), -1);
   EXPECT_EQ(ReadFile(SafeCopy()), original);
   EXPECT_NE(ErrorLogText().find("could not be put back, a copy of it is kept in " + SafeCopy()),
             std::string::npos);

@@ -60,7 +60,8 @@ TEST_P(WrittenWhileInPlace, StaysAsItIsAndIsToldAsFailed) {
     if (row.lease == Lease::kNone) {
       ops.NoLeases();
     } else {
-      ops.BreakLeases();
+      // Taken away once the file was checked under it: as the first block is written.
+      ops.At(Call::Write, When::kBefore, path, [&] { ops.BreakLeases(); });
     }
     // Written, not yet flushed.
     ops.At(Call::Fsync, When::kBefore, path, [&] {

@@ -1,0 +1,109 @@
+// Replace and Undo on a FUSE mount (bindfs), as on a local disk: the mount
+// swaps no names (a second link holds the original), reports link counts
+// and change times through a cache that may lag behind, and grants
+// leases that hold no writer going through the folder it shows. Files
+// made, linked or given other permissions just before the run are
+// replaced and put back like any other; a file rewritten in place that a
+// writer on the far side appends to keeps what it wrote.
+#include "support/fuse_mount.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "api/exports.h"
+#include "driver_fixture.h"
+#include "platform/file_ops.h"
+#include "support/failing_file_ops.h"
+
+namespace tenvik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Call = FailingFileOps::Call;
+using When = FailingFileOps::When;
+
+constexpr int kFiles = 8;
+constexpr int kLines = 20'000;
+
+std::string Name(int i) { return "f" + std::to_string(i) + ".txt"; }
+std::string Lines(int i, const char* word) {
+  std::string lines;
+  for (int n = 0; n < (i == 0 ? kLines : 1); ++n) {
+    lines += "file " + std::to_string(i) + " " + word + "\n";
+  }
+  return lines;
+}
+
+class OnAFuseMount : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    if (!mount_.mounted()) GTEST_SKIP() << mount_.why_not();
+    // Made, and some linked and given other permissions, right before the run.
+    for (int i = 0; i < kFiles; ++i) {
+      AddFile("mount/" + Name(i), Lines(i, "needle"));
+      if (i % 2 == 0) fs::create_hard_link(Shown(i), temp_.File("mount/link" + std::to_string(i)));
+      if (i % 3 == 0) ::chmod(Shown(i).c_str(), 0640);
+    }
+    SetFind("needle");
+    ASSERT_EQ(api::SetUndoFile(temp_.File("mount/undo/undo_list.txt").c_str()), 1);
+  }
+  std::string Shown(int i) const { return temp_.File("mount/" + Name(i)); }
+  std::string Behind(int i) const { return temp_.File("backing/" + Name(i)); }
+  static int32_t Replace() { return api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0); }
+  static int32_t UndoEverything() {
+    api::ClearUndoList();
+    if (api::GetUndoList() < 0) return -1;
+    api::SetState(TV_UNDO_LIST, -1, 1);
+    return api::Undo();
+  }
+
+  FuseMount mount_{temp_.File("backing"), temp_.File("mount")};
+};
+
+TEST_F(OnAFuseMount, ReplaceAndUndoWorkAsOnADisk) {
+  EXPECT_EQ(Replace(), kLines + kFiles - 1);  // the matches replaced
+  EXPECT_EQ(ListOf(TV_RESULT_LIST).size(), static_cast<size_t>(kFiles));
+  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(ReadFile(Behind(i)), Lines(i, "pin")) << i;
+  EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
+
+  EXPECT_EQ(UndoEverything(), 0);
+  for (int i = 0; i < kFiles; ++i) {
+    EXPECT_EQ(ReadFile(Behind(i)), Lines(i, "needle")) << i;
+    if (i % 2 == 0) {
+      EXPECT_EQ(fs::hard_link_count(Behind(i)), 2u) << i << ": its second name split off";
+    }
+  }
+  EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
+}
+
+// A writer that goes through the folder the mount shows is held off by no
+// lease on the mount: its append during the write stays in the file, and
+// the file is told failed.
+TEST_F(OnAFuseMount, AnAppendFromTheFarSideDuringAWriteInPlaceIsKept) {
+  const std::string behind = Behind(0);
+  {
+    FailingFileOps ops;
+    ops.At(Call::Write, When::kAfter, Shown(0), [&] {
+      const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
+      ::close(fd);
+    });
+    platform::ScopedFileOps installed(ops);
+    Replace();
+  }
+  const std::string now = ReadFile(behind);
+  EXPECT_EQ(now, Lines(0, "needle") + "theirs\n");
+  EXPECT_NE(ErrorLogText().find(Shown(0) + " was written to by another program"), std::string::npos)
+      << ErrorLogText();
+  // The other files are replaced as ever.
+  for (int i = 1; i < kFiles; ++i) EXPECT_EQ(ReadFile(Behind(i)), Lines(i, "pin")) << i;
+}
+
+}  // namespace
+}  // namespace tenvik::testing

@@ -1,0 +1,213 @@
+// A file rewritten in place (it has a second hard link) with no lease
+// that keeps every writer out: none was granted, one was taken away once
+// the write began, or the file lies where a lease would not hold every
+// writer. Another program appends to it or cuts it at a moment of the
+// write, of a replace or of the Undo that puts it back. What it did is in
+// the file afterwards, or the file is told failed with a record that
+// names where its earlier and its new content are kept; it is never told
+// replaced with another program's bytes gone.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/exports.h"
+#include "driver_fixture.h"
+#include "platform/file_ops.h"
+#include "support/failing_file_ops.h"
+#include "support/other_program.h"
+
+namespace tenvik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Call = FailingFileOps::Call;
+using When = FailingFileOps::When;
+
+constexpr const char* kAppended = " theirs\n";
+constexpr off_t kCutTo = 9;
+constexpr int kLines = 20'000;  // several blocks: a write in the middle of it is seen
+
+enum class Lease { kRefused, kTakenAway, kUntrustedFileSystem };
+enum class Action { kAppend, kCut };
+enum class Moment {
+  kBeforeTheFirstWrite,
+  kDuringTheWrite,
+  kAfterTheLastWrite,  // before the file is cut to size
+  kBeforeTheFlush,     // cut to size already
+};
+enum class Content { kGrows, kShrinks };
+enum class Rewrite { kReplace, kUndo };
+
+struct Row {
+  std::string label;
+  Lease lease;
+  Action action;
+  Moment moment;
+  Content content;
+  Rewrite rewrite;
+};
+void PrintTo(const Row& row, std::ostream* os) { *os << row.label; }
+
+std::vector<Row> Rows() {
+  const std::pair<const char*, Lease> leases[] = {
+      {"lease_refused", Lease::kRefused},
+      {"lease_taken_away", Lease::kTakenAway},
+      {"untrusted_file_system", Lease::kUntrustedFileSystem},
+  };
+  const std::pair<const char*, Action> actions[] = {{"append", Action::kAppend},
+                                                    {"cut", Action::kCut}};
+  const std::pair<const char*, Moment> moments[] = {
+      {"before_the_first_write", Moment::kBeforeTheFirstWrite},
+      {"during_the_write", Moment::kDuringTheWrite},
+      {"after_the_last_write", Moment::kAfterTheLastWrite},
+      {"before_the_flush", Moment::kBeforeTheFlush},
+  };
+  const std::pair<const char*, Content> contents[] = {{"grows", Content::kGrows},
+                                                      {"shrinks", Content::kShrinks}};
+  const std::pair<const char*, Rewrite> rewrites[] = {{"replace", Rewrite::kReplace},
+                                                      {"undo", Rewrite::kUndo}};
+  std::vector<Row> rows;
+  for (const auto& [lease_label, lease] : leases) {
+    for (const auto& [action_label, action] : actions) {
+      for (const auto& [moment_label, moment] : moments) {
+        for (const auto& [content_label, content] : contents) {
+          for (const auto& [rewrite_label, rewrite] : rewrites) {
+            rows.push_back(Row{std::string(lease_label) + "_" + action_label + "_" + moment_label +
+                                   "_" + content_label + "_" + rewrite_label,
+                               lease, action, moment, content, rewrite});
+          }
+        }
+      }
+    }
+  }
+  return rows;
+}
+
+std::string Lines(const char* word) {
+  std::string lines;
+  for (int n = 0; n < kLines; ++n) lines += std::string("line ") + word + "\n";
+  return lines;
+}
+
+// The path a record names after `lead`, up to the next " and " or the line's end.
+std::string NamedAfter(const std::string& log, const std::string& lead) {
+  const size_t at = log.rfind(lead);
+  if (at == std::string::npos) return "";
+  const size_t from = at + lead.size();
+  const size_t end =
+      std::min(log.find(" and its new content", from), log.find_first_of("\r\n", from));
+  return log.substr(from, end - from);
+}
+
+class InPlaceWithoutALease : public DriverTest, public ::testing::WithParamInterface<Row> {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    path_ = AddFile("data/file.txt", Before());
+    fs::create_hard_link(path_, temp_.File("data/second_name"));
+    SetFind(GetParam().content == Content::kGrows ? "short" : "a longer word");
+    ASSERT_EQ(api::SetUndoFile(temp_.File("undo/undo_list.txt").c_str()), 1);
+  }
+  std::string Before() const {
+    return Lines(GetParam().content == Content::kGrows ? "short" : "a longer word");
+  }
+  std::string After() const {
+    return Lines(GetParam().content == Content::kGrows ? "a longer word" : "short");
+  }
+  int32_t ReplaceNow() const {
+    return api::ReplaceBlock(GetParam().content == Content::kGrows ? "a longer word" : "short", 1,
+                             0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  }
+  static int32_t UndoEverything() {
+    api::ClearUndoList();
+    if (api::GetUndoList() < 0) return -1;
+    api::SetState(TV_UNDO_LIST, -1, 1);
+    return api::Undo();
+  }
+  void Arm(FailingFileOps& ops, const std::function<void()>& act, size_t written) const {
+    switch (GetParam().moment) {
+      case Moment::kBeforeTheFirstWrite: return ops.At(Call::Write, When::kBefore, path_, act);
+      case Moment::kDuringTheWrite: return ops.At(Call::Write, When::kAfter, path_, act);
+      case Moment::kAfterTheLastWrite:
+        return ops.AtWriteReaching(path_, static_cast<off_t>(written), act);
+      case Moment::kBeforeTheFlush: return ops.At(Call::Fsync, When::kBefore, path_, act);
+    }
+  }
+  void WithoutALease(FailingFileOps& ops) const {
+    switch (GetParam().lease) {
+      case Lease::kRefused: return ops.NoLeases();
+      case Lease::kTakenAway:
+        return ops.At(Call::Write, When::kBefore, path_, [&ops] { ops.BreakLeases(); });
+      case Lease::kUntrustedFileSystem: return ops.FileSystemIs(0x65735546);  // FUSE
+    }
+  }
+  std::string path_;
+};
+
+TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
+  const Row& row = GetParam();
+  // For the Undo, the replace runs first, undisturbed.
+  if (row.rewrite == Rewrite::kUndo) ASSERT_EQ(ReplaceNow(), kLines);
+  const std::string earlier = row.rewrite == Rewrite::kUndo ? After() : Before();
+  const std::string fresh = row.rewrite == Rewrite::kUndo ? Before() : After();
+
+  const std::string path = path_;
+  OtherProgram other(nullptr, [action = row.action, path] {
+    if (action == Action::kCut) return ::truncate(path.c_str(), kCutTo) == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
+    return ::close(fd) == 0 && wrote;
+  });
+  int32_t answer = 0;
+  {
+    FailingFileOps ops;
+    WithoutALease(ops);
+    Arm(
+        ops, [&] { other.Act(); }, fresh.size());
+    platform::ScopedFileOps installed(ops);
+    answer = row.rewrite == Rewrite::kUndo ? UndoEverything() : ReplaceNow();
+  }
+  ASSERT_TRUE(other.told()) << "the moment never came";
+  ASSERT_TRUE(other.Finish());
+
+  const std::string now = ReadFile(path);
+  const bool told_written = row.rewrite == Rewrite::kUndo ? answer == 0 : answer > 0;
+  const std::string log = ErrorLogText();
+  if (told_written) {
+    // Only where what it did came after the new content, whole.
+    const std::string theirs =
+        row.action == Action::kAppend ? fresh + kAppended : fresh.substr(0, kCutTo);
+    EXPECT_TRUE(now == theirs) << "told written, what another program did is lost";
+    return;
+  }
+  if (row.action == Action::kAppend) {
+    EXPECT_TRUE(now == earlier + kAppended || now == fresh + kAppended)
+        << "its append is lost: " << now.size() << " bytes";
+  }
+  EXPECT_NE(log.find(path + " was written to by another program while it was rewritten in place"),
+            std::string::npos)
+      << log;
+  const std::string earlier_kept = NamedAfter(log, "its earlier content is kept in ");
+  const std::string fresh_kept = NamedAfter(log, " and its new content in ");
+  ASSERT_FALSE(earlier_kept.empty()) << log;
+  ASSERT_FALSE(fresh_kept.empty()) << log;
+  EXPECT_TRUE(ReadFile(earlier_kept) == earlier) << earlier_kept;
+  EXPECT_TRUE(ReadFile(fresh_kept) == fresh) << fresh_kept;
+
+  // An Undo afterwards never writes over what the other program left.
+  if (row.rewrite == Rewrite::kUndo) return;
+  UndoEverything();
+  EXPECT_TRUE(ReadFile(path) == now) << "Undo wrote over it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, InPlaceWithoutALease, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace tenvik::testing
