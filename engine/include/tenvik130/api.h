@@ -6,6 +6,14 @@
  *
  * Numbers, list ids, indexes, flags and results are 32-bit; texts, buffers,
  * out values, records and handles are pointer-sized.
+ *
+ * Signals: the engine takes none for itself. It installs no handler and
+ * changes no signal mask or disposition, and the file leases its writers
+ * hold name an owner no signal reaches, so a lease break never ends the
+ * host, calls its handlers, leaves a signal pending for it, takes one
+ * meant for it or fills the user's pending-signal queue. A host may use
+ * every signal as it likes; it need leave none alone. While loaded, the
+ * engine keeps one thread of its own that blocks every signal.
  */
 #ifndef TENVIK130_API_H
 #define TENVIK130_API_H

@@ -221,12 +221,18 @@ int CheckNothingLeft(const Fixture& f,
   return first;
 }
 
-// Every line of the undo list names a copy that holds its file's old content.
+// Every line of the undo list names a copy that holds its file's old
+// content. A line is written before its copy takes its name, so a kill in
+// between leaves a line without its copy: only for a file never changed.
 void CheckListedCopies(const Fixture& f) {
   for (const auto& [original, copy] : SafeCopies(f.undo_list)) {
     const auto old = f.old_content.find(fs::path(original).filename().string());
     ASSERT_NE(old, f.old_content.end()) << original;
-    ASSERT_TRUE(fs::exists(copy)) << "listed without its copy: " << original;
+    if (!fs::exists(copy)) {
+      EXPECT_TRUE(ReadFile(original) == old->second)
+          << "listed without its copy, and changed: " << original;
+      continue;
+    }
     EXPECT_EQ(ReadFile(copy), old->second) << "safe copy of " << original;
   }
 }

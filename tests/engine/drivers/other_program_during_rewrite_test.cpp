@@ -59,6 +59,7 @@ enum class Action {
   kSameSizeTimeSetBack,
   kCut,
   kSaveOver,
+  kKeepBackupAndSave,  // the original renamed to "~", a new file saved under its name
   kWriteThroughAnEarlierOpen,
   kChangePermissions,
   kLinkASecondName,
@@ -90,6 +91,7 @@ std::vector<Row> Rows() {
       {"same_size_time_set_back", Action::kSameSizeTimeSetBack},
       {"cut", Action::kCut},
       {"save_over", Action::kSaveOver},
+      {"keep_backup_and_save", Action::kKeepBackupAndSave},
       {"write_through_an_earlier_open", Action::kWriteThroughAnEarlierOpen},
       {"chmod", Action::kChangePermissions},
       {"link", Action::kLinkASecondName},
@@ -145,7 +147,8 @@ std::string Applied(Action action, const std::string& content) {
     case Action::kWriteThroughAnEarlierOpen: return content + kAppended;
     case Action::kSameSizeTimeSetBack: return std::string(content.size(), 'X');
     case Action::kCut: return content.substr(0, kCutTo);
-    case Action::kSaveOver: return kSaved;
+    case Action::kSaveOver:
+    case Action::kKeepBackupAndSave: return kSaved;
     case Action::kChangePermissions:
     case Action::kLinkASecondName: return content;
   }
@@ -186,6 +189,15 @@ OtherProgram Start(Action action, const std::string& path, const std::string& se
         const int fd = ::open(saving.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         const bool wrote = fd >= 0 && ::write(fd, kSaved, 14) == 14;
         return ::close(fd) == 0 && wrote && ::rename(saving.c_str(), path.c_str()) == 0;
+      }
+      case Action::kKeepBackupAndSave: {
+        // The original keeps its one name, size, times, mode and owner:
+        // only which file it is tells it from the one read.
+        const std::string backup = path + "~";
+        if (::rename(path.c_str(), backup.c_str()) != 0) return false;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool wrote = fd >= 0 && ::write(fd, kSaved, 14) == 14;
+        return ::close(fd) == 0 && wrote;
       }
       case Action::kChangePermissions: return ::chmod(path.c_str(), 0600) == 0;
       case Action::kLinkASecondName: return ::link(path.c_str(), second_name.c_str()) == 0;
@@ -294,6 +306,13 @@ TEST_P(OtherProgramDuringRewrite, WhatItDidIsNeverLost) {
                   return entry.first == Name(kVictim);
                 }) != replaced.end();
     EXPECT_EQ(replaced.size(), static_cast<size_t>(rewritten ? kFiles : kFiles - 1));
+  }
+  // A file saved under its name while it was written in place holds
+  // another program's content, not the new content: never told replaced.
+  const bool saved_under_its_name =
+      row.action == Action::kSaveOver || row.action == Action::kKeepBackupAndSave;
+  if (row.rewrite == Rewrite::kInPlace && saved_under_its_name) {
+    EXPECT_FALSE(rewritten) << "its path names another program's file";
   }
   if (rewritten) {
     EXPECT_TRUE(now == Applied(row.action, after))
