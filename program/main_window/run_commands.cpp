@@ -136,7 +136,7 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
       if (!options.undo &&
           !AskYesNo(QStringLiteral("The UNDO feature allowing to restore modified files is currently disabled.") + kCrLf +
                         QStringLiteral("If you proceed with %1 replacements, you will not be able to restore").arg(command.what) + kCrLf +
-                        QStringLiteral("the modified files !") + kCrLf + kCrLf +
+                        QStringLiteral("the modified files !") + kCrLf + kCrLf + UndoOffNote() +
                         QStringLiteral("Are you sure youy want to proceed with %1 replacements ?").arg(command.what),
                     QStringLiteral("Undo feature is disabled"))) {
         return;
