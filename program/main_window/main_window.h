@@ -66,6 +66,7 @@
 #include "services/engine/engine.h"
 #include "services/engine/engine_host.h"
 #include "services/errors/data_folder.h"
+#include "services/errors/undo_folder_records.h"
 #include "services/layout/resizer.h"
 #include "services/views/image_list.h"
 #include "services/views/list_dependents.h"
@@ -458,6 +459,9 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // is no data folder or the engine refuses the list.
   bool SetUndoList();
   bool undo_list_set_ = false;
+  // The rewrites in place a crash had stopped, as naming the undo list at
+  // load found them (told with the replace that did not finish).
+  QList<StoppedRewrite> stopped_rewrites_;
   void ReadColumns();
   void OpenFolderTree();
   void FillPatternHistory();
