@@ -4,7 +4,10 @@
 // lines of the undo list, a file stands in its place) holds no safe copies.
 // The user learns it once, when the window first stands, and a replace
 // with Undo on is refused before it starts: the engine would otherwise
-// fail every file, one after the other, for want of its safe copy.
+// fail every file, one after the other, for want of its safe copy. An undo
+// folder that stands but cannot be written refuses every replace, Undo on
+// or off: each one empties it first. Each message names the folder, the
+// system's reason and the way out.
 #include "main_window/main_window.h"
 #include "main_window/run_command.h"
 #include "services/application.h"
@@ -18,15 +21,42 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The folder on its own line, the system's reason on the next.
-QString FolderAndReason(const FolderProblem& problem) {
-  return kCrLf + kCrLf + ShownPath(problem.folder) + kCrLf + problem.reason + kCrLf + kCrLf;
+const QString kTurnUndoOff = QStringLiteral(
+    "You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.");
+
+const QString kMakeWritable = QStringLiteral(
+    "Make the folder writable again, or move it away: the program then makes a new one.");
+
+// Without an undo folder the engine has nowhere to keep the private copy a
+// rewrite in place needs first, Undo on or off.
+QString InPlaceFilesLeft() {
+  return QStringLiteral(
+             "Files that must be rewritten in place (with more than one hard link, or an") +
+         kCrLf +
+         QStringLiteral("owner or group the program cannot give back) are then left unchanged:") +
+         kCrLf + QStringLiteral("there is no folder for the copy they need first.");
 }
 
-const QString kTurnUndoOff =
-    QStringLiteral("You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.");
+// What gives Undo back when the data folder's path holds a tab or a line break.
+QString OtherDataFolder() {
+  return QStringLiteral("The data folder lies in %1:").arg(DataFolderSource()) + kCrLf +
+         QStringLiteral(
+             "to use Undo again, start the program with XDG_DATA_HOME set to a "
+             "folder") +
+         kCrLf + QStringLiteral("whose path holds no tab or line break.");
+}
 
 }  // namespace
+
+QString MainWindow::UndoWayOut(const FolderProblem& problem) const {
+  switch (problem.cause) {
+    case FolderProblem::Cause::kNotWritable: return kMakeWritable;
+    case FolderProblem::Cause::kUnfitPath:
+      return kTurnUndoOff + kCrLf + InPlaceFilesLeft() + kCrLf + kCrLf + OtherDataFolder();
+    case FolderProblem::Cause::kOther: break;
+  }
+  return undo_list_set_ ? kTurnUndoOff : kTurnUndoOff + kCrLf + InPlaceFilesLeft();
+}
 
 void MainWindow::TellDataFolderProblem() {
   if (!loaded_ || unloaded_) return;
@@ -38,25 +68,36 @@ void MainWindow::TellDataFolderProblem() {
                       QStringLiteral("Errors cannot be logged, and Undo cannot keep safe copies of "
                                      "the files a replacement changes:") +
                       kCrLf + QStringLiteral("replacements with Undo enabled will be refused.") +
-                      kCrLf + kTurnUndoOff,
+                      kCrLf + UndoWayOut(problem),
                   QStringLiteral("Data folder cannot be used"), kIconWarning);
       return;
     }
-    if (undo_list_set_ || !app_.engine().IsLoaded()) return;
+    if (!app_.engine().IsLoaded()) return;
+    const FolderProblem problem = UndoStoreProblem(false);
+    if (!problem.exists()) return;
+    const QString consequence =
+        problem.cause == FolderProblem::Cause::kNotWritable
+            ? QStringLiteral(
+                  "Every replacement first empties this folder, and Undo keeps its "
+                  "safe copies in it:") +
+                  kCrLf +
+                  QStringLiteral(
+                      "replacements will be refused, with Undo enabled or not, until "
+                      "it can be written.")
+            : QStringLiteral(
+                  "Undo cannot keep safe copies of the files a replacement "
+                  "changes:") +
+                  kCrLf + QStringLiteral("replacements with Undo enabled will be refused.");
     ShowMessage(this,
                 QStringLiteral("The program's undo folder cannot be used:") +
-                    FolderAndReason(UndoListProblem(false)) +
-                    QStringLiteral("Undo cannot keep safe copies of the files a replacement "
-                                   "changes:") +
-                    kCrLf + QStringLiteral("replacements with Undo enabled will be refused.") +
-                    kCrLf + kTurnUndoOff,
+                    FolderAndReason(problem) + consequence + kCrLf + UndoWayOut(problem),
                 QStringLiteral("Undo folder cannot be used"), kIconWarning);
   });
 }
 
-FolderProblem MainWindow::UndoListProblem(bool retry) {
+FolderProblem MainWindow::UndoStoreProblem(bool retry) {
   FolderProblem problem = UndoFolderProblem();
-  if (!problem.exists() && !(retry && SetUndoList())) {
+  if (!problem.exists() && !undo_list_set_ && !(retry && SetUndoList())) {
     // Refused for a reason the folder does not show: the engine's record names it.
     problem.reason = QStringLiteral("The undo list cannot be kept there (see the error log).");
   }
@@ -64,17 +105,43 @@ FolderProblem MainWindow::UndoListProblem(bool retry) {
 }
 
 bool MainWindow::SafeCopiesCanBeKept(const RunCommand& command) {
-  if (command.kind != RunKind::kReplace || UndoFlag() != 1) return true;
+  if (command.kind != RunKind::kReplace) return true;
+  if (UndoFlag() != 1) return UndoFolderCanBeEmptied();
   FolderProblem problem = DataFolderProblem();
   // One mended since the start takes the undo list now.
-  if (!problem.exists() && !undo_list_set_) problem = UndoListProblem(true);
+  if (!problem.exists()) problem = UndoStoreProblem(true);
   if (!problem.exists()) return true;
   ShowMessage(this,
               QStringLiteral("Undo cannot keep safe copies of the files to change in the folder") +
                   FolderAndReason(problem) + QStringLiteral("Nothing was replaced.") + kCrLf +
-                  kTurnUndoOff,
+                  UndoWayOut(problem),
               QStringLiteral("Undo not available"), kIconError);
   return false;
+}
+
+bool MainWindow::UndoFolderCanBeEmptied() {
+  // Without an undo folder there is nothing to empty: the run goes on
+  // without one.
+  const FolderProblem problem = UndoStoreProblem(true);
+  if (!problem.exists() || problem.cause != FolderProblem::Cause::kNotWritable) return true;
+  ShowMessage(this,
+              QStringLiteral("Every replacement, with Undo enabled or not, first empties the undo "
+                             "folder") +
+                  kCrLf +
+                  QStringLiteral("of the last one's safe copies, and it cannot be written:") +
+                  FolderAndReason(problem) + QStringLiteral("Nothing was replaced.") + kCrLf +
+                  kMakeWritable,
+              QStringLiteral("Undo folder cannot be used"), kIconError);
+  return false;
+}
+
+QString MainWindow::UndoOffNote() const {
+  if (undo_list_set_) return {};
+  return QStringLiteral(
+             "There is no undo folder: files that must be rewritten in place (with more") +
+         kCrLf +
+         QStringLiteral("than one hard link, or an owner or group the program cannot give back)") +
+         kCrLf + QStringLiteral("will be left unchanged.") + kCrLf + kCrLf;
 }
 
 }  // namespace tenvik::program

@@ -23,6 +23,7 @@
 #include "services/application.h"
 #include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
+#include "services/errors/undo_folder_records.h"
 #include "services/general/column_setting.h"
 #include "services/general/program_values.h"
 #include "services/general/string_history.h"
@@ -143,7 +144,13 @@ bool MainWindow::InitUndoObj() {
   return Trapped({"frmMain", "InitUndoObj", "Initializing undo object", true}, false, [&] {
     const QByteArray folder = GetRegistryValue(setting::kUndoDir, DefaultSetting(setting::kUndoDir));
     SetRegistryValue(setting::kUndoDir, folder);
-    return SetUndoList();
+    // Naming the list puts back the files a crash left half rewritten in
+    // place; only the engine's records tell which (told once the window
+    // stands).
+    const qint64 log_before = ErrorLogSize();
+    const bool set = SetUndoList();
+    stopped_rewrites_ = StoppedRewrites(ErrorLogRecords(log_before));
+    return set;
   });
 }
 

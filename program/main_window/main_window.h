@@ -66,6 +66,7 @@
 #include "services/engine/engine.h"
 #include "services/engine/engine_host.h"
 #include "services/errors/data_folder.h"
+#include "services/errors/undo_folder_records.h"
 #include "services/layout/resizer.h"
 #include "services/views/image_list.h"
 #include "services/views/list_dependents.h"
@@ -458,6 +459,9 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // is no data folder or the engine refuses the list.
   bool SetUndoList();
   bool undo_list_set_ = false;
+  // The rewrites in place a crash had stopped, as naming the undo list at
+  // load found them (told with the replace that did not finish).
+  QList<StoppedRewrite> stopped_rewrites_;
   void ReadColumns();
   void OpenFolderTree();
   void FillPatternHistory();
@@ -576,13 +580,22 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // A data folder, or an undo folder in it, that cannot be used
   // (data_folder_notices.cpp): the message once the window is first shown,
   // and the check that comes first in a run: false, after a message, for a
-  // replace with Undo on while the folder cannot take the safe copies.
+  // replace with Undo on while the folder cannot take the safe copies, and
+  // for any replace while the undo folder cannot be written (each one
+  // empties it first).
   void TellDataFolderProblem();
-  // Why the engine holds no undo list while the data folder is usable;
-  // with `retry`, a folder mended since takes the list now (no problem).
-  FolderProblem UndoListProblem(bool retry);
+  // Why the undo folder cannot be used while the data folder is usable, or
+  // why the engine holds no undo list in it; with `retry`, a folder mended
+  // since takes the list now (no problem).
+  FolderProblem UndoStoreProblem(bool retry);
   struct RunCommand;
   bool SafeCopiesCanBeKept(const RunCommand& command);
+  bool UndoFolderCanBeEmptied();
+  // What the user may do about `problem`, as the messages end.
+  QString UndoWayOut(const FolderProblem& problem) const;
+  // Said before a replace with Undo off while the engine has no undo
+  // folder (empty when it has one): files rewritten in place stay as they are.
+  QString UndoOffNote() const;
   bool start_notices_posted_ = false;
 
   // What the undo folder tells about earlier runs (undo_notices.cpp): undo

@@ -24,6 +24,7 @@
 #include "services/files/file_identity.h"
 #include "services/long_command.h"
 #include "services/messages/display_message.h"
+#include "services/settings/settings.h"
 #include "services/views/virtual_list_view.h"
 
 namespace tenvik::program {
@@ -136,7 +137,7 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
       if (!options.undo &&
           !AskYesNo(QStringLiteral("The UNDO feature allowing to restore modified files is currently disabled.") + kCrLf +
                         QStringLiteral("If you proceed with %1 replacements, you will not be able to restore").arg(command.what) + kCrLf +
-                        QStringLiteral("the modified files !") + kCrLf + kCrLf +
+                        QStringLiteral("the modified files !") + kCrLf + kCrLf + UndoOffNote() +
                         QStringLiteral("Are you sure youy want to proceed with %1 replacements ?").arg(command.what),
                     QStringLiteral("Undo feature is disabled"))) {
         return;
@@ -184,6 +185,7 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
       list_file.resultFile = list_file.listFile + ".rlt";
       inputs.listFile = &list_file;
     }
+    if (replace) SetRegistryValue(setting::kLastReplaceUndo, options.undo ? "1" : "0");
     const int interrupts_before = app_.engineHost().InterruptsTaken();
     const int32_t result = command.drive(inputs);
     frame.EngineReturned();

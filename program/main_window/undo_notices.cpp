@@ -1,18 +1,22 @@
 // What the undo folder tells about earlier runs, and what the user is told
-// of it. An undo list the engine could not read is kept aside by it under a
+// of it. An undo list the engine could not read, or anything but a file at
+// the name of the list or of one of its files, is kept aside by it under a
 // name of its own ("<undo list>.damaged-<N>"), never deleted: each such
-// file is named to the user once (at start and after a replace), the names
-// already told kept in the settings. A replace that did not finish (the
-// program killed or crashed during it) leaves the engine's mark
-// "<undo list>.running" beside a list whose changes can still be undone:
-// the user hears of it once at start, and a replace, which empties the undo
-// folder as it starts, asks before it takes that undo away.
+// thing is named to the user once (at start and after a replace), in its
+// own words, the names already told kept in the settings. A replace that
+// did not finish (the program killed or crashed during it) leaves the
+// engine's mark "<undo list>.running", beside a list whose changes can
+// still be undone when Undo was on: the user hears of it once at start,
+// with the files the engine put back as they were (a rewrite in place it
+// stopped), and a replace, which empties the undo folder as it starts,
+// asks before it takes that undo away.
 #include <sys/stat.h>
 
-#include <QFile>
+#include <utility>
 
 #include "main_window/main_window.h"
 #include "main_window/run_command.h"
+#include "main_window/undo_notice_texts.h"
 #include "services/application.h"
 #include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
@@ -54,23 +58,16 @@ void MainWindow::TellKeptUndoLists() {
   RunTrapped({"frmMain", "TellKeptUndoLists"}, [&] {
     const QList<QByteArray> kept = DamagedUndoLists();
     const QList<QByteArray> told = GetRegistryValue(setting::kKeptUndoListsTold, {}).split('\n');
-    QStringList untold;
+    QList<QByteArray> untold;
     for (const QByteArray& path : kept) {
-      if (!told.contains(path)) untold << QFile::decodeName(path);
+      if (!told.contains(path)) untold << path;
     }
     // Only the files still there are remembered: one the user removed may
     // be made again under the same name and is then new.
     SetRegistryValue(setting::kKeptUndoListsTold, kept.join('\n'));
     if (untold.isEmpty()) return;
-    ShowMessage(
-        this,
-        QStringLiteral(
-            "An undo list that could not be read (damaged, or not written by this program)") +
-            kCrLf + QStringLiteral("was kept aside, as it was, in the file:") + kCrLf + kCrLf +
-            untold.join(kCrLf) + kCrLf + kCrLf +
-            QStringLiteral("A new undo list took its place: Undo last changes cannot restore") +
-            kCrLf + QStringLiteral("the files a kept list names."),
-        QStringLiteral("Undo list kept aside"), kIconWarning);
+    const KeptAsideNotice notice = DescribeKeptAside(untold);
+    ShowMessage(this, notice.text, notice.title, kIconWarning);
   });
 }
 
@@ -82,21 +79,37 @@ int MainWindow::UnfinishedReplaceEntries() {
 void MainWindow::TellUnfinishedReplace() {
   if (!loaded_ || unloaded_) return;
   RunTrapped({"frmMain", "TellUnfinishedReplace"}, [&] {
+    const QList<StoppedRewrite> stopped = std::exchange(stopped_rewrites_, {});
     const QByteArray mark = RunningMarkIdentity();
-    if (mark.isEmpty() || GetRegistryValue(setting::kUnfinishedReplaceTold, {}) == mark) return;
-    const int entries = UnfinishedReplaceEntries();
-    if (entries == 0) return;
-    SetRegistryValue(setting::kUnfinishedReplaceTold, mark);
-    ShowMessage(
-        this,
-        QStringLiteral(
-            "The last replacement did not finish: the program was stopped while it ran.") +
-            kCrLf + kCrLf +
-            QStringLiteral("%1 file(s) it changed can still be restored as they were:")
-                .arg(entries) +
-            kCrLf + QStringLiteral("use Undo last changes (File menu).") + kCrLf + kCrLf +
-            QStringLiteral("The next replacement would empty this undo: it will ask first."),
-        QStringLiteral("Replacement not finished"), kIconWarning);
+    const bool unfinished =
+        !mark.isEmpty() && GetRegistryValue(setting::kUnfinishedReplaceTold, {}) != mark;
+    if (!unfinished && stopped.isEmpty()) return;
+    const int entries = unfinished ? UnfinishedReplaceEntries() : 0;
+    const bool undo_was_off = GetRegistryValue(setting::kLastReplaceUndo, {}) == "0";
+    // With Undo on and nothing to undo nor put back, the run changed nothing.
+    if (entries == 0 && stopped.isEmpty() && !undo_was_off) return;
+    if (unfinished) SetRegistryValue(setting::kUnfinishedReplaceTold, mark);
+    QString text =
+        (unfinished ? QStringLiteral("The last replacement did not finish: the program was stopped "
+                                     "while it ran.")
+                    : QStringLiteral("A rewrite in place did not finish: the program was stopped "
+                                     "while it ran.")) +
+        kCrLf + kCrLf + StoppedRewritesText(stopped);
+    if (entries > 0) {
+      text +=
+          QStringLiteral("%1 file(s) it changed can still be restored as they were:").arg(entries) +
+          kCrLf + QStringLiteral("use Undo last changes (File menu).") + kCrLf + kCrLf +
+          QStringLiteral("The next replacement would empty this undo: it will ask first.");
+    } else if (unfinished && undo_was_off) {
+      text += QStringLiteral("The files it had changed keep their new content:") + kCrLf +
+              QStringLiteral("Undo was off, so Undo last changes cannot restore them.");
+    } else if (unfinished) {
+      text += QStringLiteral("Undo last changes has nothing to restore from it.");
+    }
+    ShowMessage(this, text.trimmed(),
+                unfinished ? QStringLiteral("Replacement not finished")
+                           : QStringLiteral("Rewrite not finished"),
+                kIconWarning);
   });
 }
 

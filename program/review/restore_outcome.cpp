@@ -2,10 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace tenvik::program {
 
 namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+// The files not restored that a message names; the undo window lists the rest.
+constexpr int kNamedFiles = 10;
 
 // The lines of a line-based file (a CR LF counts once; a last line without
 // its end counts too); 0 when it cannot be read.
@@ -17,6 +22,24 @@ int CountLines(const QByteArray& path) {
   if (!content.isEmpty() && !content.endsWith('\n')) ++lines;
   return lines;
 }
+
+// True when both can be read and hold the same bytes (links followed).
+bool SameContent(const QByteArray& one, const QByteArray& other) {
+  QFile a(QFile::decodeName(one)), b(QFile::decodeName(other));
+  const QFileInfo a_info(a), b_info(b);
+  if (!a_info.isFile() || !b_info.isFile() || a_info.size() != b_info.size()) return false;
+  if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 kBlock = 1 << 16;
+  while (true) {
+    const QByteArray a_block = a.read(kBlock), b_block = b.read(kBlock);
+    if (a_block != b_block) return false;
+    if (a_block.isEmpty()) {
+      return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
+    }
+  }
+}
+
+QByteArray Key(const UndoPair& entry) { return entry.original + '\t' + entry.safe_copy; }
 
 }  // namespace
 
@@ -32,6 +55,29 @@ RestoreOutcome JudgeRestore(int before, int32_t left, int after, const QByteArra
   return outcome;
 }
 
+RestoreOutcome JudgeAgainstFiles(const RestoreOutcome& judged, const QList<UndoPair>& chosen,
+                                 const QList<UndoPair>& held) {
+  QSet<QByteArray> listed;
+  for (const UndoPair& entry : held) listed.insert(Key(entry));
+  RestoreOutcome outcome;
+  for (const UndoPair& entry : chosen) {
+    if (!listed.contains(Key(entry))) {
+      ++outcome.restored;
+    } else if (SameContent(entry.original, entry.safe_copy)) {
+      ++outcome.restored;
+      ++outcome.still_listed;
+    } else {
+      ++outcome.not_restored;
+      outcome.not_restored_files << QFile::decodeName(entry.original);
+    }
+  }
+  outcome.list_updated = !judged.failed && outcome.still_listed == 0;
+  // The failure file counts what the engine refused, as the user is told
+  // while the list is as it should be.
+  if (outcome.list_updated) outcome.not_restored = judged.not_restored;
+  return outcome;
+}
+
 QString RestoredText(const RestoreOutcome& outcome) {
   QString text = QString::number(outcome.restored) +
                  (outcome.restored == 1 ? QStringLiteral(" file has been")
@@ -42,6 +88,33 @@ QString RestoredText(const RestoreOutcome& outcome) {
             QStringLiteral(" file(s) could not be restored (see error log)");
   }
   return text;
+}
+
+QString ListNotUpdatedText(const RestoreOutcome& outcome, const FolderProblem& problem) {
+  RestoreOutcome restored_only = outcome;
+  restored_only.not_restored = 0;
+  QString text = RestoredText(restored_only);
+  if (outcome.not_restored > 0) {
+    text += kCrLf + QStringLiteral("%1 file(s) were not restored:").arg(outcome.not_restored);
+    for (const QString& file : outcome.not_restored_files.mid(0, kNamedFiles)) {
+      text += kCrLf + ShownPath(file);
+    }
+    if (outcome.not_restored_files.size() > kNamedFiles) {
+      text += kCrLf + QStringLiteral("and %1 more, still listed")
+                          .arg(outcome.not_restored_files.size() - kNamedFiles);
+    }
+  }
+  text += kCrLf + kCrLf + QStringLiteral("The undo list could not be updated:") +
+          FolderAndReason(problem);
+  if (outcome.still_listed > 0) {
+    text += QStringLiteral("The %1 file(s) restored are still listed, with their safe copies:")
+                .arg(outcome.still_listed) +
+            kCrLf + QStringLiteral("a later Restore finds them restored and drops them.") + kCrLf;
+  }
+  if (problem.cause == FolderProblem::Cause::kNotWritable) {
+    text += QStringLiteral("Make the folder writable again, then Restore once more.");
+  }
+  return text.trimmed();
 }
 
 }  // namespace tenvik::program

@@ -27,6 +27,17 @@ bool MovesTheRow(int key) { return (key >= 0x21 && key <= 0x24) || key == 0x26 |
 
 ErrorSite Shown(const char* routine) { return ErrorSite{kModule, routine, "", true}; }
 
+// The entries the engine holds; with `chosen`, the ticked ones only.
+QList<UndoPair> UndoEntries(Engine& engine, bool chosen) {
+  QList<UndoPair> entries;
+  const int32_t count = engine.GetCount(UndoList, -1);
+  for (int32_t i = 0; i < count; ++i) {
+    if (chosen && engine.GetState(UndoList, i) != 1) continue;
+    entries.append({engine.GetOrigFile(i), engine.GetSafeFile(i)});
+  }
+  return entries;
+}
+
 }  // namespace
 
 void UndoWindow::ChangeAll(const char* routine, int state, const char* title, const char* action) {
@@ -58,16 +69,26 @@ void UndoWindow::ComOk_Click() {
     LongCommand command(app_, this, owner_ != nullptr ? owner_->Bar() : nullptr,
                         QStringLiteral("Restore files"), QStringLiteral("Now restoring files"));
     const int before = VL_Undo_->GetCnt();
+    const QList<UndoPair> chosen = UndoEntries(engine, true);
+    const int interrupts_before = app_.engineHost().InterruptsTaken();
     const int32_t left = engine.Undo();
     command.EngineReturned();
     const int after = VL_Undo_->GetCnt();
-    const RestoreOutcome outcome = JudgeRestore(before, left, after, UndoListPath());
+    RestoreOutcome outcome = JudgeRestore(before, left, after, UndoListPath());
+    // The entries a Cancel left untouched are no failures: judged as the
+    // engine answered.
+    if (outcome.failed || app_.engineHost().InterruptsTaken() == interrupts_before) {
+      outcome = JudgeAgainstFiles(outcome, chosen, UndoEntries(engine, false));
+    }
     // The rows are what the engine holds now: after a failure too, since a
     // restore that failed late may have restored entries before.
     VL_Undo_->SetCount(after);
     VL_Undo_->SetAll();
     VL_Undo_->Refresh();
-    if (outcome.failed) {
+    if (!outcome.list_updated) {
+      ShowMessage(this, ListNotUpdatedText(outcome, UndoListRewriteProblem()),
+                  QStringLiteral("Undo error"), kIconError);
+    } else if (outcome.failed) {
       ShowMessage(this, QStringLiteral("An error occurred while restoring file(s)"),
                   QStringLiteral("Undo error"), kIconError);
     } else if (outcome.not_restored > 0) {

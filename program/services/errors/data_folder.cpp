@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 
+#include "services/files/file_problem.h"
 #include "services/files/write_access.h"
 
 namespace tenvik::program {
@@ -73,10 +75,48 @@ FolderProblem UndoFolderProblem() {
   const QString folder = Location() + QStringLiteral("/undo");
   if (folder.contains(QLatin1Char('\t')) || folder.contains(QLatin1Char('\n')) ||
       folder.contains(QLatin1Char('\r'))) {
-    return {folder, QStringLiteral("Its path holds a tab or a line break, which the undo list "
-                                   "cannot hold.")};
+    return {folder,
+            QStringLiteral("Its path holds a tab or a line break, which the undo list "
+                           "cannot hold."),
+            FolderProblem::Cause::kUnfitPath};
   }
-  return {folder, MakeFolders(folder)};
+  if (const QString reason = MakeFolders(folder); !reason.isEmpty()) return {folder, reason};
+  // Every replace empties it first, and Undo notes there what it restored.
+  if (const QString refusal = WriteRefusal(QFile::encodeName(folder)); !refusal.isEmpty()) {
+    return {folder, refusal, FolderProblem::Cause::kNotWritable};
+  }
+  return {folder, {}};
+}
+
+FolderProblem UndoListRewriteProblem() {
+  if (FolderProblem folder = UndoFolderProblem(); folder.exists()) return folder;
+  const QByteArray list = UndoListPath();
+  for (const QByteArray& path : {list, list + ".restored", list + ".error"}) {
+    const QString shown = QFile::decodeName(path);
+    const QString kind = KindAt(path);
+    if (kind.isEmpty()) {
+      if (path == list) return {shown, MissingFileReason(path)};
+      continue;
+    }
+    if (kind != QStringLiteral("a file")) {
+      return {shown, QStringLiteral("It is %1, not a file.").arg(kind)};
+    }
+    if (const QString refusal = WriteRefusal(path); !refusal.isEmpty()) return {shown, refusal};
+  }
+  return {QFile::decodeName(list), QStringLiteral("The error log says why.")};
+}
+
+QString DataFolderSource() {
+  const QString from_environment = qEnvironmentVariable("XDG_DATA_HOME");
+  if (!from_environment.isEmpty() && Location().startsWith(from_environment)) {
+    return QStringLiteral("XDG_DATA_HOME (%1)").arg(ShownPath(from_environment));
+  }
+  return QStringLiteral("the home folder (%1/.local/share)").arg(ShownPath(QDir::homePath()));
+}
+
+QString FolderAndReason(const FolderProblem& problem) {
+  const QString crlf = QStringLiteral("\r\n");
+  return crlf + crlf + ShownPath(problem.folder) + crlf + problem.reason + crlf + crlf;
 }
 
 QString ShownPath(const QString& path) {

@@ -18,8 +18,13 @@ QByteArray UndoListPath();
 // Why the data folder cannot take the error log and the safe copies of
 // Undo: a file stands in its place, or the user may not make files in it.
 struct FolderProblem {
+  // What the way out depends on: a folder that stands but refuses new
+  // files is made writable again; a path the undo list cannot hold is
+  // left for another data folder.
+  enum class Cause { kOther, kNotWritable, kUnfitPath };
   QString folder;
   QString reason;  // the system's words; empty when the folder can be used
+  Cause cause = Cause::kOther;
   bool exists() const { return !reason.isEmpty(); }
 };
 // Makes the folder when it is missing, as DataFolder does.
@@ -27,9 +32,20 @@ FolderProblem DataFolderProblem();
 
 // Why the undo folder ("undo" in a usable data folder) cannot hold the
 // undo list: its path holds a tab or a line break, which would split the
-// list's lines, or something that is no folder stands in its place. Makes
-// the folder when missing.
+// list's lines, something that is no folder stands in its place, or the
+// user may not make files in it. Makes the folder when missing.
 FolderProblem UndoFolderProblem();
+// Why the undo list cannot be rewritten: the undo folder's problem, or
+// what stands at the list's name or at the names of the files an Undo
+// writes beside it (".restored", ".error"): nothing, no file, or a file
+// the user may not write. With none of these, the error log says why.
+FolderProblem UndoListRewriteProblem();
+// Where the data folder's path comes from, as a message names it:
+// "XDG_DATA_HOME (<its value>)" or "the home folder (<home>/.local/share)".
+QString DataFolderSource();
+// The problem as a message shows it: an empty line, the folder (or file)
+// on its own line, the system's reason on the next, an empty line.
+QString FolderAndReason(const FolderProblem& problem);
 // A path as a message shows it: tabs and line breaks in caret notation
 // ("^I", "^J", "^M"), so that it stays on its line.
 QString ShownPath(const QString& path);

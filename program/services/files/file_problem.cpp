@@ -39,4 +39,18 @@ QString UnreadableFileReason(const QByteArray& path) {
   return {};
 }
 
+QString KindAt(const QByteArray& path) {
+  struct stat info {};
+  if (::lstat(path.constData(), &info) != 0) return {};
+  switch (info.st_mode & S_IFMT) {
+    case S_IFDIR: return QStringLiteral("a folder");
+    case S_IFLNK: return QStringLiteral("a link");
+    case S_IFIFO: return QStringLiteral("a pipe");
+    case S_IFSOCK: return QStringLiteral("a socket");
+    case S_IFCHR:
+    case S_IFBLK: return QStringLiteral("a device");
+    default: return QStringLiteral("a file");
+  }
+}
+
 }  // namespace tenvik::program

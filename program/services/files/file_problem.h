@@ -12,5 +12,9 @@ QString MissingFileReason(const QByteArray& path);
 // Empty while the file can be opened and read; else the system's reason,
 // or the limit it passes for a count of its words and lines.
 QString UnreadableFileReason(const QByteArray& path);
+// What stands at `path` itself (a link is not followed), as a message
+// names it: "a folder", "a link", "a pipe", "a socket", "a device" or "a
+// file"; empty when nothing does.
+QString KindAt(const QByteArray& path);
 
 }  // namespace tenvik::program

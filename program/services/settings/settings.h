@@ -21,6 +21,9 @@ inline const QString kUndoDir = QStringLiteral("UndoDir");
 inline const QString kKeptUndoListsTold = QStringLiteral("KeptUndoListsTold");
 // The mark of the unfinished replace the user was told of.
 inline const QString kUnfinishedReplaceTold = QStringLiteral("UnfinishedReplaceTold");
+// "1" when the last replace started with Undo on, "0" with Undo off: what
+// a replace that did not finish left to undo is told from it.
+inline const QString kLastReplaceUndo = QStringLiteral("LastReplaceUndo");
 }  // namespace setting
 
 // The longest value that reads back: 4095 bytes, its NUL making 4096.

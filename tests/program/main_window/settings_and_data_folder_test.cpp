@@ -9,6 +9,8 @@
 // the data folder and a folder in place of Error.log are real; a settings
 // file or a data folder the user may not write is said through the
 // program's write check (RefusedWrites).
+#include <unistd.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 #include "main_window/main_window.h"
 #include "services/application.h"
@@ -311,6 +314,114 @@ class SettingsAndDataFolderTest : public QObject {
       QCOMPARE(records.count("was not made the undo list"),
                data == DataFolderState::kLineBreakInPath ? 1 : 0);
     }
+  }
+
+  // An undo folder the user may not write (mode 500, immutable, a
+  // read-only mount; said here through the write check): every replace
+  // would fail as it empties the folder, and Undo could not keep its
+  // copies. The folder, the reason and the way out are named at start and
+  // at each refused replace; once it can be written, replaces run again.
+  void anUndoFolderThatCannotBeWrittenIsNamedWithTheWayOut() {
+    FixtureFolder files;
+    files.Write("a.txt", "one alpha\n");
+    const QString undo = DataFolderPath() + "/undo";
+    QVERIFY(QDir().mkpath(undo));
+    std::optional<RefusedWrites> refused;
+    refused.emplace().Refuse(Bytes(undo));
+    ShownWindows windows;
+    ModalAnswerer answers;
+    const QString way_out =
+        "Make the folder writable again, or move it away: the program then makes a new one.";
+    const QString folder_and_reason = "\n\n" + undo + "\nPermission denied\n\n";
+    answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_undo_folder_not_writable"); });
+    answers.Press(kBox, "ComOK");
+    MainWindowFixture w({}, true);
+    QTRY_VERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    SetUpARun(w.window(), files.path(), "alpha", "omega");
+    auto replace = [&] {
+      answers.Press(kBox, "ComOK");
+      w->ui.comStringReplace->click();
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    };
+    replace();
+    w->MenuItem("M_File_UndoEnable")->trigger();  // Undo off: refused all the same
+    replace();
+    QCOMPARE(files.Read("a.txt"), QByteArray("one alpha\n"));
+    QCOMPARE(windows.Trace(), (QStringList{kBox + ": Undo folder cannot be used",
+                                           kBox + ": Undo not available",
+                                           kBox + ": Undo folder cannot be used"}));
+    QCOMPARE(windows.all()[0].text,
+             "The program's undo folder cannot be used:" + folder_and_reason +
+                 "Every replacement first empties this folder, and Undo keeps its safe copies in "
+                 "it:\nreplacements will be refused, with Undo enabled or not, until it can be "
+                 "written.\n" + way_out);
+    QCOMPARE(windows.all()[1].text,
+             "Undo cannot keep safe copies of the files to change in the folder" +
+                 folder_and_reason + "Nothing was replaced.\n" + way_out);
+    QCOMPARE(windows.all()[2].text,
+             "Every replacement, with Undo enabled or not, first empties the undo folder\n"
+             "of the last one's safe copies, and it cannot be written:" +
+                 folder_and_reason + "Nothing was replaced.\n" + way_out);
+    // Mended: the replace runs (Undo on again).
+    refused.reset();
+    w->MenuItem("M_File_UndoEnable")->trigger();
+    answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
+    w->ui.comStringReplace->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(files.Read("a.txt"), QByteArray("one omega\n"));
+    w.Close();
+  }
+
+  // A tab or a line break in the data folder's path: the notice says where
+  // that path comes from and how Undo comes back, and before a replace
+  // with Undo off the user learns that a file with a second hard link,
+  // which must be rewritten in place and has no folder for its copy, will
+  // be left unchanged; it is.
+  void aLineBreakInTheDataFolderSaysHowUndoComesBack() {
+    FixtureFolder files;
+    files.Write("linked.txt", "one alpha\n");
+    files.Write("plain.txt", "one alpha\n");
+    QCOMPARE(::link(files.File("linked.txt").constData(), files.File("its-link.dat").constData()), 0);
+    const QByteArray home = DataHomeWithALineBreak(data_home_);
+    qputenv("XDG_DATA_HOME", home);
+    ShownWindows windows;
+    ModalAnswerer answers;
+    answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_undo_folder_line_break"); });
+    answers.Press(kBox, "ComOK");
+    MainWindowFixture w({}, true);
+    QTRY_VERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    SetUpARun(w.window(), files.path(), "alpha", "omega");
+    w->MenuItem("M_File_UndoEnable")->trigger();
+    answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_undo_off_no_undo_folder"); });
+    answers.Press(kBox, "ComYes");
+    answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
+    w->ui.comStringReplace->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    w.Close();
+
+    QCOMPARE(files.Read("plain.txt"), QByteArray("one omega\n"));
+    QCOMPARE(files.Read("linked.txt"), QByteArray("one alpha\n"));
+    const QString shown_home = ShownPath(QFile::decodeName(home));
+    QCOMPARE(windows.all()[0].text,
+             "The program's undo folder cannot be used:\n\n" + ShownPath(DataFolderPath()) +
+                 "/undo\nIts path holds a tab or a line break, which the undo list cannot hold.\n\n"
+                 "Undo cannot keep safe copies of the files a replacement changes:\n"
+                 "replacements with Undo enabled will be refused.\n"
+                 "You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.\n"
+                 "Files that must be rewritten in place (with more than one hard link, or an\n"
+                 "owner or group the program cannot give back) are then left unchanged:\n"
+                 "there is no folder for the copy they need first.\n\n"
+                 "The data folder lies in XDG_DATA_HOME (" + shown_home + "):\n"
+                 "to use Undo again, start the program with XDG_DATA_HOME set to a folder\n"
+                 "whose path holds no tab or line break.");
+    QCOMPARE(windows.all()[1].text,
+             "The UNDO feature allowing to restore modified files is currently disabled.\n"
+             "If you proceed with string replacements, you will not be able to restore\n"
+             "the modified files !\n\n"
+             "There is no undo folder: files that must be rewritten in place (with more\n"
+             "than one hard link, or an owner or group the program cannot give back)\n"
+             "will be left unchanged.\n\n"
+             "Are you sure youy want to proceed with string replacements ?");
   }
 
  private:

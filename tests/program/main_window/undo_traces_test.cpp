@@ -6,6 +6,11 @@
 // every next step a user may take keeps the undo of the unfinished replace
 // until the user lets it go.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <utility>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -129,7 +134,47 @@ QStringList LeaveUnfinishedReplace(const FixtureFolder& folder) {
   return first.UndoEntries();
 }
 
+// The id of a process that has ended: the maker of files a crash left.
+pid_t GoneProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// What a replace with Undo off leaves when it is killed while it rewrites
+// `file` in place (a file with a second hard link): its running mark, and
+// in the undo folder the private copies of the file's content before and
+// after the rewrite with the record that names the file. The file then
+// holds `left`.
+void LeaveStoppedRewrite(const QByteArray& file, const QByteArray& before, const QByteArray& after,
+                         const QByteArray& left) {
+  const QByteArray folder = UndoListPath().left(UndoListPath().lastIndexOf('/'));
+  QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+  Touch(UndoListPath() + ".running");
+  const QByteArray copy = folder + "/.tenvik_copy_" + QByteArray::number(GoneProcess()) + "_0";
+  struct stat info {};
+  QCOMPARE(::stat(file.constData(), &info), 0);
+  for (const auto& [path, content] :
+       {std::pair{copy, before}, std::pair{copy + ".new", after},
+        // The device as the engine numbers it: its major number above its minor.
+        std::pair{copy + ".original", QByteArray::number((qulonglong(major(info.st_dev)) << 32) |
+                                                         minor(info.st_dev)) + ' ' +
+                                          QByteArray::number(qulonglong(info.st_ino)) + ' ' +
+                                          QByteArray::number(file.size()) + '\n' + file}}) {
+    QFile out(QFile::decodeName(path));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(content);
+  }
+  QFile out(QFile::decodeName(file));
+  QVERIFY(out.open(QIODevice::ReadWrite));
+  out.write(left);
+}
+
 enum class NextStep { kUndo, kReplaceNo, kReplaceYes, kReplaceUndoOff, kRestart };
+
+// Where a replace with Undo off was killed.
+enum class Killed { kHalfWayThroughARewriteInPlace, kAfterAnotherProgramWroteTheFile, kBetweenFiles };
 
 // What another program left at one of the undo list's names.
 enum class Standing { kNotes, kFolder, kPipe, kLinkToAFolder };
@@ -137,6 +182,7 @@ enum class Standing { kNotes, kFolder, kPipe, kLinkToAFolder };
 }  // namespace
 
 Q_DECLARE_METATYPE(NextStep)
+Q_DECLARE_METATYPE(Killed)
 Q_DECLARE_METATYPE(Standing)
 
 class UndoTracesTest : public QObject {
@@ -239,6 +285,82 @@ class UndoTracesTest : public QObject {
     }
   }
 
+  // A replace with Undo off killed part-way: the next start says so, names
+  // the file it was rewriting in place and what became of it (put back as
+  // it was, or left as another program made it), and says the files it
+  // had changed keep their new content.
+  void aReplaceWithUndoOffKilledPartWay_data() {
+    QTest::addColumn<Killed>("killed");
+    // "{file}" stands for the file's path, "{copy}" for where its earlier
+    // content is kept.
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QByteArray>("content");  // the file's, after the start
+    const QString intro =
+        "The last replacement did not finish: the program was stopped while it ran.\n\n";
+    const QString kept_new = "The files it had changed keep their new content:\n"
+                             "Undo was off, so Undo last changes cannot restore them.";
+    QTest::newRow("half-way through a rewrite in place")
+        << Killed::kHalfWayThroughARewriteInPlace
+        << intro + "The file(s) it was rewriting in place when it stopped were put back as they "
+                   "were:\n{file}\n\n" + kept_new
+        << QByteArray("one alpha two alpha\n");
+    QTest::newRow("after another program wrote the file")
+        << Killed::kAfterAnotherProgramWroteTheFile
+        << intro + "The file(s) it was rewriting in place were not put back:\n{file}\n"
+                   "(it was changed since; it was left as it is;\nits earlier content is kept in "
+                   "{copy})\n\n" + kept_new
+        << QByteArray("another program wrote this\n");
+    QTest::newRow("between two files") << Killed::kBetweenFiles << intro + kept_new
+                                       << QByteArray("one omega two omega\n");
+  }
+
+  void aReplaceWithUndoOffKilledPartWay() {
+    QFETCH(Killed, killed);
+    QFETCH(QString, told);
+    QFETCH(QByteArray, content);
+    FixtureFolder folder;
+    const QByteArray before = "one alpha two alpha\n", after = "one omega two omega\n";
+    const QByteArray file = folder.Write("a.txt", killed == Killed::kBetweenFiles ? after : before);
+    const QByteArray link = folder.File("a-link.txt");
+    QCOMPARE(::link(file.constData(), link.constData()), 0);
+    switch (killed) {
+      case Killed::kHalfWayThroughARewriteInPlace:
+        LeaveStoppedRewrite(file, before, after, "one omega two alpha\n");
+        break;
+      case Killed::kAfterAnotherProgramWroteTheFile:
+        LeaveStoppedRewrite(file, before, after, "another program wrote this\n");
+        break;
+      case Killed::kBetweenFiles:
+        QVERIFY(QDir().mkpath(QFileInfo(QFile::decodeName(UndoListPath())).path()));
+        Touch(UndoListPath() + ".running");
+        break;
+    }
+    const QStringList left_in_folder =
+        QDir(QFileInfo(QFile::decodeName(UndoListPath())).path(), {}, QDir::Name, QDir::Files | QDir::Hidden)
+            .entryList();
+    const QString copy = [&] {
+      for (const QString& name : left_in_folder) {
+        if (name.startsWith(".tenvik_copy_") && name.indexOf('.', 1) < 0) return name.mid(1);
+      }
+      return QString();
+    }();
+
+    Start s(1, {{setting::kLastReplaceUndo, "0"}});
+    QVERIFY2(s.answers.Done(), qPrintable(s.answers.Failure()));
+    const QString title = "frmMsgBox: Replacement not finished";
+    QCOMPARE(Titles(s.shown), QStringList{title});
+    QCOMPARE(TextOf(s.shown, title),
+             told.replace("{file}", QFile::decodeName(file))
+                 .replace("{copy}", QFileInfo(QFile::decodeName(UndoListPath())).path() + "/" + copy));
+    // The file is as the start left it, its second link still one with it.
+    QCOMPARE(folder.Read("a.txt"), content);
+    QCOMPARE(folder.Read("a-link.txt"), content);
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(UndoListPath() + ".running")));
+    // Told once: the next start is silent.
+    Start again(0, {{setting::kLastReplaceUndo, "0"}});
+    QCOMPARE(Titles(again.shown), QStringList());
+  }
+
   // A replace that finished leaves no question behind it.
   void aFinishedReplaceIsEmptiedWithoutAQuestion() {
     FixtureFolder first, second;
@@ -253,26 +375,53 @@ class UndoTracesTest : public QObject {
     QCOMPARE(s.UndoEntries(), QStringList{QFile::decodeName(second.File("a.txt"))});
   }
 
-  // What stands at the undo list's name, or at its running mark's, and is
-  // not what the engine wrote there (another program's file, a folder, a
-  // pipe, a link) no longer blocks a Replace nor tells of a replace that did
-  // not finish: the engine keeps it aside, the replace runs, and the user is
-  // told where it went.
+  // What stands at the undo list's name, or at one of its files' names,
+  // and is not what the engine wrote there (another program's file, a
+  // folder, a pipe, a link) no longer blocks a Replace nor tells of a
+  // replace that did not finish: the engine keeps it aside, the replace
+  // runs, and the user is told what was found, where it stood and where it
+  // went, in its own words; a sound list beside it is not called damaged.
   void somethingElseAtAnUndoNameIsKeptAsideAndTheReplaceRuns_data() {
     QTest::addColumn<QByteArray>("name");  // after the undo list's path
     QTest::addColumn<Standing>("standing");
-    QTest::newRow("notes in place of the list") << QByteArray() << Standing::kNotes;
-    QTest::newRow("a folder in place of the list") << QByteArray() << Standing::kFolder;
-    QTest::newRow("a pipe in place of the list") << QByteArray() << Standing::kPipe;
+    // "{list}" stands for the undo list's path.
+    QTest::addColumn<QString>("told");
+    const QString kept_as = "It was kept aside, as it was, under the name:\n\n{list}.damaged-1";
+    const QString at_the_list = " stood at the undo list's name:\n\n{list}\n\n" + kept_as +
+                                "\n\nA new undo list took its place.";
+    const QString beside = " stood at the name of a file the undo list keeps beside it:\n\n{list}";
+    const QString sound = "\n\nThe undo list itself was sound: Undo last changes restores the "
+                          "files it\nnames, as before.";
+    QTest::newRow("notes in place of the list")
+        << QByteArray() << Standing::kNotes
+        << "An undo list that could not be read (damaged, or not written by this program)\n"
+           "was kept aside, as it was, in the file:\n\n{list}.damaged-1\n\n"
+           "A new undo list took its place: Undo last changes cannot restore\n"
+           "the files a kept list names.";
+    QTest::newRow("a folder in place of the list")
+        << QByteArray() << Standing::kFolder << "A folder" + at_the_list;
+    QTest::newRow("a pipe in place of the list")
+        << QByteArray() << Standing::kPipe << "A pipe" + at_the_list;
     QTest::newRow("a link to a folder in place of the list")
-        << QByteArray() << Standing::kLinkToAFolder;
+        << QByteArray() << Standing::kLinkToAFolder << "A link" + at_the_list;
     QTest::newRow("a folder in place of the running mark")
-        << QByteArrayLiteral(".running") << Standing::kFolder;
+        << QByteArrayLiteral(".running") << Standing::kFolder
+        << "A folder" + beside + ".running\n\n" + kept_as + sound;
+    QTest::newRow("a folder in place of the change notes")
+        << QByteArrayLiteral(".changes") << Standing::kFolder
+        << "A folder" + beside + ".changes\n\n" + kept_as + sound;
+    QTest::newRow("a pipe in place of the failed restores")
+        << QByteArrayLiteral(".error") << Standing::kPipe
+        << "A pipe" + beside + ".error\n\n" + kept_as + sound;
+    QTest::newRow("a link in place of the restored entries")
+        << QByteArrayLiteral(".restored") << Standing::kLinkToAFolder
+        << "A link" + beside + ".restored\n\n" + kept_as + sound;
   }
 
   void somethingElseAtAnUndoNameIsKeptAsideAndTheReplaceRuns() {
     QFETCH(QByteArray, name);
     QFETCH(Standing, standing);
+    QFETCH(QString, told);
     FixtureFolder earlier, folder, elsewhere;
     earlier.Write("a.txt", kOld);
     folder.Write("a.txt", kOld);
@@ -305,13 +454,20 @@ class UndoTracesTest : public QObject {
 
     Start s;
     QCOMPARE(Titles(s.shown), QStringList());
+    s.answers.Do(kBox, [name](QWidget* box) {
+      const QByteArray picture = "msgbox_kept_aside" + QByteArray(name).replace('.', '_');
+      CaptureWindow(box, picture.constData());
+    });
     s.answers.Press(kBox, "ComOK");
     s.answers.Do("frmResult", [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
     s.Replace(folder);
     QVERIFY2(s.answers.Done(), qPrintable(s.answers.Failure()));
-    QCOMPARE(Titles(s.shown), (QStringList{kKeptAside, kResults}));
+    const QString title = name.isEmpty() ? QStringLiteral("Undo list kept aside")
+                                         : QStringLiteral("Kept aside in the undo folder");
+    QCOMPARE(Titles(s.shown), (QStringList{kBox + ": " + title, kResults}));
+    QCOMPARE(TextOf(s.shown, kBox + ": " + title),
+             told.replace("{list}", QFile::decodeName(UndoListPath())));
     const QByteArray kept = UndoListPath() + ".damaged-1";
-    QVERIFY(TextOf(s.shown, kKeptAside).contains(QFile::decodeName(kept) + "\n"));
     QCOMPARE(folder.Read("a.txt"), kNew);
     const QFileInfo after(QFile::decodeName(kept));
     QCOMPARE(after.isSymLink(), was_link);

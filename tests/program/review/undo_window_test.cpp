@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <unistd.h>
 
+#include <optional>
+
 #include "review/restore_outcome.h"
 #include "review/undo_window.h"
 #include "services/errors/data_folder.h"
@@ -23,6 +25,7 @@
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
+#include "support/refused_writes.h"
 #include "support/view_points.h"
 #include "support/review_test_owner.h"
 #include "support/test_program.h"
@@ -34,6 +37,7 @@ using tenvik::testing::CheckBox;
 using tenvik::testing::CaptureWindow;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
+using tenvik::testing::RefusedWrites;
 using tenvik::testing::ReviewTestOwner;
 using tenvik::testing::TestProgram;
 
@@ -96,13 +100,15 @@ struct Shown {
   QString title, message;
 };
 
-// Presses Restore and answers the message box; what it showed.
-Shown Restore(QWidget* window) {
+// Presses Restore and answers the message box; what it showed. With
+// `picture`, the box is pictured under that name.
+Shown Restore(QWidget* window, const char* picture = nullptr) {
   Shown shown;
   ModalAnswerer answers;
   answers.Do("frmMsgBox", [&](QWidget* box) {
     shown.title = box->windowTitle();
     shown.message = box->findChild<QLabel*>("LabMessage")->text();
+    if (picture != nullptr) CaptureWindow(box, picture);
   });
   answers.Press("frmMsgBox", "ComOK");
   Press(window, "ComOk");
@@ -341,12 +347,16 @@ class UndoWindowTest : public QObject {
   void aRestoreThatCannotBeDoneIsNotSuccess_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("title");
+    // "{a.txt}" stands for that file's path, "{list}" for the undo list's
+    // and "{folder}" for the undo folder's.
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("rows_left");
     QTest::addColumn<QStringList>("restored");
     QTest::newRow("the undo list file is gone")
-        << "list gone" << "Undo error" << "An error occurred while restoring file(s)" << 3
-        << QStringList{};
+        << "list gone" << "Undo error"
+        << "0 files(s) have been restored\n3 file(s) were not restored:\n{a.txt}\n{c.dat}\n"
+           "{sub/b.txt}\n\nThe undo list could not be updated:\n\n{list}\nNo such file or directory"
+        << 3 << QStringList{};
     QTest::newRow("a safe copy deleted by hand")
         << "copy gone" << "Undo error"
         << "2 files(s) have been restored\n1 file(s) could not be restored (see error log)" << 1
@@ -355,17 +365,45 @@ class UndoWindowTest : public QObject {
         << "copy outside" << "Undo error"
         << "2 files(s) have been restored\n1 file(s) could not be restored (see error log)" << 1
         << QStringList{"sub/b.txt", "c.dat"};
+    // Every file comes back; only the list cannot say so.
     QTest::newRow("the undo list file replaced by a folder")
-        << "list folder" << "Undo error" << "An error occurred while restoring file(s)" << 0
-        << kFiles;
+        << "list folder" << "Undo error"
+        << "3 files(s) have been restored\n\nThe undo list could not be updated:\n\n{list}\n"
+           "It is a folder, not a file."
+        << 0 << kFiles;
+    QTest::newRow("the undo list file replaced by a folder, and a file changed since")
+        << "list folder, a.txt changed" << "Undo error"
+        << "2 files(s) have been restored\n1 file(s) were not restored:\n{a.txt}\n\n"
+           "The undo list could not be updated:\n\n{list}\nIt is a folder, not a file."
+        << 1 << QStringList{"sub/b.txt", "c.dat"};
+    // Each file comes back, but the list cannot drop it: it stays listed
+    // with its copy, and the next Restore drops it.
+    QTest::newRow("a folder where the restored files are noted")
+        << "restored folder" << "Undo error"
+        << "3 files(s) have been restored\n\nThe undo list could not be updated:\n\n{list}.restored\n"
+           "It is a folder, not a file.\n\nThe 3 file(s) restored are still listed, with their "
+           "safe copies:\na later Restore finds them restored and drops them."
+        << 3 << kFiles;
+    // As where the user may not write the undo folder: the engine can
+    // neither note a file restored nor rewrite the list (root meets a
+    // folder at each of their names), and the write check names the folder.
+    QTest::newRow("an undo folder that cannot be written")
+        << "folder refused" << "Undo error"
+        << "3 files(s) have been restored\n\nThe undo list could not be updated:\n\n{folder}\n"
+           "Permission denied\n\nThe 3 file(s) restored are still listed, with their safe "
+           "copies:\na later Restore finds them restored and drops them.\n"
+           "Make the folder writable again, then Restore once more."
+        << 3 << kFiles;
     QTest::newRow("the file's folder removed")
         << "folder gone" << "Undo error"
         << "2 files(s) have been restored\n1 file(s) could not be restored (see error log)" << 1
         << QStringList{"a.txt", "c.dat"};
   }
 
-  // The window tells a failure from "nothing left"; what failed stays
-  // listed and ticked, so a second Restore tries it again.
+  // The window tells a failure from "nothing left", and counts the files
+  // that came back as the files on disk show them, also where the undo
+  // list could not be updated; what failed stays listed and ticked, so a
+  // second Restore tries it again.
   void aRestoreThatCannotBeDoneIsNotSuccess() {
     QFETCH(QString, fault);
     QFETCH(QString, title);
@@ -375,6 +413,7 @@ class UndoWindowTest : public QObject {
     ReplaceRun run;
     Engine& engine = run.program.engine();
     const QString list_file = QFile::decodeName(UndoListPath());
+    const QString undo_folder = QFileInfo(list_file).path();
     if (fault == "copy outside") {
       // The entry of a.txt names a copy of its safe copy outside the folder.
       engine.GetUndoList();
@@ -399,29 +438,63 @@ class UndoWindowTest : public QObject {
     QPointer<UndoWindow> window = OpenUndoWindow(run.program.app(), &run.owner);
     VirtualListView* view = window->VL_Undo();
     QCOMPARE(view->RowCount(), 3);
+    std::optional<RefusedWrites> refused;
+    const QStringList obstacles = [&]() -> QStringList {
+      if (fault.startsWith("list folder")) return {list_file};
+      if (fault == "restored folder") return {list_file + ".restored"};
+      if (fault == "folder refused") return {list_file, list_file + ".restored"};
+      return {};
+    }();
+    QByteArray list_lines;
+    if (QFile file(list_file); file.open(QIODevice::ReadOnly)) list_lines = file.readAll();
+    for (const QString& obstacle : obstacles) {
+      QFile::remove(obstacle);
+      QVERIFY(QDir().mkdir(obstacle));
+    }
+    if (fault == "folder refused") refused.emplace().Refuse(QFile::encodeName(undo_folder));
     if (fault == "list gone") QVERIFY(QFile::remove(list_file));
-    if (fault == "list folder") QVERIFY(QFile::remove(list_file) && QDir().mkdir(list_file));
     if (fault == "copy gone") {
       const int row = RowOf(view, run.folder.File("a.txt"));
       QVERIFY(QFile::remove(QFile::decodeName(engine.GetSafeFile(row))));
     }
     if (fault == "folder gone") QVERIFY(QDir(run.folder.path() + "/sub").removeRecursively());
+    if (fault.endsWith("a.txt changed")) run.folder.Write("a.txt", "edited since\n");
 
-    const Shown shown = Restore(window);
+    const QByteArray picture = "msgbox_undo_" + QByteArray(QTest::currentDataTag()).replace(' ', '_');
+    const Shown shown = Restore(window, picture.constData());
     QCOMPARE(shown.title, title);
+    for (const QString& name : kFiles) {
+      message.replace("{" + name + "}", QFile::decodeName(run.folder.File(name)));
+    }
+    message.replace("{list}", list_file).replace("{folder}", undo_folder);
     QCOMPARE(shown.message, message);
     QCOMPARE(view->RowCount(), rows_left);
     QCOMPARE(Text(window, "LabCount"), QStringLiteral("%1 selected").arg(rows_left));
     for (const QString& name : kFiles) {
       if (fault == "folder gone" && name == "sub/b.txt") continue;
+      if (fault.endsWith("a.txt changed") && name == "a.txt") continue;
       if (restored.contains(name)) {
         QVERIFY2(run.Restored(name), qPrintable(name));
       } else {
         QVERIFY2(run.Replaced(name), qPrintable(name));
       }
     }
+    // Once the folder is mended (the list as the run left it), the next
+    // Restore drops the files restored.
+    if (fault == "restored folder" || fault == "folder refused") {
+      refused.reset();
+      for (const QString& obstacle : obstacles) QVERIFY(QDir(obstacle).removeRecursively());
+      if (QFile file(list_file); fault == "folder refused") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(list_lines);
+      }
+      const Shown again = Restore(window);
+      QCOMPARE(again.message, QStringLiteral("3 files(s) have been restored"));
+      QCOMPARE(view->RowCount(), 0);
+      for (const QString& name : kFiles) QVERIFY2(run.Restored(name), qPrintable(name));
+    }
     Close(window);
-    if (fault == "list folder") QDir(list_file).removeRecursively();
+    for (const QString& obstacle : obstacles) QDir(obstacle).removeRecursively();
   }
 
   // An undo list file with a line that does not hold its three fields: the
@@ -485,8 +558,13 @@ class UndoWindowTest : public QObject {
     const RestoreOutcome outcome = JudgeRestore(before, left, after, folder.File("undo_list.txt"));
     QCOMPARE(outcome.failed, failed);
     QCOMPARE(outcome.restored, restored);
-    QCOMPARE(RestoredText(RestoreOutcome{false, 1, 0}), QStringLiteral("1 file has been restored"));
-    QCOMPARE(RestoredText(RestoreOutcome{false, 0, 0}), QStringLiteral("0 files(s) have been restored"));
+    auto restoring = [](int files) {
+      RestoreOutcome outcome;
+      outcome.restored = files;
+      return outcome;
+    };
+    QCOMPARE(RestoredText(restoring(1)), QStringLiteral("1 file has been restored"));
+    QCOMPARE(RestoredText(restoring(0)), QStringLiteral("0 files(s) have been restored"));
   }
 };
 
