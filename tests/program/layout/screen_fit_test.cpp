@@ -15,9 +15,10 @@
 //
 // No window covers the buttons of a title bar: the main window with its
 // four tool windows left open (properties, statistics, the character
-// table, find in the file list), then every other window opened over them
-// in turn. Frames are judged as the platform or the test's manager reports
-// them, never by the program's own reckoning.
+// table, find in the file list), the character table then made wide
+// ("More >>"), then every other window opened over them in turn. Frames
+// are judged as the platform or the test's manager reports them, never by
+// the program's own reckoning.
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -344,6 +345,15 @@ class TitleBarWatch {
     }
     met_ << Met{window, name};
   }
+  // A window met before grew where it stood, in front of the others (the
+  // user pressed it): it now meets every other window.
+  void Grown(QWidget* window, const QString& name) {
+    qInfo("%s: frame %s", qPrintable(name), qPrintable(Describe(OuterFrameOf(window))));
+    for (const Met& other : std::as_const(met_)) {
+      if (other.window == nullptr || other.window == window || !other.window->isVisible()) continue;
+      Check(other, {window, name});
+    }
+  }
   // A window closed again: later ones do not meet it.
   void Closed() { met_.removeLast(); }
   const QStringList& problems() const { return problems_; }
@@ -560,6 +570,16 @@ class ScreenFitTest : public QObject {
       watch.Opened(tool, name);
     }
     CaptureScreen(on, qPrintable(Picture(picture, "tool windows left open")));
+    // The character table made wide among them, the rest of the test too,
+    // by a press that brings it to the front as a user's does.
+    QWidget* table = IsFormLoaded("frmControl");
+    table->raise();
+    table->activateWindow();
+    table->findChild<QPushButton*>("comMore")->click();
+    QVERIFY(Shown(table));
+    QTRY_VERIFY(table->findChild<QWidget*>("fraPrintable")->isVisible());
+    watch.Grown(table, "frmControl, more");
+    CaptureScreen(on, qPrintable(Picture(picture, "character table made wide")));
 
     // A modal window, met once shown and closed by `close`.
     const auto modal = [&](ModalAnswerer& answers, const QString& name, const QString& close) {
