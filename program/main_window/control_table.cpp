@@ -3,6 +3,8 @@
 #include <QHash>
 #include <type_traits>
 
+#include "services/errors/report_error.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -31,22 +33,35 @@ QWidget* Make(ControlBuilder& b, const ControlRow& row, QWidget* parent) {
 
 }  // namespace
 
-void BuildControls(QWidget* page, std::span<const ControlRow> rows, MainControls& controls) {
+QStringList BuildControls(QWidget* page, std::span<const ControlRow> rows, MainControls& controls) {
   ControlBuilder b;
   QHash<QByteArray, QWidget*> containers;
+  QStringList faults;
   for (const ControlRow& row : rows) {
+    const QString name = QString::fromLatin1(row.spec.name);
     QWidget* parent = row.in == nullptr ? page : containers.value(row.in);
-    Q_ASSERT_X(parent != nullptr, row.spec.name, "its container is made by an earlier row");
+    if (parent == nullptr) {
+      faults << QStringLiteral("%1: its container %2 is not made by an earlier row")
+                    .arg(name, QString::fromLatin1(row.in));
+      parent = page;
+    }
     QWidget* made = Make(b, row, parent);
     containers.insert(row.spec.name, made);
     std::visit(
         [&](auto member) {
           using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(controls.*member)>>;
           controls.*member = qobject_cast<Kind*>(made);
-          Q_ASSERT_X(controls.*member != nullptr, row.spec.name, "its member is of another kind");
+          if (controls.*member == nullptr) {
+            faults << QStringLiteral("%1: its member keeps another kind of control than a %2")
+                          .arg(name, QString::fromLatin1(made->metaObject()->className()));
+          }
         },
         row.member);
   }
+  for (const QString& fault : faults) {
+    ReportError(fault, QString(), QStringLiteral("frmMain"), QStringLiteral("BuildControls"), false);
+  }
+  return faults;
 }
 
 }  // namespace tenvik::program

@@ -5,8 +5,10 @@
 // and its caption. What a few controls need besides (a buddy, a limit, a
 // name for readers) their tab sets after the table is built.
 #include <QString>
+#include <QStringList>
 #include <span>
 #include <variant>
+#include <vector>
 
 #include "main_window/control_builder.h"
 #include "main_window/main_controls.h"
@@ -47,6 +49,15 @@ struct ControlRow {
 };
 
 // Makes every row's control on `page`, in order, into its member of `controls`.
-void BuildControls(QWidget* page, std::span<const ControlRow> rows, MainControls& controls);
+// Answers each row that does not fit, by its name and why: its container is
+// not made by an earlier row (its control then stands on the page), or its
+// member keeps another kind of control than its kind makes (the member then
+// stays null); each goes to the error log as well. The tabs' own tables
+// answer nothing: a test builds them.
+QStringList BuildControls(QWidget* page, std::span<const ControlRow> rows, MainControls& controls);
+
+// The designed controls of the main window's two tabs.
+std::vector<ControlRow> SelectFilesControls();
+std::vector<ControlRow> FindReplaceControls();
 
 }  // namespace tenvik::program

@@ -13,8 +13,6 @@
 
 namespace tenvik::program {
 
-namespace {
-
 std::vector<ControlRow> FindReplaceControls() {
   using C = MainControls;
   using enum ControlKind;
@@ -218,8 +216,6 @@ std::vector<ControlRow> FindReplaceControls() {
   };
   // clang-format on
 }
-
-}  // namespace
 
 void MainWindow::BuildFindReplaceTab(QWidget* page) {
   BuildControls(page, FindReplaceControls(), ui);

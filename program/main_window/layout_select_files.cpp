@@ -13,8 +13,6 @@
 
 namespace tenvik::program {
 
-namespace {
-
 std::vector<ControlRow> SelectFilesControls() {
   using C = MainControls;
   using enum ControlKind;
@@ -113,8 +111,6 @@ std::vector<ControlRow> SelectFilesControls() {
   };
   // clang-format on
 }
-
-}  // namespace
 
 void MainWindow::BuildSelectFilesTab(QWidget* page) {
   BuildControls(page, SelectFilesControls(), ui);

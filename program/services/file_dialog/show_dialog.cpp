@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "services/errors/report_error.h"
+#include "services/file_dialog/named_file_types.h"
 #include "services/messages/center_form.h"
 #include "services/messages/display_message.h"
 #include "services/settings/settings.h"
@@ -40,9 +41,12 @@ QString WithSeparator(const QString& folder) {
 // The dialog, with the owner's placement and the check of the folder.
 class FileDialog : public QFileDialog {
  public:
-  FileDialog(const FileDialogRequest& request) : QFileDialog(nullptr), owner_(request.owner) {
+  // `types` names the listed files' types and outlives the dialog.
+  FileDialog(const FileDialogRequest& request, NamedFileTypes* types)
+      : QFileDialog(nullptr), owner_(request.owner) {
     MakeProgramWindow(this, QStringLiteral("dlgFile"));
     setOption(QFileDialog::DontUseNativeDialog);
+    setIconProvider(types);
     setAcceptMode(QFileDialog::AcceptOpen);
     if (request.flags & kDialogAllowMultiSelect) {
       setFileMode(QFileDialog::ExistingFiles);
@@ -146,7 +150,8 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
                 QStringList* files) {
   return Trapped({"modDialog", "ShowDialog"}, false, [&] {
     if (request.owner == nullptr) return false;
-    const auto dialog = std::make_unique<FileDialog>(request);
+    NamedFileTypes types;
+    const auto dialog = std::make_unique<FileDialog>(request, &types);
     // Placed before it shows: placing lets pending events run, and an
     // answer handled after the dialog showed but before its own loop ran
     // would hide it without ending it.

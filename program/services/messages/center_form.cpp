@@ -6,7 +6,6 @@
 #include "services/errors/report_error.h"
 #include "services/windows/free_place.h"
 #include "services/windows/screen_area.h"
-#include "services/windows/squeeze.h"
 #include "services/windows/twips.h"
 
 namespace tenvik::program {
@@ -78,12 +77,7 @@ void CenterForm(QWidget* form, QWidget* owner, const Placement& p) {
     // available area, off the other windows' title bars and, a tool
     // window, beside the other tool windows; made smaller where no room is
     // left for it.
-    const QPoint inside = KeptInside({left, top}, size, area);
-    const QMargins frame = FrameMargins(form);
-    const QRect placed = PlaceAmongShownWindows(form, owner, QRect(inside, size),
-                                                LeastSqueezedSize(form).grownBy(frame), area);
-    if (placed.size() != size) Squeeze(form, placed.size().shrunkBy(frame));
-    MoveFrameTo(form, placed.topLeft());
+    SettleAmongShownWindows(form, owner, QRect(QPoint(left, top), size), area);
     QCoreApplication::processEvents();
   });
 }

@@ -1,10 +1,15 @@
 #include "services/windows/free_place.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
+#include "services/windows/event_hook.h"
 #include "services/windows/screen_area.h"
+#include "services/windows/squeeze.h"
 #include "services/windows/window_frame.h"
 
 namespace tenvik::program {
@@ -18,12 +23,26 @@ bool CoversAny(const QRect& frame, const QList<QRect>& others) {
                      [&](const QRect& other) { return other.intersects(frame); });
 }
 
-// The program's other windows a person sees now, framed by the manager.
+// Whether `window` is owned by `form`, or by a window `form` owns: it
+// stays above `form`, which cannot cover it.
+bool OwnedBy(const QWidget* window, const QWidget* form) {
+  const QWindow* own = form->windowHandle();
+  if (own == nullptr || window->windowHandle() == nullptr) return false;
+  for (const QWindow* owner = window->windowHandle()->transientParent(); owner != nullptr;
+       owner = owner->transientParent()) {
+    if (owner == own) return true;
+  }
+  return false;
+}
+
+// The program's other windows a person sees now, framed by the manager,
+// that `form` may cover.
 QList<const QWidget*> OtherShownWindows(const QWidget* form) {
   QList<const QWidget*> windows;
   for (const QWidget* other : QApplication::topLevelWidgets()) {
     if (other == form || !other->isVisible() || other->isMinimized()) continue;
     if (FrameMargins(other).isNull()) continue;  // popups, tool tips, frameless windows
+    if (OwnedBy(other, form)) continue;
     windows << other;
   }
   return windows;
@@ -169,6 +188,40 @@ QRect PlaceAmongShownWindows(const QWidget* form, const QWidget* owner, const QR
     }
   }
   return wanted;
+}
+
+void SettleAmongShownWindows(QWidget* form, const QWidget* owner, const QRect& wanted,
+                             const QRect& area) {
+  const QRect inside(KeptInside(wanted.topLeft(), wanted.size(), area), wanted.size());
+  const QMargins frame = FrameMargins(form);
+  const QRect placed = PlaceAmongShownWindows(form, owner, inside,
+                                              LeastSqueezedSize(form).grownBy(frame), area);
+  if (placed.size() != wanted.size()) Squeeze(form, placed.size().shrunkBy(frame));
+  MoveFrameTo(form, placed.topLeft());
+}
+
+void PlaceAgainWhenGrown(QWidget* window) {
+  HookEvents(window, [window](QEvent* event) {
+    if (event->type() != QEvent::Resize || event->spontaneous() || !window->isVisible()) return false;
+    const auto* resize = static_cast<const QResizeEvent*>(event);
+    const QSize before = resize->oldSize();
+    if (!before.isValid() || resize->size().boundedTo(before) == resize->size()) return false;
+    // Once the window has taken its new size (its layout and its own
+    // handlers run first), from where it stands; it keeps that place where
+    // it covers nothing it should not. No owner: beside or over one, it
+    // stays where it was put.
+    QMetaObject::invokeMethod(
+        window,
+        [guarded = QPointer<QWidget>(window)] {
+          if (guarded == nullptr || !guarded->isVisible() || guarded->isMinimized() ||
+              guarded->isMaximized() || guarded->isFullScreen()) {
+            return;
+          }
+          SettleAmongShownWindows(guarded, nullptr, OuterFrame(guarded), AvailableArea(guarded));
+        },
+        Qt::QueuedConnection);
+    return false;
+  });
 }
 
 }  // namespace tenvik::program

@@ -1,6 +1,8 @@
 #pragma once
 // Where a window opens among the program's other shown windows: never over
 // their title bars, which hold their buttons and the grip that moves them.
+// A window that grows is placed again the same way, as it may now cover
+// what it left free (the windows it owns stay above it and do not count).
 // A window keeps the place it asked for where that covers no title bar (a
 // tool window also no other tool window, nor its owner); else it goes to
 // the nearest free place, first one that covers no title bar (nor tool
@@ -60,5 +62,15 @@ std::optional<QRect> LargestFreeFrame(QPoint wanted, QSize size, QSize least, co
 // beside. The answer is the frame, at its place and size.
 QRect PlaceAmongShownWindows(const QWidget* form, const QWidget* owner, const QRect& wanted,
                              QSize least, const QRect& area);
+
+// Puts `form` there for a frame `wanted` inside `area` (moved inside it
+// first), made smaller where it must be, down to its least squeezed size.
+void SettleAmongShownWindows(QWidget* form, const QWidget* owner, const QRect& wanted,
+                             const QRect& area);
+
+// From now on, whenever the program makes the shown `window` larger (not
+// the user, whose own resize it leaves be), it is placed again among the
+// shown windows from where it stands.
+void PlaceAgainWhenGrown(QWidget* window);
 
 }  // namespace tenvik::program

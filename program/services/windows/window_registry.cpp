@@ -8,6 +8,7 @@
 
 #include "services/windows/accessible_windows.h"
 #include "services/windows/event_hook.h"
+#include "services/windows/free_place.h"
 #include "services/windows/reader_focus.h"
 #include "services/windows/screen_area.h"
 
@@ -85,6 +86,7 @@ void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
     if (event->type() == QEvent::Show) KeepOnScreen(window);
     return false;
   });
+  PlaceAgainWhenGrown(window);
 }
 
 }  // namespace tenvik::program

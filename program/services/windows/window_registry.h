@@ -21,8 +21,9 @@ void UnloadForm(QWidget* window);
 
 // Turns a window into one of the program's windows: `name` as its
 // objectName, no parent, `owner` as its transient parent (it stays above its
-// owner), registered as loaded, and kept inside its screen's available area
-// whenever it is shown.
+// owner), registered as loaded, kept inside its screen's available area
+// whenever it is shown, and placed again among the shown windows whenever
+// the program makes it larger (free_place.h).
 void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner = nullptr);
 // Sets the transient parent (the owner) of a top-level window; null clears it.
 void SetOwner(QWidget* window, QWidget* owner);

@@ -15,8 +15,10 @@
 //
 // No window covers the buttons of a title bar: the main window with its
 // four tool windows left open (properties, statistics, the character
-// table, find in the file list), then every other window opened over them
-// in turn.
+// table, find in the file list), the character table then made wide
+// ("More >>"), then every other window opened over them in turn. Frames
+// are judged as the platform or the test's manager reports them, never by
+// the program's own reckoning.
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -27,7 +29,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 #include "dialogs/character_table_window.h"
 #include "dialogs/properties_window.h"
@@ -107,14 +111,49 @@ bool PlatformFramed(const QWidget* window) {
          PlatformFrame(window).contains(window->geometry());
 }
 
+// A window manager's frame for the windows of a test, reported offscreen in
+// place of the platform's: a title bar of 24 pixels, borders of 5 (icewm's
+// sizes, and those of several desktops), in screen pixels. Gone again at
+// the test's end.
+const QMargins kLargeFrame(5, 29, 5, 5);
+std::optional<QMargins> g_manager_frame;
+
+class ManagerFrame {
+ public:
+  explicit ManagerFrame(bool large) {
+    if (!large) return;
+    g_manager_frame = kLargeFrame;
+    ReportFrameAs(kLargeFrame);
+  }
+  ~ManagerFrame() {
+    g_manager_frame.reset();
+    ReportFrameAs(std::nullopt);
+  }
+};
+
+// The frame the test's manager puts around `window`, in its logical pixels:
+// at a fractional scale a side covers a part of a logical pixel, which
+// counts whole.
+QMargins ManagerMarginsAround(const QWidget* window) {
+  const qreal ratio = window->devicePixelRatio();
+  const auto whole = [ratio](int pixels) { return int(std::ceil(pixels / ratio)); };
+  return {whole(g_manager_frame->left()), whole(g_manager_frame->top()),
+          whole(g_manager_frame->right()), whole(g_manager_frame->bottom())};
+}
+
+// The frame a desktop puts around a window where none is reported yet: a
+// title bar of up to 30 pixels, borders of 5.
+const QMargins kDesktopFrame(5, 30, 5, 5);
+
 // The window with its frame: as the platform reports it, or, where it
-// reports none, the desktop's usual frame around its client area (a window
-// manager frames a placed window there).
+// reports none, the desktop's frame around its client area (a window
+// manager frames a placed window there); offscreen with a test's manager,
+// that manager's frame. Never the program's own reckoning of the frame: a
+// wrong one would move the window and its judge together.
 QRect OuterFrameOf(const QWidget* window) {
-  if (!PlatformFramed(window)) return window->geometry().marginsAdded(UsualFrame());
-  // Offscreen, the frame a test's window manager reports in place of the
-  // platform's (ReportFrameAs).
-  return Offscreen() ? OuterFrame(window) : PlatformFrame(window);
+  if (!PlatformFramed(window)) return window->geometry().marginsAdded(kDesktopFrame);
+  if (Offscreen() && g_manager_frame) return window->geometry().marginsAdded(ManagerMarginsAround(window));
+  return PlatformFrame(window);
 }
 
 QMargins FrameOf(const QWidget* window) {
@@ -279,19 +318,6 @@ const Window kWindows[] = {
 };
 
 
-// A window manager's frame for the windows of a test, reported offscreen in
-// place of the platform's: a title bar of 24 pixels, borders of 5 (icewm's
-// sizes, and those of several desktops). Gone again at the test's end.
-const QMargins kLargeFrame(5, 29, 5, 5);
-
-class ManagerFrame {
- public:
-  explicit ManagerFrame(bool large) {
-    if (large) ReportFrameAs(kLargeFrame);
-  }
-  ~ManagerFrame() { ReportFrameAs(std::nullopt); }
-};
-
 // The title bar of a shown window, as the manager framed it.
 QRect TitleBarShown(const QWidget* window) {
   const QRect outer = OuterFrameOf(window);
@@ -318,6 +344,15 @@ class TitleBarWatch {
       Check(earlier, {window, name});
     }
     met_ << Met{window, name};
+  }
+  // A window met before grew where it stood, in front of the others (the
+  // user pressed it): it now meets every other window.
+  void Grown(QWidget* window, const QString& name) {
+    qInfo("%s: frame %s", qPrintable(name), qPrintable(Describe(OuterFrameOf(window))));
+    for (const Met& other : std::as_const(met_)) {
+      if (other.window == nullptr || other.window == window || !other.window->isVisible()) continue;
+      Check(other, {window, name});
+    }
   }
   // A window closed again: later ones do not meet it.
   void Closed() { met_.removeLast(); }
@@ -535,6 +570,16 @@ class ScreenFitTest : public QObject {
       watch.Opened(tool, name);
     }
     CaptureScreen(on, qPrintable(Picture(picture, "tool windows left open")));
+    // The character table made wide among them, the rest of the test too,
+    // by a press that brings it to the front as a user's does.
+    QWidget* table = IsFormLoaded("frmControl");
+    table->raise();
+    table->activateWindow();
+    table->findChild<QPushButton*>("comMore")->click();
+    QVERIFY(Shown(table));
+    QTRY_VERIFY(table->findChild<QWidget*>("fraPrintable")->isVisible());
+    watch.Grown(table, "frmControl, more");
+    CaptureScreen(on, qPrintable(Picture(picture, "character table made wide")));
 
     // A modal window, met once shown and closed by `close`.
     const auto modal = [&](ModalAnswerer& answers, const QString& name, const QString& close) {

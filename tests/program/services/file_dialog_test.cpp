@@ -1,11 +1,20 @@
 // The file dialog as a user meets it: the real non-native QFileDialog,
 // answered through its file-name box and its relabelled buttons.
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <csignal>
 
 #include "services/file_dialog/show_dialog.h"
 #include "support/fixture_folder.h"
@@ -33,6 +42,91 @@ FileDialogRequest Request(QWidget* owner, const QString& start) {
   request.title = QStringLiteral("Select a block file");
   request.owner = owner;
   return request;
+}
+
+// The files of a folder that something opens while it is watched, by name.
+class OpenedFiles {
+ public:
+  explicit OpenedFiles(const QString& folder) : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(watch_, QFile::encodeName(folder).constData(), IN_OPEN);
+  }
+  ~OpenedFiles() { ::close(watch_); }
+  // The files opened since the watch began (the folder's own listing aside).
+  QStringList Names() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && (event->mask & IN_ISDIR) == 0) names_ << QFile::decodeName(event->name);
+        at += ssize_t(sizeof(inotify_event)) + event->len;
+      }
+    }
+    names_.removeDuplicates();
+    return names_;
+  }
+
+ private:
+  int watch_;
+  QStringList names_;
+};
+
+// A file another program holds: an open of it waits until the holder lets
+// go, as a read of /proc/kmsg waits for the kernel (a write lease, which
+// makes the system wait up to its lease break time before another open).
+class HeldFile {
+ public:
+  explicit HeldFile(const QByteArray& path) : fd_(::open(path.constData(), O_WRONLY | O_CLOEXEC)) {
+    std::signal(SIGIO, SIG_IGN);  // the holder is told of an open by SIGIO
+    held_ = fd_ >= 0 && ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+  }
+  ~HeldFile() {
+    if (held_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// The longest time the event loop went without running: how long the
+// window stopped answering.
+class Answering : public QObject {
+ public:
+  Answering() {
+    since_.start();
+    tick_.callOnTimeout(this, [this] {
+      longest_ = std::max(longest_, since_.restart());
+    });
+    tick_.start(20);
+  }
+  qint64 LongestPauseMs() const { return longest_; }
+
+ private:
+  QTimer tick_;
+  QElapsedTimer since_;
+  qint64 longest_ = 0;
+};
+
+// Each file the dialog lists in `folder`, with its type as the detail view
+// shows it, once the dialog has told the type of all `count`.
+QStringList ShownTypes(QWidget* dialog, const QString& folder, int count) {
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  if (model == nullptr) return {};
+  const QModelIndex shown = model->index(folder);
+  const auto types = [&] {
+    QStringList listed;
+    for (int row = 0; row < model->rowCount(shown); ++row) {
+      const QModelIndex file = model->index(row, 0, shown);
+      if (model->type(file).isEmpty()) return QStringList();
+      listed << model->fileName(file) + QStringLiteral(": ") + model->type(file);
+    }
+    listed.sort();
+    return listed.size() == count ? listed : QStringList();
+  };
+  (void)QTest::qWaitFor([&] { return !types().isEmpty(); }, 5000);
+  return types();
 }
 
 struct Outputs {
@@ -203,6 +297,38 @@ class FileDialogTest : public QObject {
     QVERIFY(!ShowDialog(Request(&owner_, fixture.path()), out.file, out.folder, &out.files));
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(out.file, Outputs{}.file);
+  }
+
+  // The dialog tells each file's type by its name alone and opens none
+  // of the files it shows, so none can stop the window: not a pipe nobody
+  // writes, nor a file whose open waits for another program, nor one whose
+  // type only its content would tell; listed, or reached by a path typed
+  // into the name box.
+  void theDialogOpensNoFileItShowsAndKeepsAnswering() {
+    FixtureFolder fixture;
+    fixture.Write("a.txt", "x");
+    fixture.Write("notes", "%PDF-1.4\n");  // a PDF document, were it read
+    fixture.Write("held", "x");
+    QVERIFY(::mkfifo(fixture.File("pipe").constData(), 0600) == 0);
+    const HeldFile held(fixture.File("held"));
+    if (!held.held()) qInfo("no lease on this file system: held is an ordinary file");
+    OpenedFiles opened(fixture.path());
+    const Answering answering;
+    QStringList types;
+    ModalAnswerer answers;
+    answers.Type(kDialog, kNameBox, fixture.path() + QStringLiteral("/"));
+    answers.Do(kDialog, [&](QWidget* dialog) { types = ShownTypes(dialog, fixture.path(), 3); });
+    answers.Press(kDialog, "CancelButton");
+    FileDialogRequest request = Request(&owner_, fixture.path());
+    request.filterIndex = 3;  // all files
+    Outputs out;
+    QVERIFY(!ShowDialog(request, out.file, out.folder, &out.files));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(answering.LongestPauseMs() < 2000,
+             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(answering.LongestPauseMs())));
+    QCOMPARE(opened.Names(), QStringList());
+    // The pipe is looked at, not listed: the dialog lists no special files.
+    QCOMPARE(types, (QStringList{"a.txt: plain text document", "held: unknown", "notes: unknown"}));
   }
 
   void withoutAnOwnerNothingIsShown() {

@@ -3,7 +3,8 @@
 // and 26 pixels at 96 DPI). Places and sizes are of the windows' outer
 // rectangles; windows not shown yet have the desktop's usual frame. Among
 // shown windows, a window goes to the nearest place that covers no title
-// bar, with a manager's frame of 24 and 5 pixels.
+// bar, with a manager's frame of 24 and 5 pixels: judged by the frame the
+// test has the manager report, never by the program's own reckoning of it.
 #include <QDialog>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -30,6 +31,21 @@ namespace {
 
 constexpr QSize kForm(200, 100);
 constexpr QRect kOwner(100, 50, 400, 300);
+// The frame a window manager puts around the windows of a test (a title
+// bar of 24 pixels and borders of 5, at a scale of 1).
+constexpr QMargins kManagerFrame(5, 29, 5, 5);
+
+// The rectangle a shown window takes on screen with the manager's frame.
+QRect Framed(const QWidget* window) { return window->geometry().marginsAdded(kManagerFrame); }
+
+QRect TitleBar(const QWidget* window) {
+  const QRect outer = Framed(window);
+  return {outer.topLeft(), QSize(outer.width(), kManagerFrame.top())};
+}
+
+QString Describe(const QRect& r) {
+  return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
 
 Placement Flags(const QString& names) {
   Placement p;
@@ -182,7 +198,7 @@ class PlacementTest : public QObject {
   // owner's title bar, not over it; a dialog centred over the owner opens
   // off the tool window's title bar.
   void placesOffTheTitleBarsOfAManagersFrame() {
-    ReportFrameAs(QMargins(5, 29, 5, 5));
+    ReportFrameAs(kManagerFrame);
     const auto platform_frames = qScopeGuard([] { ReportFrameAs(std::nullopt); });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget owner;
@@ -196,25 +212,26 @@ class PlacementTest : public QObject {
     CenterForm(&tool, &owner, beside);
     tool.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tool));
-    QVERIFY2(!OuterFrame(&tool).intersects(TitleBarOf(&owner)),
-             qPrintable(QStringLiteral("%1,%2").arg(OuterFrame(&tool).x()).arg(OuterFrame(&tool).y())));
+    QVERIFY2(!Framed(&tool).intersects(TitleBar(&owner)),
+             qPrintable(Describe(Framed(&tool)) + " over " + Describe(TitleBar(&owner))));
     QWidget dialog(nullptr, Qt::Dialog);
     dialog.resize(400, 300);
     CenterForm(&dialog, &owner);
-    const QRect dialog_frame(OuterFrame(&dialog).topLeft(), FrameSizeAt(&dialog, dialog.size()));
-    QVERIFY(!dialog_frame.intersects(TitleBarOf(&owner)));
-    QVERIFY(!dialog_frame.intersects(TitleBarOf(&tool)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY2(!Framed(&dialog).intersects(TitleBar(&owner)), qPrintable(Describe(Framed(&dialog))));
+    QVERIFY2(!Framed(&dialog).intersects(TitleBar(&tool)), qPrintable(Describe(Framed(&dialog))));
   }
 
   // Two tool windows rest under the owner's title bar; a dialog taller than
   // the room left under their title bars is made lower to fit it, the one
   // of a fixed size is not.
   void aWindowTallerThanTheRoomLeftIsMadeLower() {
-    ReportFrameAs(QMargins(5, 29, 5, 5));
+    ReportFrameAs(kManagerFrame);
     const auto platform_frames = qScopeGuard([] { ReportFrameAs(std::nullopt); });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget owner;
-    owner.setGeometry(screen.marginsRemoved(QMargins(5, 29, 5, 5)));
+    owner.setGeometry(screen.marginsRemoved(kManagerFrame));
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     QWidget tools[2] = {QWidget(nullptr, Qt::Tool), QWidget(nullptr, Qt::Tool)};
@@ -225,7 +242,7 @@ class PlacementTest : public QObject {
       CenterForm(&tool, &owner, beside);
       tool.show();
       QVERIFY(QTest::qWaitForWindowExposed(&tool));
-      QCOMPARE(OuterFrame(&tool).top(), screen.top() + 29);
+      QCOMPARE(Framed(&tool).top(), screen.top() + 29);
     }
     // Too wide for the room beside the tool windows, and its frame 34
     // higher than the room under them.
@@ -236,7 +253,7 @@ class PlacementTest : public QObject {
     lowered.resize(size);
     CenterForm(&lowered, &owner);
     QCOMPARE(lowered.size(), size - QSize(0, 34));
-    QCOMPARE(OuterFrame(&lowered).top(), screen.top() + 2 * 29);
+    QCOMPARE(Framed(&lowered).top(), screen.top() + 2 * 29);
     QDialog fixed;
     fixed.setFixedSize(size);
     CenterForm(&fixed, &owner);

@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
-
-#include "support/modal_watchdog.h"
+#include <algorithm>
+#include <vector>
 
 namespace tenvik::testing {
 
@@ -21,6 +21,11 @@ QString Missing(const QString& window, const QString& child) {
   return QStringLiteral("%1 has no control %2 of the expected kind").arg(window, child);
 }
 
+std::vector<const ModalAnswerer*>& Waiting() {
+  static std::vector<const ModalAnswerer*> answerers;
+  return answerers;
+}
+
 }  // namespace
 
 ModalAnswerer::ModalAnswerer(int timeout_ms) : timeout_ms_(timeout_ms) {
@@ -30,10 +35,27 @@ ModalAnswerer::ModalAnswerer(int timeout_ms) : timeout_ms_(timeout_ms) {
 
 ModalAnswerer::~ModalAnswerer() { Stop(); }
 
+void ModalAnswerer::Start() {
+  if (poll_.isActive()) return;
+  waited_ms_ = 0;
+  poll_.start();
+  Waiting().push_back(this);
+}
+
 void ModalAnswerer::Stop() {
   if (!poll_.isActive()) return;
   poll_.stop();
-  ModalWatchdog::AnswererWaiting(-1);
+  std::erase(Waiting(), this);
+}
+
+bool ModalAnswerer::WaitsFor(const QString& window) const {
+  return window == acting_on_ ||
+         std::any_of(steps_.begin(), steps_.end(), [&](const Step& step) { return step.window == window; });
+}
+
+bool ModalAnswerer::AnyWaitsFor(const QString& window) {
+  return std::any_of(Waiting().begin(), Waiting().end(),
+                     [&](const ModalAnswerer* answerer) { return answerer->WaitsFor(window); });
 }
 
 QWidget* ModalAnswerer::VisibleWindow(const QString& name) {
@@ -45,11 +67,7 @@ QWidget* ModalAnswerer::VisibleWindow(const QString& name) {
 
 ModalAnswerer& ModalAnswerer::Queue(Step step) {
   steps_.push_back(std::move(step));
-  if (!poll_.isActive()) {
-    waited_ms_ = 0;
-    poll_.start();
-    ModalWatchdog::AnswererWaiting(+1);
-  }
+  Start();
   return *this;
 }
 
@@ -87,11 +105,7 @@ ModalAnswerer::Step ModalAnswerer::PressStep(const QString& window, const QStrin
 
 void ModalAnswerer::Requeue(Step step) {
   steps_.push_front(std::move(step));
-  if (!poll_.isActive()) {
-    waited_ms_ = 0;
-    poll_.start();
-    ModalWatchdog::AnswererWaiting(+1);
-  }
+  Start();
 }
 
 ModalAnswerer& ModalAnswerer::Type(const QString& window, const QString& box, const QString& text) {
@@ -154,7 +168,9 @@ void ModalAnswerer::Poll() {
   const Step current = step;
   steps_.pop_front();
   waited_ms_ = 0;
+  acting_on_ = current.window;
   const QString failure = current.act(window);
+  acting_on_.clear();
   if (!failure.isEmpty()) Fail(failure);
   if (steps_.empty()) Stop();
 }

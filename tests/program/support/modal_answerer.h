@@ -46,6 +46,9 @@ class ModalAnswerer : public QObject {
 
   // The visible top-level window named `name`; null when none is.
   static QWidget* VisibleWindow(const QString& name);
+  // Whether an answerer still waiting names `window`: in the step it takes
+  // now or one still to come.
+  static bool AnyWaitsFor(const QString& window);
 
  private:
   struct Step {
@@ -62,12 +65,15 @@ class ModalAnswerer : public QObject {
   void Requeue(Step step);
   void Poll();
   void Fail(const QString& text);
+  void Start();
   void Stop();
+  bool WaitsFor(const QString& window) const;
 
   std::deque<Step> steps_;
   QTimer poll_;
   int timeout_ms_;
   int waited_ms_ = 0;
+  QString acting_on_;  // the window of the step taken now
   QString failure_;
 };
 

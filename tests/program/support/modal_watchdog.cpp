@@ -4,14 +4,13 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "support/modal_answerer.h"
+
 namespace tenvik::testing {
 
 namespace {
 constexpr int kCheckMs = 100;
-int g_waiting_answerers = 0;
 }  // namespace
-
-void ModalWatchdog::AnswererWaiting(int delta) { g_waiting_answerers += delta; }
 
 ModalWatchdog::ModalWatchdog(int patience_ms) : patience_ms_(patience_ms) {
   timer_.setInterval(kCheckMs);
@@ -21,7 +20,7 @@ ModalWatchdog::ModalWatchdog(int patience_ms) : patience_ms_(patience_ms) {
 
 void ModalWatchdog::Check() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr || g_waiting_answerers > 0) {
+  if (modal == nullptr || ModalAnswerer::AnyWaitsFor(modal->objectName())) {
     seen_ms_ = 0;
     return;
   }

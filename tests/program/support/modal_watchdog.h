@@ -1,7 +1,9 @@
 #pragma once
 // Keeps a test from hanging on a modal window that no ModalAnswerer step
 // expects: such a window, still up after a few seconds, is printed (its
-// title and message) and closed, and the test executable then fails.
+// title and message) and closed, and the test executable then fails. A
+// window is expected only by its name: one that a waiting answerer does
+// not name is closed while that answerer waits for another.
 #include <QObject>
 #include <QTimer>
 
@@ -14,9 +16,6 @@ class ModalWatchdog : public QObject {
   explicit ModalWatchdog(int patience_ms = 3000);
   // True when a window had to be closed.
   bool Tripped() const { return tripped_; }
-
-  // The answerers tell the watchdog while they wait for a window.
-  static void AnswererWaiting(int delta);
 
  private:
   void Check();
