@@ -20,6 +20,15 @@
 // With a lease (the first line) another program's open for writing waits
 // instead, and a file held open for writing is not renamed over: neither
 // window is open.
+//
+// Then files rewritten in place (a second hard link) of 1 KB, 1 MB and
+// 100 MB, without a lease, shorter once replaced:
+//   write->flush    from the first write to the flush: a write of another
+//                   program ahead of the write position is written over
+//                   (appends and cuts are seen, and what lies behind the
+//                   write position is proved after the flush)
+//   size->cut       from the last look at the size to the cut to the new
+//                   length: an append landing here is cut with the file
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,6 +40,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +130,69 @@ class TimedOps : public tenvik::platform::FileOps {
   std::mutex mutex_;
 };
 
+// Notes, for the descriptor a file is rewritten in place through, when its
+// first block is written, when its size was last read, when it is cut and
+// flushed. No lease is granted.
+class InPlaceTimedOps : public tenvik::platform::FileOps {
+ public:
+  int Reopen(int fd, const std::string& path, int flags) override {
+    const int again = FileOps::Reopen(fd, path, flags);
+    if (again >= 0 && (flags & O_ACCMODE) == O_RDWR) {
+      std::lock_guard lock(mutex_);
+      steps_[again] = Steps{};
+      watched_.insert(again);
+    }
+    return again;
+  }
+  ssize_t Write(int fd, const void* buffer, size_t size) override {
+    Note(fd, [](Steps& steps, Clock::time_point now) {
+      if (steps.first_write == Clock::time_point{}) steps.first_write = now;
+    });
+    return FileOps::Write(fd, buffer, size);
+  }
+  int Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out) override {
+    if (mask == STATX_SIZE) Note(dirfd, [](Steps& steps, Clock::time_point now) { steps.size = now; });
+    return FileOps::Statx(dirfd, path, flags, mask, out);
+  }
+  int Ftruncate(int fd, off_t length) override {
+    Note(fd, [](Steps& steps, Clock::time_point now) { steps.cut = now; });
+    return FileOps::Ftruncate(fd, length);
+  }
+  int Fsync(int fd) override {
+    Note(fd, [](Steps& steps, Clock::time_point now) { steps.flush = now; });
+    return FileOps::Fsync(fd);
+  }
+  int Close(int fd) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (watched_.erase(fd) > 0) done_.push_back(steps_[fd]);
+    }
+    return FileOps::Close(fd);
+  }
+  int SetLease(int fd, int type) override {
+    if (type == F_UNLCK) return FileOps::SetLease(fd, type);
+    errno = EINVAL;
+    return -1;
+  }
+
+  struct Steps {
+    Clock::time_point first_write, size, cut, flush;
+  };
+  const std::vector<Steps>& done() const { return done_; }
+
+ private:
+  template <class Step>
+  void Note(int fd, Step step) {
+    const Clock::time_point now = Clock::now();
+    std::lock_guard lock(mutex_);
+    if (watched_.contains(fd)) step(steps_[fd], now);
+  }
+  std::map<int, Steps> steps_;
+  std::set<int> watched_;
+  std::vector<Steps> done_;
+  std::mutex mutex_;
+};
+
 double Micro(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void Report(const char* label, const TimedOps& ops) {
@@ -140,6 +213,53 @@ void Report(const char* label, const TimedOps& ops) {
               "   %zu files\n",
               label, median(to_rename), largest(to_rename), median(to_drop), largest(to_drop),
               to_rename.size());
+}
+
+void ReportInPlace(const char* label, const std::vector<InPlaceTimedOps::Steps>& runs) {
+  std::vector<double> write_to_flush, size_to_cut;
+  for (const InPlaceTimedOps::Steps& steps : runs) {
+    write_to_flush.push_back(Micro(steps.flush - steps.first_write));
+    size_to_cut.push_back(Micro(steps.cut - steps.size));
+  }
+  std::sort(write_to_flush.begin(), write_to_flush.end());
+  std::sort(size_to_cut.begin(), size_to_cut.end());
+  if (runs.empty()) return;
+  std::printf("%-10s write->flush %10.1f us (largest %10.1f)   size->cut %6.1f us (largest %6.1f)"
+              "   %zu runs\n",
+              label, write_to_flush[runs.size() / 2], write_to_flush.back(),
+              size_to_cut[runs.size() / 2], size_to_cut.back(), runs.size());
+}
+
+// Rewrites one hard-linked file of about `bytes` in place, `runs` times.
+void InPlaceWindows(const char* label, size_t bytes, int runs) {
+  const std::string root = (fs::temp_directory_path() / "tenvik-windows").string();
+  std::vector<InPlaceTimedOps::Steps> steps;
+  for (int run = 0; run < runs; ++run) {
+    fs::remove_all(root);
+    fs::create_directories(root + "/data");
+    const std::string path = root + "/data/file.txt";
+    {
+      const std::string line = std::string(120, 'x') + " needle\n";
+      std::ofstream out(path);
+      for (size_t written = 0; written < bytes; written += line.size()) out << line;
+    }
+    fs::create_hard_link(path, root + "/data/second_name");
+    tenvik::api::Initialize();
+    tenvik::api::SetUndoFile((root + "/undo/undo_list.txt").c_str());
+    auto item = std::make_unique<tenvik::FileItem>(path);
+    item->state = 1;
+    tenvik::engine().scan_finder->Append(std::move(item));
+    tenvik::api::SetPattern("", "needle", "", 0, 0, 0, 0, 0, 0);
+    InPlaceTimedOps ops;
+    {
+      tenvik::platform::ScopedFileOps installed(ops);
+      tenvik::api::ReplaceBlock("pin", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    steps.insert(steps.end(), ops.done().begin(), ops.done().end());
+    tenvik::api::Terminate();
+  }
+  fs::remove_all(root);
+  ReportInPlace(label, steps);
 }
 
 void MakeTree(const std::string& data, int files) {
@@ -182,5 +302,9 @@ int main(int argc, char** argv) {
     tenvik::api::Terminate();
     fs::remove_all(root);
   }
+  std::printf("in place, no lease, undo off\n");
+  InPlaceWindows("1 KB", 1 << 10, 200);
+  InPlaceWindows("1 MB", 1 << 20, 50);
+  InPlaceWindows("100 MB", 100 << 20, 5);
   return 0;
 }
