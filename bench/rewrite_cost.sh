@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# What rewriting costs, against an earlier build: ReplaceString over a copy
+# of an include tree (undo off and undo on) and the Undo after it, on a
+# memory file system (where flushes are cheap and the writer's own system
+# calls show) and on the disk. Each turn copies the tree afresh and waits
+# until its files are older than 2 s (the usual case: younger files are
+# also read again to prove them, see AGE), then runs the two builds in
+# alternating order; it prints the medians of wall and processor time
+# (user + system, of the process and its threads) with the machine's load.
+#
+#   bench/rewrite_cost.sh BUILD_DIR BEFORE_BUILD_DIR
+#
+# Environment: RUNS (default 7), FILES (default 1130: files of /usr/include
+# holding NEEDLE), NEEDLE (default "unsigned long"), REPLACEMENT (default
+# "unsigned_long_R"), PLACES (default "memory disk"), AGE (default 3: the
+# seconds waited after each copy; 0 measures files younger than 2 s).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source bench/timing.sh
+
+now_host=$(realpath "${1:?build folder}/bin/tenvik-bench")
+before_host=$(realpath "${2:?earlier build folder}/bin/tenvik-bench")
+runs=${RUNS:-7}
+files=${FILES:-1130}
+needle=${NEEDLE:-unsigned long}
+replacement=${REPLACEMENT:-unsigned_long_R}
+places=${PLACES:-memory disk}
+age=${AGE:-3}
+
+work=$(mktemp -d /tmp/tenvik-rewrite-cost.XXXXXX)
+memory="$work/memory"
+mkdir -p "$memory" "$work/disk"
+cleanup() {
+  mountpoint -q "$memory" && umount "$memory"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mount -t tmpfs -o size=2g tmpfs "$memory"
+
+# The tree: FILES files of /usr/include that hold the needle.
+mkdir -p "$work/tree"
+grep -rlF -- "$needle" /usr/include 2>/dev/null | head -n "$files" | while read -r f; do
+  mkdir -p "$work/tree$(dirname "$f")"
+  cp "$f" "$work/tree$f"
+done
+
+# Wall and processor seconds of one command, as "wall cpu".
+timed() {
+  /usr/bin/time -f '%e %U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ print $1, $2 + $3 }'
+}
+
+fresh() {  # a copy of the tree at $1, old enough
+  rm -rf "$1" && cp -r "$work/tree" "$1" && sleep "$age"
+}
+
+measure() {  # place, what (off | on | undo), host: prints "wall cpu"
+  local at=$1 what=$2 host=$3
+  local data="$at/t" undo="$at/u/undo_list.txt"
+  fresh "$data"
+  rm -rf "$at/u"
+  case $what in
+    off) timed "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" \
+           --error-file "$at/e.log" ;;
+    on) timed "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" --undo \
+          --undo-file "$undo" --error-file "$at/e.log" ;;
+    undo)
+      "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" --undo \
+        --undo-file "$undo" --error-file "$at/e.log" >/dev/null
+      sleep "$age"
+      timed "$host" Undo --undo-file "$undo" --error-file "$at/e.log" ;;
+  esac
+}
+
+[[ -x /usr/bin/time ]] || { echo "rewrite_cost: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
+echo "$(find "$work/tree" -type f | wc -l) files, $runs turns, files $age s old"
+for place in $places; do
+  at=$work/$place
+  for what in off on undo; do
+    now_wall=() now_cpu=() before_wall=() before_cpu=()
+    for ((turn = 0; turn < runs; turn++)); do
+      # Alternating order: neither build always runs second.
+      if ((turn % 2)); then order=(now before); else order=(before now); fi
+      for who in "${order[@]}"; do
+        host=$now_host
+        [[ $who == before ]] && host=$before_host
+        read -r wall cpu < <(measure "$at" "$what" "$host")
+        if [[ $who == now ]]; then now_wall+=("$wall") now_cpu+=("$cpu")
+        else before_wall+=("$wall") before_cpu+=("$cpu"); fi
+      done
+    done
+    nw=$(printf '%s\n' "${now_wall[@]}" | median) bw=$(printf '%s\n' "${before_wall[@]}" | median)
+    nc=$(printf '%s\n' "${now_cpu[@]}" | median) bc=$(printf '%s\n' "${before_cpu[@]}" | median)
+    printf '%-6s %-5s wall %.3f / %.3f s (%s)  cpu %.3f / %.3f s (%s)  load %s\n' \
+      "$place" "$what" "$nw" "$bw" "$(ratio "$nw" "$bw")" "$nc" "$bc" "$(ratio "$nc" "$bc")" \
+      "$(cut -d' ' -f1-3 /proc/loadavg)"
+  done
+done
