@@ -1,6 +1,7 @@
 // Safe copies, replacement fills and the writers of a replace run.
 #include "drivers/engine_steps.h"
 #include "files/file_path.h"
+#include "platform/file_lease.h"
 #include "undo/undo_store.h"
 #include "writers/match_writers.h"
 #include "writers/own_names.h"
@@ -41,6 +42,7 @@ void PutBackInterruptedRewrites(const EngineParts& parts, const char* routine) {
 int32_t ClearUndoFolder(const EngineParts& parts, const char* routine, RunningMark& running) {
   // A new run looks again in each folder it writes to for temporaries a crash left.
   writers::ForgetSweptFolders();
+  platform::ForgetFileSystems();
   UndoStore& store = *parts.undo;
   const int32_t cleared = store.ClearUndoFolder(routine);
   // A crash from here on leaves the mark, with undo on or off: the host
@@ -56,8 +58,7 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
 
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
                        writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored,
-                       std::string_view content,
-                       std::shared_ptr<UndoStore::StagedCopy>* staged) {
+                       std::string_view content, std::shared_ptr<UndoStore::StagedCopy>* staged) {
   return parts.undo->BeginSafeStore(path.c_str(), routine, list_lines, stored, content, staged);
 }
 
@@ -98,7 +99,7 @@ int32_t FillFromReplaceMatches(const EngineParts& parts, int32_t match_number, b
 
 RewriteResult WriteReplaced(const EngineParts& parts, const char* routine, FilePath& file,
                             std::string_view replacement, int32_t block_mode, bool caret,
-    const RewriteFlush& flush) {
+                            const RewriteFlush& flush) {
   const std::string text(replacement);
   return Rewrite(parts, routine, file, flush,
                  [&](PatternEngine& find, const writers::RewriteTarget& target) {
@@ -106,9 +107,8 @@ RewriteResult WriteReplaced(const EngineParts& parts, const char* routine, FileP
                  });
 }
 
-RewriteResult WriteMatchReplacements(const EngineParts& parts, const char* routine,
-                                     FilePath& file, int32_t block_mode,
-    const RewriteFlush& flush) {
+RewriteResult WriteMatchReplacements(const EngineParts& parts, const char* routine, FilePath& file,
+                                     int32_t block_mode, const RewriteFlush& flush) {
   return Rewrite(parts, routine, file, flush,
                  [&](PatternEngine& find, const writers::RewriteTarget& target) {
                    return writers::WriteMatchReplacements(find, target, block_mode);
@@ -117,9 +117,8 @@ RewriteResult WriteMatchReplacements(const EngineParts& parts, const char* routi
 
 RewriteResult WriteNumbered(const EngineParts& parts, const char* routine, FilePath& file,
                             std::string_view replacement, std::string_view keyword,
-                            int64_t first_value, int32_t increment, int32_t block_mode,
-                            bool caret,
-    const RewriteFlush& flush) {
+                            int64_t first_value, int32_t increment, int32_t block_mode, bool caret,
+                            const RewriteFlush& flush) {
   const std::string text(replacement);
   const std::string key(keyword);
   return Rewrite(parts, routine, file, flush,
@@ -130,8 +129,7 @@ RewriteResult WriteNumbered(const EngineParts& parts, const char* routine, FileP
 }
 
 RewriteResult WriteCaseChanged(const EngineParts& parts, const char* routine, FilePath& file,
-                               int32_t case_mode,
-    const RewriteFlush& flush) {
+                               int32_t case_mode, const RewriteFlush& flush) {
   return Rewrite(parts, routine, file, flush,
                  [&](PatternEngine& find, const writers::RewriteTarget& target) {
                    return writers::WriteCaseChanged(find, target, case_mode);

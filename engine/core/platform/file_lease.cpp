@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/file_ops.h"
 #include "platform/lease_break_owner.h"
@@ -47,7 +49,33 @@ constexpr long kTrusted[] = {
     kZfs,
 };
 
+std::mutex g_known_mutex;
+std::unordered_map<uint64_t, bool> g_known;  // whether leases hold every writer, by device
+
+// Whether leases hold every writer of `fd`'s file system, asked of the
+// system once a run for each device; every time while a test's operations
+// are installed.
+bool TrustedHere(int fd, uint64_t device) {
+  if (SystemOpsInUse()) {
+    std::lock_guard lock(g_known_mutex);
+    if (const auto known = g_known.find(device); known != g_known.end()) return known->second;
+  }
+  const long magic = Ops().FileSystemMagic(fd);
+  if (magic == -1) return false;
+  const bool trusted = LeasesHoldEveryWriterOn(magic);
+  if (SystemOpsInUse()) {
+    std::lock_guard lock(g_known_mutex);
+    g_known[device] = trusted;
+  }
+  return trusted;
+}
+
 }  // namespace
+
+void ForgetFileSystems() {
+  std::lock_guard lock(g_known_mutex);
+  g_known.clear();
+}
 
 bool LeasesHoldEveryWriterOn(long magic) {
   for (const long trusted : kTrusted) {
@@ -56,10 +84,9 @@ bool LeasesHoldEveryWriterOn(long magic) {
   return false;
 }
 
-FileLease::Taken FileLease::Take(int fd, Kind kind) {
+FileLease::Taken FileLease::Take(int fd, Kind kind, uint64_t device) {
   Release();
-  const long magic = Ops().FileSystemMagic(fd);
-  if (magic == -1 || !LeasesHoldEveryWriterOn(magic)) return Taken::kNotHere;
+  if (!TrustedHere(fd, device)) return Taken::kNotHere;
   // Set again before every lease: giving one up clears it.
   const pid_t owner = LeaseBreakOwner();
   const struct f_owner_ex nobody { F_OWNER_PGRP, owner };

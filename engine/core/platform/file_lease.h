@@ -20,6 +20,7 @@
 // holder asks the file whether a break is pending (Unbroken). No signal,
 // disposition or mask of the host's is touched.
 #include <chrono>
+#include <cstdint>
 
 namespace tenvik::platform {
 
@@ -37,11 +38,12 @@ class FileLease {
   FileLease(const FileLease&) = delete;
   FileLease& operator=(const FileLease&) = delete;
 
-  // Takes a lease on `fd`: a read lease needs a descriptor opened for
-  // reading only, a write lease one opened for writing. A descriptor that
-  // stands in the way is waited for a little (another program's read may
-  // be about to end) before kOpenElsewhere is answered.
-  Taken Take(int fd, Kind kind);
+  // Takes a lease on `fd`, a file on the device `device`: a read lease
+  // needs a descriptor opened for reading only, a write lease one opened
+  // for writing. A descriptor that stands in the way is waited for a little
+  // (another program's read may be about to end) before kOpenElsewhere is
+  // answered.
+  Taken Take(int fd, Kind kind, uint64_t device);
   bool held() const { return fd_ >= 0; }
   // Held as it was taken: no other program has asked for the file since
   // (no break pending) and the system has not taken it away.
@@ -52,6 +54,9 @@ class FileLease {
   bool KeptOthersOut() const;
   // Gives the lease up (also when destroyed); whoever waits goes on.
   void Release();
+  // The same, for a descriptor closed right after: its close gives the
+  // lease up.
+  void ReleaseAsItCloses() { fd_ = -1; }
 
  private:
   int fd_ = -1;
@@ -62,5 +67,10 @@ class FileLease {
 // True where a lease on a file of the file system `magic` (statfs's
 // f_type) keeps every writer out.
 bool LeasesHoldEveryWriterOn(long magic);
+
+// Which file system each device holds is asked once a run: a run calls
+// this as it starts (a device's number may be given to another mount once
+// the first is gone).
+void ForgetFileSystems();
 
 }  // namespace tenvik::platform

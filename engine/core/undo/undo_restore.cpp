@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/error_log.h"
+#include "platform/file_lease.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
@@ -56,9 +57,8 @@ bool UndoStore::UndoesNothing(const UndoEntry& entry, const undo_file::Notes& no
   platform::FileStatus now;
   platform::FileStatus copy;
   return platform::StatPath(entry.original, now) && now.IsRegular() &&
-         undo_file::MayBeUnchanged(noted, now) && IsOwnCopy(entry, copy) &&
-         now.id != copy.id && now.size == copy.size &&
-         writers::SameContent(entry.original, entry.safe_copy);
+         undo_file::MayBeUnchanged(noted, now) && IsOwnCopy(entry, copy) && now.id != copy.id &&
+         now.size == copy.size && writers::SameContent(entry.original, entry.safe_copy);
 }
 
 void UndoStore::DropEntriesThatUndoNothing(const undo_file::Notes& notes, const char* routine) {
@@ -130,10 +130,8 @@ int32_t UndoStore::ReadList() {
   // line is made durable first), and the whole entries before it are the
   // run's to undo. The host lists them; the record keeps the cut line.
   if (parsed.cut) {
-    LogError(
-        (list_file_ + " ends in a cut line, which was left out: " + *parsed.cut)
-            .c_str(),
-        kReading, kReadRoutine);
+    LogError((list_file_ + " ends in a cut line, which was left out: " + *parsed.cut).c_str(),
+             kReading, kReadRoutine);
   }
   if (!restored.empty()) FinishStoppedUndo(restored, true);
   // Only files that hold the run's content, or a write of it a crash
@@ -178,8 +176,8 @@ bool UndoStore::Restorable(const UndoEntry& entry) {
   }
   platform::FileStatus copy;
   if (!platform::StatPathNoFollow(entry.safe_copy, copy)) {
-    return refuse("its safe copy " + entry.safe_copy + " cannot be read: " +
-                  platform::Reason(errno));
+    return refuse("its safe copy " + entry.safe_copy +
+                  " cannot be read: " + platform::Reason(errno));
   }
   if (!copy.IsRegular()) return refuse("its safe copy " + entry.safe_copy + " is not a file");
   platform::FileStatus original;
@@ -368,6 +366,7 @@ int32_t UndoStore::Restore() {
     return -1;
   }
   writers::ForgetSweptFolders();
+  platform::ForgetFileSystems();
   const undo_file::Notes notes = ReadNotes();
   bool noted_before = false;
   // Walked by link position, not with the list's cursor, which a host that

@@ -105,7 +105,11 @@ WriteResult InPlaceRewrite::Fail(const std::string& message, const char* context
 }
 
 void InPlaceRewrite::CloseFile() {
-  lease_.Release();
+  if (file_.fd >= 0) {
+    lease_.ReleaseAsItCloses();
+  } else {
+    lease_.Release();
+  }
   writer_.reset();  // the descriptor as it came
   if (file_.fd >= 0) CloseQuietly(file_.fd);
   file_.fd = -1;
@@ -214,7 +218,7 @@ bool InPlaceRewrite::TakeOver() {
   CloseQuietly(file_.fd);
   file_.fd = both;
   using Lease = platform::FileLease;
-  const Lease::Taken taken = lease_.Take(file_.fd, Lease::Kind::kWrite);
+  const Lease::Taken taken = lease_.Take(file_.fd, Lease::Kind::kWrite, file_.status.id.device);
   if (taken == Lease::Taken::kOpenElsewhere) {
     LeftUnchanged(Named() + " is open in another program; it was left unchanged", kChecking);
     return false;
@@ -282,7 +286,7 @@ WriteResult InPlaceRewrite::Finish() {
   }
   platform::FileStatus after;
   const bool stated = request_.notes && platform::StatOpenFile(file_.fd, after);
-  lease_.Release();
+  lease_.ReleaseAsItCloses();
   const int fd = file_.fd;
   file_.fd = -1;
   if (platform::Ops().Close(fd) != 0) {

@@ -37,7 +37,6 @@ Commit FinishRewrite(StagedRewrite& job, const std::function<bool()>& copy_ready
     commit.copy_missing = true;
     return commit;
   }
-  if (!job.StillAsChecked(commit)) return commit;
   if (job.notes && !Note(job.notes, ExactNoteOf(job.written, job.digest))) {
     job.Fail(commit, errno, "noting its new state for undo");
     return commit;

@@ -45,7 +45,11 @@ StagedRewrite::~StagedRewrite() {
 }
 
 void StagedRewrite::CloseAll() {
-  lease_.Release();  // before its descriptor closes: the number may be taken again at once
+  if (check_fd >= 0) {
+    lease_.ReleaseAsItCloses();
+  } else {
+    lease_.Release();
+  }
   if (fd >= 0) CloseQuietly(fd);
   if (check_fd >= 0) CloseQuietly(check_fd);
   fd = check_fd = -1;
@@ -101,7 +105,8 @@ bool StagedRewrite::LeftUnchanged(Commit& commit, const std::string& record) {
 bool StagedRewrite::LeaseOriginal(Commit& commit) {
   if (creating || check_fd_writes) return true;
   using Lease = platform::FileLease;
-  if (lease_.Take(check_fd, Lease::Kind::kRead) != Lease::Taken::kOpenElsewhere) return true;
+  if (lease_.Take(check_fd, Lease::Kind::kRead, checked.id.device) != Lease::Taken::kOpenElsewhere)
+    return true;
   return LeftUnchanged(commit, named + " is open in another program; it was left unchanged");
 }
 

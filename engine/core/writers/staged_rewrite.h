@@ -2,8 +2,9 @@
 // A rewrite through a temporary file whose new content is written but not
 // yet flushed nor renamed over the original. Whoever commits it, on its own
 // or in a batch with other files, runs its steps in order: Flush, then
-// StillAsChecked, then (the keeper of its safe copy told) Rename; the
-// folder is flushed last. A step that fails removes the temporary and says
+// (in a batch, where a file changed meanwhile gets no copy listed)
+// StillAsChecked, then (the keeper of its safe copy told) Rename, which
+// checks it last; the folder is flushed last. A step that fails removes the temporary and says
 // why in the commit; the original stays whole.
 //
 // Another program may write the file at any moment, and what it wrote

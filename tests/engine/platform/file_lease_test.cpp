@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/file_ops.h"
+#include "platform/file_status.h"
 #include "support/failing_file_ops.h"
 #include "support/other_program.h"
 #include "support/temp_dir.h"
@@ -21,6 +22,13 @@ namespace {
 using testing::OtherProgram;
 using Kind = FileLease::Kind;
 using Taken = FileLease::Taken;
+
+// The device of the file `fd` is open on.
+uint64_t Device(int fd) {
+  platform::FileStatus status;
+  platform::StatOpenFile(fd, status);
+  return status.id.device;
+}
 
 class FileLeaseTest : public ::testing::Test {
  protected:
@@ -58,10 +66,10 @@ TEST_P(LeaseRefused, WhileAnotherDescriptorStandsInTheWay) {
   ASSERT_GE(other, 0);
   ASSERT_GE(leased, 0);
   FileLease lease;
-  EXPECT_EQ(lease.Take(leased, r.kind), Taken::kOpenElsewhere);
+  EXPECT_EQ(lease.Take(leased, r.kind, Device(leased)), Taken::kOpenElsewhere);
   EXPECT_FALSE(lease.held());
   ::close(other);
-  EXPECT_EQ(lease.Take(leased, r.kind), Taken::kHeld);
+  EXPECT_EQ(lease.Take(leased, r.kind, Device(leased)), Taken::kHeld);
   EXPECT_TRUE(lease.Unbroken());
   lease.Release();
   ::close(leased);
@@ -78,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileLeaseTest, AReadLeaseNeedsADescriptorThatOnlyReads) {
   const int fd = OpenIt(O_RDWR);
   FileLease lease;
-  EXPECT_NE(lease.Take(fd, Kind::kRead), Taken::kHeld);
+  EXPECT_NE(lease.Take(fd, Kind::kRead, Device(fd)), Taken::kHeld);
   ::close(fd);
 }
 
@@ -99,7 +107,7 @@ TEST_P(LeaseHeld, AnotherProgramsWriteWaitsForItsRelease) {
   OtherProgram other = Appender();
   const int fd = OpenIt(w.lease_open);
   FileLease lease;
-  ASSERT_EQ(lease.Take(fd, w.kind), Taken::kHeld);
+  ASSERT_EQ(lease.Take(fd, w.kind, Device(fd)), Taken::kHeld);
   other.Act();
   EXPECT_TRUE(other.waited());
   EXPECT_FALSE(lease.Unbroken());
@@ -134,7 +142,7 @@ TEST_F(FileLeaseTest, NoneIsTakenWhereItWouldNotHoldEveryWriter) {
     platform::ScopedFileOps installed(ops);
     const int fd = OpenIt(O_RDONLY);
     FileLease lease;
-    EXPECT_EQ(lease.Take(fd, Kind::kRead), Taken::kNotHere) << std::hex << magic;
+    EXPECT_EQ(lease.Take(fd, Kind::kRead, Device(fd)), Taken::kNotHere) << std::hex << magic;
     EXPECT_FALSE(lease.held());
     ::close(fd);
   }
