@@ -52,11 +52,13 @@ bool FailingFileOps::Fails(Call call, const std::string& path) {
   return false;
 }
 
-void FailingFileOps::RunHooks(Call call, When when, const std::string& path, off_t offset) {
+void FailingFileOps::RunHooks(Call call, When when, const std::string& path, off_t offset,
+                              int access) {
   std::lock_guard lock(hooks_mutex_);
   for (Hook& hook : hooks_) {
     if (hook.done || hook.call != call || hook.when != when) continue;
     if (hook.reaching >= 0 && hook.reaching != offset) continue;
+    if (hook.access >= 0 && hook.access != access) continue;
     const bool prefix = hook.path.ends_with('*');
     if (prefix ? !path.starts_with(std::string_view(hook.path).substr(0, hook.path.size() - 1))
                : hook.path != path) {
@@ -81,7 +83,7 @@ int FailingFileOps::Open(const char* path, int flags, mode_t mode) {
     errno = refused_error_;
     return -1;
   }
-  RunHooks(Call::Open, When::kBefore, path);
+  RunHooks(Call::Open, When::kBefore, path, -1, flags & O_ACCMODE);
   const int fd = FileOps::Open(path, flags, mode);
   {
     std::lock_guard lock(mutex_);

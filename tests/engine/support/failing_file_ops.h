@@ -95,6 +95,14 @@ class FailingFileOps : public platform::FileOps {
     hooks_.push_back(
         Hook{Call::Write, When::kAfter, std::move(path), std::move(act), 1, false, offset});
   }
+  // Runs `act` right before the first open of `path` for `access`
+  // (O_WRONLY, O_RDWR or O_RDONLY): the writer's own, after any open that
+  // only reads it. Once.
+  void AtOpenFor(int access, std::string path, std::function<void()> act) {
+    std::lock_guard lock(hooks_mutex_);
+    hooks_.push_back(
+        Hook{Call::Open, When::kBefore, std::move(path), std::move(act), 1, false, -1, access});
+  }
   // The `nth` write (1-based) writes only half of its bytes, as a write
   // that meets a full disk does.
   void ShortenNthWrite(int nth) { short_write_at_ = nth; }
@@ -136,6 +144,7 @@ class FailingFileOps : public platform::FileOps {
   // The `nth` fsync (1-based) of a descriptor opened on exactly `path`
   // fails with `error`; only that one.
   void FailFsyncOf(std::string path, int error = EIO, int nth = 1) {
+    std::lock_guard lock(mutex_);
     fsync_failing_path_ = std::move(path);
     fsync_failing_error_ = error;
     fsync_failing_nth_ = nth;
@@ -181,7 +190,7 @@ class FailingFileOps : public platform::FileOps {
   bool Refused(const char* path) const;
   // The path `fd` was opened on; "" when it is not known.
   std::string PathOf(int fd) const;
-  void RunHooks(Call call, When when, const std::string& path, off_t offset = -1);
+  void RunHooks(Call call, When when, const std::string& path, off_t offset = -1, int access = -1);
 
   struct NextFailure {
     Call call;
@@ -197,6 +206,7 @@ class FailingFileOps : public platform::FileOps {
     int nth;  // counted down by the calls it matches
     bool done = false;
     off_t reaching = -1;  // a write: only the one that leaves the offset there
+    int access = -1;      // an open: only one for this access (O_RDONLY, O_WRONLY, O_RDWR)
   };
 
   static constexpr int kKinds = static_cast<int>(Call::Count);

@@ -52,8 +52,8 @@ TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplace
   // The copy is whole under a temporary name before it takes its own.
   EXPECT_EQ(journal[0].rfind("fsync " + undo_folder_ + "/.tenvik_tmp_", 0), 0u) << journal[0];
   EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 4),
-            (std::vector<std::string>{"rename " + undo_folder_ + "/a.txt_0",
-                                      "fsync " + undo_list_, "fsync " + undo_folder_}));
+            (std::vector<std::string>{"rename " + undo_folder_ + "/a.txt_0", "fsync " + undo_list_,
+                                      "fsync " + undo_folder_}));
   EXPECT_EQ(journal[4].rfind("fsync " + temp_.File(".tenvik_tmp_"), 0), 0u) << journal[4];
   // The note of what the file will be, in a file the first note makes.
   EXPECT_EQ(std::vector<std::string>(journal.begin() + 5, journal.begin() + 8),
@@ -73,7 +73,8 @@ TEST_F(SafeCopyDurability, FilesFlushedTogetherEachKeepTheirOwnOrder) {
   constexpr int kFiles = 24;
   std::vector<std::string> files;
   for (int i = 0; i < kFiles; ++i) {
-    files.push_back(AddFile("f" + std::to_string(i) + ".txt", std::string(1000 * i, 'x') + "needle"));
+    files.push_back(
+        AddFile("f" + std::to_string(i) + ".txt", std::string(1000 * i, 'x') + "needle"));
   }
   FailingFileOps ops;
   {
@@ -113,9 +114,10 @@ TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheLis
   const std::string b = AddFile("b.txt", "needle");
   {
     FailingFileOps ops;
-    // The first flush of the undo folder for a copy only (the one before
-    // is the run's mark).
-    ops.FailFsyncOf(undo_folder_, EIO, 2);
+    // The first flush of the undo folder once a copy's line is written
+    // (the one before is the run's mark).
+    ops.At(FailingFileOps::Call::Write, FailingFileOps::When::kAfter, undo_list_,
+           [&ops, this] { ops.FailFsyncOf(undo_folder_, EIO); });
     // One file at a time: b's line is not in the flush that fails.
     writers::ScopedFlushThreads in_line(0);
     platform::ScopedFileOps installed(ops);
@@ -147,7 +149,10 @@ TEST_F(SafeCopyDurability, AFailedFlushOfSharedUndoLinesLeavesEachOfItsFilesUnch
   int32_t answer = 0;
   {
     FailingFileOps ops;
-    ops.FailFsyncOf(undo_folder_, EIO, 2);  // after the run's mark
+    // The first flush of the undo folder once a copy's line is written
+    // (the one before is the run's mark).
+    ops.At(FailingFileOps::Call::Write, FailingFileOps::When::kAfter, undo_list_,
+           [&ops, this] { ops.FailFsyncOf(undo_folder_, EIO); });
     writers::ScopedFlushThreads overlapped(8);
     platform::ScopedFileOps installed(ops);
     answer = Block();

@@ -4,6 +4,7 @@
 // the run is left as that program made it, its copy kept, when the user
 // asks for it back, even when the change keeps its size and sets its time
 // back. b.txt, which no one else touches, is put back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,39 +222,42 @@ INSTANTIATE_TEST_SUITE_P(Rewrites, UndoAfterAnEditThatKeepsSizeAndTime,
 // Another program changes a.txt after Undo found it as the run left it,
 // and before Undo writes its copy back: what that program wrote stays, and
 // so do the entry and its copy, for a later Undo.
+using Call = FailingFileOps::Call;
+using When = FailingFileOps::When;
+using Act = std::function<void()>;
+
 struct AfterTheCheckCase {
   const char* label;
   bool deleted_after_the_run;  // Undo finds no a.txt, and puts it back by its name
   std::function<void(const std::string& a)> change;
-  // The moment: right after this call on a.txt, the last one of the check.
-  FailingFileOps::Call call;
-  FailingFileOps::When when;
-  int nth;
+  // Arms the moment of the change on a.txt, after the last step of the check.
+  std::function<void(FailingFileOps& ops, const std::string& a, const Act& act)> arm;
   const char* record;  // says why a.txt was left as it is
 };
 void PrintTo(const AfterTheCheckCase& c, std::ostream* os) { *os << c.label; }
 
-using Call = FailingFileOps::Call;
-using When = FailingFileOps::When;
-// Undo opens a.txt twice: to read what it holds (the check), then to write it.
-constexpr int kWritersOpen = 2;
-// Undo queries a.txt three times when it is missing: as the entry is
-// checked, then twice as its standing is (following a link, and not).
-constexpr int kLastQueryOfAMissingFile = 3;
+// Right before Undo opens a.txt to write it (the check opened it to read).
+void AtTheWritersOpen(FailingFileOps& ops, const std::string& a, const Act& act) {
+  ops.AtOpenFor(O_WRONLY, a, act);
+}
+// Right before the copy put back takes a.txt's name, where none stood.
+void AtItsPlacing(FailingFileOps& ops, const std::string& a, const Act& act) {
+  ops.At(Call::Rename, When::kBefore, a, act);
+}
 
 const AfterTheCheckCase kAfterTheCheck[] = {
     {"written_in_place", false,
-     [](const std::string& a) { ChangeBehindTheRun(a, Change::kWrittenInPlace); }, Call::Open,
-     When::kBefore, kWritersOpen, " has changed since it was read ("},
+     [](const std::string& a) { ChangeBehindTheRun(a, Change::kWrittenInPlace); }, AtTheWritersOpen,
+     " has changed since it was read ("},
     {"replaced_by_rename", false,
-     [](const std::string& a) { ChangeBehindTheRun(a, Change::kReplacedByRename); }, Call::Open,
-     When::kBefore, kWritersOpen, " has changed since it was read ("},
+     [](const std::string& a) { ChangeBehindTheRun(a, Change::kReplacedByRename); },
+     AtTheWritersOpen, " has changed since it was read ("},
     {"written_with_its_time_set_back", false,
-     [](const std::string& a) { ChangeBehindTheRun(a, Change::kTimeSetBack); }, Call::Open,
-     When::kBefore, kWritersOpen, " has changed since it was read ("},
+     [](const std::string& a) { ChangeBehindTheRun(a, Change::kTimeSetBack); }, AtTheWritersOpen,
+     " has changed since it was read ("},
     {"made_again_where_it_was_deleted", true,
-     [](const std::string& a) { WriteInPlace(a, kTheirs); }, Call::Statx, When::kAfter,
-     kLastQueryOfAMissingFile, " has changed since it was read (another file has taken its place)"},
+     [](const std::string& a) { WriteInPlace(a, kTheirs); }, AtItsPlacing,
+     " has changed since it was read (another file has taken its place)"},
 };
 
 class UndoAfterTheCheck : public TwoFilesWithUndo,
@@ -271,10 +275,10 @@ TEST_P(UndoAfterTheCheck, LeavesWhatAnotherProgramWroteThen) {
 
   FailingFileOps ops;
   bool changed = false;
-  ops.At(c.call, c.when, a, [&] {
+  c.arm(ops, a, [&] {
     c.change(a);
     changed = true;
-  }, c.nth);
+  });
   {
     platform::ScopedFileOps scope(ops);
     EXPECT_EQ(api::Undo(), 1) << "entries left";
