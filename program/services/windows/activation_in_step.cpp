@@ -1,0 +1,64 @@
+#include "services/windows/activation_in_step.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace tenvik::program {
+
+namespace {
+
+// The top-level widget of the window the desktop holds active; null when
+// it holds none of the program's, or one no longer shown.
+QWidget* HeldActiveByTheDesktop() {
+  const QWindow* focus = QGuiApplication::focusWindow();
+  if (focus == nullptr) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->windowHandle() == focus) return top->isVisible() ? top : nullptr;
+  }
+  return nullptr;
+}
+
+void Align() {
+  if (QApplication::activePopupWidget() != nullptr) return;  // checked again as it closes
+  QWidget* held = HeldActiveByTheDesktop();
+  if (held == nullptr || held == QApplication::activeWindow()) return;
+  if (held->windowType() == Qt::Popup || held->windowType() == Qt::ToolTip) return;
+  // A modal window the desktop's window is waiting on takes the keyboard in
+  // its place: the platform asks for that one's activation itself.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != held) return;
+  // Qt's own activation from the desktop: activation events (seen by the
+  // accessibility bus) and the focus back on the window's focus control.
+  // The request to the desktop (activateWindow) would change nothing: for
+  // it the window is active already.
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QApplication::setActiveWindow(held);
+  QT_WARNING_POP
+}
+
+class PopupWatch : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->windowType() == Qt::Popup) {
+      // Once the popup is off Qt's list of open popups.
+      QMetaObject::invokeMethod(this, &Align, Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepActivationInStep() {
+  static bool installed = false;
+  if (installed || qApp == nullptr) return;
+  installed = true;
+  auto* watch = new PopupWatch;
+  watch->setParent(qApp);
+  qApp->installEventFilter(watch);
+}
+
+}  // namespace tenvik::program
