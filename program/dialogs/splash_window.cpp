@@ -18,6 +18,7 @@
 #include "services/settings/settings.h"
 #include "services/windows/dialog_font.h"
 #include "services/windows/key_preview.h"
+#include "services/windows/owner_activation.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -146,6 +147,9 @@ bool SplashWindow::ShowAtStartup(QWidget* main_window) {
   QPointer<SplashWindow> guard(splash);
   splash->exec();
   if (guard) guard->Unload();
+  // The keyboard goes to the main window once it shows, whichever order
+  // the desktop tells the splash's closing and the main window's showing in.
+  ReactivateOwner(main_window);
   return true;
 }
 
@@ -157,6 +161,7 @@ void SplashWindow::ShowAbout(QWidget* main_window) {
   QPointer<SplashWindow> guard(about);
   about->exec();
   if (guard) guard->Unload();
+  ReactivateOwner(main_window);
 }
 
 void SplashWindow::SetAboutRole() {
