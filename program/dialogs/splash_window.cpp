@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "services/general/string_table.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/general/string_table.h"
 #include "services/messages/center_form.h"
 #include "services/messages/display_message.h"
 #include "services/messages/message_icons.h"

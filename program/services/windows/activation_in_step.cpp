@@ -22,8 +22,13 @@ QWidget* HeldActiveByTheDesktop() {
 
 void Align() {
   if (QApplication::activePopupWidget() != nullptr) return;  // checked again as it closes
+  // Only where Qt holds no shown window active: one it has activated
+  // already is followed by the desktop's telling a moment later.
+  if (const QWidget* active = QApplication::activeWindow();
+      active != nullptr && active->isVisible())
+    return;
   QWidget* held = HeldActiveByTheDesktop();
-  if (held == nullptr || held == QApplication::activeWindow()) return;
+  if (held == nullptr) return;
   if (held->windowType() == Qt::Popup || held->windowType() == Qt::ToolTip) return;
   // A modal window the desktop's window is waiting on takes the keyboard in
   // its place: the platform asks for that one's activation itself.
@@ -38,14 +43,15 @@ void Align() {
   QT_WARNING_POP
 }
 
-class PopupWatch : public QObject {
+class ActivationWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->windowType() == Qt::Popup) {
-      // Once the popup is off Qt's list of open popups.
-      QMetaObject::invokeMethod(this, &Align, Qt::QueuedConnection);
-    }
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const bool popup_closed = event->type() == QEvent::Hide && widget->windowType() == Qt::Popup;
+    const bool window_shown = event->type() == QEvent::Show && widget->isWindow();
+    // Once the popup is off Qt's list of open popups, or the window shown.
+    if (popup_closed || window_shown) QMetaObject::invokeMethod(this, &Align, Qt::QueuedConnection);
     return false;
   }
 };
@@ -56,7 +62,7 @@ void KeepActivationInStep() {
   static bool installed = false;
   if (installed || qApp == nullptr) return;
   installed = true;
-  auto* watch = new PopupWatch;
+  auto* watch = new ActivationWatch;
   watch->setParent(qApp);
   qApp->installEventFilter(watch);
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "services/windows/accessible_factory.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -79,6 +81,14 @@ class ActivationWatch : public QObject {
 };
 
 }  // namespace
+
+void TellTheFocusAgain(QWidget* control) {
+  if (control == nullptr || !control->hasFocus() || !QAccessible::isActive()) return;
+  RenewAccessibleIdentity(control);
+  if (g_last.object == control) g_last = Told{};
+  QAccessibleEvent focus(control, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+}
 
 void TellReadersTheFocusOnce() {
   static bool installed = false;

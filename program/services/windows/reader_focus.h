@@ -16,9 +16,17 @@
 // current cell, and not again where the reader was told it last unless a
 // window was activated or left since. The windows of popups (menus, a combo
 // box's list) tell their items' focus their own way and pass as they are.
+class QWidget;
+
 namespace tenvik::program {
 
 // Installs this once for the application; later calls do nothing.
 void TellReadersTheFocusOnce();
+
+// Tells a reader the focus again on `control`, which has it and keeps it,
+// as on a new object: a reader tells a focus only where it moves, and what
+// the control reads as changed (the match viewer's arrows tell the match
+// under review).
+void TellTheFocusAgain(QWidget* control);
 
 }  // namespace tenvik::program

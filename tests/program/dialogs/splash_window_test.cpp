@@ -2,6 +2,8 @@
 // closing itself or at the user's request and storing its check box; the
 // About window without the check box; the version; the hidden click
 // sequence.
+#include "dialogs/splash_window.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,9 +12,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "services/general/string_table.h"
-#include "dialogs/splash_window.h"
 #include "services/application.h"
+#include "services/general/string_table.h"
 #include "services/settings/settings.h"
 #include "services/windows/window_registry.h"
 #include "support/main_window_fixture.h"
@@ -50,7 +51,8 @@ class FocusLostAtStart : public QObject {
     const QString name = watched->objectName();
     if (!told_ && event->type() == QEvent::Hide && name == "frmSplash" && !after_) {
       told_ = true;
-      QMetaObject::invokeMethod(this, [this] { nowhere_.show(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { nowhere_.show(); }, Qt::QueuedConnection);
     } else if (!told_ && event->type() == QEvent::Show && name == "frmMain" && after_) {
       told_ = true;
       QTimer::singleShot(50, this, [this] { nowhere_.show(); });

@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -259,7 +259,8 @@ class FocusReturnTest : public QObject {
     QTest::addColumn<bool>("names_open");  // the file name box's list open at Enter
     QTest::newRow("scan list, from the Find and Replace page")
         << "txtStringFind" << int(Qt::Key_B) << "VL_File" << 0 << false;
-    QTest::newRow("scan list, from that list") << "VL_File" << int(Qt::Key_B) << "VL_File" << 0 << false;
+    QTest::newRow("scan list, from that list")
+        << "VL_File" << int(Qt::Key_B) << "VL_File" << 0 << false;
     QTest::newRow("string pairs, from the Select Files page")
         << "cboFullPath" << int(Qt::Key_E) << "VL_String" << 1 << false;
     QTest::newRow("scan list, the list of names open at Enter")
