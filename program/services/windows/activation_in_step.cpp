@@ -46,10 +46,11 @@ void Align() {
 class ActivationWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!watched->isWidgetType()) return false;
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
-    const bool popup_closed = event->type() == QEvent::Hide && widget->windowType() == Qt::Popup;
-    const bool window_shown = event->type() == QEvent::Show && widget->isWindow();
+    const bool popup_closed = type == QEvent::Hide && widget->windowType() == Qt::Popup;
+    const bool window_shown = type == QEvent::Show && widget->isWindow();
     // Once the popup is off Qt's list of open popups, or the window shown.
     if (popup_closed || window_shown) QMetaObject::invokeMethod(this, &Align, Qt::QueuedConnection);
     return false;

@@ -176,14 +176,20 @@ void Filter(QAccessibleEvent* event) {
 }
 
 // A window activated (or left) starts afresh: the reader is told the
-// focus in it even where it is where it was. Notes why each control took
-// the focus, and when each window was shown.
+// focus in it even where it is where it was. Notes the control the focus
+// comes back to from a popup, the windows shown, and when a window that
+// tells its focus late was shown.
 class ActivationWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::WindowActivate && type != QEvent::WindowDeactivate &&
+        type != QEvent::FocusIn && type != QEvent::Show && type != QEvent::Hide) {
+      return false;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr) return false;
-    switch (event->type()) {
+    switch (type) {
       case QEvent::WindowActivate:
       case QEvent::WindowDeactivate:
         if (widget->isWindow() && !InPopup(widget)) g_last = Told{};
@@ -202,10 +208,12 @@ class ActivationWatch : public QObject {
         if (InPopup(widget)) {
           // The next popup's items are told afresh (a list tells its item
           // before its window shows).
-          if (event->type() == QEvent::Hide) g_last_in_popup = Told{};
-        } else if (event->type() == QEvent::Show) {
+          if (type == QEvent::Hide) g_last_in_popup = Told{};
+        } else if (type == QEvent::Show) {
           ++g_windows_shown;
-          widget->setProperty(kShownAtProperty, g_clock.elapsed());
+          if (widget->property(kToldAfterProperty).isValid()) {
+            widget->setProperty(kShownAtProperty, g_clock.elapsed());
+          }
         }
         break;
       default: break;
