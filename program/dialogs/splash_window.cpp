@@ -9,15 +9,16 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "services/general/string_table.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/general/string_table.h"
 #include "services/messages/center_form.h"
 #include "services/messages/display_message.h"
 #include "services/messages/message_icons.h"
 #include "services/settings/settings.h"
 #include "services/windows/dialog_font.h"
 #include "services/windows/key_preview.h"
+#include "services/windows/owner_activation.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -146,6 +147,9 @@ bool SplashWindow::ShowAtStartup(QWidget* main_window) {
   QPointer<SplashWindow> guard(splash);
   splash->exec();
   if (guard) guard->Unload();
+  // The keyboard goes to the main window once it shows, whichever order
+  // the desktop tells the splash's closing and the main window's showing in.
+  ReactivateOwner(main_window);
   return true;
 }
 
@@ -157,6 +161,7 @@ void SplashWindow::ShowAbout(QWidget* main_window) {
   QPointer<SplashWindow> guard(about);
   about->exec();
   if (guard) guard->Unload();
+  ReactivateOwner(main_window);
 }
 
 void SplashWindow::SetAboutRole() {

@@ -5,16 +5,17 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "review/review_images.h"
 #include "review/match_view_widget.h"
-#include "services/long_command.h"
 #include "review/match_window.h"
+#include "review/review_images.h"
 #include "review/viewer_busy.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/long_command.h"
 #include "services/views/hit_flags.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "services/windows/reader_focus.h"
 #include "services/windows/system_colours.h"
 
 namespace tenvik::program {
@@ -212,6 +213,22 @@ void MatchWindow::ShowMatch(int index) {
   int32_t column = 0;
   engine_.select_view_match(index, &line, &column);
   if (m_obj != nullptr) m_obj->Paint(line, column, ShowLines(), FixedFont());
+  DescribeMatchUnderReview();
+}
+
+void MatchWindow::DescribeMatchUnderReview() {
+  QString text;
+  const int index = VL_Match->GetHotItem();
+  if (m_obj != nullptr && index >= 0) {
+    // Where the match stands is known once the frame is painted.
+    m_obj->PaintNow();
+    const int line = m_obj->LineOfCurrentMatch();
+    text = QStringLiteral("Match %1 of %2").arg(index + 1).arg(VL_Match->GetCnt());
+    if (line > 0) text += QStringLiteral(", line %1").arg(line);
+  }
+  // Read after the arrow's name, where the focus reaches an arrow or stays
+  // on it (none: the arrow's tip).
+  for (QPushButton* arrow : {c_.comPrevious, c_.comNext}) arrow->setAccessibleDescription(text);
 }
 
 void MatchWindow::VL_Match_KeyUp(int KeyCode, bool, bool, bool) {
@@ -270,7 +287,15 @@ void MatchWindow::MoveToMatch(int step, const char* routine) {
     VL_Match->SetActiveItem(index);
     VL_Match->SetHotItem(index);
     ShowMatch(index);
+    QWidget* pressed = focusWidget();
     set_navigation(index);
+    // The arrow keeps the focus: a reader is told it again, with the match
+    // now under review, after the view's selection moved to it (moved to
+    // the other arrow, that focus tells it).
+    if (focusWidget() == pressed && (pressed == c_.comNext || pressed == c_.comPrevious)) {
+      QMetaObject::invokeMethod(
+          pressed, [pressed] { TellTheFocusAgain(pressed); }, Qt::QueuedConnection);
+    }
   });
 }
 
@@ -289,6 +314,7 @@ void MatchWindow::m_obj_MouseDown(int Button, int X, int Y) {
       set_navigation(index);
     }
     if (m_obj != nullptr) m_obj->Refresh(ShowLines(), FixedFont());
+    if (index >= 0) DescribeMatchUnderReview();
   });
 }
 

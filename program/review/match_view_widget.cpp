@@ -112,6 +112,25 @@ void MatchViewWidget::Refresh(bool p_show_lines, bool p_font_fixed) {
   viewport()->update();
 }
 
+void MatchViewWidget::PaintNow() {
+  if (isVisible()) viewport()->repaint();
+}
+
+int MatchViewWidget::LineOfCurrentMatch() const {
+  const int start = surface_.currentMatch().first;
+  if (start < 0) return -1;
+  // The painted lines are joined by "\n"; the first is the line the view
+  // scrolled to.
+  const QStringList& lines = surface_.paintedLines();
+  int line_start = 0;
+  for (int k = 0; k < lines.size(); ++k) {
+    const int line_end = line_start + int(lines[k].size());
+    if (start <= line_end) return verticalScrollBar()->value() + k + 1;
+    line_start = line_end + 1;
+  }
+  return -1;
+}
+
 void MatchViewWidget::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   if (!EngineCallingBack::ViewerMayCall()) {

@@ -36,6 +36,12 @@ class MatchViewWidget : public QAbstractScrollArea {
   void Paint(int p_line, int p_offset, bool p_show_lines, bool p_font_fixed);
   // Stores the flags and repaints at the same place.
   void Refresh(bool p_show_lines, bool p_font_fixed);
+  // Paints the frame asked for now, where the view is shown.
+  void PaintNow();
+  // The line of the file (counted from 1, as the line numbers show it) the
+  // match under review stands on in the frame painted last; -1 when it is
+  // not on the page.
+  int LineOfCurrentMatch() const;
 
   int firstLine() const { return first_line_; }
   int firstColumn() const { return first_column_; }

@@ -10,17 +10,18 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "review/review_images.h"
+#include "review/form_controls.h"
 #include "review/match_view_widget.h"
+#include "review/review_images.h"
 #include "review/viewer_call_guard.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
-#include "review/form_controls.h"
 #include "services/layout/splitter_bar.h"
 #include "services/layout/window_resizer.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/elided_path.h"
+#include "services/windows/names_told.h"
 #include "services/windows/owner_gate.h"
 #include "services/windows/window_registry.h"
 
@@ -105,15 +106,22 @@ bool MatchWindow::Initialize(const QString& p_filename, int /*p_mode*/, QWidget*
     VL_Match->SetCount(VL_Match->GetCnt());
     VL_Match->Refresh();
     VL_Match->SetAll();
-    setWindowTitle(p_filename);
-    // Shortened in its middle to the frame's width, the file name kept.
-    ShowPathInTitle(c_.fraView, p_filename);
+    // A reader is told the new names: the window keeps its place between
+    // two files, and one that keeps names would announce the last file's.
+    RenameTold(this, [&] {
+      setWindowTitle(p_filename);
+      // Shortened in its middle to the frame's width, the file name kept.
+      ShowPathInTitle(c_.fraView, p_filename);
+    });
     UpdateLineCount();
     m_obj->Paint(0, 0, ShowLines(), FixedFont());
     VL_Match->SetActiveItem(0);
     VL_Match->SetHotItem(0);
     VL_Match->SetVisible(0);
     set_navigation(0);
+    // No match is under review in the view yet.
+    for (QPushButton* arrow : {c_.comPrevious, c_.comNext})
+      arrow->setAccessibleDescription(QString());
     // The separator lives in the engine; the options show it without a rebuild.
     const QByteArray separator = engine_.get_view_separator();
     if (separator == "\r\n") {

@@ -144,6 +144,9 @@ class MatchWindow : public ProgramDialog {
   void MoveToMatch(int step, const char* routine);
   // Makes match `index` the view's current match and paints it into view.
   void ShowMatch(int index);
+  // The arrows read the match under review as their description: its
+  // number of the total and its line ("Match 2 of 4, line 2").
+  void DescribeMatchUnderReview();
   void WriteHint(const QString& text);
 
   // Display options and the match extract (match_display_options.cpp).

@@ -10,6 +10,7 @@
 #include "services/progress/interrupt_flag.h"
 #include "services/progress/progress_bar.h"
 #include "services/windows/elided_path.h"
+#include "services/windows/reader_focus.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
 
@@ -25,6 +26,8 @@ constexpr int kActionTop = 150, kActionHeight = 405;
 constexpr int kBarTop = 660, kBarHeight = 375;
 constexpr int kTimeTop = 1470, kTimeWidth = 2400, kTimeHeight = 375;
 constexpr int kCancelLeft = 3810, kCancelTop = 1440, kCancelWidth = 1200, kCancelHeight = 405;
+// How long the window is shown before a reader is told its focus.
+constexpr int kFocusToldAfterMs = 500;
 
 QFont ControlFont() { return QFont(QStringLiteral("Arial"), 9); }
 
@@ -32,6 +35,9 @@ QFont ControlFont() { return QFont(QStringLiteral("Arial"), 9); }
 
 ProgressWindow::ProgressWindow() {
   MakeProgramWindow(this, QStringLiteral("frmProcess"));
+  // A run answered "Accept All" reopens it at once, and its end may close it
+  // at once: a reader hears Cancel only where the run goes on.
+  TellTheFocusOnceShownFor(this, kFocusToldAfterMs);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(DesignCaption());

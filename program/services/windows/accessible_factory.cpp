@@ -13,4 +13,12 @@ void InstallAccessibleFactoryOnce(QAccessible::InterfaceFactory factory) {
   QAccessible::installFactory(factory);
 }
 
+void RenewAccessibleIdentity(QObject* object) {
+  if (object == nullptr || !QAccessible::isActive()) return;
+  // Qt hands out identities in order: the next interface asked for gets a new one.
+  if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+  }
+}
+
 }  // namespace tenvik::program

@@ -8,4 +8,10 @@ namespace tenvik::program {
 
 void InstallAccessibleFactoryOnce(QAccessible::InterfaceFactory factory);
 
+// Gives `object` a new accessibility interface, under a new identity: a
+// reader that keeps what it was told takes it for another object and tells
+// it as new (a window shown again for another file, a control whose reading
+// changed while it kept the focus).
+void RenewAccessibleIdentity(QObject* object);
+
 }  // namespace tenvik::program

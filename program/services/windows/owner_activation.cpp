@@ -1,6 +1,7 @@
 #include "services/windows/owner_activation.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -24,20 +25,37 @@ class OwnerActivation : public QObject {
     settle_.setSingleShot(true);
     connect(&settle_, &QTimer::timeout, this, [this] { watching_ = false; });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &OwnerActivation::Check);
+    owner->installEventFilter(this);
   }
 
   void Start() {
     watching_ = true;
+    // An owner not shown yet (the main window when the splash closes at
+    // start) settles from its show.
+    shown_pending_ = !owner_->isVisible();
+    if (!shown_pending_) Settle();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == owner_ && event->type() == QEvent::Show && watching_ && shown_pending_) {
+      shown_pending_ = false;
+      Settle();
+    }
+    return false;
+  }
+
+ private:
+  void Settle() {
     settle_.start(kSettleMs);
     QMetaObject::invokeMethod(this, &OwnerActivation::Check, Qt::QueuedConnection);
   }
 
- private:
   // Each time the active window changes: none, or one already hidden (its
   // activation told after its hide), gives way to the owner, or to the
   // modal window over it, the one the keyboard can reach.
   void Check() {
-    if (!watching_) return;
+    if (!watching_ || shown_pending_) return;
     QWidget* target = QApplication::activeModalWidget();
     if (target == nullptr) target = owner_;
     const QWidget* active = QApplication::activeWindow();
@@ -52,6 +70,7 @@ class OwnerActivation : public QObject {
   QWidget* owner_;
   QTimer settle_;
   bool watching_ = false;
+  bool shown_pending_ = false;
 };
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace tenvik::program {
 // focus lost to no window) before or after the owner's activation, and
 // either way the owner ends active (or the modal window over it, where one
 // is up). Another window of the program taking the activation meanwhile
-// ends it.
+// ends it. An owner not shown yet (the main window as the splash closes at
+// start) is watched from its show.
 void ReactivateOwner(QWidget* owner);
 
 }  // namespace tenvik::program

@@ -1,24 +1,61 @@
 #include "services/windows/reader_focus.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include "services/windows/accessible_factory.h"
 
 namespace tenvik::program {
 
 namespace {
 
-// Where the reader was told the focus is: a control, or a child of one (a
-// table's cell, by its index).
+constexpr const char* kToldAfterProperty = "tenvikFocusToldAfterMs";
+constexpr const char* kShownAtProperty = "tenvikShownAt";
+
+// Where the reader was told the focus is: a control, or a child of one; a
+// table's cell by its row and column (a list tells its item by another
+// index than the one its current item reads as).
 struct Told {
   QPointer<QObject> object;
   int child = -1;
+  int row = -1;
+  int column = -1;
+  bool operator==(const Told& other) const {
+    return object == other.object && child == other.child && row == other.row &&
+           column == other.column;
+  }
 };
+
+Told WhatIsTold(QAccessibleEvent* event) {
+  Told told{event->object(), event->child()};
+  QAccessibleInterface* iface = event->child() >= 0 ? event->accessibleInterface() : nullptr;
+  if (QAccessibleTableCellInterface* cell =
+          iface != nullptr ? iface->tableCellInterface() : nullptr) {
+    told.child = -1;
+    told.row = cell->rowIndex();
+    told.column = cell->columnIndex();
+  }
+  return told;
+}
 
 QAccessible::UpdateHandler g_next = nullptr;  // a handler installed before (a test's)
 Told g_last;
+// The same within the popup open now (a menu, a combo box's list).
+Told g_last_in_popup;
+// The control the focus came back to as a menu or a combo box's list
+// closed, for the rest of that turn of events (Qt's accessibility event
+// does not say why a control took the focus).
+QPointer<QWidget> g_back_from_popup;
+// Windows shown so far (popups aside): a command that opened one.
+int g_windows_shown = 0;
+QElapsedTimer g_clock;
 
 bool InPopup(const QWidget* widget) { return widget->window()->windowType() == Qt::Popup; }
 
@@ -37,42 +74,149 @@ void Pass(QAccessibleEvent* event) {
   QAccessible::installUpdateHandler(&Filter);
 }
 
-void TellOnce(QAccessibleEvent* event) {
-  if (g_last.object == event->object() && g_last.child == event->child()) return;
-  g_last = Told{event->object(), event->child()};
+void TellOnce(QAccessibleEvent* event, Told& last) {
+  const Told told = WhatIsTold(event);
+  if (told == last) return;
+  last = told;
   Pass(event);
+}
+
+// The focus on `widget` (`child` of it, or -1), as the reader is told it:
+// a table's on its current cell; not again where it was told last.
+void TellFocus(QWidget* widget, int child, Told& last = g_last) {
+  QAccessibleEvent focus(widget, QAccessible::Focus);
+  focus.setChild(child);
+  QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(widget);
+  if (child < 0 && focused != nullptr && focused->tableInterface() != nullptr) {
+    QAccessibleInterface* cell = focused->focusChild();
+    const int index = cell != nullptr ? focused->indexOfChild(cell) : -1;
+    if (index >= 0) focus.setChild(index);
+  }
+  TellOnce(&focus, last);
+}
+
+// A focus told a moment later, where it still is then.
+void TellIfStill(QWidget* widget, int child) {
+  if (widget->hasFocus() && widget->window()->isVisible()) TellFocus(widget, child);
+}
+
+void TellAfter(QWidget* widget, int child, int delay_ms) {
+  QTimer::singleShot(delay_ms, widget, [widget, child] { TellIfStill(widget, child); });
+}
+
+// The focus given back as a popup closed (its last event, where it tells
+// more than one), told once the program waits for the user again (the
+// command of a menu item has run by then: a file chooser's own wait has
+// begun, a command's pending events have run), and not where a window
+// opened meanwhile. The reader was in the popup since it was told the
+// control last: told again all the same.
+struct BackFromPopup {
+  QPointer<QWidget> widget;
+  int child = -1;
+  int shown_before = 0;
+  QMetaObject::Connection idle;
+};
+BackFromPopup g_back;
+
+void TellWhenIdle(QWidget* widget, int child) {
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr) return;
+  g_back.widget = widget;
+  g_back.child = child;
+  if (g_back.idle) return;  // already waiting
+  g_back.shown_before = g_windows_shown;
+  g_back.idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+    QObject::disconnect(g_back.idle);
+    g_back.idle = {};
+    QWidget* back = g_back.widget;
+    g_back.widget = nullptr;
+    if (back == nullptr || g_windows_shown != g_back.shown_before) return;
+    g_last = Told{};
+    TellIfStill(back, g_back.child);
+  });
+}
+
+// How long the focus in `widget`'s window waits before it is told: what is
+// left of the time its window asks to be shown first.
+int WaitBeforeTelling(const QWidget* widget) {
+  const QWidget* window = widget->window();
+  const QVariant after = window->property(kToldAfterProperty);
+  const QVariant shown_at = window->property(kShownAtProperty);
+  if (!after.isValid() || !shown_at.isValid()) return 0;
+  const qint64 left = after.toLongLong() - (g_clock.elapsed() - shown_at.toLongLong());
+  return left > 0 ? int(left) : 0;
 }
 
 void Filter(QAccessibleEvent* event) {
   auto* widget =
       event->type() == QAccessible::Focus ? qobject_cast<QWidget*>(event->object()) : nullptr;
-  if (widget == nullptr || InPopup(widget)) {
+  if (widget == nullptr) {
     Pass(event);
     return;
   }
-  if (!widget->hasFocus()) return;  // the focus left it, or never came
-  QAccessibleInterface* focused = event->accessibleInterface();
-  if (event->child() < 0 && focused != nullptr && focused->tableInterface() != nullptr) {
-    QAccessibleInterface* cell = focused->focusChild();
-    const int index = cell != nullptr ? focused->indexOfChild(cell) : -1;
-    if (index >= 0) {
-      QAccessibleEvent as_cell(widget, QAccessible::Focus);
-      as_cell.setChild(index);
-      TellOnce(&as_cell);
-      return;
-    }
+  if (InPopup(widget)) {
+    // A menu tells its items on the menu, which never holds the focus; a
+    // combo box's list tells its item, then itself: told as that item.
+    TellFocus(widget, event->child(), g_last_in_popup);
+    return;
   }
-  TellOnce(event);
+  if (!widget->hasFocus()) return;  // the focus left it, or never came
+  // Given back as a menu or a combo box's list closes: told once that has
+  // settled, and not where the closing opened a window (a menu command's),
+  // whose focus the reader is told instead.
+  if (widget == g_back_from_popup) {
+    TellWhenIdle(widget, event->child());
+    return;
+  }
+  if (const int wait = WaitBeforeTelling(widget); wait > 0) {
+    TellAfter(widget, event->child(), wait);
+    return;
+  }
+  TellFocus(widget, event->child());
 }
 
 // A window activated (or left) starts afresh: the reader is told the
-// focus in it even where it is where it was.
+// focus in it even where it is where it was. Notes the control the focus
+// comes back to from a popup, the windows shown, and when a window that
+// tells its focus late was shown.
 class ActivationWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
-      auto* window = qobject_cast<QWidget*>(watched);
-      if (window != nullptr && window->isWindow() && !InPopup(window)) g_last = Told{};
+    const QEvent::Type type = event->type();
+    if (type != QEvent::WindowActivate && type != QEvent::WindowDeactivate &&
+        type != QEvent::FocusIn && type != QEvent::Show && type != QEvent::Hide) {
+      return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) return false;
+    switch (type) {
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+        if (widget->isWindow() && !InPopup(widget)) g_last = Told{};
+        break;
+      case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) {
+          g_back_from_popup = widget;
+          QTimer::singleShot(0, widget, [] { g_back_from_popup = nullptr; });
+        }
+        break;
+      }
+      case QEvent::Show:
+      case QEvent::Hide:
+        if (!widget->isWindow() || widget->windowType() == Qt::ToolTip) break;
+        if (InPopup(widget)) {
+          // The next popup's items are told afresh (a list tells its item
+          // before its window shows).
+          if (type == QEvent::Hide) g_last_in_popup = Told{};
+        } else if (type == QEvent::Show) {
+          ++g_windows_shown;
+          if (widget->property(kToldAfterProperty).isValid()) {
+            widget->setProperty(kShownAtProperty, g_clock.elapsed());
+          }
+        }
+        break;
+      default: break;
     }
     return false;
   }
@@ -80,10 +224,23 @@ class ActivationWatch : public QObject {
 
 }  // namespace
 
+void TellTheFocusAgain(QWidget* control) {
+  if (control == nullptr || !control->hasFocus() || !QAccessible::isActive()) return;
+  RenewAccessibleIdentity(control);
+  if (g_last.object == control) g_last = Told{};
+  QAccessibleEvent focus(control, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+}
+
+void TellTheFocusOnceShownFor(QWidget* window, int ms) {
+  if (window != nullptr) window->setProperty(kToldAfterProperty, ms);
+}
+
 void TellReadersTheFocusOnce() {
   static bool installed = false;
   if (installed || qApp == nullptr) return;
   installed = true;
+  g_clock.start();
   g_next = QAccessible::installUpdateHandler(&Filter);
   auto* watch = new ActivationWatch;
   watch->setParent(qApp);

@@ -12,13 +12,34 @@
 //   after a command is told anew, though for the user it never left and
 //   the reader was told it last.
 //
+// - on a control the focus comes back to as a menu closes, before the
+//   window the menu's command opens tells its own;
+// - in a window that closes as soon as it opened (the progress window a
+//   run reopens for its last files), before the window that follows.
+//
 // So a focus is told only on the control that holds it, a table's as its
 // current cell, and not again where the reader was told it last unless a
-// window was activated or left since. The windows of popups (menus, a combo
-// box's list) tell their items' focus their own way and pass as they are.
+// window was activated or left since. The focus a menu or a combo box's
+// list gives back is told once that closing has settled (also where the
+// reader was told it before the popup opened), and not where it opened a
+// window. A menu tells its items' focus on the menu itself, which never
+// holds the focus; a combo box's list is told as its current item.
+class QWidget;
+
 namespace tenvik::program {
 
 // Installs this once for the application; later calls do nothing.
 void TellReadersTheFocusOnce();
+
+// Tells a reader the focus again on `control`, which has it and keeps it,
+// as on a new object: a reader tells a focus only where it moves, and what
+// the control reads as changed (the match viewer's arrows tell the match
+// under review).
+void TellTheFocusAgain(QWidget* control);
+
+// The focus in `window` is told only once the window has been shown for
+// `ms`, and not where it closed meanwhile (the progress window, which a
+// run's end may close as soon as it opened).
+void TellTheFocusOnceShownFor(QWidget* window, int ms);
 
 }  // namespace tenvik::program

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/windows/accessible_windows.h"
+#include "services/windows/activation_in_step.h"
 #include "services/windows/event_hook.h"
 #include "services/windows/free_place.h"
 #include "services/windows/reader_focus.h"
@@ -79,6 +80,7 @@ void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
   window->setObjectName(name);
   ExposePlainWindowsAsWindows();
   TellReadersTheFocusOnce();
+  KeepActivationInStep();
   if (owner != nullptr) SetOwner(window, owner);
   RegisterLoadedWindow(window);
   // However it was placed, it opens inside its screen's available area.

@@ -2,24 +2,28 @@
 // closing itself or at the user's request and storing its check box; the
 // About window without the check box; the version; the hidden click
 // sequence.
+#include "dialogs/splash_window.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
-#include "services/general/string_table.h"
-#include "dialogs/splash_window.h"
 #include "services/application.h"
+#include "services/general/string_table.h"
 #include "services/settings/settings.h"
 #include "services/windows/window_registry.h"
+#include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
 using tenvik::testing::CaptureWindow;
+using tenvik::testing::MainWindowFixture;
 using tenvik::testing::ModalAnswerer;
 
 namespace {
@@ -29,6 +33,38 @@ QByteArray StoredHide() { return GetRegistryValue(setting::kHide, "(absent)"); }
 void ClickLabel(QWidget* window, const char* name) {
   QTest::mouseClick(window->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
 }
+
+// The desktop around the start: once the splash has closed it tells the
+// program the focus was lost to no window (a bare platform window, not one
+// of the program's, stands for "none"), either before the main window shows
+// or 50 ms after the main window's activation.
+class FocusLostAtStart : public QObject {
+ public:
+  explicit FocusLostAtStart(bool after_the_main_window) : after_(after_the_main_window) {
+    nowhere_.setGeometry(0, 0, 1, 1);
+    qApp->installEventFilter(this);
+  }
+  ~FocusLostAtStart() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QString name = watched->objectName();
+    if (!told_ && event->type() == QEvent::Hide && name == "frmSplash" && !after_) {
+      told_ = true;
+      QMetaObject::invokeMethod(
+          this, [this] { nowhere_.show(); }, Qt::QueuedConnection);
+    } else if (!told_ && event->type() == QEvent::Show && name == "frmMain" && after_) {
+      told_ = true;
+      QTimer::singleShot(50, this, [this] { nowhere_.show(); });
+    }
+    return false;
+  }
+
+ private:
+  bool after_;
+  bool told_ = false;
+  QWindow nowhere_;
+};
 
 }  // namespace
 
@@ -93,6 +129,35 @@ class SplashWindowTest : public QObject {
     }
     QCOMPARE(StoredHide(), stored);
     QTRY_VERIFY(IsFormLoaded("frmSplash") == nullptr);
+  }
+
+  // Esc closes the splash at start and the main window has the keyboard:
+  // it is active, a control of it has the focus and Tab goes on from there,
+  // whichever order the desktop tells the splash's closing and the main
+  // window's activation in.
+  void theMainWindowHasTheKeyboardAfterTheSplash_data() {
+    QTest::addColumn<bool>("lostAfterShown");
+    QTest::newRow("the focus lost told before the main window shows") << false;
+    QTest::newRow("the focus lost told after the main window's activation") << true;
+  }
+
+  void theMainWindowHasTheKeyboardAfterTheSplash() {
+    QFETCH(bool, lostAfterShown);
+    FocusLostAtStart desktop(lostAfterShown);
+    ModalAnswerer answers;
+    answers.Do("frmSplash", [](QWidget* splash) {
+      QTRY_VERIFY(QGuiApplication::focusWindow() == splash->windowHandle());
+      QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    });
+    MainWindowFixture w({{setting::kHide, "0"}});
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QTest::qWait(100);  // the desktop has told it all
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr && focus->window() == &w.window());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != focus);
+    QCOMPARE(QApplication::focusWidget()->window(), &w.window());
   }
 
   void theAboutWindowHasACaptionNoCheckBoxStaysAndStoresZero() {

@@ -4,9 +4,12 @@
 // (not to the page tabs at the window's top).
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -14,6 +17,7 @@
 #include "services/engine/engine.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
+#include "services/windows/event_hook.h"
 #include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
@@ -137,6 +141,29 @@ class ClosingTold : public QObject {
   QWindow nowhere_;
 };
 
+// Enter in the file name box while the list of names it offers is open,
+// as a user who typed a name the box completes: the list, a popup that
+// holds the keyboard, is still open as the dialog closes and closes a
+// moment after it (here a menu stands for it).
+void EnterWithTheListOfNamesOpen(QWidget* dialog) {
+  auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(box != nullptr);
+  QPointer<QMenu> names = new QMenu;
+  names->setAttribute(Qt::WA_DeleteOnClose);
+  names->addAction(QFileInfo(box->text()).fileName());
+  HookEvents(dialog, [names](QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+      QTimer::singleShot(100, names, [names] {
+        if (names) names->close();
+      });
+    }
+    return false;
+  });
+  names->popup(box->mapToGlobal(QPoint(0, box->height())));
+  QTRY_VERIFY(QApplication::activePopupWidget() == names);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
 }  // namespace
 
 class FocusReturnTest : public QObject {
@@ -220,17 +247,26 @@ class FocusReturnTest : public QObject {
   }
 
   // An import shows the list it filled, with the focus in it, from either
-  // page: the user does not Tab across the page to reach it.
+  // page: the user does not Tab across the page to reach it. The main
+  // window is active again and Tab goes on from the list, also where the
+  // file name box's list of names was still open as Enter chose the file
+  // (the desktop's activation of the main window comes while it is open).
   void anImportPutsTheFocusInItsList_data() {
     QTest::addColumn<QString>("from");  // the control with the focus
     QTest::addColumn<int>("key");       // the import's shortcut
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("names_open");  // the file name box's list open at Enter
     QTest::newRow("scan list, from the Find and Replace page")
-        << "txtStringFind" << int(Qt::Key_B) << "VL_File" << 0;
-    QTest::newRow("scan list, from that list") << "VL_File" << int(Qt::Key_B) << "VL_File" << 0;
+        << "txtStringFind" << int(Qt::Key_B) << "VL_File" << 0 << false;
+    QTest::newRow("scan list, from that list")
+        << "VL_File" << int(Qt::Key_B) << "VL_File" << 0 << false;
     QTest::newRow("string pairs, from the Select Files page")
-        << "cboFullPath" << int(Qt::Key_E) << "VL_String" << 1;
+        << "cboFullPath" << int(Qt::Key_E) << "VL_String" << 1 << false;
+    QTest::newRow("scan list, the list of names open at Enter")
+        << "txtStringFind" << int(Qt::Key_B) << "VL_File" << 0 << true;
+    QTest::newRow("string pairs, the list of names open at Enter")
+        << "cboFullPath" << int(Qt::Key_E) << "VL_String" << 1 << true;
   }
 
   void anImportPutsTheFocusInItsList() {
@@ -238,6 +274,7 @@ class FocusReturnTest : public QObject {
     QFETCH(int, key);
     QFETCH(QString, list);
     QFETCH(int, tab);
+    QFETCH(bool, names_open);
     FixtureFolder folder;
     MainWindowFixture w;
     Prepare(w, folder);
@@ -250,12 +287,21 @@ class FocusReturnTest : public QObject {
 
     ModalAnswerer answers;
     answers.Type("dlgFile", "fileNameEdit", file);
-    answers.Press("dlgFile", "OkButton");
+    if (names_open) {
+      answers.Do("dlgFile", [](QWidget* dialog) { EnterWithTheListOfNamesOpen(dialog); });
+    } else {
+      answers.Press("dlgFile", "OkButton");
+    }
     Press(Qt::Key(key), Qt::ControlModifier);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(w->ui.SSTab->Tab(), tab);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     QTRY_COMPARE(QApplication::activeWindow(), &w.window());
     QTRY_COMPARE(NameOf(QApplication::focusWidget()), NameOf(Control(w, list)));
+    QWidget* filled = QApplication::focusWidget();
+    Press(Qt::Key_Tab);
+    QWidget* tabbed = QApplication::focusWidget();
+    QCOMPARE(NameOf(tabbed), NameOf(TabTargetFrom(w, filled)));
   }
 
   // The results window closed by Esc leaves the main window active with

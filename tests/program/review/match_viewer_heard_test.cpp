@@ -3,9 +3,11 @@
 // (X11 with the accessibility bus; ctest starts this test through
 // scripts/with_accessibility_bus.sh): the events are caught on their way to
 // the bus. Each Space is heard as the view's selection moving to the match
-// now under review; the focus is told only where it moves (to the other
-// arrow at either end), never on the list's row, which the arrows make
-// current without giving it the focus.
+// now under review and as the arrow with the focus reading that match's
+// number of the total and its line (told again where the focus stays on
+// it, as a reader tells a focus only where it moves); never on the list's
+// row, which the arrows make current without giving it the focus. Each
+// file's review opens with the window told by its file's name.
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
@@ -37,7 +39,16 @@ void Listen(QAccessibleEvent* event) {
   if (iface == nullptr) return;
   if (event->type() == QAccessible::Focus) {
     const bool cell = iface->tableCellInterface() != nullptr;
-    Heard().push_back(QStringLiteral("focus %1%2").arg(cell ? "row " : "", iface->text(QAccessible::Name)));
+    QString told =
+        QStringLiteral("focus %1%2").arg(cell ? "row " : "", iface->text(QAccessible::Name));
+    // What a reader reads after the arrows' names: the match under review.
+    if (qobject_cast<QPushButton*>(event->object()) != nullptr) {
+      told += QStringLiteral(" (%1)").arg(iface->text(QAccessible::Description));
+    }
+    Heard().push_back(told);
+  } else if (event->type() == QAccessible::NameChanged &&
+             qobject_cast<MatchWindow*>(event->object())) {
+    Heard().push_back(QStringLiteral("window named %1").arg(iface->text(QAccessible::Name)));
   } else if (event->type() == QAccessible::TextSelectionChanged &&
              qobject_cast<MatchViewWidget*>(event->object()) != nullptr) {
     const auto* moved = static_cast<QAccessibleTextSelectionEvent*>(event);
@@ -50,6 +61,34 @@ void Listen(QAccessibleEvent* event) {
                           .arg(all.mid(line_start, line_end < 0 ? -1 : line_end - line_start)));
   }
 }
+
+// The viewer's activations the accessibility bus tells (from Qt's
+// activation events the desktop causes), each with the name the window
+// has then, and which window it is for a reader: a reader tells a window's
+// activation only where it is another than the one it holds active, by
+// its identity on the bus (window 1, window 2, ...).
+class ActivationsHeard : public QObject {
+ public:
+  ActivationsHeard() { qApp->installEventFilter(this); }
+  ~ActivationsHeard() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && event->spontaneous() &&
+        qobject_cast<MatchWindow*>(watched) != nullptr) {
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
+      const QAccessible::Id id = QAccessible::uniqueId(iface);
+      if (!ids_.contains(id)) ids_ << id;
+      Heard().push_back(QStringLiteral("window %1 %2 active")
+                            .arg(ids_.indexOf(id) + 1)
+                            .arg(iface->text(QAccessible::Name)));
+    }
+    return false;
+  }
+
+ private:
+  QList<QAccessible::Id> ids_;
+};
 
 }  // namespace
 
@@ -79,6 +118,9 @@ class MatchViewerHeardTest : public QObject {
         PaintNow(viewer);
         QCoreApplication::processEvents();  // the selection is told after the frame
         QStringList heard(Heard().begin(), Heard().end());
+        // Which of the two comes first depends on when the desktop hands
+        // the key over: each key is heard as one focus and one selection.
+        heard.sort();
         steps << QStringLiteral("Space on %1: %2")
                      .arg(press < 3 ? "Next" : "Previous", heard.join(QStringLiteral(", ")));
       }
@@ -86,13 +128,53 @@ class MatchViewerHeardTest : public QObject {
     answers.Press(kViewer, "comSkipFile");
     review.Find();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QCOMPARE(steps.join(QLatin1Char('\n')),
-             QStringLiteral("Space on Next: selection in \"2 alpha two\"\n"
-                            "Space on Next: selection in \"3 alpha three\"\n"
-                            "Space on Next: focus Previous match, selection in \"4 alpha four\"\n"
-                            "Space on Previous: selection in \"3 alpha three\"\n"
-                            "Space on Previous: selection in \"2 alpha two\"\n"
-                            "Space on Previous: focus Next match, selection in \"1 alpha one\""));
+    QCOMPARE(
+        steps.join(QLatin1Char('\n')),
+        QStringLiteral(
+            "Space on Next: focus Next match (Match 2 of 4, line 2), selection in \"2 alpha two\"\n"
+            "Space on Next: focus Next match (Match 3 of 4, line 3), selection in \"3 alpha "
+            "three\"\n"
+            "Space on Next: focus Previous match (Match 4 of 4, line 4), selection in \"4 alpha "
+            "four\"\n"
+            "Space on Previous: focus Previous match (Match 3 of 4, line 3), selection in \"3 "
+            "alpha three\"\n"
+            "Space on Previous: focus Previous match (Match 2 of 4, line 2), selection in \"2 "
+            "alpha two\"\n"
+            "Space on Previous: focus Next match (Match 1 of 4, line 1), selection in \"1 alpha "
+            "one\""));
+  }
+
+  // Two files reviewed in turn, the first skipped by Space on Skip: each
+  // review opens with its own file's name told for the window a reader
+  // announces, before the focus in it, as the first one does.
+  void eachReviewIsToldUnderItsFilesName() {
+    ReviewFixture review;
+    review.folder.Write("a.txt", "alpha one\n");
+    review.folder.Write("b.txt", "two alpha\n");
+    review.Prepare("alpha", "omega");
+    ActivationsHeard activations;
+    QStringList reviews;
+    ModalAnswerer answers;
+    Heard().clear();
+    for (const char* file : {"a.txt", "b.txt"}) {
+      answers.Do(kViewer, [&reviews, file](QWidget* window) {
+        QTRY_VERIFY(QGuiApplication::focusWindow() == window->windowHandle());
+        QTest::qWait(200);  // all told that its opening tells
+        QStringList heard(Heard().begin(), Heard().end());
+        reviews << QStringLiteral("%1: %2").arg(file, heard.join(QStringLiteral(", ")));
+        Viewer(window)->controls().comSkipFile->setFocus(Qt::TabFocusReason);
+        Heard().clear();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+      });
+    }
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    const QString a = review.folder.path() + "/a.txt";
+    const QString b = review.folder.path() + "/b.txt";
+    QCOMPARE(reviews.join(QLatin1Char('\n')),
+             QStringLiteral("a.txt: window named %1, window 1 %1 active, focus row 1\n"
+                            "b.txt: window named %2, window 2 %2 active, focus row 1")
+                 .arg(a, b));
   }
 };
 

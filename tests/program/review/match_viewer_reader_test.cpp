@@ -125,6 +125,46 @@ class MatchViewerReaderTest : public QObject {
                                               "match 2, focus comNext"));
   }
 
+  // The arrows read the match under review after their names: its number
+  // of the total, as the list numbers it, and the line of the file it
+  // stands on, as the line numbers show it, whether they are shown or not;
+  // nothing of a match before the first move.
+  void theArrowsReadTheMatchUnderReview_data() {
+    QTest::addColumn<bool>("lines");
+    QTest::newRow("line numbers shown") << true;
+    QTest::newRow("line numbers hidden") << false;
+  }
+
+  void theArrowsReadTheMatchUnderReview() {
+    QFETCH(bool, lines);
+    ReviewFixture review;
+    review.folder.Write("a.txt", "one alpha\nnothing\ntwo alpha\nalpha and alpha\n");
+    review.Prepare("alpha", "omega");
+    QStringList read;
+    ModalAnswerer answers;
+    answers.Do(kViewer, [&](QWidget* window) {
+      MatchWindow* viewer = Viewer(window);
+      viewer->controls().chkLines->setChecked(lines);
+      FocusOnNextMatch(viewer);
+      auto description = [] {
+        return QAccessible::queryAccessibleInterface(QApplication::focusWidget())
+            ->text(QAccessible::Description);
+      };
+      read << description();
+      for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+        read << QApplication::focusWidget()->objectName() + ": " + description();
+      }
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(read,
+             (QStringList{"Move to next match", "comNext: Match 2 of 4, line 3",
+                          "comNext: Match 3 of 4, line 4", "comPrevious: Match 4 of 4, line 4",
+                          "comPrevious: Match 3 of 4, line 4"}));
+  }
+
   // Space on a display option changes it and leaves the focus on it.
   void optionsKeepTheFocus_data() {
     QTest::addColumn<QString>("option");

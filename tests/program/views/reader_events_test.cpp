@@ -14,7 +14,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -46,6 +48,14 @@ namespace {
 
 // Long enough for what a turn of events would still tell.
 constexpr int kSettleMs = 300;
+
+// The program waiting for the user for `ms`, as it does between two keys:
+// its event loop idle (what it tells once idle is told).
+void WaitIdle(int ms) {
+  QEventLoop idle;
+  QTimer::singleShot(ms, &idle, &QEventLoop::quit);
+  idle.exec();
+}
 
 // One event on its way to the bus, read when it was sent.
 struct Heard {
@@ -254,6 +264,15 @@ struct KeyPress {
   std::function<void(ModalAnswerer&, const FixtureFolder&)> answers = {};
 };
 
+// A combo box's list opened by Alt+Down, as a keyboard user opens it.
+QWidget* OpenListOf(QComboBox* box) {
+  box->setFocus(Qt::TabFocusReason);
+  if (!QTest::qWaitFor([box] { return QApplication::focusWidget() == box; })) return nullptr;
+  PressWhereKeysGo(QKeySequence(QStringLiteral("Alt+Down")));
+  if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) return nullptr;
+  return box;
+}
+
 QWidget* BeforeInTabOrder(QWidget* control) {
   QWidget* before = control->previousInFocusChain();
   while ((before->focusPolicy() & Qt::TabFocus) == 0 || !before->isEnabled() ||
@@ -341,6 +360,37 @@ const std::vector<KeyPress>& KeyPresses() {
        [](ModalAnswerer& answers, const FixtureFolder&) {
          AnswerByKey(answers, "frmMsgBox", Qt::Key_Return);
        }},
+      {"Esc on the open list of a combo box",
+       QKeySequence(Qt::Key_Escape),
+       {"frmMain/cboFolderFile"},
+       [](MainWindowFixture& w, const FixtureFolder&) { return OpenListOf(w->ui.cboFolderFile); }},
+      {"Alt+Down on a combo box",
+       QKeySequence(QStringLiteral("Alt+Down")),
+       {"/ row 0"},
+       [](MainWindowFixture& w, const FixtureFolder&) -> QWidget* { return w->ui.cboFolderFile; }},
+      {"Return on File, Import, Scan File list, the chooser closed by Esc",
+       QKeySequence(Qt::Key_Return),
+       {"dlgFile/fileNameEdit", "frmMain/cboFolderFile"},
+       [](MainWindowFixture& w, const FixtureFolder&) -> QWidget* {
+         w->ui.cboFolderFile->setFocus(Qt::TabFocusReason);
+         // The menu bar by Alt, File by Down, Import's list by Right.
+         for (const Qt::Key key : {Qt::Key_Alt, Qt::Key_Down, Qt::Key_Right}) {
+           QTest::qWait(kSettleMs);
+           PressWhereKeysGo(QKeySequence(key));
+         }
+         QMenu* import = w->MenuItem("M_File_Import")->menu();
+         if (!QTest::qWaitFor([import] { return QApplication::activePopupWidget() == import; }))
+           return nullptr;
+         import->setActiveAction(w->MenuItem("M_File_Import_File"));
+         // An X11 desktop tells the main window's activation again while
+         // its menu holds the keyboard.
+         QEvent again(QEvent::WindowActivate);
+         QCoreApplication::sendEvent(&w.window(), &again);
+         return w->ui.cboFolderFile;
+       },
+       [](ModalAnswerer& answers, const FixtureFolder&) {
+         AnswerByKey(answers, "dlgFile", Qt::Key_Escape);
+       }},
       {"Ctrl+G on Report, the file named",
        QKeySequence(QStringLiteral("Ctrl+G")),
        {"dlgFile/fileNameEdit", "frmMain/comStringReport"},
@@ -400,13 +450,52 @@ class ReaderEventsTest : public QObject {
     if (key.answers) key.answers(answers, folder);
     PressWhereKeysGo(key.key);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    WaitIdle(kSettleMs);  // what would be told again comes meanwhile
     QTRY_VERIFY2(FocusToldSince(from).size() >= key.told.size(),
                  qPrintable(FocusToldSince(from).join(", ")));
-    QTest::qWait(kSettleMs);  // what would be told again comes meanwhile
+    WaitIdle(kSettleMs);
     QCOMPARE(FocusToldSince(from).join(", "), key.told.join(", "));
     for (QWidget* window : LoadedWindows()) {
       if (window != &w.window()) window->close();
     }
+  }
+
+  // Space on "Accept All" in a review lets the run go on to its end: the
+  // progress window it reopens at once and closes with the run tells no
+  // focus (Cancel); the reader hears the results window, once.
+  void acceptAllIsHeardAsTheResults() {
+    FixtureFolder folder;
+    // Files left to search after the first one's review: the run lets the
+    // desktop's events run while it goes on.
+    for (int k = 0; k < 40; ++k) folder.Write(QStringLiteral("c%1.txt").arg(k), "alpha\n");
+    MainWindowFixture w;
+    WindowManagerStandIn window_manager;
+    Prepare(w, folder);
+    w->ui.SSTab->SetTab(1);
+    w->ui.comStringSelAll->click();
+    w->ui.comFileSelAll->click();
+    w->ui.chkPrompt->setChecked(true);
+    w->ui.comStringFind->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w->ui.comStringFind);
+    size_t from = 0;
+    QStringList told;
+    ModalAnswerer answers;
+    answers.Do(kViewer, [&](QWidget* viewer) {
+      QTRY_VERIFY(viewer->isActiveWindow());
+      Viewer(viewer)->controls().comDoAll->setFocus(Qt::TabFocusReason);
+      WaitIdle(kSettleMs);
+      from = Events().size();
+      PressWhereKeysGo(QKeySequence(Qt::Key_Space));
+    });
+    answers.Do("frmResult", [&](QWidget* results) {
+      QTRY_VERIFY(results->isActiveWindow());
+      WaitIdle(kSettleMs);
+      told = FocusToldSince(from);
+      PressWhereKeysGo(QKeySequence(Qt::Key_Escape));
+    });
+    PressWhereKeysGo(QKeySequence(Qt::Key_Space));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(told.join(", "), QStringLiteral("frmResult/Files that matched row 0"));
   }
 
   // The check the others stand on: a plain check box's tick is heard.
