@@ -2,8 +2,8 @@
 
 #include "api/exports.h"
 #include "files/file_item.h"
-#include "string_pairs/string_pair.h"
 #include "state/engine.h"
+#include "string_pairs/string_pair.h"
 
 namespace tenvik::testing {
 
@@ -42,6 +42,13 @@ std::vector<std::pair<std::string, int>> DriverTest::ListOf(int list_id) const {
     entries.emplace_back(std::string(file->name()), file->flag);
   }
   return entries;
+}
+
+int32_t DriverTest::UndoEverything() {
+  api::ClearUndoList();
+  if (api::GetUndoList() < 0) return -1;
+  api::SetState(TV_UNDO_LIST, -1, 1);
+  return api::Undo();
 }
 
 std::string DriverTest::StatusTexts() const {

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh engine with small fixture files in the scan list, for driver tests.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,10 @@ class DriverTest : public EngineTest {
   std::vector<std::pair<std::string, int>> ListOf(int list_id) const;
   // The status texts sent so far, one per line.
   std::string StatusTexts() const;
+  // Reads the undo list and restores every file it names, as the undo
+  // window's Restore with all ticked: Undo's answer, or -1 when the list
+  // could not be read.
+  static int32_t UndoEverything();
 };
 
 }  // namespace tenvik::testing

@@ -56,12 +56,6 @@ class OnAFuseMount : public DriverTest {
   std::string Shown(int i) const { return temp_.File("mount/" + Name(i)); }
   std::string Behind(int i) const { return temp_.File("backing/" + Name(i)); }
   static int32_t Replace() { return api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0); }
-  static int32_t UndoEverything() {
-    api::ClearUndoList();
-    if (api::GetUndoList() < 0) return -1;
-    api::SetState(TV_UNDO_LIST, -1, 1);
-    return api::Undo();
-  }
 
   FuseMount mount_{temp_.File("backing"), temp_.File("mount")};
 };

@@ -124,12 +124,6 @@ class InPlaceWithoutALease : public DriverTest, public ::testing::WithParamInter
     return api::ReplaceBlock(GetParam().content == Content::kGrows ? "a longer word" : "short", 1,
                              0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
   }
-  static int32_t UndoEverything() {
-    api::ClearUndoList();
-    if (api::GetUndoList() < 0) return -1;
-    api::SetState(TV_UNDO_LIST, -1, 1);
-    return api::Undo();
-  }
   void Arm(FailingFileOps& ops, const std::function<void()>& act, size_t written) const {
     switch (GetParam().moment) {
       case Moment::kBeforeTheFirstWrite: return ops.At(Call::Write, When::kBefore, path_, act);

@@ -104,25 +104,49 @@ std::vector<Row> Rows() {
     std::vector<bool> undo;
   };
   const Kind kinds[] = {
-      {"while_earlier_files_are_renamed", Rewrite::kRenamedOver,
-       Moment::kWhileEarlierFilesAreRenamed, {3, 7}, {true, false}},
-      {"right_after_the_lease", Rewrite::kRenamedOver, Moment::kRightAfterTheLease, {0, 3, 7},
+      {"while_earlier_files_are_renamed",
+       Rewrite::kRenamedOver,
+       Moment::kWhileEarlierFilesAreRenamed,
+       {3, 7},
+       {true, false}},
+      {"right_after_the_lease",
+       Rewrite::kRenamedOver,
+       Moment::kRightAfterTheLease,
+       {0, 3, 7},
        {true, false}},
       {"at_its_rename", Rewrite::kRenamedOver, Moment::kAtItsRename, {0, 3, 7}, {true, false}},
-      {"right_after_its_rename", Rewrite::kRenamedOver, Moment::kRightAfterItsRename, {0, 3, 7},
+      {"right_after_its_rename",
+       Rewrite::kRenamedOver,
+       Moment::kRightAfterItsRename,
+       {0, 3, 7},
        {true, false}},
-      {"before_the_original_goes", Rewrite::kRenamedOver, Moment::kBeforeTheOriginalGoes,
-       {0, 3, 7}, {true, false}},
-      {"in_place_right_after_the_lease", Rewrite::kInPlace, Moment::kRightAfterTheLease, {0, 3},
+      {"before_the_original_goes",
+       Rewrite::kRenamedOver,
+       Moment::kBeforeTheOriginalGoes,
+       {0, 3, 7},
        {true, false}},
-      {"in_place_during_the_write", Rewrite::kInPlace, Moment::kDuringTheWrite, {0, 3},
+      {"in_place_right_after_the_lease",
+       Rewrite::kInPlace,
+       Moment::kRightAfterTheLease,
+       {0, 3},
        {true, false}},
-      {"in_place_before_the_flush", Rewrite::kInPlace, Moment::kBeforeTheFlush, {0, 3},
+      {"in_place_during_the_write",
+       Rewrite::kInPlace,
+       Moment::kDuringTheWrite,
+       {0, 3},
+       {true, false}},
+      {"in_place_before_the_flush",
+       Rewrite::kInPlace,
+       Moment::kBeforeTheFlush,
+       {0, 3},
        {true, false}},
       {"undo_right_after_the_lease", Rewrite::kUndone, Moment::kRightAfterTheLease, {0}, {true}},
       {"undo_at_its_rename", Rewrite::kUndone, Moment::kAtItsRename, {0}, {true}},
       {"undo_right_after_its_rename", Rewrite::kUndone, Moment::kRightAfterItsRename, {0}, {true}},
-      {"undo_before_the_original_goes", Rewrite::kUndone, Moment::kBeforeTheOriginalGoes, {0},
+      {"undo_before_the_original_goes",
+       Rewrite::kUndone,
+       Moment::kBeforeTheOriginalGoes,
+       {0},
        {true}},
   };
   std::vector<Row> rows;
@@ -178,9 +202,9 @@ OtherProgram Start(Action action, const std::string& path, const std::string& se
         if (fd < 0 || ::fstat(fd, &before) != 0) return false;
         const std::string same(static_cast<size_t>(before.st_size), 'X');
         const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
-        const bool wrote = ::pwrite(fd, same.data(), same.size(), 0) ==
-                               static_cast<ssize_t>(same.size()) &&
-                           ::futimens(fd, times) == 0;
+        const bool wrote =
+            ::pwrite(fd, same.data(), same.size(), 0) == static_cast<ssize_t>(same.size()) &&
+            ::futimens(fd, times) == 0;
         return ::close(fd) == 0 && wrote;
       }
       case Action::kCut: return ::truncate(path.c_str(), kCutTo) == 0;
@@ -244,18 +268,10 @@ class OtherProgramDuringRewrite : public DriverTest, public ::testing::WithParam
   static int32_t Replace(bool undo) {
     return api::ReplaceBlock("pin", 1, 0, 0, 0, undo ? 1 : 0, 0, 0, 0, 0, 0, 0);
   }
-  static int32_t UndoEverything() {
-    api::ClearUndoList();
-    if (api::GetUndoList() < 0) return -1;
-    api::SetState(TV_UNDO_LIST, -1, 1);
-    return api::Undo();
-  }
   // The other program's change to an attribute holds for the file.
   void ExpectItsAttribute(const std::string& victim) const {
     switch (GetParam().action) {
-      case Action::kChangePermissions:
-        EXPECT_EQ(Status(victim).mode & 07777, 0600u);
-        break;
+      case Action::kChangePermissions: EXPECT_EQ(Status(victim).mode & 07777, 0600u); break;
       case Action::kLinkASecondName:
         EXPECT_EQ(Status(second_name_).id, Status(victim).id) << "the two names split";
         break;
@@ -340,8 +356,8 @@ TEST_P(OtherProgramDuringRewrite, WhatItDidIsNeverLost) {
   // puts back, and they stay.
   if (row.rewrite == Rewrite::kUndone || !row.undo) return;
   UndoEverything();
-  const bool only_attributes = row.action == Action::kChangePermissions ||
-                               row.action == Action::kLinkASecondName;
+  const bool only_attributes =
+      row.action == Action::kChangePermissions || row.action == Action::kLinkASecondName;
   EXPECT_TRUE(ReadFile(victim) == (rewritten && only_attributes ? before : now)) << "after Undo";
   ExpectItsAttribute(victim);
   for (int i = 0; i < kFiles; ++i) {
