@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -66,9 +67,42 @@ class OwnerThread {
   bool stopping_ = false;
 };
 
+// Counts the forks of this process, so that numbers noted before one are
+// taken again in the child.
+std::atomic<unsigned> g_forks{0};
+
+struct ThisThread {
+  pid_t tid = 0;
+  pid_t process = 0;
+  // No process was in a group under the process's number when it was
+  // first looked at. Only the process itself can make one later (a group
+  // is made under its leader's number), and it then leads it.
+  bool no_group_made = false;
+};
+
+// The calling thread's number and its process's, asked of the system once
+// a thread (and again after a fork).
+const ThisThread& Current() {
+  static const bool watching = ::pthread_atfork(nullptr, nullptr, [] { ++g_forks; }) == 0;
+  thread_local ThisThread current;
+  thread_local unsigned seen = ~0u;
+  const unsigned forks = g_forks.load(std::memory_order_relaxed);
+  if (!watching || seen != forks) {
+    current.tid = ::gettid();
+    current.process = ::getpid();
+    current.no_group_made = ::kill(-current.process, 0) != 0 && errno == ESRCH;
+    seen = forks;
+  }
+  return current;
+}
+
 }  // namespace
 
 pid_t LeaseBreakOwner() {
+  const ThisThread& current = Current();
+  if (current.tid != current.process) return current.tid;
+  // The process's first thread: its own number, while it leads no group.
+  if (current.no_group_made && ::getpgid(0) != current.process) return current.process;
   static OwnerThread owner;
   const pid_t tid = owner.tid();
   if (tid < 0) errno = EAGAIN;

@@ -8,17 +8,20 @@
 // handler of the host's would run, a blocked one would stay pending or be
 // taken by whoever waits for it, and each queued one counts against the
 // user's pending-signal limit. So the owner named is a process group no
-// process belongs to: the number of a thread of the engine's own, kept
-// alive for as long as the engine is loaded (no process can have that
-// number while the thread lives, so no process group either). The system
-// finds no one to signal, and the engine asks the file, not a signal,
-// whether a break is pending.
+// process belongs to, and the system finds no one to signal; the engine
+// asks the file, not a signal, whether a break is pending.
+//
+// Such a group: the number of the calling thread, where it is not the
+// process's first thread (no process can have a living thread's number,
+// so no process group either); else the process's own number, where it
+// leads no process group and none was ever made under it; else the number
+// of a thread the engine keeps for this alone, alive while it is loaded.
 #include <sys/types.h>
 
 namespace tenvik::platform {
 
 // The process group to name as a lease's owner, or -1 (errno set) when
-// the engine's thread could not be started: no lease may be taken then.
+// none can be had: no lease may be taken then.
 pid_t LeaseBreakOwner();
 
 }  // namespace tenvik::platform
