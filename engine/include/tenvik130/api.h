@@ -12,8 +12,9 @@
  * hold name an owner no signal reaches, so a lease break never ends the
  * host, calls its handlers, leaves a signal pending for it, takes one
  * meant for it or fills the user's pending-signal queue. A host may use
- * every signal as it likes; it need leave none alone. While loaded, the
- * engine keeps one thread of its own that blocks every signal.
+ * every signal as it likes; it need leave none alone. Where the host's
+ * first thread takes a lease and the host leads a process group, the
+ * engine keeps one thread of its own for this, which blocks every signal.
  */
 #ifndef TENVIK130_API_H
 #define TENVIK130_API_H
