@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/file_ops.h"
+#include "platform/paths.h"
 #include "support/failing_file_ops.h"
 #include "support/other_writer.h"
 #include "writers/file_change.h"
@@ -175,8 +176,12 @@ TEST_P(TheLastCheck, KeepsAWriteMadeJustBeforeTheRename) {
   {
     FailingFileOps ops;
     Arrange(ops, c.file_system);
-    ops.At(Call::SetLease, When::kBefore, path,
-           [&] { testing::ChangeBehindTheRun(path, testing::Change::kTimeSetBack); });
+    // Once the new content is flushed, before the rename's own check, with
+    // or without a lease.
+    ops.At(
+        Call::Fsync, When::kAfter,
+        std::string(platform::FolderOf(path)) + "/" + std::string(writers::kTemporaryPrefix) + "*",
+        [&] { testing::ChangeBehindTheRun(path, testing::Change::kTimeSetBack); });
     platform::ScopedFileOps installed(ops);
     answer = writers::WriteReplaced(find(), Target(path.c_str()), "pin", 0, 0);
   }
