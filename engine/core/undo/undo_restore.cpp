@@ -161,7 +161,7 @@ bool UndoStore::OnlyWholeCopyOfATornWrite(const UndoEntry& entry,
   return !writers::SameContent(entry.original, entry.safe_copy);
 }
 
-bool UndoStore::Restorable(const UndoEntry& entry) {
+bool UndoStore::Restorable(const UndoEntry& entry, Seen& original) {
   auto refuse = [&](const std::string& why) {
     LogError((entry.original + " cannot be restored: " + why).c_str(), kCheckingEntry, kRoutine);
     return false;
@@ -180,12 +180,16 @@ bool UndoStore::Restorable(const UndoEntry& entry) {
                   " cannot be read: " + platform::Reason(errno));
   }
   if (!copy.IsRegular()) return refuse("its safe copy " + entry.safe_copy + " is not a file");
-  platform::FileStatus original;
-  if (platform::StatPath(entry.original, original)) {
-    if (original.IsFolder()) return refuse("a folder stands at its path");
-    // Restoring a copy over itself and then deleting it would lose it.
-    if (original.id == copy.id) return refuse("it is its own safe copy");
+  platform::FileStatus status;
+  original = {};
+  if (!platform::StatPath(entry.original, status)) {
+    original.error = errno;
+    return true;
   }
+  original.status = status;
+  if (status.IsFolder()) return refuse("a folder stands at its path");
+  // Restoring a copy over itself and then deleting it would lose it.
+  if (status.id == copy.id) return refuse("it is its own safe copy");
   return true;
 }
 
@@ -200,21 +204,23 @@ bool UndoStore::NeverNamed(const UndoEntry& entry, const undo_file::Notes& notes
   return !platform::StatPathNoFollow(entry.safe_copy, copy) && errno == ENOENT;
 }
 
-UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_file::Notes& notes,
+UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const Seen& original,
+                                          const undo_file::Notes& notes,
                                           std::optional<platform::FileStatus>& found,
                                           std::optional<writers::ContentDigest>& found_digest) {
   found.reset();
   found_digest.reset();
-  platform::FileStatus now;
-  if (!platform::StatPath(entry.original, now)) {
+  if (!original.status) {
     // Deleted since: putting it back (by its name, RestoreOne) loses
     // nothing. A link left dangling there is no deleted file: writing
     // through it would make a file wherever it points.
     platform::FileStatus link;
-    if (errno == ENOENT && !platform::StatPathNoFollow(entry.original, link) && errno == ENOENT) {
+    if (original.error == ENOENT && !platform::StatPathNoFollow(entry.original, link) &&
+        errno == ENOENT) {
       return Standing::kAsRunLeftIt;
     }
   } else {
+    const platform::FileStatus& now = *original.status;
     const auto note = notes.find(undo_file::EntryKey(entry));
     // Proved by the content the run wrote: size and time can be set back.
     std::optional<writers::ContentDigest> proved;
@@ -240,12 +246,12 @@ UndoStore::Standing UndoStore::StandingOf(const UndoEntry& entry, const undo_fil
 
 bool UndoStore::RestoreOne(const UndoEntry& entry, const std::optional<platform::FileStatus>& found,
                            const std::optional<writers::ContentDigest>& found_digest) {
-  platform::FileStatus copy_status;
-  if (!platform::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
   writers::SafeWriteRequest request;
   request.path = entry.original;
   request.routine = kRoutine;
   if (!found) {
+    platform::FileStatus copy_status;
+    if (!platform::StatPathNoFollow(entry.safe_copy, copy_status)) return false;
     // Deleted since the run: made again under its own name, and only while
     // nothing stands there (a link put there meanwhile is neither followed
     // nor replaced).
@@ -384,13 +390,14 @@ int32_t UndoStore::Restore() {
       restored[link] = true;  // nothing was changed, nothing to put back
       continue;
     }
-    if (!Restorable(entry)) {
+    Seen original;
+    if (!Restorable(entry, original)) {
       RecordFailure(entry);
       continue;
     }
     std::optional<platform::FileStatus> found;
     std::optional<writers::ContentDigest> found_digest;
-    const Standing standing = StandingOf(entry, notes, found, found_digest);
+    const Standing standing = StandingOf(entry, original, notes, found, found_digest);
     if (standing == Standing::kChangedSince ||
         (standing == Standing::kAsRunLeftIt && !RestoreOne(entry, found, found_digest))) {
       RecordFailure(entry);

@@ -193,7 +193,15 @@ class UndoStore : public Reporter {
   int32_t Restore();
 
  private:
-  bool Restorable(const UndoEntry& entry);
+  // The file at an entry's path, links followed, as one status query saw
+  // it; `error` says why none was seen.
+  struct Seen {
+    std::optional<platform::FileStatus> status;
+    int error = 0;
+  };
+  // Whether the entry can be restored at all; `original` is what its path
+  // named then, for StandingOf.
+  bool Restorable(const UndoEntry& entry, Seen& original);
   // The entry's line was appended and the run stopped before its copy was
   // named (the line goes first): its file was never touched.
   bool NeverNamed(const UndoEntry& entry, const undo_file::Notes& notes) const;
@@ -203,7 +211,7 @@ class UndoStore : public Reporter {
   enum class Standing { kAsRunLeftIt, kAsBeforeTheRun, kChangedSince };
   // `found_digest`: the digest of its content that proved it the run's,
   // when one did.
-  Standing StandingOf(const UndoEntry& entry, const undo_file::Notes& notes,
+  Standing StandingOf(const UndoEntry& entry, const Seen& original, const undo_file::Notes& notes,
                       std::optional<platform::FileStatus>& found,
                       std::optional<writers::ContentDigest>& found_digest);
   // Puts the copy back over the file as StandingOf `found` it: a file

@@ -62,7 +62,9 @@ class Rewrite {
   WriteResult Run();
 
  private:
-  bool ResolveTarget();
+  // Follows links to the file itself; `found` is its status, empty where
+  // nothing stands there.
+  bool ResolveTarget(std::optional<platform::FileStatus>& found);
   WriteResult ViaTemporary(bool creating);
   WriteResult InPlace();
   bool Produce(OutputSink& sink);
@@ -90,9 +92,8 @@ WriteResult Rewrite::Fail(const std::string& message, const char* context) {
   return Done(WriteOutcome::Failed);
 }
 
-bool Rewrite::ResolveTarget() {
-  std::optional<platform::FileStatus> existing;  // a missing file is decided later
-  return FollowLinks(request_.path, target_, existing);
+bool Rewrite::ResolveTarget(std::optional<platform::FileStatus>& found) {
+  return FollowLinks(request_.path, target_, found);
 }
 
 WriteResult Rewrite::Run() {
@@ -106,14 +107,14 @@ WriteResult Rewrite::Run() {
       return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
     return ViaTemporary(true);
   }
-  if (!ResolveTarget())
+  std::optional<platform::FileStatus> found;
+  if (!ResolveTarget(found))
     return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
-  platform::FileStatus found;
-  if (!platform::StatPathNoFollow(target_, found)) {
-    if (errno == ENOENT && request_.create_missing) return ViaTemporary(true);
-    return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
+  if (!found) {
+    if (request_.create_missing) return ViaTemporary(true);
+    return Fail(Named() + " could not be opened: " + platform::Reason(ENOENT), kOpening);
   }
-  if (!found.IsRegular()) {
+  if (!found->IsRegular()) {
     return Fail(Named() + " could not be opened: it is not a regular file", kOpening);
   }
   // Opening for writing, without truncating, is the test that the process

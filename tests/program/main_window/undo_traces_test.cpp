@@ -78,7 +78,8 @@ struct Start {
         }) {
     // The start's messages come once the window stands.
     QCoreApplication::processEvents();
-    QTest::qWaitFor([this] { return answers.Done() || !answers.Failure().isEmpty(); });
+    // Each test judges what was answered, so a wait that runs out is told there.
+    (void)QTest::qWaitFor([this] { return answers.Done() || !answers.Failure().isEmpty(); });
   }
   Engine& engine() { return w.app().engine(); }
 
