@@ -207,6 +207,8 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
     }
     if (there.id != checked.id) return "another file has taken its place";
   }
+  // Asked through the descriptor, not the name: on a FUSE mount each name
+  // of a file is a node of its own, whose status can lag behind.
   platform::FileStatus now;
   if (!platform::StatOpenFile(check_fd, now)) {
     return "it can no longer be queried: " + platform::Reason(errno);
