@@ -38,11 +38,10 @@ bool UndoStore::IsOwnCopy(const UndoEntry& entry, platform::FileStatus& copy) co
          platform::StatPathNoFollow(entry.safe_copy, copy) && copy.IsRegular();
 }
 
-void UndoStore::ForgetCopy(const std::string& copy) {
-  for (auto it = copies_.begin(); it != copies_.end();) {
-    it = it->second == copy ? copies_.erase(it) : std::next(it);
-  }
-  keys_.erase(copy);
+void UndoStore::ForgetCopies(const std::unordered_set<std::string>& gone) {
+  if (gone.empty()) return;
+  std::erase_if(copies_, [&](const auto& copy) { return gone.contains(copy.second); });
+  for (const std::string& copy : gone) keys_.erase(copy);
 }
 
 bool UndoStore::UndoesNothing(const UndoEntry& entry, const undo_file::Notes& notes) const {
@@ -64,6 +63,7 @@ bool UndoStore::UndoesNothing(const UndoEntry& entry, const undo_file::Notes& no
 void UndoStore::DropEntriesThatUndoNothing(const undo_file::Notes& notes, const char* routine) {
   std::vector<bool> dropped(list_.Count());
   bool any = false;
+  std::unordered_set<std::string> gone;
   for (uint32_t link = 0; link < list_.Count(); ++link) {
     const auto& entry = *static_cast<const UndoEntry*>(list_.AtLink(link));
     if (!UndoesNothing(entry, notes)) continue;
@@ -72,9 +72,10 @@ void UndoStore::DropEntriesThatUndoNothing(const undo_file::Notes& notes, const 
     platform::FileStatus copy;
     if (IsOwnCopy(entry, copy)) {
       platform::Ops().Unlink(entry.safe_copy.c_str());
-      ForgetCopy(entry.safe_copy);
+      gone.insert(entry.safe_copy);
     }
   }
+  ForgetCopies(gone);
   if (!any) return;
   list_.RemoveChosen(dropped);
   list_.BuildIndex();
@@ -381,6 +382,7 @@ int32_t UndoStore::Restore() {
   // list whole, as it was.
   const uint32_t count = list_.Count();
   std::vector<bool> restored(count);
+  std::unordered_set<std::string> gone;  // copies deleted, forgotten in one go
   for (uint32_t link = 0; link < count; ++link) {
     if (Poll() == 1) break;
     Pulse();
@@ -405,9 +407,10 @@ int32_t UndoStore::Restore() {
     }
     if (!NoteRestored(entry, noted_before)) continue;  // restored, but left listed with its copy
     platform::Ops().Unlink(entry.safe_copy.c_str());
-    ForgetCopy(entry.safe_copy);
+    gone.insert(entry.safe_copy);
     restored[link] = true;
   }
+  ForgetCopies(gone);
   list_.RemoveChosen(restored);
   list_.BuildIndex();
   if (!RewriteListFile(kRoutine)) return -1;

@@ -246,8 +246,9 @@ class UndoStore : public Reporter {
   void DropNotesOfAnEmptyList();
   // True for a safe copy the store made, in the undo folder; `copy` its status.
   bool IsOwnCopy(const UndoEntry& entry, platform::FileStatus& copy) const;
-  // The copy is gone: no later visit of its file in this run takes it.
-  void ForgetCopy(const std::string& copy);
+  // The copies are gone: no later visit of their files in this run takes
+  // them. One pass over the store's copies for all of them, however many.
+  void ForgetCopies(const std::unordered_set<std::string>& gone);
   // An entry whose file the run did not change: noted void, its line
   // appended but its copy never named, or stopped before its new content
   // took the file's name (the file holds what the copy holds).
