@@ -20,6 +20,7 @@
 #include "driver_fixture.h"
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
+#include "support/fuse_mount.h"
 #include "support/other_program.h"
 
 namespace tenvik::testing {
@@ -138,7 +139,7 @@ class InPlaceWithoutALease : public DriverTest, public ::testing::WithParamInter
       case Lease::kRefused: return ops.NoLeases();
       case Lease::kTakenAway:
         return ops.At(Call::Write, When::kBefore, path_, [&ops] { ops.BreakLeases(); });
-      case Lease::kUntrustedFileSystem: return ops.FileSystemIs(0x65735546);  // FUSE
+      case Lease::kUntrustedFileSystem: return ops.FileSystemIs(testing::kFuseMagic);
     }
   }
   std::string path_;
@@ -147,7 +148,9 @@ class InPlaceWithoutALease : public DriverTest, public ::testing::WithParamInter
 TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
   const Row& row = GetParam();
   // For the Undo, the replace runs first, undisturbed.
-  if (row.rewrite == Rewrite::kUndo) ASSERT_EQ(ReplaceNow(), kLines);
+  if (row.rewrite == Rewrite::kUndo) {
+    ASSERT_EQ(ReplaceNow(), kLines);
+  }
   const std::string earlier = row.rewrite == Rewrite::kUndo ? After() : Before();
   const std::string fresh = row.rewrite == Rewrite::kUndo ? Before() : After();
 

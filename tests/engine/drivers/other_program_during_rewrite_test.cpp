@@ -24,6 +24,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "support/failing_file_ops.h"
+#include "support/fuse_mount.h"
 #include "support/other_program.h"
 #include "support/worker_threads_env.h"
 #include "writers/flush_pool.h"
@@ -66,7 +67,7 @@ enum class Action {
 };
 enum class Moment {
   kWhileEarlierFilesAreRenamed,
-  kRightAfterTheLease,  // before the last check
+  kRightAfterTheLease,  // before the last check (in place: before its check and first write)
   kAtItsRename,         // after the last check
   kRightAfterItsRename,
   kBeforeTheOriginalGoes,  // after the proof of what the rename displaced
@@ -82,6 +83,7 @@ struct Row {
   Rewrite rewrite;
   int threads;
   bool undo;
+  bool without_a_lease;  // on a file system the engine trusts no lease on
 };
 void PrintTo(const Row& row, std::ostream* os) { *os << row.label; }
 
@@ -102,6 +104,7 @@ std::vector<Row> Rows() {
     Moment moment;
     std::vector<int> threads;
     std::vector<bool> undo;
+    bool without_a_lease = false;
   };
   const Kind kinds[] = {
       {"while_earlier_files_are_renamed",
@@ -114,6 +117,12 @@ std::vector<Row> Rows() {
        Moment::kRightAfterTheLease,
        {0, 3, 7},
        {true, false}},
+      {"right_before_the_last_check_without_a_lease",
+       Rewrite::kRenamedOver,
+       Moment::kRightAfterTheLease,
+       {0, 3},
+       {true, false},
+       true},
       {"at_its_rename", Rewrite::kRenamedOver, Moment::kAtItsRename, {0, 3, 7}, {true, false}},
       {"right_after_its_rename",
        Rewrite::kRenamedOver,
@@ -141,6 +150,12 @@ std::vector<Row> Rows() {
        {0, 3},
        {true, false}},
       {"undo_right_after_the_lease", Rewrite::kUndone, Moment::kRightAfterTheLease, {0}, {true}},
+      {"undo_right_before_the_last_check_without_a_lease",
+       Rewrite::kUndone,
+       Moment::kRightAfterTheLease,
+       {0},
+       {true},
+       true},
       {"undo_at_its_rename", Rewrite::kUndone, Moment::kAtItsRename, {0}, {true}},
       {"undo_right_after_its_rename", Rewrite::kUndone, Moment::kRightAfterItsRename, {0}, {true}},
       {"undo_before_the_original_goes",
@@ -156,7 +171,8 @@ std::vector<Row> Rows() {
         for (const bool undo : kind.undo) {
           rows.push_back(Row{std::string(action_label) + "_" + kind.label + "_" +
                                  std::to_string(threads) + "_threads_undo_" + (undo ? "on" : "off"),
-                             action, kind.moment, kind.rewrite, threads, undo});
+                             action, kind.moment, kind.rewrite, threads, undo,
+                             kind.without_a_lease});
         }
       }
     }
@@ -256,7 +272,13 @@ class OtherProgramDuringRewrite : public DriverTest, public ::testing::WithParam
     switch (GetParam().moment) {
       case Moment::kWhileEarlierFilesAreRenamed:
         return ops.At(Call::Rename, When::kAfter, Path(kVictim - 1), act);
-      case Moment::kRightAfterTheLease: return ops.At(Call::SetLease, When::kAfter, victim, act);
+      case Moment::kRightAfterTheLease:
+        // The writer's last check, right after its lease where one is
+        // taken; in place, the lease is what comes before the check.
+        if (GetParam().rewrite == Rewrite::kInPlace) {
+          return ops.At(Call::SetLease, When::kAfter, victim, act);
+        }
+        return ops.AtTheCheckAfterItsOpenForWriting(victim, act);
       case Moment::kAtItsRename: return ops.At(Call::Rename, When::kBefore, victim, act);
       case Moment::kRightAfterItsRename: return ops.At(Call::Rename, When::kAfter, victim, act);
       case Moment::kBeforeTheOriginalGoes:  // the files before it go first, in file order
@@ -297,6 +319,7 @@ TEST_P(OtherProgramDuringRewrite, WhatItDidIsNeverLost) {
   int32_t answer = 0;
   {
     FailingFileOps ops;
+    if (row.without_a_lease) ops.FileSystemIs(testing::kFuseMagic);
     Arm(ops, [&] { other.Act(); });
     platform::ScopedFileOps installed(ops);
     answer = row.rewrite == Rewrite::kUndone ? UndoEverything() : Replace(row.undo);

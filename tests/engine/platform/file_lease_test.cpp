@@ -13,6 +13,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "support/failing_file_ops.h"
+#include "support/fuse_mount.h"
 #include "support/other_program.h"
 #include "support/temp_dir.h"
 
@@ -134,9 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LeaseHeld,
 // FUSE mount, a network file system, one unknown), a lease would keep out
 // only some writers: none is taken, though the system would grant one.
 TEST_F(FileLeaseTest, NoneIsTakenWhereItWouldNotHoldEveryWriter) {
-  constexpr long kFuse = 0x65735546;
   constexpr long kNfs = 0x6969;
-  for (const long magic : {kFuse, kNfs, 0x12345678L}) {
+  for (const long magic : {testing::kFuseMagic, kNfs, 0x12345678L}) {
     testing::FailingFileOps ops;
     ops.FileSystemIs(magic);
     platform::ScopedFileOps installed(ops);

@@ -18,6 +18,13 @@ namespace {
   ::_exit(1);  // not reached
 }
 
+// A hook's path: the path itself, or with a trailing '*' every path that
+// begins with what comes before it.
+bool PathMatches(std::string_view pattern, std::string_view path) {
+  return pattern.ends_with('*') ? path.starts_with(pattern.substr(0, pattern.size() - 1))
+                                : pattern == path;
+}
+
 }  // namespace
 
 bool FailingFileOps::Fails(Call call, const std::string& path) {
@@ -56,14 +63,15 @@ void FailingFileOps::RunHooks(Call call, When when, const std::string& path, off
                               int access) {
   std::lock_guard lock(hooks_mutex_);
   for (Hook& hook : hooks_) {
-    if (hook.done || hook.call != call || hook.when != when) continue;
-    if (hook.reaching >= 0 && hook.reaching != offset) continue;
-    if (hook.access >= 0 && hook.access != access) continue;
-    const bool prefix = hook.path.ends_with('*');
-    if (prefix ? !path.starts_with(std::string_view(hook.path).substr(0, hook.path.size() - 1))
-               : hook.path != path) {
+    if (hook.after_open_for >= 0 && call == Call::Open && when == When::kBefore &&
+        access == hook.after_open_for && PathMatches(hook.path, path)) {
+      hook.after_open_for = -1;  // armed from the next call on
       continue;
     }
+    if (hook.done || hook.after_open_for >= 0 || hook.call != call || hook.when != when) continue;
+    if (hook.reaching >= 0 && hook.reaching != offset) continue;
+    if (hook.access >= 0 && hook.access != access) continue;
+    if (!PathMatches(hook.path, path)) continue;
     if (--hook.nth > 0) continue;
     hook.done = true;
     const int saved = errno;

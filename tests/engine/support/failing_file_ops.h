@@ -103,6 +103,15 @@ class FailingFileOps : public platform::FileOps {
     hooks_.push_back(
         Hook{Call::Open, When::kBefore, std::move(path), std::move(act), 1, false, -1, access});
   }
+  // Runs `act` right before the first query of `path`'s status by its
+  // name once it was opened for writing: the writer's last check before
+  // its rename, right after the lease where one is taken, and with none.
+  void AtTheCheckAfterItsOpenForWriting(std::string path, std::function<void()> act) {
+    std::lock_guard lock(hooks_mutex_);
+    Hook hook{Call::Statx, When::kBefore, path, std::move(act), 1};
+    hook.after_open_for = O_WRONLY;
+    hooks_.push_back(std::move(hook));
+  }
   // The `nth` write (1-based) writes only half of its bytes, as a write
   // that meets a full disk does.
   void ShortenNthWrite(int nth) { short_write_at_ = nth; }
@@ -207,6 +216,7 @@ class FailingFileOps : public platform::FileOps {
     bool done = false;
     off_t reaching = -1;  // a write: only the one that leaves the offset there
     int access = -1;      // an open: only one for this access (O_RDONLY, O_WRONLY, O_RDWR)
+    int after_open_for = -1;  // only once its path was opened for this access
   };
 
   static constexpr int kKinds = static_cast<int>(Call::Count);

@@ -15,8 +15,6 @@ namespace tenvik::testing {
 
 namespace {
 
-constexpr long kFuseMagic = 0x65735546;
-
 // Runs `program` with `arguments`; its exit status, or -1 when it could not start.
 int Run(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;

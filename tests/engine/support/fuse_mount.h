@@ -8,6 +8,9 @@
 
 namespace tenvik::testing {
 
+// What statfs names a FUSE mount's type: for a seam's file system too.
+inline constexpr long kFuseMagic = 0x65735546;
+
 class FuseMount {
  public:
   // Shows `backing` (made when missing) at `mount_point` (made too).
