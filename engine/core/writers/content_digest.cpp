@@ -1,5 +1,6 @@
 #include "writers/content_digest.h"
 
+#include <unistd.h>
 #include <xxhash.h>
 #if defined(__x86_64__)
 // The same values, with the widest vector unit the processor has, picked
@@ -122,6 +123,7 @@ ContentDigest DigestOf(std::string_view bytes) {
 }
 
 std::optional<ContentDigest> DigestOfOpenFile(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
   DigestBuilder digest;
   const bool read = platform::ReadBlocks(fd, [&](std::string_view bytes) {
     digest.Add(bytes);

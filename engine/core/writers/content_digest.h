@@ -58,8 +58,8 @@ class DigestBuilder {
 // The digest of bytes in hand.
 ContentDigest DigestOf(std::string_view bytes);
 
-// The digest of what is left to read of the open file `fd`; none when it
-// cannot be read.
+// The digest of the whole open file `fd`, read from its start (its offset
+// is left at its end); none, errno set, when it cannot be read.
 std::optional<ContentDigest> DigestOfOpenFile(int fd);
 
 // The digest of the whole regular file at `path` (a final link followed),

@@ -1,7 +1,6 @@
 #include "writers/in_place_rewrite.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -77,6 +76,9 @@ class InPlaceRewrite {
                             const std::string& failure = "");
   // Left as it was: its copies removed, the note taken back.
   WriteResult LeftUnchanged(const std::string& message, const char* context);
+  // The file holds its earlier content: its private copies go, and so
+  // does the note that it was being written.
+  void AsItWas();
   // The lease given up first: its descriptor's number may be taken again at once.
   void CloseFile();
   WriteResult Fail(const std::string& message, const char* context);
@@ -115,10 +117,14 @@ void InPlaceRewrite::CloseFile() {
   file_.fd = -1;
 }
 
-WriteResult InPlaceRewrite::LeftUnchanged(const std::string& message, const char* context) {
+void InPlaceRewrite::AsItWas() {
   if (private_copy_) RemovePrivateCopy(*private_copy_);
   private_copy_.reset();
-  if (noted_) Note(request_.notes, WithdrawnNote());  // as it was
+  if (noted_) Note(request_.notes, WithdrawnNote());
+}
+
+WriteResult InPlaceRewrite::LeftUnchanged(const std::string& message, const char* context) {
+  AsItWas();
   CloseFile();
   return Fail(message, context);
 }
@@ -248,8 +254,6 @@ std::string InPlaceRewrite::HowItChangedSinceRead() {
   if (!TimesMayHideAWrite(checked)) return "";
   const std::optional<ContentDigest> read = request_.DigestAsRead();
   if (!read) return "";
-  if (::lseek(file_.fd, 0, SEEK_SET) != 0)
-    return "it can no longer be read: " + platform::Reason(errno);
   const std::optional<ContentDigest> digest = DigestOfOpenFile(file_.fd);
   if (!digest) return "it can no longer be read: " + platform::Reason(errno);
   return *digest != *read ? "its content differs" : "";
@@ -341,9 +345,7 @@ WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
   CloseFile();
   std::string message = Named() + " could not be written in place: " + failure;
   if (restored) {
-    if (private_copy_) RemovePrivateCopy(*private_copy_);
-    private_copy_.reset();
-    if (noted_) Note(request_.notes, WithdrawnNote());  // as it was
+    AsItWas();
     if (end.kind == WriteEnd::kCancelled) return Done(WriteOutcome::Cancelled);
     return Fail(message + "; its content was put back", kWritingInPlace);
   }
@@ -369,8 +371,6 @@ std::string InPlaceRewrite::HowItDiffersFromWritten(uint64_t size, const Content
     return "it holds " + std::to_string(now.size) + " bytes, not the " + std::to_string(size) +
            " written";
   }
-  if (::lseek(file_.fd, 0, SEEK_SET) != 0)
-    return "it can no longer be read: " + platform::Reason(errno);
   const std::optional<ContentDigest> held = DigestOfOpenFile(file_.fd);
   if (!held) return "it can no longer be read: " + platform::Reason(errno);
   return *held != digest ? "it holds other bytes than were written" : "";

@@ -62,9 +62,6 @@ class Rewrite {
   WriteResult Run();
 
  private:
-  // Follows links to the file itself; `found` is its status, empty where
-  // nothing stands there.
-  bool ResolveTarget(std::optional<platform::FileStatus>& found);
   WriteResult ViaTemporary(bool creating);
   WriteResult InPlace();
   bool Produce(OutputSink& sink);
@@ -92,10 +89,6 @@ WriteResult Rewrite::Fail(const std::string& message, const char* context) {
   return Done(WriteOutcome::Failed);
 }
 
-bool Rewrite::ResolveTarget(std::optional<platform::FileStatus>& found) {
-  return FollowLinks(request_.path, target_, found);
-}
-
 WriteResult Rewrite::Run() {
   if (request_.only_where_missing) {
     target_ = request_.path;
@@ -107,8 +100,9 @@ WriteResult Rewrite::Run() {
       return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
     return ViaTemporary(true);
   }
+  // The file itself, links followed; `found` is empty where none stands there.
   std::optional<platform::FileStatus> found;
-  if (!ResolveTarget(found))
+  if (!FollowLinks(request_.path, target_, found))
     return Fail(Named() + " could not be opened: " + platform::Reason(errno), kOpening);
   if (!found) {
     if (request_.create_missing) return ViaTemporary(true);

@@ -229,11 +229,12 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   // is on), from its start; where it cannot be read again, its size and
   // time are all there is to go by.
   std::optional<ContentDigest> now_digest;
-  if (!check_fd_writes && ::lseek(check_fd, 0, SEEK_SET) == 0) {
-    now_digest = DigestOfOpenFile(check_fd);
-  } else if (const int in = ReopenForReading(check_fd, displaced); in >= 0) {
-    now_digest = DigestOfOpenFile(in);
-    CloseQuietly(in);
+  if (!check_fd_writes) now_digest = DigestOfOpenFile(check_fd);
+  if (!now_digest) {
+    if (const int in = ReopenForReading(check_fd, displaced); in >= 0) {
+      now_digest = DigestOfOpenFile(in);
+      CloseQuietly(in);
+    }
   }
   return now_digest && *now_digest != *read_digest ? "its content differs" : "";
 }

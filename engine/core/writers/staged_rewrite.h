@@ -4,8 +4,8 @@
 // or in a batch with other files, runs its steps in order: Flush, then
 // (in a batch, where a file changed meanwhile gets no copy listed)
 // StillAsChecked, then (the keeper of its safe copy told) Rename, which
-// checks it last; the folder is flushed last. A step that fails removes the temporary and says
-// why in the commit; the original stays whole.
+// checks it last; the folder is flushed last. A step that fails removes
+// the temporary and says why in the commit; the original stays whole.
 //
 // Another program may write the file at any moment, and what it wrote
 // before the run tells the file as replaced is never lost. Rename holds a
