@@ -130,7 +130,7 @@ bool MainWindow::UndoFolderCanBeEmptied() {
                   kCrLf +
                   QStringLiteral("of the last one's safe copies, and it cannot be written:") +
                   FolderAndReason(problem) + QStringLiteral("Nothing was replaced.") + kCrLf +
-                  kMakeWritable,
+                  UndoWayOut(problem),
               QStringLiteral("Undo folder cannot be used"), kIconError);
   return false;
 }

@@ -72,12 +72,18 @@ KeptAsideNotice DescribeKeptAside(const QList<QByteArray>& kept) {
   // have stood there or at one of the list's files, as the engine's
   // record of it says.
   QStringList damaged_lists;
-  QList<std::pair<QByteArray, QByteArray>> others;  // kept, where it stood
+  struct Other {
+    QByteArray path;  // where it was kept
+    QByteArray from;  // where it stood
+    QString kind;     // "a folder", "a link", ...: "" once it is gone
+  };
+  QList<Other> others;
   QList<LogRecord> records;
   bool records_read = false;
   bool list_kept = false;
   for (const QByteArray& path : kept) {
-    if (KindAt(path) == QStringLiteral("a file")) {
+    const QString kind = KindAt(path);
+    if (kind == QStringLiteral("a file")) {
       damaged_lists << Shown(path);
       list_kept = true;
       continue;
@@ -86,14 +92,13 @@ KeptAsideNotice DescribeKeptAside(const QList<QByteArray>& kept) {
     records_read = true;
     const QByteArray from = KeptFrom(records, path);
     list_kept = list_kept || from == list;
-    others.append({path, from});
+    others.append({path, from, kind});
   }
   QStringList paragraphs;
   if (!damaged_lists.isEmpty()) paragraphs << DamagedListsText(damaged_lists);
-  for (const auto& [path, from] : others) {
+  for (const auto& [path, from, kind] : others) {
     // Gone since it was kept (the user removed it): named all the same.
-    const QString what =
-        Capitalised(KindAt(path).isEmpty() ? QStringLiteral("something") : KindAt(path));
+    const QString what = Capitalised(kind.isEmpty() ? QStringLiteral("something") : kind);
     if (from == list) {
       paragraphs << what + QStringLiteral(" stood at the undo list's name:") + kCrLf + kCrLf +
                         Shown(list) + kCrLf + kCrLf + KeptUnder(path) + kCrLf + kCrLf +

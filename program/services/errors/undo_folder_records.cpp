@@ -26,7 +26,8 @@ QList<StoppedRewrite> StoppedRewrites(const QList<LogRecord>& records) {
     rewrite.path = record.message.left(at);
     const QByteArray rest = record.message.mid(at + qsizetype(sizeof(kStopped)) - 1);
     rewrite.put_back = rest.startsWith(kPutBack);
-    if (!rewrite.put_back) rewrite.found = rest.startsWith(kAnd) ? rest.mid(6) : rest;
+    if (!rewrite.put_back)
+      rewrite.found = rest.startsWith(kAnd) ? rest.mid(qsizetype(sizeof(kAnd)) - 1) : rest;
     stopped.append(rewrite);
   }
   return stopped;

@@ -3,6 +3,7 @@
 // call on a path that contains a given text. Safe to call from several
 // threads (a replace run flushes on a pool): the Nth call is the Nth to
 // arrive.
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -214,8 +215,8 @@ class FailingFileOps : public platform::FileOps {
     std::function<void()> act;
     int nth;  // counted down by the calls it matches
     bool done = false;
-    off_t reaching = -1;  // a write: only the one that leaves the offset there
-    int access = -1;      // an open: only one for this access (O_RDONLY, O_WRONLY, O_RDWR)
+    off_t reaching = -1;      // a write: only the one that leaves the offset there
+    int access = -1;          // an open: only one for this access (O_RDONLY, O_WRONLY, O_RDWR)
     int after_open_for = -1;  // only once its path was opened for this access
   };
 
@@ -227,7 +228,7 @@ class FailingFileOps : public platform::FileOps {
   int seen_on_[kKinds] = {};  // calls on a path that holds fail_on_
   int every_error_[kKinds] = {};
   bool no_exchange_ = false;
-  bool leases_broken_ = false;
+  std::atomic<bool> leases_broken_{false};  // read outside the lock, on any thread
   std::optional<long> file_system_;
   std::set<int> leased_;  // descriptors a real lease is held on
   std::vector<NextFailure> next_;
