@@ -72,6 +72,8 @@ bool TrustedHere(int fd, uint64_t device) {
 
 }  // namespace
 
+bool OnLocalFileSystem(int fd, uint64_t device) { return TrustedHere(fd, device); }
+
 void ForgetFileSystems() {
   std::lock_guard lock(g_known_mutex);
   g_known.clear();

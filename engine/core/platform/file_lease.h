@@ -68,6 +68,12 @@ class FileLease {
 // f_type) keeps every writer out.
 bool LeasesHoldEveryWriterOn(long magic);
 
+// True where every write to `fd`'s file, on the device `device`, goes
+// through this system (a local disk or memory file system): a lease there
+// keeps every writer out, and appends are whole. Asked of the system once
+// a run for each device.
+bool OnLocalFileSystem(int fd, uint64_t device);
+
 // Which file system each device holds is asked once a run: a run calls
 // this as it starts (a device's number may be given to another mount once
 // the first is gone).

@@ -15,7 +15,7 @@
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/grouped_append.h"
-#include "writers/private_copy.h"
+#include "writers/in_place/private_copy.h"
 #include "writers/safe_write.h"
 
 namespace tenvik {

@@ -16,7 +16,7 @@ inline constexpr std::string_view kTemporaryPrefix = ".tenvik_tmp_";
 // output file stays open for a whole run, during which the sweep of
 // temporaries must not take it for one a crash left.
 inline constexpr std::string_view kOutputPrefix = ".tenvik_out_";
-// The private copies of a file rewritten in place (writers/private_copy.h).
+// The private copies of a file rewritten in place (writers/in_place/private_copy.h).
 inline constexpr std::string_view kPrivateCopyPrefix = ".tenvik_copy_";
 // What a file held when another program changed it while it was replaced,
 // kept beside it where it could not be put back. A record names it; no

@@ -15,7 +15,7 @@
 #include "writers/file_change.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
-#include "writers/in_place_rewrite.h"
+#include "writers/in_place/in_place_rewrite.h"
 #include "writers/link_target.h"
 
 namespace tenvik::writers {

@@ -1,11 +1,14 @@
 // A file rewritten in place (it has a second hard link) with no lease
 // that keeps every writer out: none was granted, one was taken away once
 // the write began, or the file lies where a lease would not hold every
-// writer. Another program appends to it or cuts it at a moment of the
-// write, of a replace or of the Undo that puts it back. What it did is in
-// the file afterwards, or the file is told failed with a record that
-// names where its earlier and its new content are kept; it is never told
-// replaced with another program's bytes gone.
+// writer. Another program appends to it, cuts it, writes ahead of the
+// write position, writes over its first bytes, or redirects a shell's
+// output into it, at a moment of the write, of a replace or of the Undo
+// that puts it back. What it did is in the file afterwards, or the file
+// is told failed with a record that names where its earlier and its new
+// content are kept; it is never told replaced with another program's
+// bytes gone. A file that holds nothing of the run's content then (never
+// written to, or put back) is not left for Undo.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "support/failing_file_ops.h"
 #include "support/fuse_mount.h"
 #include "support/other_program.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -31,16 +35,25 @@ using Call = FailingFileOps::Call;
 using When = FailingFileOps::When;
 
 constexpr const char* kAppended = " theirs\n";
+constexpr const char* kWrittenAt = "THEIRS!!";  // the same size as what it writes over
+constexpr const char* kRedirected = "theirs\n";
 constexpr off_t kCutTo = 9;
+constexpr off_t kAheadOfTheEnd = 20;  // where a write ahead lands: this far from the earlier end
 constexpr int kLines = 20'000;  // several blocks: a write in the middle of it is seen
 
 enum class Lease { kRefused, kTakenAway, kUntrustedFileSystem };
-enum class Action { kAppend, kCut };
+enum class Action {
+  kAppend,
+  kCut,
+  kWriteAhead,          // over bytes not yet written over, near the earlier end
+  kWriteAtTheStart,     // over its first bytes, keeping its size
+  kRedirect,            // a shell's `> file`: cut to nothing, then a line
+};
 enum class Moment {
-  kBeforeTheFirstWrite,
-  kDuringTheWrite,
-  kAfterTheLastWrite,  // before the file is cut to size
-  kBeforeTheFlush,     // cut to size already
+  kBeforeTheFirstLook,  // before the first block's look at the size
+  kDuringTheWrite,      // between the first block and the next
+  kAfterTheLastWrite,   // before the file is cut to size
+  kBeforeTheFlush,      // cut to size already
 };
 enum class Content { kGrows, kShrinks };
 enum class Rewrite { kReplace, kUndo };
@@ -61,10 +74,15 @@ std::vector<Row> Rows() {
       {"lease_taken_away", Lease::kTakenAway},
       {"untrusted_file_system", Lease::kUntrustedFileSystem},
   };
-  const std::pair<const char*, Action> actions[] = {{"append", Action::kAppend},
-                                                    {"cut", Action::kCut}};
+  const std::pair<const char*, Action> actions[] = {
+      {"append", Action::kAppend},
+      {"cut", Action::kCut},
+      {"write_ahead", Action::kWriteAhead},
+      {"write_at_the_start", Action::kWriteAtTheStart},
+      {"redirect", Action::kRedirect},
+  };
   const std::pair<const char*, Moment> moments[] = {
-      {"before_the_first_write", Moment::kBeforeTheFirstWrite},
+      {"before_the_first_look", Moment::kBeforeTheFirstLook},
       {"during_the_write", Moment::kDuringTheWrite},
       {"after_the_last_write", Moment::kAfterTheLastWrite},
       {"before_the_flush", Moment::kBeforeTheFlush},
@@ -127,7 +145,7 @@ class InPlaceWithoutALease : public DriverTest, public ::testing::WithParamInter
   }
   void Arm(FailingFileOps& ops, const std::function<void()>& act, size_t written) const {
     switch (GetParam().moment) {
-      case Moment::kBeforeTheFirstWrite: return ops.At(Call::Write, When::kBefore, path_, act);
+      case Moment::kBeforeTheFirstLook: return ops.AtSizeLook(path_, act);
       case Moment::kDuringTheWrite: return ops.At(Call::Write, When::kAfter, path_, act);
       case Moment::kAfterTheLastWrite:
         return ops.AtWriteReaching(path_, static_cast<off_t>(written), act);
@@ -138,7 +156,9 @@ class InPlaceWithoutALease : public DriverTest, public ::testing::WithParamInter
     switch (GetParam().lease) {
       case Lease::kRefused: return ops.NoLeases();
       case Lease::kTakenAway:
-        return ops.At(Call::Write, When::kBefore, path_, [&ops] { ops.BreakLeases(); });
+        // Taken away once the write began, by the system, before another
+        // program at the first block's moment acts: its open goes ahead.
+        return ops.AtSizeLook(path_, [&ops] { ops.BreakLeases(); });
       case Lease::kUntrustedFileSystem: return ops.FileSystemIs(testing::kFuseMagic);
     }
   }
@@ -155,11 +175,29 @@ TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
   const std::string fresh = row.rewrite == Rewrite::kUndo ? Before() : After();
 
   const std::string path = path_;
-  OtherProgram other(nullptr, [action = row.action, path] {
-    if (action == Action::kCut) return ::truncate(path.c_str(), kCutTo) == 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-    const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
-    return ::close(fd) == 0 && wrote;
+  const off_t written_at =
+      row.action == Action::kWriteAhead ? static_cast<off_t>(earlier.size()) - kAheadOfTheEnd : 0;
+  OtherProgram other(nullptr, [action = row.action, path, written_at] {
+    switch (action) {
+      case Action::kCut: return ::truncate(path.c_str(), kCutTo) == 0;
+      case Action::kAppend: {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
+        return ::close(fd) == 0 && wrote;
+      }
+      case Action::kWriteAhead:
+      case Action::kWriteAtTheStart: {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        const bool wrote = fd >= 0 && ::pwrite(fd, kWrittenAt, 8, written_at) == 8;
+        return ::close(fd) == 0 && wrote;
+      }
+      case Action::kRedirect: {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+        const bool wrote = fd >= 0 && ::write(fd, kRedirected, 7) == 7;
+        return ::close(fd) == 0 && wrote;
+      }
+    }
+    return false;
   });
   int32_t answer = 0;
   {
@@ -178,14 +216,36 @@ TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
   const std::string log = ErrorLogText();
   if (told_written) {
     // Only where what it did came after the new content, whole.
+    ASSERT_TRUE(row.action == Action::kAppend || row.action == Action::kCut)
+        << "told written, what another program wrote is lost";
     const std::string theirs =
         row.action == Action::kAppend ? fresh + kAppended : fresh.substr(0, kCutTo);
-    EXPECT_TRUE(now == theirs) << "told written, what another program did is lost";
+    EXPECT_TRUE(SameBytes(now, theirs)) << "told written, what another program did is lost";
     return;
   }
-  if (row.action == Action::kAppend) {
-    EXPECT_TRUE(now == earlier + kAppended || now == fresh + kAppended)
-        << "its append is lost: " << now.size() << " bytes";
+  switch (row.action) {
+    case Action::kAppend:
+      EXPECT_TRUE(SameBytes(now, earlier + kAppended) || SameBytes(now, fresh + kAppended))
+          << "its append is lost: " << now.size() << " bytes";
+      break;
+    case Action::kCut: EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost"; break;
+    case Action::kWriteAhead:
+    case Action::kWriteAtTheStart:
+      EXPECT_EQ(now.compare(static_cast<size_t>(written_at), 8, kWrittenAt), 0)
+          << "what it wrote is lost";
+      break;
+    case Action::kRedirect: EXPECT_EQ(now, kRedirected) << "its line is lost"; break;
+  }
+  // Holding nothing of what was written (it was changed before the first
+  // block, or put back), it is not left for Undo.
+  std::string earlier_with_theirs = earlier;
+  earlier_with_theirs.replace(static_cast<size_t>(written_at), 8, kWrittenAt);
+  const bool as_it_was = row.moment == Moment::kBeforeTheFirstLook ||
+                         SameBytes(now, earlier + kAppended) ||
+                         SameBytes(now, earlier_with_theirs);
+  if (row.rewrite == Rewrite::kReplace && as_it_was) {
+    api::ClearUndoList();
+    EXPECT_EQ(api::GetUndoList(), 0) << "a file that holds none of the run's content is listed";
   }
   EXPECT_NE(log.find(path + " was written to by another program while it was rewritten in place"),
             std::string::npos)
@@ -194,13 +254,13 @@ TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
   const std::string fresh_kept = NamedAfter(log, " and its new content in ");
   ASSERT_FALSE(earlier_kept.empty()) << log;
   ASSERT_FALSE(fresh_kept.empty()) << log;
-  EXPECT_TRUE(ReadFile(earlier_kept) == earlier) << earlier_kept;
-  EXPECT_TRUE(ReadFile(fresh_kept) == fresh) << fresh_kept;
+  EXPECT_TRUE(SameBytes(ReadFile(earlier_kept), earlier)) << earlier_kept;
+  EXPECT_TRUE(SameBytes(ReadFile(fresh_kept), fresh)) << fresh_kept;
 
   // An Undo afterwards never writes over what the other program left.
   if (row.rewrite == Rewrite::kUndo) return;
   UndoEverything();
-  EXPECT_TRUE(ReadFile(path) == now) << "Undo wrote over it";
+  EXPECT_TRUE(SameBytes(ReadFile(path), now)) << "Undo wrote over it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, InPlaceWithoutALease, ::testing::ValuesIn(Rows()),

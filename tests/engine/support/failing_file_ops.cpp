@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tenvik::testing {
@@ -60,7 +61,7 @@ bool FailingFileOps::Fails(Call call, const std::string& path) {
 }
 
 void FailingFileOps::RunHooks(Call call, When when, const std::string& path, off_t offset,
-                              int access) {
+                              int access, off_t size_look_at) {
   std::lock_guard lock(hooks_mutex_);
   for (Hook& hook : hooks_) {
     if (hook.after_open_for >= 0 && call == Call::Open && when == When::kBefore &&
@@ -70,6 +71,8 @@ void FailingFileOps::RunHooks(Call call, When when, const std::string& path, off
     }
     if (hook.done || hook.after_open_for >= 0 || hook.call != call || hook.when != when) continue;
     if (hook.reaching >= 0 && hook.reaching != offset) continue;
+    if ((hook.size_look_from >= 0) != (size_look_at >= 0)) continue;
+    if (size_look_at >= 0 && size_look_at < hook.size_look_from) continue;
     if (hook.access >= 0 && hook.access != access) continue;
     if (!PathMatches(hook.path, path)) continue;
     if (--hook.nth > 0) continue;
@@ -213,6 +216,14 @@ int FailingFileOps::Statx(int dirfd, const char* path, int flags, unsigned int m
   const std::string queried = path != nullptr ? path : "";
   // Counted on the path queried, or on the file a descriptor was opened on.
   if (Fails(Call::Statx, queried.empty() ? PathOf(dirfd) : queried)) return -1;
+  if (queried.empty() && mask == STATX_SIZE) {
+    const std::string opened_on = PathOf(dirfd);
+    const off_t at = std::max<off_t>(::lseek(dirfd, 0, SEEK_CUR), 0);
+    RunHooks(Call::Statx, When::kBefore, opened_on, -1, -1, at);
+    const int result = FileOps::Statx(dirfd, path, flags, mask, out);
+    RunHooks(Call::Statx, When::kAfter, opened_on, -1, -1, at);
+    return result;
+  }
   RunHooks(Call::Statx, When::kBefore, queried);
   const int result = FileOps::Statx(dirfd, path, flags, mask, out);
   RunHooks(Call::Statx, When::kAfter, queried);

@@ -113,6 +113,18 @@ class FailingFileOps : public platform::FileOps {
     hook.after_open_for = O_WRONLY;
     hooks_.push_back(std::move(hook));
   }
+  // Runs `act` right before (or after) the `nth` look at the size of a
+  // file open on `path` (a status query of its descriptor that asks for
+  // the size alone: what a rewrite in place makes before every block it
+  // writes, before its cut and in its put-back), counting only the looks
+  // made while the descriptor stands at `from` or beyond. Once.
+  void AtSizeLook(std::string path, std::function<void()> act, When when = When::kBefore,
+                  int nth = 1, off_t from = 0) {
+    std::lock_guard lock(hooks_mutex_);
+    Hook hook{Call::Statx, when, std::move(path), std::move(act), nth};
+    hook.size_look_from = from;
+    hooks_.push_back(std::move(hook));
+  }
   // The `nth` write (1-based) writes only half of its bytes, as a write
   // that meets a full disk does.
   void ShortenNthWrite(int nth) { short_write_at_ = nth; }
@@ -200,7 +212,9 @@ class FailingFileOps : public platform::FileOps {
   bool Refused(const char* path) const;
   // The path `fd` was opened on; "" when it is not known.
   std::string PathOf(int fd) const;
-  void RunHooks(Call call, When when, const std::string& path, off_t offset = -1, int access = -1);
+  // `size_look_at`: the offset a look at the size was made at; -1 for any other call.
+  void RunHooks(Call call, When when, const std::string& path, off_t offset = -1, int access = -1,
+                off_t size_look_at = -1);
 
   struct NextFailure {
     Call call;
@@ -218,6 +232,7 @@ class FailingFileOps : public platform::FileOps {
     off_t reaching = -1;      // a write: only the one that leaves the offset there
     int access = -1;          // an open: only one for this access (O_RDONLY, O_WRONLY, O_RDWR)
     int after_open_for = -1;  // only once its path was opened for this access
+    off_t size_look_from = -1;  // only a look at the size, made at this offset or beyond
   };
 
   static constexpr int kKinds = static_cast<int>(Call::Count);

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/file_status.h"
-#include "writers/safe_write.h"
+#include "writers/write_request.h"
 
 namespace tenvik::writers {
 

@@ -1,4 +1,4 @@
-#include "writers/in_place_rewrite.h"
+#include "writers/in_place/in_place_rewrite.h"
 
 #include <fcntl.h>
 
@@ -10,8 +10,9 @@
 #include "platform/file_ops.h"
 #include "writers/file_change.h"
 #include "writers/file_copy.h"
-#include "writers/in_place_writer.h"
-#include "writers/private_copy.h"
+#include "writers/in_place/earlier_bytes.h"
+#include "writers/in_place/in_place_writer.h"
+#include "writers/in_place/private_copy.h"
 
 namespace tenvik::writers {
 
@@ -30,7 +31,7 @@ struct WriteEnd {
     kWhole,        // written, cut to size and flushed
     kFailed,       // a call failed at `step`
     kCancelled,    // the content stopped
-    kOthersWrote,  // another program changed the file's size meanwhile
+    kOthersWrote,  // another program changed the file meanwhile
   } kind = kWhole;
   int error = 0;
   const char* step = nullptr;
@@ -67,13 +68,19 @@ class InPlaceRewrite {
   std::string HowItDiffersFromWritten(uint64_t size, const ContentDigest& digest);
   // How the path no longer names the file written, or "".
   std::string HowThePathMoved() const;
-  // The file's earlier content, into a sink.
-  bool EarlierContent(OutputSink& sink) const;
+  // Where the file's earlier content is read from.
+  EarlierBytes& Earlier();
+  // "it was left as it is", with the size it has now.
+  std::string LeftAsItIs() const;
+  // What the file holds now that it was put back after `change`.
+  std::string PutBack(const OthersChange& change) const;
   // Another program `did` something to the file (`how`) and the file was
   // `left` so (after a `failure` of the write's own, where there was one):
   // its copies are kept, each named in the record, and it is told failed.
+  // `as_it_was`: the file holds nothing of the new content (never written
+  // to, or put back), so nothing is left for Undo to put back.
   WriteResult KeptForOthers(const char* did, const std::string& how, const std::string& left,
-                            const std::string& failure = "");
+                            bool as_it_was, const std::string& failure = "");
   // Left as it was: its copies removed, the note taken back.
   WriteResult LeftUnchanged(const std::string& message, const char* context);
   // The file holds its earlier content: its private copies go, and so
@@ -98,6 +105,7 @@ class InPlaceRewrite {
   std::optional<ContentDigest> new_digest_;
   bool noted_ = false;  // the in-place note was made
   platform::FileLease lease_;
+  std::optional<EarlierBytes> earlier_;
   std::optional<InPlaceWriter> writer_;
 };
 
@@ -260,15 +268,18 @@ std::string InPlaceRewrite::HowItChangedSinceRead() {
 }
 
 WriteEnd InPlaceRewrite::WriteUnderLease() {
-  writer_.emplace(file_.fd, file_.status.size);
+  InPlaceWriter::Watch watch;
+  if (lease_.held()) watch.others_kept_out = [this] { return lease_.Unbroken(); };
+  watch.local = platform::OnLocalFileSystem(file_.fd, file_.status.id.device);
+  writer_.emplace(file_.fd, file_.status.size, Earlier(), std::move(watch));
   OutputSink sink(*writer_);
   const bool complete = content_(sink) && sink.Flush();
-  const bool others = writer_->size_change().kind != SizeChange::kNone;
+  const bool others = writer_->change().kind != OthersChange::kNone;
   if (others) return WriteEnd{WriteEnd::kOthersWrote};
   if (sink.failed()) return WriteEnd{WriteEnd::kFailed, sink.error(), "writing"};
   if (!complete) return WriteEnd{WriteEnd::kCancelled};
   if (!writer_->CutToWritten()) {
-    if (writer_->size_change().kind != SizeChange::kNone) return WriteEnd{WriteEnd::kOthersWrote};
+    if (writer_->change().kind != OthersChange::kNone) return WriteEnd{WriteEnd::kOthersWrote};
     return WriteEnd{WriteEnd::kFailed, errno, "truncating"};
   }
   if (platform::Ops().Fsync(file_.fd) != 0) return WriteEnd{WriteEnd::kFailed, errno, "flushing"};
@@ -281,12 +292,21 @@ WriteResult InPlaceRewrite::Finish() {
   // have written behind the write position.
   if (!lease_.KeptOthersOut()) {
     if (const std::string how = HowItDiffersFromWritten(writer_->written(), digest); !how.empty()) {
-      return KeptForOthers(kWrittenTo, how, "it was left as it is");
+      return KeptForOthers(kWrittenTo, how, LeftAsItIs(), false);
     }
   }
-  // Saving a file of its own under the name breaks no lease.
+  // Saving a file of its own under the name breaks no lease. The file
+  // written lives on under its other names: it is put back as it was.
   if (const std::string how = HowThePathMoved(); !how.empty()) {
-    return KeptForOthers(kReplaced, how, "what stands at its path was left as it is");
+    const bool put_back =
+        writer_->PutEarlierBack() && SetModified(file_.fd, file_.status.modified);
+    return KeptForOthers(kReplaced, how,
+                         std::string("what stands at its path was left as it is, and ") +
+                             (put_back ? "the file written, under its other names, was put back "
+                                         "as it was"
+                                       : "the file written, under its other names, holds the new "
+                                         "content, which Undo cannot put back"),
+                         put_back);
   }
   platform::FileStatus after;
   const bool stated = request_.notes && platform::StatOpenFile(file_.fd, after);
@@ -317,28 +337,31 @@ WriteResult InPlaceRewrite::Finish() {
 }
 
 WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
-  auto earlier = [this](OutputSink& sink) { return EarlierContent(sink); };
   if (end.kind == WriteEnd::kOthersWrote) {
-    const std::string how = writer_->size_change().Text();
-    if (writer_->size_change().kind == SizeChange::kAdded && writer_->PutEarlierBack(earlier)) {
-      return KeptForOthers(kWrittenTo, how,
-                           "it was put back as it was, followed by what the other program added");
+    const OthersChange& change = writer_->change();
+    // Nothing of the new content is in the file: nothing to put back.
+    if (!writer_->wrote_any()) {
+      return KeptForOthers(kWrittenTo, change.Text(), LeftAsItIs(), true);
     }
-    return KeptForOthers(kWrittenTo, how, "it was left as it is");
+    if (change.kind != OthersChange::kCut && writer_->PutEarlierBack()) {
+      return KeptForOthers(kWrittenTo, change.Text(), PutBack(change), true);
+    }
+    return KeptForOthers(kWrittenTo, change.Text(), LeftAsItIs(), false);
   }
   const std::string failure = end.kind == WriteEnd::kFailed
                                   ? platform::Reason(end.error) + " (" + end.step + ")"
                                   : "cancelled";
-  const bool put_back = file_.fd >= 0 && writer_->PutEarlierBack(earlier);
+  const bool put_back = file_.fd >= 0 && writer_->PutEarlierBack();
   const int error = file_.fd >= 0 ? errno : EBADF;
   if (put_back && writer_->kept_of_others() > 0) {
-    return KeptForOthers(
-        kWrittenTo, std::to_string(writer_->kept_of_others()) + " bytes were added at its end",
-        "it was put back as it was, followed by what the other program added", failure);
+    OthersChange added{OthersChange::kAdded, file_.status.size,
+                       file_.status.size + writer_->kept_of_others()};
+    added.at_least = !platform::OnLocalFileSystem(file_.fd, file_.status.id.device);
+    return KeptForOthers(kWrittenTo, added.Text(), PutBack(added), true, failure);
   }
   if (!put_back && error == 0) {
-    return KeptForOthers(kWrittenTo, "it holds other bytes than were written",
-                         "it was left as it is", failure);
+    return KeptForOthers(kWrittenTo, "it holds other bytes than were written", LeftAsItIs(),
+                         false, failure);
   }
   // Its time too: the file is as it was.
   const bool restored = put_back && SetModified(file_.fd, file_.status.modified);
@@ -357,9 +380,37 @@ WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
               kWritingInPlace);
 }
 
-bool InPlaceRewrite::EarlierContent(OutputSink& sink) const {
-  if (request_.current_content) return sink.Put(*request_.current_content);
-  return StreamFile(private_copy_ ? private_copy_->copy : safe_copy_, sink);
+EarlierBytes& InPlaceRewrite::Earlier() {
+  if (!earlier_) {
+    if (request_.current_content) {
+      earlier_.emplace(*request_.current_content);
+    } else {
+      earlier_.emplace(private_copy_ ? private_copy_->copy : safe_copy_);
+    }
+  }
+  return *earlier_;
+}
+
+std::string InPlaceRewrite::LeftAsItIs() const {
+  uint64_t size = 0;
+  if (file_.fd < 0 || !writer_ || !writer_->SizeNow(size)) return "it was left as it is";
+  return "it was left as it is, holding " + std::to_string(size) + " bytes";
+}
+
+std::string InPlaceRewrite::PutBack(const OthersChange& change) const {
+  switch (change.kind) {
+    case OthersChange::kWrittenOver:
+      return "it was put back as it was, with what the other program wrote";
+    case OthersChange::kAdded:
+      if (change.at_least) {
+        return "it was put back as it was, followed by the bytes found added at its end (on this "
+               "file system an append made at the moment of a write may have been written over)";
+      }
+      return "it was put back as it was, followed by what the other program added";
+    case OthersChange::kNone:
+    case OthersChange::kCut: break;
+  }
+  return "it was put back as it was";
 }
 
 std::string InPlaceRewrite::HowItDiffersFromWritten(uint64_t size, const ContentDigest& digest) {
@@ -386,15 +437,19 @@ std::string InPlaceRewrite::HowThePathMoved() const {
 }
 
 WriteResult InPlaceRewrite::KeptForOthers(const char* did, const std::string& how,
-                                          const std::string& left, const std::string& failure) {
+                                          const std::string& left, bool as_it_was,
+                                          const std::string& failure) {
   CloseFile();
-  // What it holds is the other program's as much as ours: it stays, and
-  // so do the safe copy and its entry (Undo finds the file changed since).
+  // Both contents are kept under the names the record gives. Where the
+  // file holds some of the new content, it stays, and so do the safe copy
+  // and its entry (Undo finds the file changed since); where it holds none,
+  // Undo has nothing to put back, and the file is told as it was.
   KeptContents kept;
   if (private_copy_) kept = KeepPrivateCopiesAside(*private_copy_);
   private_copy_.reset();
   const std::string earlier = !kept.earlier.empty() ? kept.earlier : safe_copy_;
-  result_.left_torn = true;
+  result_.left_torn = !as_it_was || kept.earlier.empty();
+  if (!result_.left_torn && noted_) Note(request_.notes, WithdrawnNote());
   std::string record = Named();
   if (!failure.empty()) record += " could not be written in place: " + failure + ", and it";
   record += std::string(" was ") + did + " by another program while it was rewritten in place (" +

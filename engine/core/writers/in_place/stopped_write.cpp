@@ -1,4 +1,4 @@
-#include "writers/stopped_write.h"
+#include "writers/in_place/stopped_write.h"
 
 #include <algorithm>
 

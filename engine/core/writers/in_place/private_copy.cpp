@@ -1,4 +1,4 @@
-#include "writers/private_copy.h"
+#include "writers/in_place/private_copy.h"
 
 #include <fcntl.h>
 
@@ -16,7 +16,7 @@
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/own_names.h"
-#include "writers/stopped_write.h"
+#include "writers/in_place/stopped_write.h"
 
 namespace tenvik::writers {
 
@@ -221,6 +221,9 @@ std::string VisibleName(const PrivateCopy& made) {
 std::string KeepPrivateCopyAside(const PrivateCopy& made) {
   const std::string kept = VisibleName(made);
   if (platform::Ops().Rename(made.copy.c_str(), kept.c_str()) != 0) return "";
+  // Durable before a record names it, with the new content's name made
+  // before it; the record goes after, so a crash in between leaves both.
+  SyncFolderOf(kept);
   Unlink(made.record);
   Unlink(made.new_content);
   return kept;

@@ -1,0 +1,33 @@
+#pragma once
+// What a file held before it is rewritten in place, read by offset: each
+// region the rewrite writes over must still hold these bytes right before
+// it does, where no lease keeps other programs out, and a put-back writes
+// them again. Held in memory by the caller, or read from a copy of the file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tenvik::writers {
+
+class EarlierBytes {
+ public:
+  // Bytes the caller keeps alive for as long as this is used.
+  explicit EarlierBytes(std::string_view bytes) : bytes_(bytes), in_memory_(true) {}
+  // The copy at `path`, opened at the first read.
+  explicit EarlierBytes(std::string path) : path_(std::move(path)) {}
+  ~EarlierBytes();
+  EarlierBytes(const EarlierBytes&) = delete;
+  EarlierBytes& operator=(const EarlierBytes&) = delete;
+
+  // The `length` bytes from `at`, fewer where the content ends sooner;
+  // false with errno set when the copy cannot be read.
+  bool Read(uint64_t at, size_t length, std::string& out);
+
+ private:
+  std::string_view bytes_;
+  bool in_memory_ = false;
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace tenvik::writers

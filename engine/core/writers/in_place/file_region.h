@@ -1,0 +1,18 @@
+#pragma once
+// Reading and writing one stretch of an open file at its offset, through
+// the file-operations layer (so a test sees each call). The descriptor's
+// offset is left after the stretch.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tenvik::writers {
+
+// The `length` bytes from `at`, fewer where the file ends sooner; false
+// with errno set when a call failed.
+bool ReadRegion(int fd, uint64_t at, size_t length, std::string& out);
+// `bytes` written from `at` whole; false with errno set. Not for a
+// descriptor opened to append.
+bool WriteRegion(int fd, uint64_t at, std::string_view bytes);
+
+}  // namespace tenvik::writers

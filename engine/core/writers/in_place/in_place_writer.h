@@ -1,0 +1,174 @@
+#pragma once
+// Writes a file's new content over its earlier content, through one
+// descriptor, from its start, watching for another program that writes
+// the file meanwhile.
+//
+// The file's size is read (past any cache) before every block and before
+// the file is cut to its new length: it must be what the file held or what
+// was written, whichever is more. More is another program's: an append
+// lands at the end, beyond both. Less is a cut of another program's.
+// Where no lease keeps every other writer out (none was had, or it was
+// broken: asked before every block), each region is also read right
+// before it is written over and must still hold the earlier content, and
+// so must the part a cut to a shorter length removes: a write of another
+// program ahead of the write position is seen there. The writer stops at
+// the first sign; what lies behind the write position is proved afterwards
+// by the whole file's digest.
+//
+// The part of the new content beyond the earlier end is appended where
+// appends are whole on their own (a local file system), so that it never
+// lands over what another program appended first: where it lands tells
+// whose bytes lie before it. Elsewhere (FUSE, a network share) an append
+// is placed by a size the system may hold stale, so that part is written
+// at its offset right after a fresh size look, in small blocks; an append
+// of another program's that lands at that moment can be written over, so
+// what is seen added there is only a lower bound.
+//
+// Stopped, it can put the earlier content back in front of what another
+// program added: the file then holds what it would hold had the rewrite
+// never touched it. Each of its own writes is proved to be still there,
+// right before the put-back writes over it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "writers/content_digest.h"
+#include "writers/in_place/earlier_bytes.h"
+#include "writers/output_sink.h"
+
+namespace tenvik::writers {
+
+// What another program did to the file while it was written.
+struct OthersChange {
+  enum Kind {
+    kNone,
+    kAdded,       // its size grew past what was expected
+    kCut,         // its size fell below what was expected
+    kWrittenOver  // a region still to be written over no longer held the earlier content
+  } kind = kNone;
+  uint64_t expected = 0;  // the size it should have had
+  uint64_t found = 0;     // the size found; for kWrittenOver, the first byte found changed
+  // Appends are not whole on this file system: more may have been added
+  // and written over.
+  bool at_least = false;
+  // How the file changed, for a record; "" for no change.
+  std::string Text() const;
+};
+
+class InPlaceWriter : public BlockWriter {
+ public:
+  struct Watch {
+    // Asked before each block while it answers true: a lease that holds
+    // every writer still keeps other programs out. Empty, or once false,
+    // each region is proved before it is written over.
+    std::function<bool()> others_kept_out;
+    // Every write to the file goes through this system (a local disk or
+    // memory file system): appends are whole, and a cut in progress holds
+    // the file until it is done.
+    bool local = true;
+  };
+
+  // `fd` open for reading and writing, its offset anywhere; the file held
+  // `earlier_size` bytes when it was checked, which `earlier` gives.
+  InPlaceWriter(int fd, uint64_t earlier_size, EarlierBytes& earlier, Watch watch);
+  // The descriptor is left as it came (not appending).
+  ~InPlaceWriter() override;
+  InPlaceWriter(const InPlaceWriter&) = delete;
+  InPlaceWriter& operator=(const InPlaceWriter&) = delete;
+
+  // The same file open anew as `fd` (the first was closed).
+  void Reattach(int fd) {
+    fd_ = fd;
+    appending_ = false;
+  }
+  // Writes `bytes` next; false with errno set when a call failed, or with
+  // errno 0 when another program changed the file (change() says how).
+  bool WriteBlock(std::string_view bytes) override;
+  // After the last block: the file cut to what was written where the new
+  // content is shorter, once it shows nothing of another program's.
+  // False as WriteBlock.
+  bool CutToWritten();
+
+  const OthersChange& change() const { return change_; }
+  uint64_t written() const { return written_; }
+  // The digest of everything written so far.
+  ContentDigest digest() const { return whole_.Finish(); }
+  // Whether the file held anything of what was written when the writer stopped.
+  bool wrote_any() const { return !own_.empty(); }
+
+  // Gives the file back its earlier content, in front of whatever another
+  // program added; what was written beyond the earlier end goes. Each of
+  // the writer's own writes must still hold what was written, right
+  // before it is written over: another program's write there is never
+  // written over (false, errno 0). False with errno set when a call
+  // failed: the file may then hold part of either.
+  bool PutEarlierBack();
+  // How many bytes of another program's it kept at the earlier end.
+  uint64_t kept_of_others() const { return kept_of_others_; }
+  // The file's size as it is now, or false with errno set.
+  bool SizeNow(uint64_t& size) const;
+
+ private:
+  // One write of the writer's own, where it landed.
+  struct OwnWrite {
+    uint64_t at = 0;
+    uint64_t length = 0;
+    ContentDigest digest;
+  };
+  // A stretch of what lies beyond the earlier end while it is put back.
+  struct TailPart {
+    uint64_t at = 0;
+    uint64_t length = 0;
+    const OwnWrite* own = nullptr;  // else another program's, at `others_at` in the others read
+    uint64_t others_at = 0;
+  };
+
+  // Whether a lease still keeps other programs out; from the first time it
+  // does not, every region is proved.
+  bool OthersKeptOut();
+  // What the file holds when no other program wrote: the earlier content
+  // or what was written, whichever is longer, until it was cut.
+  uint64_t Expected() const;
+  // The size must be `expected`; false (change_ set) when it is not.
+  bool SizeIs(uint64_t expected);
+  // [at, at + length) must still hold the earlier content; false (change_
+  // set, errno 0) when it does not, with errno set when it cannot be read.
+  bool StillEarlier(uint64_t at, uint64_t length);
+  bool WriteOver(std::string_view bytes);
+  bool Append(std::string_view bytes);
+  bool WriteAtEnd(std::string_view bytes);
+  bool Appending(bool on);
+  void Wrote(uint64_t at, std::string_view bytes);
+  // Waits for a cut another program has under way: it holds the file's lock.
+  void WaitForACutUnderWay() const;
+
+  // The put-back's steps.
+  bool StillOwn(const OwnWrite& own);
+  bool StillTheirs(const TailPart& part, const std::string& others);
+  bool Proved(const TailPart& part, const std::string& others);
+  // Reads what lies in [from, to), its own writes told from another
+  // program's bytes (appended to `others`).
+  bool ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& parts, std::string& others);
+  bool EarlierOverOwn();
+  bool EarlierBeyondTheCut();
+  bool OthersAfterTheEarlier(uint64_t end);
+
+  int fd_;
+  uint64_t earlier_size_;
+  EarlierBytes& earlier_;
+  Watch watch_;
+  bool proving_;  // each region is proved before it is written over
+  uint64_t written_ = 0;
+  bool appending_ = false;
+  bool cut_ = false;  // cut to what was written
+  std::vector<OwnWrite> own_;
+  OthersChange change_;
+  DigestBuilder whole_;
+  uint64_t kept_of_others_ = 0;
+  std::string held_;      // a region as the file holds it
+  std::string expected_;  // the same region as it must be
+};
+
+}  // namespace tenvik::writers
