@@ -4,7 +4,11 @@
 // leases that hold no writer going through the folder it shows. Files
 // made, linked or given other permissions just before the run are
 // replaced and put back like any other; a file rewritten in place that a
-// writer on the far side appends to keeps what it wrote.
+// writer on the far side appends to keeps what it wrote. An append there
+// is placed by a size the mount may hold stale, so the part of the new
+// content that grows the file is written at its offset right after a
+// fresh look at the size, and a record tells what it saw added as a
+// lower bound.
 #include "support/fuse_mount.h"
 
 #include <fcntl.h>
@@ -19,6 +23,7 @@
 #include "driver_fixture.h"
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -63,12 +68,12 @@ class OnAFuseMount : public DriverTest {
 TEST_F(OnAFuseMount, ReplaceAndUndoWorkAsOnADisk) {
   EXPECT_EQ(Replace(), kLines + kFiles - 1);  // the matches replaced
   EXPECT_EQ(ListOf(TV_RESULT_LIST).size(), static_cast<size_t>(kFiles));
-  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(ReadFile(Behind(i)), Lines(i, "pin")) << i;
+  for (int i = 0; i < kFiles; ++i) EXPECT_TRUE(SameBytes(ReadFile(Behind(i)), Lines(i, "pin"))) << i;
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
 
   EXPECT_EQ(UndoEverything(), 0);
   for (int i = 0; i < kFiles; ++i) {
-    EXPECT_EQ(ReadFile(Behind(i)), Lines(i, "needle")) << i;
+    EXPECT_TRUE(SameBytes(ReadFile(Behind(i)), Lines(i, "needle"))) << i;
     if (i % 2 == 0) {
       EXPECT_EQ(fs::hard_link_count(Behind(i)), 2u) << i << ": its second name split off";
     }
@@ -91,12 +96,38 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideDuringAWriteInPlaceIsKept) {
     platform::ScopedFileOps installed(ops);
     Replace();
   }
-  const std::string now = ReadFile(behind);
-  EXPECT_EQ(now, Lines(0, "needle") + "theirs\n");
+  EXPECT_TRUE(SameBytes(ReadFile(behind), Lines(0, "needle") + "theirs\n"));
   EXPECT_NE(ErrorLogText().find(Shown(0) + " was written to by another program"), std::string::npos)
       << ErrorLogText();
   // The other files are replaced as ever.
-  for (int i = 1; i < kFiles; ++i) EXPECT_EQ(ReadFile(Behind(i)), Lines(i, "pin")) << i;
+  for (int i = 1; i < kFiles; ++i) EXPECT_TRUE(SameBytes(ReadFile(Behind(i)), Lines(i, "pin"))) << i;
+}
+
+// The new content is longer: the part beyond the earlier end is written
+// only right after a look at the size through the mount, which sees an
+// append made from the far side before it; the earlier content goes back
+// in front of it, and the record counts what it saw as a lower bound.
+TEST_F(OnAFuseMount, AnAppendFromTheFarSideBeforeTheGrownPartIsKept) {
+  const std::string behind = Behind(0);
+  const std::string earlier = Lines(0, "needle");
+  {
+    FailingFileOps ops;
+    ops.AtSizeLook(
+        Shown(0),
+        [&] {
+          const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
+          ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
+          ::close(fd);
+        },
+        When::kBefore, 1, static_cast<off_t>(earlier.size()));
+    platform::ScopedFileOps installed(ops);
+    api::ReplaceBlock("a longer pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  }
+  EXPECT_TRUE(SameBytes(ReadFile(behind), earlier + "theirs\n"));
+  const std::string log = ErrorLogText();
+  EXPECT_NE(log.find("(at least 7 bytes were added at its end)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("followed by what the other program added"), std::string::npos)
+      << "told as whole where an append may have been written over: " << log;
 }
 
 }  // namespace

@@ -152,15 +152,20 @@ class InPlaceWithoutALease : public DriverTest, public ::testing::WithParamInter
       case Moment::kBeforeTheFlush: return ops.At(Call::Fsync, When::kBefore, path_, act);
     }
   }
-  void WithoutALease(FailingFileOps& ops) const {
+  // The other program's act, where the lease would keep it out: what
+  // came before was written under the lease, and the system takes the
+  // lease away right before it acts, as once it waited the break time.
+  std::function<void()> WithoutALease(FailingFileOps& ops, std::function<void()> act) const {
     switch (GetParam().lease) {
-      case Lease::kRefused: return ops.NoLeases();
+      case Lease::kRefused: ops.NoLeases(); break;
       case Lease::kTakenAway:
-        // Taken away once the write began, by the system, before another
-        // program at the first block's moment acts: its open goes ahead.
-        return ops.AtSizeLook(path_, [&ops] { ops.BreakLeases(); });
-      case Lease::kUntrustedFileSystem: return ops.FileSystemIs(testing::kFuseMagic);
+        return [&ops, act] {
+          ops.BreakLeases();
+          act();
+        };
+      case Lease::kUntrustedFileSystem: ops.FileSystemIs(testing::kFuseMagic); break;
     }
+    return act;
   }
   std::string path_;
 };
@@ -202,9 +207,7 @@ TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
   int32_t answer = 0;
   {
     FailingFileOps ops;
-    WithoutALease(ops);
-    Arm(
-        ops, [&] { other.Act(); }, fresh.size());
+    Arm(ops, WithoutALease(ops, [&] { other.Act(); }), fresh.size());
     platform::ScopedFileOps installed(ops);
     answer = row.rewrite == Rewrite::kUndo ? UndoEverything() : ReplaceNow();
   }

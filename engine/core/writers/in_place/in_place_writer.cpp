@@ -39,7 +39,11 @@ InPlaceWriter::InPlaceWriter(int fd, uint64_t earlier_size, EarlierBytes& earlie
       earlier_size_(earlier_size),
       earlier_(earlier),
       watch_(std::move(watch)),
-      proving_(!watch_.others_kept_out) {}
+      proving_(!watch_.others_kept_out) {
+  // From the start, as the blocks go: the descriptor stands where the
+  // last block ended.
+  ::lseek(fd_, 0, SEEK_SET);
+}
 
 bool InPlaceWriter::OthersKeptOut() {
   // Asked right before the write it covers: a lease that shows no break
@@ -65,8 +69,12 @@ bool InPlaceWriter::SizeNow(uint64_t& size) const {
 
 void InPlaceWriter::WaitForACutUnderWay() const {
   // A search for data takes the file's lock, which a cut holds until the
-  // size is set; the answer itself is not needed.
-  if (watch_.local) ::lseek(fd_, 0, SEEK_DATA);
+  // size is set; the answer itself is not needed, and the offset stays.
+  if (!watch_.local) return;
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return;
+  ::lseek(fd_, at, SEEK_DATA);
+  ::lseek(fd_, at, SEEK_SET);
 }
 
 bool InPlaceWriter::SizeIs(uint64_t expected) {

@@ -1,0 +1,162 @@
+// A file rewritten in place (it has a second hard link) that another
+// program changes at the moments the write's own proofs leave least room:
+// right between the look at the size and the write of the part that grows
+// the file, while the earlier content is put back after an append, and by
+// an editor's save under its name. What the other program did stays in
+// the file, or the file is told failed with its copies named; a file that
+// holds nothing of the run's content afterwards is not left for Undo.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "api/exports.h"
+#include "driver_fixture.h"
+#include "platform/file_ops.h"
+#include "support/failing_file_ops.h"
+#include "support/other_program.h"
+#include "support/same_bytes.h"
+
+namespace tenvik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Call = FailingFileOps::Call;
+using When = FailingFileOps::When;
+
+constexpr int kLines = 20'000;  // several blocks
+constexpr const char* kAppended = " theirs\n";
+constexpr const char* kWritten = "THEIRS!!";
+
+std::string Lines(const char* word) {
+  std::string lines;
+  for (int n = 0; n < kLines; ++n) lines += std::string("line ") + word + "\n";
+  return lines;
+}
+
+bool AppendTo(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+  const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
+  return ::close(fd) == 0 && wrote;
+}
+
+bool WriteAt(const std::string& path, off_t at) {
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  const bool wrote = fd >= 0 && ::pwrite(fd, kWritten, 8, at) == 8;
+  return ::close(fd) == 0 && wrote;
+}
+
+class InPlacePutBack : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    path_ = AddFile("data/file.txt", earlier_);
+    fs::create_hard_link(path_, temp_.File("data/second_name"));
+    SetFind("short");
+    ASSERT_EQ(api::SetUndoFile(temp_.File("undo/undo_list.txt").c_str()), 1);
+  }
+  static int32_t Replace() {
+    return api::ReplaceBlock("a longer word", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  }
+  static size_t Listed() {
+    api::ClearUndoList();
+    return static_cast<size_t>(api::GetUndoList());
+  }
+
+  const std::string earlier_ = Lines("short");
+  const std::string fresh_ = Lines("a longer word");
+  std::string path_;
+};
+
+// The part beyond the earlier end is appended: an append of another
+// program's made right after the look at the size lands before it, never
+// under it, and the earlier content is put back in front of it.
+TEST_F(InPlacePutBack, AnAppendRightBeforeTheGrownPartIsKept) {
+  const std::string path = path_;
+  OtherProgram other(nullptr, [path] { return AppendTo(path); });
+  {
+    FailingFileOps ops;
+    ops.NoLeases();
+    ops.AtSizeLook(
+        path_, [&] { other.Act(); }, When::kAfter, 1, static_cast<off_t>(earlier_.size()));
+    platform::ScopedFileOps installed(ops);
+    EXPECT_EQ(Replace(), 0);
+  }
+  ASSERT_TRUE(other.told()) << "the moment never came";
+  ASSERT_TRUE(other.Finish());
+  EXPECT_TRUE(SameBytes(ReadFile(path_), earlier_ + kAppended));
+  EXPECT_NE(ErrorLogText().find("it was put back as it was, followed by what the other program "
+                                "added"),
+            std::string::npos)
+      << ErrorLogText();
+  EXPECT_EQ(Listed(), 0u) << "a file put back as it was is left for Undo";
+}
+
+// After an append stopped the write, the put-back writes the earlier
+// content over each block written; a write of a second program's into a
+// block not yet put back is seen right before, and stays.
+TEST_F(InPlacePutBack, AWriteIntoABlockNotYetPutBackIsKept) {
+  const std::string path = path_;
+  const off_t in_the_second_block = (1 << 16) + 10;
+  OtherProgram appender(nullptr, [path] { return AppendTo(path); });
+  OtherProgram writer(nullptr, [path, in_the_second_block] {
+    return WriteAt(path, in_the_second_block);
+  });
+  {
+    FailingFileOps ops;
+    ops.NoLeases();
+    // Two blocks written, then the append; the put-back's first write is the third.
+    ops.At(Call::Write, When::kAfter, path_, [&] { appender.Act(); }, 2);
+    ops.At(Call::Write, When::kAfter, path_, [&] { writer.Act(); }, 3);
+    platform::ScopedFileOps installed(ops);
+    Replace();
+  }
+  ASSERT_TRUE(appender.Finish());
+  ASSERT_TRUE(writer.told()) << "the put-back never wrote";
+  ASSERT_TRUE(writer.Finish());
+  const std::string now = ReadFile(path_);
+  EXPECT_EQ(now.compare(static_cast<size_t>(in_the_second_block), 8, kWritten), 0)
+      << "the second program's write is lost";
+  EXPECT_TRUE(now.ends_with(kAppended)) << "the append is lost";
+  const std::string log = ErrorLogText();
+  EXPECT_NE(log.find(path_ + " was written to by another program"), std::string::npos) << log;
+  EXPECT_NE(log.find("it was left as it is, holding " + std::to_string(now.size()) + " bytes"),
+            std::string::npos)
+      << log;
+}
+
+// An editor saves a file of its own under the name while the run writes
+// the file in place: what stands at the path is the editor's, and the
+// file written lives on under its other name, put back as it was.
+TEST_F(InPlacePutBack, AnEditorsSaveLeavesTheOtherNameAsItWas) {
+  const std::string path = path_;
+  const std::string saved = temp_.File("data/.file.txt.swp");
+  OtherProgram editor(nullptr, [path, saved] {
+    const int fd = ::open(saved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool wrote = fd >= 0 && ::write(fd, "edited\n", 7) == 7;
+    return ::close(fd) == 0 && wrote && ::rename(saved.c_str(), path.c_str()) == 0;
+  });
+  {
+    FailingFileOps ops;
+    ops.At(Call::Fsync, When::kBefore, path_, [&] { editor.Act(); });
+    platform::ScopedFileOps installed(ops);
+    EXPECT_EQ(Replace(), 0);
+  }
+  ASSERT_TRUE(editor.Finish());
+  EXPECT_EQ(ReadFile(path_), "edited\n");
+  EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/second_name")), earlier_))
+      << "the other name keeps the run's content";
+  const std::string log = ErrorLogText();
+  EXPECT_NE(log.find(path_ + " was replaced by another program while it was rewritten in place"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("the file written, under its other names, was put back as it was"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(Listed(), 0u) << "a file put back as it was is left for Undo";
+}
+
+}  // namespace
+}  // namespace tenvik::testing
