@@ -95,19 +95,21 @@ TEST_F(InPlacePutBack, AnAppendRightBeforeTheGrownPartIsKept) {
 }
 
 // After an append stopped the write, the put-back writes the earlier
-// content over each block written; a write of a second program's into a
-// block not yet put back is seen right before, and stays.
+// content over each block written, from the last to the first; a write of
+// a second program's into a block not yet put back is seen right before,
+// and stays.
 TEST_F(InPlacePutBack, AWriteIntoABlockNotYetPutBackIsKept) {
   const std::string path = path_;
-  const off_t in_the_second_block = (1 << 16) + 10;
+  const off_t in_the_first_block = 10;
   OtherProgram appender(nullptr, [path] { return AppendTo(path); });
-  OtherProgram writer(nullptr, [path, in_the_second_block] {
-    return WriteAt(path, in_the_second_block);
+  OtherProgram writer(nullptr, [path, in_the_first_block] {
+    return WriteAt(path, in_the_first_block);
   });
   {
     FailingFileOps ops;
     ops.NoLeases();
-    // Two blocks written, then the append; the put-back's first write is the third.
+    // Two blocks written, then the append; the put-back's first write, the
+    // third, puts the second block back.
     ops.At(Call::Write, When::kAfter, path_, [&] { appender.Act(); }, 2);
     ops.At(Call::Write, When::kAfter, path_, [&] { writer.Act(); }, 3);
     platform::ScopedFileOps installed(ops);
@@ -117,7 +119,7 @@ TEST_F(InPlacePutBack, AWriteIntoABlockNotYetPutBackIsKept) {
   ASSERT_TRUE(writer.told()) << "the put-back never wrote";
   ASSERT_TRUE(writer.Finish());
   const std::string now = ReadFile(path_);
-  EXPECT_EQ(now.compare(static_cast<size_t>(in_the_second_block), 8, kWritten), 0)
+  EXPECT_EQ(now.compare(static_cast<size_t>(in_the_first_block), 8, kWritten), 0)
       << "the second program's write is lost";
   EXPECT_TRUE(now.ends_with(kAppended)) << "the append is lost";
   const std::string log = ErrorLogText();

@@ -20,12 +20,13 @@ pid_t GoneProcessId() {
 }
 
 bool KilledPartWay(FailingFileOps::Call call, int nth, const std::function<void()>& step,
-                   const std::string& on) {
+                   const std::string& on, const std::function<void(FailingFileOps&)>& arm) {
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     FailingFileOps ops;
     ops.DieAtNth(call, nth, on);
+    if (arm) arm(ops);
     platform::ScopedFileOps installed(ops);
     step();
     ::_exit(kRanToTheEnd);

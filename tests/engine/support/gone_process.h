@@ -15,8 +15,10 @@ pid_t GoneProcessId();
 // Runs `step` in a child process that ends at once, as if killed, when it
 // makes the `nth` call of `call` (with `on`, the nth on a path holding it);
 // what the step did before stays on disk. True when the child was stopped
-// there, false when the step ran to its end.
+// there, false when the step ran to its end. `arm` sets the child's file
+// operations up further first (another program's act at a moment of it).
 bool KilledPartWay(FailingFileOps::Call call, int nth, const std::function<void()>& step,
-                   const std::string& on = "");
+                   const std::string& on = "",
+                   const std::function<void(FailingFileOps&)>& arm = {});
 
 }  // namespace tenvik::testing

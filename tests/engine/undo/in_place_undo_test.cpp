@@ -4,7 +4,9 @@
 // SetUndoFile or Undo to put back from the copy made before the write; the
 // run's undo entry stays until then. Undo restores the file only while it
 // is what the write left; a repair made since through the other link stays.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -137,6 +139,55 @@ INSTANTIATE_TEST_SUITE_P(Kills, KilledInPlaceWithUndo, ::testing::ValuesIn(KillC
                                                                       : "_then_a_run_and_its_Undo");
                          });
 
+struct AppendedThenKilled {
+  const char* label;
+  int nth_write;  // of the file: the kill comes right before it
+};
+void PrintTo(const AppendedThenKilled& c, std::ostream* os) { *os << c.label; }
+
+class AnAppendBeforeAKill : public InPlaceWithUndo,
+                            public ::testing::WithParamInterface<std::tuple<AppendedThenKilled, NextStep>> {};
+
+// No lease keeps another program out: it appends while the file is
+// written, and the run is killed before the earlier content is back in
+// front of what it added, or part-way through putting it back. The next
+// step puts the earlier content back in front of the append, which stays,
+// and tells so; Undo leaves it so.
+TEST_P(AnAppendBeforeAKill, StaysAndTheEarlierContentGoesBackInFrontOfIt) {
+  const auto& [kill, next] = GetParam();
+  const std::string added = " theirs\n";
+  const std::string path = file_;
+  ASSERT_TRUE(KilledPartWay(
+      Call::Write, kill.nth_write, [&] { Replace(); }, "work/file.txt",
+      [&](FailingFileOps& ops) {
+        ops.NoLeases();
+        ops.At(Call::Write, FailingFileOps::When::kAfter, path, [&] {
+          const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+          ASSERT_EQ(::write(fd, added.data(), added.size()), static_cast<ssize_t>(added.size()));
+          ::close(fd);
+        }, 2);
+      }));
+  if (next == NextStep::kAReplaceRunThenUndo) Replace("gamma", "G");
+  UndoAll();
+  ExpectFileHolds(old_ + added, "after the next step");
+  EXPECT_NE(ErrorLogText().find(file_ + " was being rewritten in place when its run stopped, and " +
+                                "another program added 8 bytes at its end meanwhile; its earlier " +
+                                "content was put back from"),
+            std::string::npos)
+      << ErrorLogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, AnAppendBeforeAKill,
+    ::testing::Combine(::testing::Values(AppendedThenKilled{"before_the_put_back", 3},
+                                         AppendedThenKilled{"half_way_through_the_put_back", 4}),
+                       ::testing::Values(NextStep::kAReplaceRunThenUndo, NextStep::kUndo)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) +
+             (std::get<1>(info.param) == NextStep::kUndo ? "_then_Undo"
+                                                         : "_then_a_run_and_its_Undo");
+    });
+
 // After the kill, the user mends the file through its other link: neither
 // the next step nor Undo puts an older content over the mend. Both copies
 // of the earlier content stay, each named by a record.
@@ -152,8 +203,8 @@ TEST_F(InPlaceWithUndo, AMendThroughTheOtherLinkAfterAKillStays) {
     ExpectFileHolds("the user's mend\r\n", kill.label);
     const std::string log = ErrorLogText().substr(logged);
     EXPECT_NE(log.find(file_ + " was being rewritten in place when its run stopped, and it was" +
-                       " changed since; it was left as it is; its earlier content is kept in " +
-                       undo_folder_ + "/tenvik_copy_"),
+                       " changed since (it holds 17 bytes); it was left as it is; its earlier" +
+                       " content is kept in " + undo_folder_ + "/tenvik_copy_"),
               std::string::npos)
         << kill.label << log;
     const std::string copy = undo_folder_ + "/file.txt_0";

@@ -68,7 +68,11 @@ bool InPlaceWriter::ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& 
 }
 
 bool InPlaceWriter::EarlierOverOwn() {
-  for (const OwnWrite& own : own_) {
+  // From the last block to the first: stopped anywhere, the file holds the
+  // new content up to a point and the earlier after it, as a write stopped
+  // there would, which the next run knows how to put back.
+  for (auto own_write = own_.rbegin(); own_write != own_.rend(); ++own_write) {
+    const OwnWrite& own = *own_write;
     if (own.at >= earlier_size_) continue;
     // A write of another program behind the write position stays.
     if (!StillOwn(own)) return false;
@@ -170,8 +174,10 @@ bool InPlaceWriter::PutEarlierBack() {
     errno = 0;
     return false;
   }
-  if (!EarlierOverOwn()) return false;
+  // What lies beyond the earlier end first, then the part written over:
+  // the file then always begins as a write stopped part-way leaves it.
   if (cut_ ? !EarlierBeyondTheCut() : !OthersAfterTheEarlier(end)) return false;
+  if (!EarlierOverOwn()) return false;
   return platform::Ops().Fsync(fd_) == 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -15,8 +16,10 @@
 #include "platform/whole_file.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
-#include "writers/own_names.h"
+#include "writers/in_place/earlier_bytes.h"
+#include "writers/in_place/file_region.h"
 #include "writers/in_place/stopped_write.h"
+#include "writers/own_names.h"
 
 namespace tenvik::writers {
 
@@ -56,6 +59,36 @@ void Unlink(const std::string& path) { platform::Ops().Unlink(path.c_str()); }
 
 void Record(const std::string& message, const char* routine) {
   LogErrorNoThrow(message.c_str(), kRecovering, routine);
+}
+
+// Writes the first `length` bytes of `copy` over the file `fd` from its
+// start, the rest of the file as it is, flushed; false with errno set.
+bool WriteFrontBack(int fd, const std::string& copy, uint64_t length) {
+  EarlierBytes earlier(copy);
+  std::string block;
+  constexpr uint64_t kBlock = 1 << 16;
+  for (uint64_t at = 0; at < length; at += kBlock) {
+    const auto wanted = static_cast<size_t>(std::min(kBlock, length - at));
+    if (!earlier.Read(at, wanted, block)) return false;
+    if (block.size() != wanted) {
+      errno = EIO;  // the copy is shorter than it was
+      return false;
+    }
+    if (!WriteRegion(fd, at, block)) return false;
+  }
+  return platform::Ops().Fsync(fd) == 0;
+}
+
+// What a file that changed since holds, for a record: its size, and what
+// it begins with where that tells something.
+std::string WhatItHolds(const WhereItStopped& where) {
+  std::string holds = "it holds " + std::to_string(where.size) + " bytes";
+  if (where.begins_with_old && where.size > where.old_size) {
+    holds += ": its earlier content whole, followed by " +
+             std::to_string(where.size - where.old_size) +
+             " bytes another program added or the rewrite had written";
+  }
+  return holds;
 }
 
 enum class Place { kSame, kTakenOver, kUnreachable };
@@ -122,21 +155,48 @@ void Recover(const std::string& record, const char* routine) {
     Record(stopped + ", and " + what_stands_there + "; its earlier content is kept in " + kept,
            routine);
   };
+  // The file itself changed since: both contents are kept, for the user to
+  // compare with what it holds.
+  auto keep_both_aside = [&](const WhereItStopped& where) {
+    const KeptContents kept = KeepPrivateCopiesAside(files);
+    if (kept.earlier.empty()) return;
+    std::string record = stopped + ", and it was changed since (" + WhatItHolds(where) +
+                         "); it was left as it is; its earlier content is kept in " + kept.earlier;
+    if (!kept.fresh.empty()) record += " and its new content in " + kept.fresh;
+    Record(record, routine);
+  };
   int fd = -1;
   switch (OpenRecorded(*recorded, fd)) {
     case Place::kUnreachable: cannot_put_back(); return;
     case Place::kTakenOver: keep_aside("another file, or none, stands at its path now"); return;
     case Place::kSame: break;
   }
-  switch (HowTheWriteLeft(recorded->path, copy, new_content)) {
+  WhereItStopped where;
+  switch (HowTheWriteLeft(recorded->path, copy, new_content, &where)) {
     case StoppedWrite::kFinished:
       CloseQuietly(fd);
       FinishPrivateCopy(files);
       return;
     case StoppedWrite::kHalfWritten: break;
+    case StoppedWrite::kHalfWrittenThenAdded: {
+      // Another program's bytes follow the earlier end: the earlier content
+      // goes back in front of them, and they stay.
+      const bool put_back = WriteFrontBack(fd, copy, where.new_up_to);
+      CloseQuietly(fd);
+      if (!put_back) {
+        cannot_put_back();
+        return;
+      }
+      Record(stopped + ", and another program added " + std::to_string(where.size - where.old_size) +
+                 " bytes at its end meanwhile; its earlier content was put back from " + copy +
+                 " in front of them",
+             routine);
+      RemovePrivateCopy(files);
+      return;
+    }
     case StoppedWrite::kChangedSince:
       CloseQuietly(fd);
-      keep_aside("it was changed since; it was left as it is");
+      keep_both_aside(where);
       return;
     case StoppedWrite::kUnreadable:
       CloseQuietly(fd);

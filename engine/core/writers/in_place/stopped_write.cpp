@@ -7,7 +7,7 @@
 namespace tenvik::writers {
 
 StoppedWrite HowTheWriteLeft(const std::string& file, const std::string& old_content,
-                             const std::string& new_content) {
+                             const std::string& new_content, WhereItStopped* where) {
   BlockReader now(file);
   BlockReader old_copy(old_content);
   BlockReader new_copy(new_content);
@@ -16,10 +16,11 @@ StoppedWrite HowTheWriteLeft(const std::string& file, const std::string& old_con
   const uint64_t old_size = old_copy.size();
   const uint64_t new_size = new_copy.size();
   // How far the file agrees with the new content from its start, and
-  // from where on it agrees with the old content to its end.
+  // from where on it agrees with the old content up to the old end.
   uint64_t new_prefix = std::min(size, new_size);
   bool new_differs = false;
   uint64_t old_from = 0;
+  bool beyond_old = false;  // the file holds bytes past the old end
   for (uint64_t at = 0; at < size;) {
     std::string_view bytes, old_bytes, new_bytes;
     if (!now.Next(bytes) || !old_copy.Next(old_bytes) || !new_copy.Next(new_bytes)) {
@@ -31,15 +32,29 @@ StoppedWrite HowTheWriteLeft(const std::string& file, const std::string& old_con
         new_differs = true;
         new_prefix = std::min(new_prefix, at + i);
       }
-      if (i >= old_bytes.size() || bytes[i] != old_bytes[i]) old_from = at + i + 1;
+      if (i >= old_bytes.size()) {
+        beyond_old = true;
+      } else if (bytes[i] != old_bytes[i]) {
+        old_from = at + i + 1;
+      }
     }
     at += bytes.size();
+  }
+  if (where != nullptr) {
+    *where = WhereItStopped{std::min(old_from, new_prefix), size, old_size,
+                            old_from == 0 && size >= old_size};
   }
   if (size == new_size && new_prefix == new_size) return StoppedWrite::kFinished;
   // Not yet cut to its new length: as long as the old content, new bytes
   // up to some point and old ones after it; or longer, all of it new.
   if (size == old_size && old_from <= new_prefix) return StoppedWrite::kHalfWritten;
   if (size > old_size && new_prefix == size) return StoppedWrite::kHalfWritten;
+  // Added to before the write passed the old end: nothing past that end is
+  // the write's.
+  if (beyond_old && old_from <= new_prefix && new_prefix < old_size) {
+    if (where != nullptr) where->new_up_to = old_from;
+    return StoppedWrite::kHalfWrittenThenAdded;
+  }
   return StoppedWrite::kChangedSince;
 }
 
