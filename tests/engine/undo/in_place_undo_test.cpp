@@ -203,7 +203,7 @@ TEST_F(InPlaceWithUndo, AMendThroughTheOtherLinkAfterAKillStays) {
     ExpectFileHolds("the user's mend\r\n", kill.label);
     const std::string log = ErrorLogText().substr(logged);
     EXPECT_NE(log.find(file_ + " was being rewritten in place when its run stopped, and it was" +
-                       " changed since (it holds 17 bytes); it was left as it is; its earlier" +
+                       " changed since: it holds 17 bytes; it was left as it is; its earlier" +
                        " content is kept in " + undo_folder_ + "/tenvik_copy_"),
               std::string::npos)
         << kill.label << log;

@@ -7,12 +7,14 @@
 // user's files are removed where the writer next works.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "api/exports.h"
 #include "state/engine.h"
 #include "support/gone_process.h"
+#include "support/same_bytes.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FailingFileOps;
+using testing::SameBytes;
 using testing::ReadFile;
 using Call = FailingFileOps::Call;
 
@@ -144,15 +147,21 @@ TEST_F(InterruptedRewrite, AFileEditedSinceIsLeftAsItIsAndTheCopyKeptInSight) {
     ASSERT_EQ(api::SetUndoFile(undo_file_.c_str()), 1);
     EXPECT_EQ(ReadFile(path), "the user's edit") << c.label;
     EXPECT_FALSE(TemporaryLeft(undo_folder_)) << c.label;
-    const std::vector<std::string> names = Names(undo_folder_);
-    ASSERT_EQ(names.size(), 1u) << c.label;
-    EXPECT_TRUE(ReadFile(undo_folder_ + "/" + names[0]) == old_content) << c.label;
+    // Both contents, for the user to compare with the edit.
+    std::vector<std::string> names = Names(undo_folder_);
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u) << c.label;
+    ASSERT_EQ(names[1], names[0] + ".new") << c.label;
+    EXPECT_TRUE(SameBytes(ReadFile(undo_folder_ + "/" + names[0]), old_content)) << c.label;
+    const std::string kept = undo_folder_ + "/" + names[0];
     EXPECT_NE(ErrorLogText().find(path + " was being rewritten in place when its run stopped, and" +
-                                  " it was changed since; it was left as it is; its earlier" +
-                                  " content is kept in " + undo_folder_ + "/" + names[0]),
+                                  " it was changed since: it holds 15 bytes; it was left as it" +
+                                  " is; its earlier content is kept in " + kept +
+                                  " and its new content in " + kept + ".new"),
               std::string::npos)
         << c.label << ErrorLogText();
-    fs::remove(undo_folder_ + "/" + names[0]);
+    fs::remove(kept);
+    fs::remove(kept + ".new");
   }
 }
 

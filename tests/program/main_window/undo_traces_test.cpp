@@ -308,8 +308,8 @@ class UndoTracesTest : public QObject {
     QTest::newRow("after another program wrote the file")
         << Killed::kAfterAnotherProgramWroteTheFile
         << intro + "The file(s) it was rewriting in place were not put back:\n{file}\n"
-                   "(it was changed since; it was left as it is;\nits earlier content is kept in "
-                   "{copy})\n\n" + kept_new
+                   "(it was changed since: it holds 27 bytes; it was left as it is;\nits earlier "
+                   "content is kept in {copy} and its new content in {copy}.new)\n\n" + kept_new
         << QByteArray("another program wrote this\n");
     QTest::newRow("between two files") << Killed::kBetweenFiles << intro + kept_new
                                        << QByteArray("one omega two omega\n");

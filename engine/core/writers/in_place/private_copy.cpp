@@ -160,8 +160,8 @@ void Recover(const std::string& record, const char* routine) {
   auto keep_both_aside = [&](const WhereItStopped& where) {
     const KeptContents kept = KeepPrivateCopiesAside(files);
     if (kept.earlier.empty()) return;
-    std::string record = stopped + ", and it was changed since (" + WhatItHolds(where) +
-                         "); it was left as it is; its earlier content is kept in " + kept.earlier;
+    std::string record = stopped + ", and it was changed since: " + WhatItHolds(where) +
+                         "; it was left as it is; its earlier content is kept in " + kept.earlier;
     if (!kept.fresh.empty()) record += " and its new content in " + kept.fresh;
     Record(record, routine);
   };
