@@ -7,6 +7,7 @@
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "support/other_writer.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -38,7 +39,7 @@ class ChangedWhileReviewed : public DriverTest, public ::testing::WithParamInter
   // a.txt holds what the other program wrote, and a record says why.
   void ExpectRefused() {
     EXPECT_TRUE(changed_);
-    EXPECT_EQ(ReadFile(a_), kTheirs);
+    EXPECT_TRUE(SameBytes(ReadFile(a_), kTheirs));
     EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
     EXPECT_NE(ErrorLogText().find(a_ + " has changed since it was read (" + GetParam().reason +
                                   "); it was left unchanged"),
@@ -55,7 +56,7 @@ TEST_P(ChangedWhileReviewed, ReplaceBlockLeavesTheOtherProgramsContent) {
   SetFind("needle");
   EXPECT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0), 1);
   ExpectRefused();
-  EXPECT_EQ(ReadFile(b_), "pin 1");
+  EXPECT_TRUE(SameBytes(ReadFile(b_), "pin 1"));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 1}}));
 }
 
@@ -72,7 +73,7 @@ TEST_P(ChangedWhileReviewed, ReplaceStringChecksAgainstTheLatestLoad) {
   };
   EXPECT_EQ(api::ReplaceString(1, 0, 0, 0, 0, 1, 0, 0), 3);
   ExpectRefused();
-  EXPECT_EQ(ReadFile(b_), "pin 3");
+  EXPECT_TRUE(SameBytes(ReadFile(b_), "pin 3"));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 2}}));
 }
 

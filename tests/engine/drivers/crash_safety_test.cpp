@@ -29,6 +29,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/same_bytes.h"
 #include "support/temp_dir.h"
 #include "undo/undo_store.h"
 
@@ -188,7 +189,7 @@ int CheckFolder(const Fixture& f) {
     if (copy == copies.end()) {
       ADD_FAILURE() << name << " changed without a listed safe copy";
     } else {
-      EXPECT_EQ(ReadFile(copy->second), old->second) << "safe copy of " << name;
+      EXPECT_TRUE(testing::SameBytes(ReadFile(copy->second), old->second)) << "safe copy of " << name;
     }
   }
   return changed;
@@ -208,7 +209,7 @@ int CheckNothingLeft(const Fixture& f,
     EXPECT_TRUE(found != contents.end()) << name << " is neither old nor new";
     if (found == contents.begin()) ++first;
     if (fs::exists(f.links / name)) {
-      EXPECT_TRUE(ReadFile((f.links / name).string()) == now) << name << " is no longer one file";
+      EXPECT_TRUE(testing::SameBytes(ReadFile((f.links / name).string()), now)) << name << " is no longer one file";
     }
   }
   for (const auto& entry : fs::directory_iterator(f.data)) {
@@ -229,11 +230,11 @@ void CheckListedCopies(const Fixture& f) {
     const auto old = f.old_content.find(fs::path(original).filename().string());
     ASSERT_NE(old, f.old_content.end()) << original;
     if (!fs::exists(copy)) {
-      EXPECT_TRUE(ReadFile(original) == old->second)
+      EXPECT_TRUE(testing::SameBytes(ReadFile(original), old->second))
           << "listed without its copy, and changed: " << original;
       continue;
     }
-    EXPECT_EQ(ReadFile(copy), old->second) << "safe copy of " << original;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(copy), old->second)) << "safe copy of " << original;
   }
 }
 
@@ -273,7 +274,7 @@ TEST(CrashSafety, AKilledReplaceWithFilesFlushingTogetherLeavesEveryFileOldOrNew
     // Undo gives every file back byte for byte.
     RunToEnd(Undo(f, dir));
     for (const auto& [name, old] : f.old_content) {
-      EXPECT_EQ(ReadFile((f.data / name).string()), old) << name << " after Undo";
+      EXPECT_TRUE(testing::SameBytes(ReadFile((f.data / name).string()), old)) << name << " after Undo";
     }
   });
 }
@@ -350,7 +351,7 @@ TEST(CrashSafety, AKilledUndoRunAgainRestoresEveryFile) {
     KillAfter(Undo(f, dir), delay);
     RunToEnd(Undo(f, dir));
     CheckNothingLeft(f, [](const std::string& old) { return std::vector<std::string>{old}; });
-    EXPECT_EQ(ReadFile(f.undo_list.string()), "") << "every entry restored, none failed";
+    EXPECT_TRUE(testing::SameBytes(ReadFile(f.undo_list.string()), "")) << "every entry restored, none failed";
   });
 }
 

@@ -9,6 +9,7 @@
 #include "lists/item_list.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -93,9 +94,9 @@ TEST_F(FindDrivers, ReportNumbersCountDroppedMatches) {
   const std::string report = temp_.File("run.rep");
 
   EXPECT_EQ(api::FindBlock(1, 0, 0, report.c_str(), 1, 0), 3);
-  EXPECT_EQ(ReadFile(report), a + "\r\n" + Heading() + Entry(1, 0, "needle") +
+  EXPECT_TRUE(SameBytes(ReadFile(report), a + "\r\n" + Heading() + Entry(1, 0, "needle") +
                                   Entry(3, 14, "needle") + "\r\n" + b + "\r\n" + Heading() +
-                                  Entry(3, 2, "needle") + "\r\n");
+                                  Entry(3, 2, "needle") + "\r\n"));
 }
 
 struct DecisionCase {
@@ -156,8 +157,8 @@ TEST_F(FindDrivers, FindStringReportsEveryPairOfAFile) {
   AddPair("unused", "", false);
   const std::string report = temp_.File("run.rep");
   EXPECT_EQ(api::FindString(1, 0, 0, report.c_str(), 0, 0, 0, 0), 2);
-  EXPECT_EQ(ReadFile(report), a + "\r\n" + Heading() + Entry(1, 0, "needle") + Entry(2, 7, "hay") +
-                                  "\r\n" + b + "\r\n" + "\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(report), a + "\r\n" + Heading() + Entry(1, 0, "needle") + Entry(2, 7, "hay") +
+                                  "\r\n" + b + "\r\n" + "\r\n"));
   EXPECT_EQ(ListOf(TV_NO_MATCH_LIST), (Entries{{"b.txt", 0}}));
 }
 
@@ -167,7 +168,7 @@ TEST_F(FindDrivers, FindStringWithoutSelectedPairsOnlyListsThePaths) {
   const std::string report = temp_.File("run.rep");
   EXPECT_EQ(api::FindString(1, 0, 0, report.c_str(), 0, 0, 0, 0), 0);
   EXPECT_EQ(ListOf(TV_NO_MATCH_LIST), (Entries{{"a.txt", 0}}));
-  EXPECT_EQ(ReadFile(report), a + "\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(report), a + "\r\n"));
 }
 
 TEST_F(FindDrivers, APairWithoutFindTextFailsTheRunEvenUnselected) {
@@ -187,7 +188,7 @@ TEST_F(FindDrivers, FindBlockListFormWritesTheResultFile) {
   const std::string result = list + ".rlt";
   SetFind("needle");
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result.c_str(), 0), 2);
-  EXPECT_EQ(ReadFile(result), a + ", found 2\r\n" + b + ", found 0\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 2\r\n" + b + ", found 0\r\n"));
   EXPECT_TRUE(ListOf(TV_RESULT_LIST).empty());
   EXPECT_NE(ErrorLogText().find(missing + " could not be opened: No such file or directory"),
             std::string::npos);
@@ -202,7 +203,7 @@ TEST_F(FindDrivers, FindStringListFormStillRecordsTheFileStoppedIn) {
   AddPair("hay", "");
   host().prompt2_answers = {1, 2};
   EXPECT_EQ(api::FindString_f(1, 0, 0, "", 0, 0, 1, list.c_str(), result.c_str(), 0), 1);
-  EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 1\r\n"));
 }
 
 TEST_F(FindDrivers, AListFileRunAsksTheHostAtEverySecondLine) {
@@ -213,7 +214,7 @@ TEST_F(FindDrivers, AListFileRunAsksTheHostAtEverySecondLine) {
   host().interrupt_answers = {1};
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result.c_str(), 0), 0);
   EXPECT_EQ(host().interrupt_polls, 1);
-  EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 1\r\n"));
 }
 
 TEST_F(FindDrivers, AListFileThatCannotBeReadToItsEndFailsTheRun) {
@@ -242,7 +243,7 @@ TEST_F(FindDrivers, ListFormsRefuseMissingNamesAndFiles) {
             -1);
   EXPECT_EQ(ErrorRecordCount(), 1);
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result.c_str(), 0), 0);
-  EXPECT_EQ(ReadFile(result), "");
+  EXPECT_TRUE(SameBytes(ReadFile(result), ""));
 }
 
 TEST_F(FindDrivers, ResultOrReportFilesNamingTheListFileAreRefused) {
@@ -250,10 +251,10 @@ TEST_F(FindDrivers, ResultOrReportFilesNamingTheListFileAreRefused) {
   const std::string list = temp_.Write("files.sfl", a + "\r\n");
   SetFind("needle");
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), list.c_str(), 0), -1);
-  EXPECT_EQ(ReadFile(list), a + "\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(list), a + "\r\n"));
   const std::string result = list + ".rlt";
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, list.c_str(), 0, list.c_str(), result.c_str(), 0), -1);
-  EXPECT_EQ(ReadFile(list), a + "\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(list), a + "\r\n"));
   EXPECT_FALSE(std::filesystem::exists(result));
 }
 
@@ -279,7 +280,7 @@ TEST_F(FindDrivers, AReportNamingAScannedFileLeavesThatFileWhole) {
   const std::string a = AddFile("a.txt", "needle");
   SetFind("needle");
   EXPECT_EQ(api::FindBlock(1, 0, 0, a.c_str(), 0, 0), 1);
-  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
   EXPECT_NE(ErrorLogText().find(a + " could not be written"), std::string::npos);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.path()),
                           std::filesystem::directory_iterator()),

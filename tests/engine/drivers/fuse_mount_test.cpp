@@ -68,7 +68,8 @@ class OnAFuseMount : public DriverTest {
 TEST_F(OnAFuseMount, ReplaceAndUndoWorkAsOnADisk) {
   EXPECT_EQ(Replace(), kLines + kFiles - 1);  // the matches replaced
   EXPECT_EQ(ListOf(TV_RESULT_LIST).size(), static_cast<size_t>(kFiles));
-  for (int i = 0; i < kFiles; ++i) EXPECT_TRUE(SameBytes(ReadFile(Behind(i)), Lines(i, "pin"))) << i;
+  for (int i = 0; i < kFiles; ++i)
+    EXPECT_TRUE(SameBytes(ReadFile(Behind(i)), Lines(i, "pin"))) << i;
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
 
   EXPECT_EQ(UndoEverything(), 0);
@@ -100,7 +101,8 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideDuringAWriteInPlaceIsKept) {
   EXPECT_NE(ErrorLogText().find(Shown(0) + " was written to by another program"), std::string::npos)
       << ErrorLogText();
   // The other files are replaced as ever.
-  for (int i = 1; i < kFiles; ++i) EXPECT_TRUE(SameBytes(ReadFile(Behind(i)), Lines(i, "pin"))) << i;
+  for (int i = 1; i < kFiles; ++i)
+    EXPECT_TRUE(SameBytes(ReadFile(Behind(i)), Lines(i, "pin"))) << i;
 }
 
 // The new content is longer: the part beyond the earlier end is written

@@ -18,6 +18,7 @@
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/gone_process.h"
+#include "support/same_bytes.h"
 #include "writers/flush_pool.h"
 
 namespace tenvik::testing {
@@ -109,7 +110,7 @@ class BatchTest : public DriverTest {
       if (copy == listed.end()) {
         ADD_FAILURE() << Name(i) << " changed without a listed safe copy";
       } else {
-        EXPECT_EQ(ReadFile(copy->second), Before(i)) << "safe copy of " << Name(i);
+        EXPECT_TRUE(SameBytes(ReadFile(copy->second), Before(i))) << "safe copy of " << Name(i);
       }
     }
     return changed;
@@ -122,7 +123,7 @@ class BatchTest : public DriverTest {
     ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
     EXPECT_EQ(api::Undo(), 0);
     for (int i = 0; i < kFiles; ++i) {
-      EXPECT_EQ(ReadFile(data_ + "/" + Name(i)), Before(i)) << Name(i) << " after Undo";
+      EXPECT_TRUE(SameBytes(ReadFile(data_ + "/" + Name(i)), Before(i))) << Name(i) << " after Undo";
     }
     EXPECT_EQ(ErrorRecordCount(), records) << ErrorLogText();
   }

@@ -9,6 +9,7 @@
 
 #include "api/exports.h"
 #include "driver_fixture.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -47,7 +48,7 @@ TEST_P(ListFileDrivers, RefuseAListFileThatIsNoRegularFile) {
     EXPECT_EQ(Run(list, result_), -1);  // at once: nothing is opened
     EXPECT_FALSE(std::filesystem::exists(result_));
   }
-  EXPECT_EQ(ReadFile(a_), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a_), "needle"));
 }
 
 TEST_P(ListFileDrivers, RefuseAResultOrErrorFileThatIsTheListFile) {
@@ -70,7 +71,7 @@ TEST_P(ListFileDrivers, RefuseAResultOrErrorFileThatIsTheListFile) {
   EXPECT_TRUE(ReadFile(error_file).starts_with(log)) << "the error file is only appended to";
   EXPECT_NE(ErrorLogText().find(error_file + " was not written: it is the error file"),
             std::string::npos);
-  EXPECT_EQ(ReadFile(a_), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a_), "needle"));
   EXPECT_FALSE(std::filesystem::exists(result_));
 }
 
@@ -130,9 +131,9 @@ TEST_P(ReportClashes, RefuseTheRunAndLeaveEveryFileWhole) {
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, report.c_str(), 0, list.c_str(), result.c_str(), 0), -1);
   EXPECT_EQ(api::FindString_f(1, 0, 0, report.c_str(), 0, 0, 0, list.c_str(), result.c_str(), 0),
             -1);
-  EXPECT_EQ(ReadFile(report), before);
+  EXPECT_TRUE(SameBytes(ReadFile(report), before));
   EXPECT_NE(ErrorLogText().find("are the same file"), std::string::npos);
-  EXPECT_EQ(ReadFile(result), "old result\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(result), "old result\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReportClashes,

@@ -102,16 +102,17 @@ TEST_F(InPlacePutBack, AWriteIntoABlockNotYetPutBackIsKept) {
   const std::string path = path_;
   const off_t in_the_first_block = 10;
   OtherProgram appender(nullptr, [path] { return AppendTo(path); });
-  OtherProgram writer(nullptr, [path, in_the_first_block] {
-    return WriteAt(path, in_the_first_block);
-  });
+  OtherProgram writer(nullptr,
+                      [path, in_the_first_block] { return WriteAt(path, in_the_first_block); });
   {
     FailingFileOps ops;
     ops.NoLeases();
     // Two blocks written, then the append; the put-back's first write, the
     // third, puts the second block back.
-    ops.At(Call::Write, When::kAfter, path_, [&] { appender.Act(); }, 2);
-    ops.At(Call::Write, When::kAfter, path_, [&] { writer.Act(); }, 3);
+    ops.At(
+        Call::Write, When::kAfter, path_, [&] { appender.Act(); }, 2);
+    ops.At(
+        Call::Write, When::kAfter, path_, [&] { writer.Act(); }, 3);
     platform::ScopedFileOps installed(ops);
     Replace();
   }
@@ -147,7 +148,7 @@ TEST_F(InPlacePutBack, AnEditorsSaveLeavesTheOtherNameAsItWas) {
     EXPECT_EQ(Replace(), 0);
   }
   ASSERT_TRUE(editor.Finish());
-  EXPECT_EQ(ReadFile(path_), "edited\n");
+  EXPECT_TRUE(SameBytes(ReadFile(path_), "edited\n"));
   EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/second_name")), earlier_))
       << "the other name keeps the run's content";
   const std::string log = ErrorLogText();

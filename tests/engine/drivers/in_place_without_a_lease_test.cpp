@@ -39,15 +39,15 @@ constexpr const char* kWrittenAt = "THEIRS!!";  // the same size as what it writ
 constexpr const char* kRedirected = "theirs\n";
 constexpr off_t kCutTo = 9;
 constexpr off_t kAheadOfTheEnd = 20;  // where a write ahead lands: this far from the earlier end
-constexpr int kLines = 20'000;  // several blocks: a write in the middle of it is seen
+constexpr int kLines = 20'000;        // several blocks: a write in the middle of it is seen
 
 enum class Lease { kRefused, kTakenAway, kUntrustedFileSystem };
 enum class Action {
   kAppend,
   kCut,
-  kWriteAhead,          // over bytes not yet written over, near the earlier end
-  kWriteAtTheStart,     // over its first bytes, keeping its size
-  kRedirect,            // a shell's `> file`: cut to nothing, then a line
+  kWriteAhead,       // over bytes not yet written over, near the earlier end
+  kWriteAtTheStart,  // over its first bytes, keeping its size
+  kRedirect,         // a shell's `> file`: cut to nothing, then a line
 };
 enum class Moment {
   kBeforeTheFirstLook,  // before the first block's look at the size
@@ -75,10 +75,8 @@ std::vector<Row> Rows() {
       {"untrusted_file_system", Lease::kUntrustedFileSystem},
   };
   const std::pair<const char*, Action> actions[] = {
-      {"append", Action::kAppend},
-      {"cut", Action::kCut},
-      {"write_ahead", Action::kWriteAhead},
-      {"write_at_the_start", Action::kWriteAtTheStart},
+      {"append", Action::kAppend},          {"cut", Action::kCut},
+      {"write_ahead", Action::kWriteAhead}, {"write_at_the_start", Action::kWriteAtTheStart},
       {"redirect", Action::kRedirect},
   };
   const std::pair<const char*, Moment> moments[] = {
@@ -231,7 +229,9 @@ TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
       EXPECT_TRUE(SameBytes(now, earlier + kAppended) || SameBytes(now, fresh + kAppended))
           << "its append is lost: " << now.size() << " bytes";
       break;
-    case Action::kCut: EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost"; break;
+    case Action::kCut:
+      EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost";
+      break;
     case Action::kWriteAhead:
     case Action::kWriteAtTheStart:
       EXPECT_EQ(now.compare(static_cast<size_t>(written_at), 8, kWrittenAt), 0)
@@ -244,8 +244,7 @@ TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
   std::string earlier_with_theirs = earlier;
   earlier_with_theirs.replace(static_cast<size_t>(written_at), 8, kWrittenAt);
   const bool as_it_was = row.moment == Moment::kBeforeTheFirstLook ||
-                         SameBytes(now, earlier + kAppended) ||
-                         SameBytes(now, earlier_with_theirs);
+                         SameBytes(now, earlier + kAppended) || SameBytes(now, earlier_with_theirs);
   if (row.rewrite == Rewrite::kReplace && as_it_was) {
     api::ClearUndoList();
     EXPECT_EQ(api::GetUndoList(), 0) << "a file that holds none of the run's content is listed";

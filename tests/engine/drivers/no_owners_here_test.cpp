@@ -15,6 +15,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -64,7 +65,7 @@ TEST_P(NoOwnersHere, FilesAreReplacedAndUndone) {
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(Replace(), 1);
   }
-  EXPECT_EQ(ReadFile(path), kWritten);
+  EXPECT_TRUE(SameBytes(ReadFile(path), kWritten));
   EXPECT_NE(Status(path).id, before) << "written in place, not renamed over";
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
   {
@@ -75,7 +76,7 @@ TEST_P(NoOwnersHere, FilesAreReplacedAndUndone) {
     ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
     EXPECT_EQ(api::Undo(), 0);
   }
-  EXPECT_EQ(ReadFile(path), kRead) << row.label;
+  EXPECT_TRUE(SameBytes(ReadFile(path), kRead)) << row.label;
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
 }
 
@@ -98,7 +99,7 @@ TEST_F(NoOwnersHere, AnOwnerTheNewFileDoesNotHaveIsKeptInPlace) {
   ops.FailEvery(Call::Fchown, ENOSYS);
   platform::ScopedFileOps installed(ops);
   EXPECT_EQ(Replace(), 1);
-  EXPECT_EQ(ReadFile(path), kWritten);
+  EXPECT_TRUE(SameBytes(ReadFile(path), kWritten));
   EXPECT_EQ(Status(path).id, before);
   EXPECT_EQ(Status(path).owner, 4321u);
 }

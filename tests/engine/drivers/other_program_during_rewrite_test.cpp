@@ -26,6 +26,7 @@
 #include "support/failing_file_ops.h"
 #include "support/fuse_mount.h"
 #include "support/other_program.h"
+#include "support/same_bytes.h"
 #include "support/worker_threads_env.h"
 #include "writers/flush_pool.h"
 
@@ -368,7 +369,7 @@ TEST_P(OtherProgramDuringRewrite, WhatItDidIsNeverLost) {
   ExpectItsAttribute(victim);
   for (int i = 0; i < kFiles; ++i) {
     if (i == kVictim) continue;
-    EXPECT_EQ(ReadFile(Path(i)), row.rewrite == Rewrite::kUndone ? Before(i) : After(i)) << i;
+    EXPECT_TRUE(SameBytes(ReadFile(Path(i)), row.rewrite == Rewrite::kUndone ? Before(i) : After(i))) << i;
   }
   for (const auto& entry : fs::directory_iterator(data_)) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".tenvik_")) << entry.path();
@@ -381,11 +382,11 @@ TEST_P(OtherProgramDuringRewrite, WhatItDidIsNeverLost) {
   UndoEverything();
   const bool only_attributes =
       row.action == Action::kChangePermissions || row.action == Action::kLinkASecondName;
-  EXPECT_TRUE(ReadFile(victim) == (rewritten && only_attributes ? before : now)) << "after Undo";
+  EXPECT_TRUE(SameBytes(ReadFile(victim), (rewritten && only_attributes ? before : now))) << "after Undo";
   ExpectItsAttribute(victim);
   for (int i = 0; i < kFiles; ++i) {
     if (i != kVictim) {
-      EXPECT_EQ(ReadFile(Path(i)), Before(i)) << i << " after Undo";
+      EXPECT_TRUE(SameBytes(ReadFile(Path(i)), Before(i))) << i << " after Undo";
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "support/worker_threads_env.h"
 #include "writers/flush_pool.h"
 
@@ -158,11 +159,11 @@ TEST_P(OtherWriterAtCommit, WhatItWroteIsNeverLost) {
   ASSERT_TRUE(wrote) << "the moment never came";
 
   const std::string theirs = (row.after_the_replace() ? After(kVictim) : Before(kVictim)) + kTheirs;
-  EXPECT_EQ(ReadFile(victim), theirs);
+  EXPECT_TRUE(SameBytes(ReadFile(victim), theirs));
   Entries replaced;
   for (int i = 0; i < kFiles; ++i) {
     if (i != kVictim) {
-      EXPECT_EQ(ReadFile(Path(i)), After(i)) << Name(i);
+      EXPECT_TRUE(SameBytes(ReadFile(Path(i)), After(i))) << Name(i);
     }
     if (i != kVictim || row.after_the_replace()) replaced.emplace_back(Name(i), 1);
   }
@@ -182,10 +183,10 @@ TEST_P(OtherWriterAtCommit, WhatItWroteIsNeverLost) {
   ASSERT_GE(api::GetUndoList(), 0);
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   api::Undo();
-  EXPECT_EQ(ReadFile(victim), theirs) << "after Undo";
+  EXPECT_TRUE(SameBytes(ReadFile(victim), theirs)) << "after Undo";
   for (int i = 0; i < kFiles; ++i) {
     if (i != kVictim) {
-      EXPECT_EQ(ReadFile(Path(i)), Before(i)) << Name(i) << " after Undo";
+      EXPECT_TRUE(SameBytes(ReadFile(Path(i)), Before(i))) << Name(i) << " after Undo";
     }
   }
 }

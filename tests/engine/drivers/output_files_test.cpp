@@ -7,6 +7,7 @@
 #include "drivers/report_file.h"
 #include "drivers/result_file.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tenvik::drivers {
@@ -28,15 +29,14 @@ TEST(ReportFile, WritesTheBlockOfAFileByteForByte) {
   report.WriteLineEnd();
   report.WritePath("/data/b.txt");
   EXPECT_EQ(report.file().Close(), "");
-  EXPECT_EQ(ReadFile(dir.File("run.rep")),
-            "/data/a.txt\r\n"
+  EXPECT_TRUE(testing::SameBytes(ReadFile(dir.File("run.rep")), "/data/a.txt\r\n"
             "\r\nNumber\tOffset\tLength\r\n------\t------\t------\r\n"
             "1\t4\t3\r\n-------------MATCH-------------\r\nabc\r\n"
             "-----------END MATCH-----------\r\n"
             "3\t10\t4\r\n-------------MATCH-------------\r\nx\r\ny\r\n"
             "-----------END MATCH-----------\r\n"
             "\r\n"
-            "/data/b.txt\r\n");
+            "/data/b.txt\r\n"));
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
@@ -59,11 +59,10 @@ TEST(ResultFile, WritesEachRecordKind) {
   result.WriteLoadError();
   result.WriteSafeCopyError("/d/c.txt", 1);
   EXPECT_EQ(result.file().Close(), "");
-  EXPECT_EQ(ReadFile(dir.File("list.sfl.rlt")),
-            "/d/a.txt, found 2\r\n"
+  EXPECT_TRUE(testing::SameBytes(ReadFile(dir.File("list.sfl.rlt")), "/d/a.txt, found 2\r\n"
             "/d/b.txt, found 3, replaced 3\r\n"
             ", ERROR : refer to error log file for details\r\n"
-            "/d/c.txt, found 1 ERROR, refer to error log file for details\r\n");
+            "/d/c.txt, found 1 ERROR, refer to error log file for details\r\n"));
 }
 
 TEST(OutputFile, ReplacesTheTargetOnlyWhenClosed) {
@@ -72,9 +71,9 @@ TEST(OutputFile, ReplacesTheTargetOnlyWhenClosed) {
   writers::OutputFile file;
   ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
-  EXPECT_EQ(ReadFile(target), "old report");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "old report"));
   EXPECT_EQ(file.Close(), "");
-  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "new"));
 }
 
 TEST(OutputFile, LeavesATargetThatTheRunSearchedAsItWas) {
@@ -88,7 +87,7 @@ TEST(OutputFile, LeavesATargetThatTheRunSearchedAsItWas) {
   file.NoteSearched(dir.path().string() + "/./data.txt");
   EXPECT_TRUE(file.target_searched());
   EXPECT_NE(file.Close(), "");
-  EXPECT_EQ(ReadFile(target), "precious");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "precious"));
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
@@ -102,7 +101,7 @@ TEST(OutputFile, AFailedWriteKeepsTheOldTargetAndNamesTheReason) {
   ops.FailNth(FailingFileOps::Call::Write, 1, ENOSPC);
   file.Append("new");
   EXPECT_NE(file.Close().find("space"), std::string::npos);
-  EXPECT_EQ(ReadFile(target), "old report");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "old report"));
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 

@@ -11,6 +11,7 @@
 
 #include "api/exports.h"
 #include "drivers/engine_outputs.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -98,7 +99,7 @@ TEST_P(OutputsOverEngineFiles, AreRefusedAndTheFileStaysAsItWas) {
   } else if (target.error_file) {
     EXPECT_TRUE(ReadFile(file).starts_with(before)) << "records are only appended";
   } else {
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_TRUE(SameBytes(ReadFile(file), before));
   }
   const std::string record =
       path + (is_error_file ? " was not made the error file: " : " was not written: ");
@@ -108,7 +109,7 @@ TEST_P(OutputsOverEngineFiles, AreRefusedAndTheFileStaysAsItWas) {
     ASSERT_EQ(api::GetUndoList(), 1);
     ASSERT_EQ(api::SetState(TV_UNDO_LIST, -1, 1), 1);
     EXPECT_EQ(api::Undo(), 0);
-    EXPECT_EQ(ReadFile(temp_.File("tree/a.txt")), "needle");
+    EXPECT_TRUE(SameBytes(ReadFile(temp_.File("tree/a.txt")), "needle"));
   }
 }
 

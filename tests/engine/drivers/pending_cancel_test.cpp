@@ -15,6 +15,7 @@
 #include "files/file_path.h"
 #include "lists/item_list.h"
 #include "patterns/pattern_engine.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -53,7 +54,7 @@ TEST_P(PendingCancel, EndsTheRunAtTheFirstPollThatAsks) {
 
   EXPECT_EQ(GetParam().run(), 0);
   EXPECT_EQ(host().interrupt_polls, 1);
-  for (const std::string& file : files) EXPECT_EQ(ReadFile(file), content) << file;
+  for (const std::string& file : files) EXPECT_TRUE(SameBytes(ReadFile(file), content)) << file;
   EXPECT_TRUE(ListOf(TV_RESULT_LIST).empty());
   EXPECT_TRUE(ListOf(TV_ERROR_LIST).empty());
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();

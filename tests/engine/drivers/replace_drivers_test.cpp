@@ -11,6 +11,7 @@
 #include "patterns/pattern_engine.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "undo/undo_store.h"
 
 namespace tenvik::testing {
@@ -44,8 +45,8 @@ TEST_F(ReplaceDrivers, ReplaceBlockRewritesKeptMatchesAndKeepsSafeCopies) {
   AddFile("c.txt", "");
   SetFind("needle");
   EXPECT_EQ(Block("pin", 1), 2);
-  EXPECT_EQ(ReadFile(a), "pin x pin");
-  EXPECT_EQ(ReadFile(b), "none");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "pin x pin"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "none"));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"a.txt", 2}}));
   EXPECT_EQ(ListOf(TV_NO_MATCH_LIST), (Entries{{"b.txt", 0}}));
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"c.txt", -1}}));
@@ -81,7 +82,7 @@ TEST_P(ReplaceBlockModes, WriteAndAnnounceTheMode) {
   const std::string a = AddFile("a.txt", "a needle");
   SetFind("needle");
   EXPECT_EQ(Block("pin", 0, GetParam().mode), 1);
-  EXPECT_EQ(ReadFile(a), GetParam().content);
+  EXPECT_TRUE(SameBytes(ReadFile(a), GetParam().content));
   EXPECT_NE(StatusTexts().find(std::string(GetParam().status) + "a.txt\n"), std::string::npos);
 }
 
@@ -100,7 +101,7 @@ TEST_F(ReplaceDrivers, ListFormNamesTheInsertSide) {
   EXPECT_EQ(
       api::ReplaceBlock_f("pin", 1, 0, 0, 0, 0, list.c_str(), result.c_str(), 1, 0, 0, 0, 0, 0), 1);
   EXPECT_NE(StatusTexts().find("Now inserting before in file " + a + "\n"), std::string::npos);
-  EXPECT_EQ(ReadFile(result), a + ", found 1, replaced 1\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 1, replaced 1\r\n"));
 }
 
 struct NumberCase {
@@ -120,8 +121,8 @@ TEST_P(ReplaceBlockNumbers, CountAcrossFilesUnlessReset) {
   SetFind("x");
   EXPECT_EQ(
       api::ReplaceBlockNbr("n#", 1, 0, 0, "#", 1, 1, GetParam().reset, 0, 0, 0, 0, 0, 0, 0, 0), 5);
-  EXPECT_EQ(ReadFile(a), GetParam().first);
-  EXPECT_EQ(ReadFile(b), GetParam().second);
+  EXPECT_TRUE(SameBytes(ReadFile(a), GetParam().first));
+  EXPECT_TRUE(SameBytes(ReadFile(b), GetParam().second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reset, ReplaceBlockNumbers,
@@ -135,8 +136,8 @@ TEST_F(ReplaceDrivers, ReplaceStringNbrNumbersEachPairOnItsOwn) {
   AddPair("x", "X#");
   AddPair("y", "Y#");
   EXPECT_EQ(api::ReplaceStringNbr(1, 0, 0, 0, 0, "#", 10, 5, 0, 0, 0, 0), 5);
-  EXPECT_EQ(ReadFile(a), "X10 Y10 X15");
-  EXPECT_EQ(ReadFile(b), "Y15 X20");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "X10 Y10 X15"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "Y15 X20"));
 }
 
 TEST_F(ReplaceDrivers, EachPairSearchesWhatTheLastOneWrote) {
@@ -145,13 +146,13 @@ TEST_F(ReplaceDrivers, EachPairSearchesWhatTheLastOneWrote) {
   AddPair("a", "b");
   AddPair("b", "c");
   EXPECT_EQ(api::ReplaceString(1, 0, 0, 0, 0, 0, 1, 0), 2);
-  EXPECT_EQ(ReadFile(a), "c");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "c"));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"a.txt", 2}}));
   const std::string undo = UndoListText();
   ASSERT_EQ(LineCount(undo), 1);
   const size_t tab = undo.find('\t');
   const std::string copy = undo.substr(tab + 1, undo.find('\t', tab + 1) - tab - 1);
-  EXPECT_EQ(ReadFile(copy), "a");
+  EXPECT_TRUE(SameBytes(ReadFile(copy), "a"));
 }
 
 TEST_F(ReplaceDrivers, ReviewAnswer0DropsOnlyThatPair) {
@@ -160,7 +161,7 @@ TEST_F(ReplaceDrivers, ReviewAnswer0DropsOnlyThatPair) {
   AddPair("b", "y");
   host().prompt2_answers = {0, 1};
   EXPECT_EQ(api::ReplaceString(1, 0, 0, 0, 0, 1, 0, 0), 1);
-  EXPECT_EQ(ReadFile(a), "ay");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "ay"));
   EXPECT_EQ(host().prompts2.size(), 2u);
   EXPECT_EQ(host().prompts2[0].second, 2);
 }
@@ -182,7 +183,7 @@ TEST_F(ReplaceDrivers, AFailedSafeCopyLeavesTheFileWhole) {
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
   EXPECT_EQ(api::ReplaceString(1, 0, 0, 0, 0, 0, 1, 0), 0);
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
-  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
   EXPECT_NE(ErrorLogText().find("Error safe storing file " + a + ". File has been skipped"),
             std::string::npos);
   EXPECT_NE(ErrorLogText().find("Error saving file for undo purpose"), std::string::npos);
@@ -200,10 +201,9 @@ TEST_F(ReplaceDrivers, ReplaceBlockListFormWritesEachRecordKind) {
   EXPECT_EQ(
       api::ReplaceBlock_f("pin", 1, 0, 1, 0, 0, list.c_str(), result.c_str(), 0, 0, 0, 0, 0, 0), 2);
   const std::string error = ", ERROR : refer to error log file for details\r\n";
-  EXPECT_EQ(ReadFile(result),
-            a + ", found 2, replaced 2\r\n" + error + b + ", found 0\r\n" + error + error);
-  EXPECT_EQ(ReadFile(a), "pin pin");
-  EXPECT_EQ(ReadFile(d), "\x02needle");
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 2, replaced 2\r\n" + error + b + ", found 0\r\n" + error + error));
+  EXPECT_TRUE(SameBytes(ReadFile(a), "pin pin"));
+  EXPECT_TRUE(SameBytes(ReadFile(d), "\x02needle"));
 }
 
 TEST_F(ReplaceDrivers, NumberedListFormRecordsNoFailedCheckAndTheCountOnAFailedCopy) {
@@ -215,12 +215,12 @@ TEST_F(ReplaceDrivers, NumberedListFormRecordsNoFailedCheckAndTheCountOnAFailedC
   EXPECT_EQ(api::ReplaceBlockNbr_f("#", 1, 0, 1, "#", 1, 1, 0, 0, 1, list.c_str(), result.c_str(),
                                    0, 0, 0, 0, 0, 0),
             0);
-  EXPECT_EQ(ReadFile(result), a + ", found 1\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 1\r\n"));
   EXPECT_EQ(api::ReplaceBlock_f("#", 1, 0, 1, 0, 1, list.c_str(), result.c_str(), 0, 0, 0, 0, 0, 0),
             0);
-  EXPECT_EQ(ReadFile(result), a + ", found 1 ERROR, refer to error log file for details\r\n" +
-                                  ", ERROR : refer to error log file for details\r\n");
-  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 1 ERROR, refer to error log file for details\r\n" +
+                                  ", ERROR : refer to error log file for details\r\n"));
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
 }
 
 TEST_F(ReplaceDrivers, ReplaceStringListFormTriesAMissingFileWithEveryPair) {
@@ -231,10 +231,9 @@ TEST_F(ReplaceDrivers, ReplaceStringListFormTriesAMissingFileWithEveryPair) {
   AddPair("a", "x");
   AddPair("b", "y");
   EXPECT_EQ(api::ReplaceString_f(1, 0, 0, 0, 0, 0, 0, list.c_str(), result.c_str(), 0), 2);
-  EXPECT_EQ(ReadFile(result),
-            missing + ", found 0, replaced 0\r\n" + a + ", found 2, replaced 2\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(result), missing + ", found 0, replaced 0\r\n" + a + ", found 2, replaced 2\r\n"));
   EXPECT_EQ(ErrorRecordCount(), 2);
-  EXPECT_EQ(ReadFile(a), "xy");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "xy"));
 }
 
 TEST_F(ReplaceDrivers, AStopInAStringListRunStillWritesTheFilesRecord) {
@@ -246,9 +245,9 @@ TEST_F(ReplaceDrivers, AStopInAStringListRunStillWritesTheFilesRecord) {
   AddPair("b", "y");
   host().prompt2_answers = {1, 2};
   EXPECT_EQ(api::ReplaceString_f(1, 0, 0, 0, 0, 1, 0, list.c_str(), result.c_str(), 0), 1);
-  EXPECT_EQ(ReadFile(result), a + ", found 1, replaced 1\r\n");
-  EXPECT_EQ(ReadFile(a), "xb");
-  EXPECT_EQ(ReadFile(b), "ab");
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 1, replaced 1\r\n"));
+  EXPECT_TRUE(SameBytes(ReadFile(a), "xb"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "ab"));
 }
 
 TEST_F(ReplaceDrivers, ChangeCaseListFormWritesTheBlockRecords) {
@@ -259,10 +258,10 @@ TEST_F(ReplaceDrivers, ChangeCaseListFormWritesTheBlockRecords) {
   const std::string result = list + ".rlt";
   SetFind("needle");
   EXPECT_EQ(api::change_case_f(1, 0, 0, 0, 0, list.c_str(), result.c_str(), 1, 0), 1);
-  EXPECT_EQ(ReadFile(result), a + ", found 1, replaced 1\r\n" +
+  EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 1, replaced 1\r\n" +
                                   ", ERROR : refer to error log file for details\r\n" + b +
-                                  ", found 0\r\n");
-  EXPECT_EQ(ReadFile(a), "NEEDLE x");
+                                  ", found 0\r\n"));
+  EXPECT_TRUE(SameBytes(ReadFile(a), "NEEDLE x"));
   EXPECT_NE(StatusTexts().find("Now changing case in file " + a + "\n"), std::string::npos);
 }
 
@@ -291,16 +290,16 @@ TEST_F(ReplaceDrivers, AFailedFillWritesNothing) {
   ASSERT_EQ(api::set_replace_pattern("", "and", "", 0, 0, 0, 0, 0, 0), 1);
   // A negative replace-match number is refused by the fill.
   EXPECT_EQ(api::ReplaceBlock("", 1, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0), -1);
-  EXPECT_EQ(ReadFile(a), "needle and needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle and needle"));
   EXPECT_EQ(api::ReplaceBlock("", 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0), 2);
-  EXPECT_EQ(ReadFile(a), "and and and");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "and and and"));
 }
 
 TEST_F(ReplaceDrivers, ChangeCaseTurnsKeptMatches) {
   const std::string a = AddFile("a.txt", "Needle needle x");
   SetFind("needle");
   EXPECT_EQ(api::change_case_i(0, 0, 0, 0, 0, 1, 0), 2);
-  EXPECT_EQ(ReadFile(a), "NEEDLE NEEDLE x");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "NEEDLE NEEDLE x"));
   EXPECT_NE(StatusTexts().find("Now changing case in file a.txt\n"), std::string::npos);
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"a.txt", 2}}));
 }
@@ -311,7 +310,7 @@ TEST_F(ReplaceDrivers, AnInvalidAnswerFailsTheRunBeforeTheFileChanges) {
   SetFind("needle");
   host().prompt2_answers = {7};
   EXPECT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0), -1);
-  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
   EXPECT_TRUE(ListOf(TV_NO_MATCH_LIST).empty());
   EXPECT_NE(ErrorLogText().find("ReplaceBlock"), std::string::npos);
 }
@@ -338,8 +337,8 @@ TEST_F(ReplaceDrivers, AnInterruptionInsideARewriteFailsTheRunAndKeepsTheFile) {
   g_rewrite_announced = false;
   EXPECT_EQ(Block("pin", 0), -1);
   EXPECT_TRUE(g_rewrite_announced);
-  EXPECT_EQ(ReadFile(a), "needle");
-  EXPECT_EQ(ReadFile(b), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "needle"));
   EXPECT_TRUE(ListOf(TV_ERROR_LIST).empty());
 }
 
@@ -351,8 +350,8 @@ TEST_F(ReplaceDrivers, AnInterruptionBetweenFilesKeepsTheChangedFilesAndTheirCop
   ItemList::throttle_counters().poll = 99;  // the second poll of the scan list asks
   host().interrupt_answers = {1};
   EXPECT_EQ(Block("pin", 1), 0);
-  EXPECT_EQ(ReadFile(a), "pin");
-  EXPECT_EQ(ReadFile(b), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "pin"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "needle"));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"a.txt", 1}}));
   EXPECT_EQ(LineCount(UndoListText()), 1);
 }
@@ -365,8 +364,8 @@ TEST_F(ReplaceDrivers, AFailedRewriteListsTheFileAndGoesOn) {
   platform::ScopedFileOps scope(ops);
   ops.FailNth(FailingFileOps::Call::Rename, 1, EIO);
   EXPECT_EQ(Block("pin", 0), 1);
-  EXPECT_EQ(ReadFile(a), "needle");
-  EXPECT_EQ(ReadFile(b), "pin");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "pin"));
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 1}}));
 }
@@ -378,7 +377,7 @@ TEST_F(ReplaceDrivers, ACancelWhileTheUndoFolderIsEmptiedEndsTheRunBeforeAnyFile
   UndoStore::throttle_counters().poll_given = 100;  // the emptying's first poll asks the host
   host().interrupt_answers = {1};
   EXPECT_EQ(Block("pin", 1), 0);
-  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
   EXPECT_TRUE(ListOf(TV_RESULT_LIST).empty());
 }
 
@@ -395,7 +394,7 @@ TEST_F(ReplaceDrivers, AnUndoFolderThatCannotBeEmptiedFailsTheRunBeforeAnyFile) 
     ops.RefusePathsContaining("/undo");
     EXPECT_EQ(Block("needle", 0), -1);
   }
-  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "pin"));
   EXPECT_EQ(UndoListText(), undo) << "the last run's undo still describes it";
   EXPECT_NE(ErrorLogText().find("could not be emptied"), std::string::npos);
 }
@@ -405,16 +404,16 @@ TEST_F(ReplaceDrivers, ACounterCarriedPastThe32BitRangeIsRefusedNotWrapped) {
   const std::string b = AddFile("b.txt", "x");
   SetFind("x");
   EXPECT_EQ(api::ReplaceBlockNbr("n#", 1, 0, 0, "#", 2147483600, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0), 1);
-  EXPECT_EQ(ReadFile(a), "n2147483600");
-  EXPECT_EQ(ReadFile(b), "x") << "2147483650 does not fit";
+  EXPECT_TRUE(SameBytes(ReadFile(a), "n2147483600"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "x")) << "2147483650 does not fit";
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"b.txt", -1}}));
   EXPECT_NE(ErrorLogText().find(b + " was left unchanged: its numbering"), std::string::npos);
 
   temp_.Write("a.txt", "x");
   AddPair("x", "X#");
   EXPECT_EQ(api::ReplaceStringNbr(1, 0, 0, 0, 0, "#", 2147483600, 50, 0, 0, 0, 0), 1);
-  EXPECT_EQ(ReadFile(a), "X2147483600");
-  EXPECT_EQ(ReadFile(b), "x");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "X2147483600"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "x"));
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"b.txt", -1}}));
 }
 

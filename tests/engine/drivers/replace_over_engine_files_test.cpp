@@ -12,6 +12,7 @@
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
+#include "support/same_bytes.h"
 #include "support/worker_threads_env.h"
 
 namespace tenvik::testing {
@@ -194,10 +195,10 @@ TEST_P(ReplaceOverEngineFiles, AreNeitherCopiedNorRewrittenAndTheRunGoesOn) {
       EXPECT_TRUE(ReadFile(own).starts_with(before)) << "records are only appended";
       break;
     case Own::kThisRunsCopy:
-      EXPECT_EQ(ReadFile(own), "needle") << "it holds needle.txt as the run found it";
+      EXPECT_TRUE(SameBytes(ReadFile(own), "needle")) << "it holds needle.txt as the run found it";
       break;
     case Own::kOtherUndoFile:
-      EXPECT_EQ(ReadFile(own), before);
+      EXPECT_TRUE(SameBytes(ReadFile(own), before));
       break;
     case Own::kUndoList:
       break;  // its entries are undone below
@@ -207,8 +208,8 @@ TEST_P(ReplaceOverEngineFiles, AreNeitherCopiedNorRewrittenAndTheRunGoesOn) {
   ASSERT_EQ(api::GetUndoList(), 2);
   ASSERT_EQ(api::SetState(TV_UNDO_LIST, -1, 1), 2);
   EXPECT_EQ(api::Undo(), 0);
-  EXPECT_EQ(ReadFile(first), "needle");
-  EXPECT_EQ(ReadFile(last), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(first), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(last), "needle"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplaceOverEngineFiles, ::testing::ValuesIn(AllCases()),
@@ -321,7 +322,7 @@ TEST_P(ReplaceOverLinksMadeDuringTheRun, AreNeitherCopiedNorRewritten) {
             std::string::npos)
       << ErrorLogText();
   if (made == MadeByTheRun::kSafeCopy) {
-    EXPECT_EQ(ReadFile(own), "needle") << "it holds needle.txt as the run found it";
+    EXPECT_TRUE(SameBytes(ReadFile(own), "needle")) << "it holds needle.txt as the run found it";
   } else {
     EXPECT_TRUE(ReadFile(own).starts_with(held)) << "only appended to: " << ReadFile(own);
   }
@@ -333,8 +334,8 @@ TEST_P(ReplaceOverLinksMadeDuringTheRun, AreNeitherCopiedNorRewritten) {
   ASSERT_EQ(api::GetUndoList(), 2);
   ASSERT_EQ(api::SetState(TV_UNDO_LIST, -1, 1), 2);
   EXPECT_EQ(api::Undo(), 0);
-  EXPECT_EQ(ReadFile(first), "needle");
-  EXPECT_EQ(ReadFile(last), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(first), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(last), "needle"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplaceOverLinksMadeDuringTheRun,

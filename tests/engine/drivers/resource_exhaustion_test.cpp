@@ -13,6 +13,7 @@
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -147,7 +148,7 @@ TEST_F(ResourceExhaustion, ALimitOfOpenFilesTheRunFitsInLetsItPassWithWorkersToo
   const int32_t answer = api::FindBlock_f(1, 0, 0, "", 0, list.c_str(), result(), 0);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &previous), 0);
   EXPECT_EQ(answer, 30) << ErrorLogText();
-  EXPECT_EQ(ReadFile(result()), ReadFile(control));
+  EXPECT_TRUE(SameBytes(ReadFile(result()), ReadFile(control)));
 }
 
 }  // namespace

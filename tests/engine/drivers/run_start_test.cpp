@@ -6,6 +6,7 @@
 
 #include "api/exports.h"
 #include "driver_fixture.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -32,7 +33,7 @@ TEST_P(RunStart, KeepsTheLastRunsUndo) {
   ASSERT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), 1);
   const std::string undo = ReadFile(undo_list_);
   const std::string copy = temp_.File("undo/changed.txt_0");
-  ASSERT_EQ(ReadFile(copy), "needle");
+  ASSERT_TRUE(SameBytes(ReadFile(copy), "needle"));
 
   const std::string target = AddFile("target.txt", "needle pin");
   const std::string list = temp_.Write("files.sfl", target + "\r\n");
@@ -53,10 +54,10 @@ TEST_P(RunStart, KeepsTheLastRunsUndo) {
       break;
   }
   EXPECT_EQ(GetParam().run(list.c_str(), result.c_str()), -1);
-  EXPECT_EQ(ReadFile(undo_list_), undo);
-  EXPECT_EQ(ReadFile(copy), "needle");
-  EXPECT_EQ(ReadFile(changed), "pin");
-  EXPECT_EQ(ReadFile(target), "needle pin");
+  EXPECT_TRUE(SameBytes(ReadFile(undo_list_), undo));
+  EXPECT_TRUE(SameBytes(ReadFile(copy), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(changed), "pin"));
+  EXPECT_TRUE(SameBytes(ReadFile(target), "needle pin"));
 }
 
 // Flags, in order: case sensitive, whole word, text check, review, safe copy.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_binder.h"
+#include "support/same_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tenvik {
@@ -33,8 +34,8 @@ TEST(DriversThroughTheSharedLibrary, FindThenReplaceTheScanList) {
   EXPECT_NE(ReadFile(report).find("-------------MATCH-------------"), std::string::npos);
 
   EXPECT_EQ(engine.ReplaceBlock("pin", 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0), 2);
-  EXPECT_EQ(ReadFile(a), "one pin, two pin");
-  EXPECT_EQ(ReadFile(b), "nothing");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(a), "one pin, two pin"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(b), "nothing"));
   EXPECT_EQ(engine.GetFlag(TV_RESULT_LIST, 0), 2);
   EXPECT_EQ(engine.Terminate(), 1);
 }

@@ -12,6 +12,7 @@
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "files/file_path.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -77,12 +78,11 @@ TEST_P(ReplaceStopsBetweenPairs, TellsTheFileTheFirstPairRewrote) {
 
   // A Cancel answers 0; a stop ends the run with what it wrote.
   EXPECT_EQ(answer, review ? 3 : 0);
-  EXPECT_EQ(ReadFile(a), "x y");
-  EXPECT_EQ(ReadFile(b), "x" + kBig.substr(1));
-  EXPECT_EQ(ReadFile(last), "a b");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "x y"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "x" + kBig.substr(1)));
+  EXPECT_TRUE(SameBytes(ReadFile(last), "a b"));
   if (c.list_form) {
-    EXPECT_EQ(ReadFile(result),
-              a + ", found 2, replaced 2\r\n" + b + ", found 1, replaced 1\r\n");
+    EXPECT_TRUE(SameBytes(ReadFile(result), a + ", found 2, replaced 2\r\n" + b + ", found 1, replaced 1\r\n"));
   } else {
     EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"a.txt", 2}, {"b.txt", 1}}));
     EXPECT_TRUE(ListOf(TV_NO_MATCH_LIST).empty());

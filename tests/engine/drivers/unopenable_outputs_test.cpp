@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drivers/engine_outputs.h"
+#include "support/same_bytes.h"
 #include "tenvik130/record_text.h"
 
 namespace tenvik::testing {
@@ -86,7 +87,7 @@ TEST_P(UnopenableOutputs, LeaveOneWholeRecordNamingThePath) {
   EXPECT_TRUE(lines[3].starts_with("  context  : ")) << lines[3];
   EXPECT_EQ(lines[4], "  module   : Main");
   EXPECT_EQ(lines[5], std::string("  routine  : ") + output.routine);
-  EXPECT_EQ(ReadFile(temp_.File("tree/a.txt")), "pin");
+  EXPECT_TRUE(SameBytes(ReadFile(temp_.File("tree/a.txt")), "pin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnopenableOutputs, ::testing::ValuesIn(EveryOutputAt(kTargets)),

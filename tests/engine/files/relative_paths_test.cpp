@@ -11,6 +11,7 @@
 #include "drivers/driver_fixture.h"
 #include "platform/paths.h"
 #include "files/search_spec.h"
+#include "support/same_bytes.h"
 
 namespace tenvik {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(RelativePaths, AListFileRunNamesAbsolutePathsInItsResultFile) {
   temp_.Write("list.sfl", "d/a.txt\r\n");
   SetFind("needle");
   EXPECT_EQ(api::FindBlock_f(1, 0, 0, "", 0, "list.sfl", "list.sfl.rlt", 0), 1);
-  EXPECT_EQ(ReadFile(temp_.File("list.sfl.rlt")), root_ + "/d/a.txt, found 1\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(temp_.File("list.sfl.rlt")), root_ + "/d/a.txt, found 1\r\n"));
 }
 
 TEST_F(RelativePaths, AReplaceOverARelativeFolderCanBeUndone) {
@@ -116,12 +117,12 @@ TEST_F(RelativePaths, AReplaceOverARelativeFolderCanBeUndone) {
   api::SetState(TV_SCAN_LIST, -1, 1);
   SetFind("needle");
   EXPECT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), 1);
-  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(a), "pin"));
   EXPECT_EQ(ReadFile(temp_.File("undo/undo_list.txt")).rfind(root_ + "/fc/f/a.txt\t", 0), 0u);
   ASSERT_EQ(api::GetUndoList(), 1);
   api::SetState(TV_UNDO_LIST, -1, 1);
   EXPECT_EQ(api::Undo(), 0) << "no entry left to restore";
-  EXPECT_EQ(ReadFile(a), "needle");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(a), "needle"));
 }
 
 TEST_F(RelativePaths, AListFileReplaceOfRelativeLinesKeepsAbsoluteSafeCopies) {
@@ -131,8 +132,8 @@ TEST_F(RelativePaths, AListFileReplaceOfRelativeLinesKeepsAbsoluteSafeCopies) {
   SetFind("needle");
   EXPECT_EQ(api::ReplaceBlock_f("pin", 1, 0, 0, 0, 1, "list.sfl", "list.sfl.rlt", 0, 0, 0, 0, 0, 0),
             1);
-  EXPECT_EQ(ReadFile(a), "pin");
-  EXPECT_EQ(ReadFile(temp_.File("list.sfl.rlt")), root_ + "/d/a.txt, found 1, replaced 1\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(a), "pin"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(temp_.File("list.sfl.rlt")), root_ + "/d/a.txt, found 1, replaced 1\r\n"));
   EXPECT_EQ(ReadFile(temp_.File("undo/undo_list.txt")).rfind(root_ + "/d/a.txt\t", 0), 0u);
 }
 

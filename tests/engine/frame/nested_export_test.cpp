@@ -19,6 +19,7 @@
 #include "lists/item_list.h"
 #include "patterns/pattern_engine.h"
 #include "state/engine.h"
+#include "support/same_bytes.h"
 #include "undo/undo_store.h"
 #include "view/match_view.h"
 #include "view/recording_surface.h"
@@ -417,8 +418,8 @@ TEST_F(ViewerDuringReview, ItsCallsAreLetInDuringTheReviewAndRefusedAtOtherCallb
   EXPECT_TRUE(failed_in_review.empty()) << failed_in_review.front();
   EXPECT_EQ(length, "6");
   EXPECT_EQ(text, "needle");
-  EXPECT_EQ(ReadFile(temp_.File("r.txt")), "pin a needle b");
-  EXPECT_EQ(ReadFile(temp_.File("kept.txt")), "needle\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(temp_.File("r.txt")), "pin a needle b"));
+  EXPECT_TRUE(SameBytes(ReadFile(temp_.File("kept.txt")), "needle\r\n"));
   // Outside the review every one was refused, at each of several status
   // texts, and recorded once.
   ASSERT_GT(outside.size(), calls.size());

@@ -9,6 +9,7 @@
 #include "api/exports.h"
 #include "list_tools/file_list_fixture.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 
 namespace tenvik {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(SaveSelectionTest, WritesTheChosenColumnsOfTheSelectedItems) {
   const auto flags = Columns({TV_COL_FILENAME, TV_COL_SIZE});
   EXPECT_EQ(api::SaveSelection(TV_FOLDER_LIST, out_.c_str(), ";", flags.data()), 2);
   // A field holding the separator is quoted, so the line keeps its columns.
-  EXPECT_EQ(ReadFile(out_), "a.txt;1.5 KB\r\n\"b;c.txt\";2 B\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(out_), "a.txt;1.5 KB\r\n\"b;c.txt\";2 B\r\n"));
   EXPECT_EQ(testing::ToUtf8(host().infos.back()), "Now saving selection to file");
 }
 
@@ -59,7 +60,7 @@ TEST_F(SaveSelectionTest, SeparatorsOfSeveralCharactersAndOddNames) {
   ListFile(folder_list(), "quote\"d\nname", "q").state = 1;
   const auto flags = Columns({TV_COL_FILENAME, TV_COL_ATTRIB});
   EXPECT_EQ(api::SaveSelection(TV_FOLDER_LIST, out_.c_str(), " | ", flags.data()), 3);
-  EXPECT_EQ(ReadFile(out_), "a.txt | \r\nb;c.txt | \r\n\"quote\"\"d\nname\" | \r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(out_), "a.txt | \r\nb;c.txt | \r\n\"quote\"\"d\nname\" | \r\n"));
 }
 
 TEST_F(SaveSelectionTest, MissingFilesGiveTheirNameAndFolderOnly) {
@@ -69,13 +70,13 @@ TEST_F(SaveSelectionTest, MissingFilesGiveTheirNameAndFolderOnly) {
   api::SetState(TV_FOLDER_LIST, 2, 0);
   const auto flags = Columns({2, 3, 8, 9});
   EXPECT_EQ(api::SaveSelection(TV_FOLDER_LIST, out_.c_str(), ",", flags.data()), 1);
-  EXPECT_EQ(ReadFile(out_), "away.txt,/gone,,\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(out_), "away.txt,/gone,,\r\n"));
 }
 
 TEST_F(SaveSelectionTest, NoColumnWritesNoLineEnd) {
   const auto flags = Columns({0, 1});
   EXPECT_EQ(api::SaveSelection(TV_FOLDER_LIST, out_.c_str(), ",", flags.data()), 2);
-  EXPECT_EQ(ReadFile(out_), "");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(out_), ""));
 }
 
 TEST_F(SaveSelectionTest, Refusals) {

@@ -7,6 +7,7 @@
 #include "api/exports.h"
 #include "support/engine_fixture.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 
 namespace tenvik {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(StringPairs, LongLinesLoadWhole) {
   ASSERT_EQ(api::LoadStringPair(file.c_str()), 1);
   const std::string saved = temp_.File("saved.rsl");
   ASSERT_EQ(api::SaveStringPair(saved.c_str(), 0), 1);
-  EXPECT_EQ(ReadFile(saved), ReadFile(file));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(saved), ReadFile(file)));
 }
 
 TEST_F(StringPairs, AnInterruptedLoadKeepsThePairsRead) {
@@ -138,8 +139,7 @@ TEST_F(StringPairs, SavesOddBytesAndLoadsThemBack) {
     api::AddStringPair(find.c_str(), replacement == kAbsent ? "" : replacement.c_str());
   const std::string file = temp_.File("odd.rsl");
   ASSERT_EQ(api::SaveStringPair(file.c_str(), 0), 4);
-  EXPECT_EQ(ReadFile(file),
-            "caf\xC3\xA9\t\xFF\x01 x\r\nonly find\t\r\na\\b\"c\t^M^J\r\n lead\ttrail \r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(file), "caf\xC3\xA9\t\xFF\x01 x\r\nonly find\t\r\na\\b\"c\t^M^J\r\n lead\ttrail \r\n"));
   ASSERT_EQ(api::LoadStringPair(file.c_str()), 4);
   EXPECT_EQ(Pairs(), pairs);
 }
@@ -151,7 +151,7 @@ TEST_F(StringPairs, SavingSkipsPairsThatCannotStandInALine) {
   api::AddStringPair("z", "lf\n");
   const std::string file = temp_.File("skip.rsl");
   EXPECT_EQ(api::SaveStringPair(file.c_str(), 0), 1);
-  EXPECT_EQ(ReadFile(file), "good\tone\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(file), "good\tone\r\n"));
   EXPECT_EQ(ErrorRecordCount(), 3);
   EXPECT_NE(ErrorLogText().find("SaveStringPair"), std::string::npos);
   EXPECT_EQ(testing::ToUtf8(host().infos.back()), "Now saving string pairs");
@@ -162,10 +162,10 @@ TEST_F(StringPairs, SavesOnlyTheSelectedPairsWhenAsked) {
   api::AddStringPair("b", "2");
   const std::string file = temp_.File("sel.rsl");
   EXPECT_EQ(api::SaveStringPair(file.c_str(), 1), 0);
-  EXPECT_EQ(ReadFile(file), "");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(file), ""));
   api::SetState(TV_STRING_PAIR_LIST, 1, 1);
   EXPECT_EQ(api::SaveStringPair(file.c_str(), 1), 1);
-  EXPECT_EQ(ReadFile(file), "b\t2\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(file), "b\t2\r\n"));
 }
 
 TEST_F(StringPairs, SaveFailuresAnswerMinusOne) {
@@ -227,7 +227,7 @@ TEST_F(StringPairs, ReplaceListRoundTripsAndSkipsBlankLines) {
   EXPECT_EQ(Value(0), "\xC3\xA9 four");
   const std::string saved = temp_.File("saved.txt");
   ASSERT_EQ(api::save_replace_list(saved.c_str()), 4);
-  EXPECT_EQ(ReadFile(saved), "\xC3\xA9 four\r\ntwo\r\nthree\r\none\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(saved), "\xC3\xA9 four\r\ntwo\r\nthree\r\none\r\n"));
   ASSERT_EQ(api::load_replace_list(saved.c_str()), 4);
   EXPECT_EQ(Value(1), "two");
   EXPECT_EQ(Value(3), "one");

@@ -31,8 +31,9 @@ std::string Around(std::string_view bytes, size_t at) {
   const auto at = static_cast<size_t>(differ.first - actual.begin());
   if (at == common && actual.size() == expected.size()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << actual.size() << " bytes where " << expected.size() << " were expected, first differing at byte "
-         << at << ": " << Around(actual, at) << " where " << Around(expected, at) << " was expected";
+         << actual.size() << " bytes where " << expected.size()
+         << " were expected, first differing at byte " << at << ": " << Around(actual, at)
+         << " where " << Around(expected, at) << " was expected";
 }
 
 }  // namespace tenvik::testing

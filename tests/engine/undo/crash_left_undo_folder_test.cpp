@@ -16,6 +16,7 @@
 #include "drivers/driver_fixture.h"
 #include "platform/file_status.h"
 #include "support/engine_fixture.h"
+#include "support/same_bytes.h"
 #include "writers/content_digest.h"
 
 namespace tenvik::testing {
@@ -104,20 +105,20 @@ TEST_F(CrashLeftUndoFolder, ListsOnlyTheFilesTheRunChanged) {
     listed.push_back(path);
   }
   EXPECT_EQ(listed, (std::vector<std::string>{renamed, second_pair}));
-  EXPECT_EQ(ReadFile(undo_list_), keys_[renamed] + "\r\n" + keys_[second_pair] + "\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(undo_list_), keys_[renamed] + "\r\n" + keys_[second_pair] + "\r\n"));
   // The copies of the files left as they were go: they hold the same bytes.
   EXPECT_FALSE(fs::exists(undo_folder_ + "/not_renamed.txt_1"));
   EXPECT_FALSE(fs::exists(undo_folder_ + "/not_noted.txt_2"));
   EXPECT_FALSE(fs::exists(undo_folder_ + "/not_yet_in_place.txt_5"));
-  EXPECT_EQ(ReadFile(not_renamed), "old");
-  EXPECT_EQ(ReadFile(not_noted), "old");
-  EXPECT_EQ(ReadFile(not_named), "old");
-  EXPECT_EQ(ReadFile(not_yet_in_place), "old");
+  EXPECT_TRUE(SameBytes(ReadFile(not_renamed), "old"));
+  EXPECT_TRUE(SameBytes(ReadFile(not_noted), "old"));
+  EXPECT_TRUE(SameBytes(ReadFile(not_named), "old"));
+  EXPECT_TRUE(SameBytes(ReadFile(not_yet_in_place), "old"));
   EXPECT_EQ(api::GetUndoList(), 2) << "read again, the same";
 
   EXPECT_EQ(UndoAll(), 0);
   for (const std::string& file : {renamed, second_pair}) {
-    EXPECT_EQ(ReadFile(file), "old") << file;
+    EXPECT_TRUE(SameBytes(ReadFile(file), "old")) << file;
   }
   EXPECT_FALSE(fs::exists(undo_list_ + ".error")) << ReadFile(undo_list_ + ".error");
   EXPECT_EQ(ErrorLogText(), "");
@@ -131,8 +132,8 @@ TEST_F(CrashLeftUndoFolder, KeepsTheCopyOfAFileChangedSinceThoughTheRunNeverChan
   const std::string unnoted = Listed("unnoted.txt", "theirs too", "old");
   Start();
   EXPECT_EQ(api::GetUndoList(), 2);
-  EXPECT_EQ(ReadFile(undo_folder_ + "/file.txt_0"), "old");
-  EXPECT_EQ(ReadFile(undo_folder_ + "/unnoted.txt_1"), "old");
+  EXPECT_TRUE(SameBytes(ReadFile(undo_folder_ + "/file.txt_0"), "old"));
+  EXPECT_TRUE(SameBytes(ReadFile(undo_folder_ + "/unnoted.txt_1"), "old"));
 }
 
 // The notes of earlier versions: an in-place one holds only the file's
@@ -191,7 +192,7 @@ TEST_P(EarlierVersionNotes, AreJudgedAsThatVersionJudgedThem) {
 
   ASSERT_EQ(api::GetUndoList(), 1);
   EXPECT_EQ(UndoAll(), c.restored ? 0 : 1);
-  EXPECT_TRUE(ReadFile(file) == (c.restored ? old_content_ : now)) << "file as expected";
+  EXPECT_TRUE(SameBytes(ReadFile(file), (c.restored ? old_content_ : now))) << "file as expected";
   EXPECT_EQ(fs::exists(undo_folder_ + "/file.txt_0"), !c.restored) << "copy kept unless restored";
   EXPECT_EQ(ErrorLogText().find(file + " changed since the replace") == std::string::npos,
             c.restored)
@@ -211,10 +212,10 @@ TEST_P(EarlierVersionNotes, ANextRunKeepsOnlyTheCopyOfATornFile) {
 
   const std::string copy = undo_folder_ + "/file.txt_0";
   const bool torn = c.file == EarlierCase::File::kTornInPlace;
-  EXPECT_TRUE(ReadFile(file) == now) << "the file is not the run's to change";
+  EXPECT_TRUE(SameBytes(ReadFile(file), now)) << "the file is not the run's to change";
   ASSERT_EQ(fs::exists(copy), torn);
   if (torn) {
-    EXPECT_TRUE(ReadFile(copy) == old_content_);
+    EXPECT_TRUE(SameBytes(ReadFile(copy), old_content_));
   }
   EXPECT_EQ(ErrorLogText().find(copy + " was kept: it holds " + file +
                                 " as it was before a rewrite in place that did not finish," +

@@ -16,6 +16,7 @@
 #include "drivers/driver_fixture.h"
 #include "support/failing_file_ops.h"
 #include "support/gone_process.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -64,8 +65,8 @@ class InPlaceWithUndo : public DriverTest {
   }
   // Compared whole: a diff of two large texts takes minutes to print.
   void ExpectFileHolds(const std::string& content, const std::string& what) {
-    EXPECT_TRUE(ReadFile(file_) == content) << what;
-    EXPECT_TRUE(ReadFile(link_) == ReadFile(file_)) << what << ": still one file";
+    EXPECT_TRUE(SameBytes(ReadFile(file_), content)) << what;
+    EXPECT_TRUE(SameBytes(ReadFile(link_), ReadFile(file_))) << what << ": still one file";
   }
 
   std::string undo_folder_ = temp_.File("undo");
@@ -145,8 +146,9 @@ struct AppendedThenKilled {
 };
 void PrintTo(const AppendedThenKilled& c, std::ostream* os) { *os << c.label; }
 
-class AnAppendBeforeAKill : public InPlaceWithUndo,
-                            public ::testing::WithParamInterface<std::tuple<AppendedThenKilled, NextStep>> {};
+class AnAppendBeforeAKill
+    : public InPlaceWithUndo,
+      public ::testing::WithParamInterface<std::tuple<AppendedThenKilled, NextStep>> {};
 
 // No lease keeps another program out: it appends while the file is
 // written, and the run is killed before the earlier content is back in
@@ -161,11 +163,15 @@ TEST_P(AnAppendBeforeAKill, StaysAndTheEarlierContentGoesBackInFrontOfIt) {
       Call::Write, kill.nth_write, [&] { Replace(); }, "work/file.txt",
       [&](FailingFileOps& ops) {
         ops.NoLeases();
-        ops.At(Call::Write, FailingFileOps::When::kAfter, path, [&] {
-          const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-          ASSERT_EQ(::write(fd, added.data(), added.size()), static_cast<ssize_t>(added.size()));
-          ::close(fd);
-        }, 2);
+        ops.At(
+            Call::Write, FailingFileOps::When::kAfter, path,
+            [&] {
+              const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+              ASSERT_EQ(::write(fd, added.data(), added.size()),
+                        static_cast<ssize_t>(added.size()));
+              ::close(fd);
+            },
+            2);
       }));
   if (next == NextStep::kAReplaceRunThenUndo) Replace("gamma", "G");
   UndoAll();
@@ -212,7 +218,7 @@ TEST_F(InPlaceWithUndo, AMendThroughTheOtherLinkAfterAKillStays) {
                        " is kept)"),
               std::string::npos)
         << kill.label << log;
-    EXPECT_TRUE(ReadFile(copy) == old_) << kill.label;
+    EXPECT_TRUE(SameBytes(ReadFile(copy), old_)) << kill.label;
     // As the program started again, for the next kill.
     fs::remove_all(undo_folder_);
     ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
@@ -246,7 +252,7 @@ TEST_F(InPlaceWithUndo, AFailedWriteWhosePutBackFailsKeepsItsUndoEntry) {
         std::string::npos)
         << c.label << ErrorLogText();
     ASSERT_TRUE(fs::exists(copy)) << c.label << ": the copy the record names";
-    EXPECT_TRUE(ReadFile(copy) == old_) << c.label;
+    EXPECT_TRUE(SameBytes(ReadFile(copy), old_)) << c.label;
     EXPECT_EQ(api::GetUndoList(), 1) << c.label;
     EXPECT_EQ(UndoAll(), 0) << c.label;
     ExpectFileHolds(old_, c.label);

@@ -8,6 +8,7 @@
 
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -68,7 +69,7 @@ TEST_P(LongNames, AreSafeCopiedAndRestored) {
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   EXPECT_EQ(api::Undo(), 0);
   for (size_t i = 0; i < paths.size(); ++i) {
-    EXPECT_EQ(ReadFile(paths[i]), "needle in " + GetParam().names[i]);
+    EXPECT_TRUE(SameBytes(ReadFile(paths[i]), "needle in " + GetParam().names[i]));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "writers/flush_pool.h"
 
 namespace tenvik::testing {
@@ -41,7 +42,7 @@ TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplace
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(Block(), 1);
   }
-  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "pin"));
   // The run marks itself under way first.
   std::vector<std::string> journal = ops.journal();
   ASSERT_GE(journal.size(), 10u);
@@ -123,8 +124,8 @@ TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheLis
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(Block(), 1);
   }
-  EXPECT_EQ(ReadFile(a), "needle");
-  EXPECT_EQ(ReadFile(b), "pin");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "pin"));
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 1}}));
   EXPECT_NE(ErrorLogText().find(a + " could not be stored for undo: Input/output error (adding" +
@@ -165,11 +166,11 @@ TEST_F(SafeCopyDurability, AFailedFlushOfSharedUndoLinesLeavesEachOfItsFilesUnch
   const std::string list = ReadFile(undo_list_);
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), static_cast<long>(changed.size())) << list;
   for (const auto& [name, flag] : failed) {
-    EXPECT_EQ(ReadFile(files[name]), "needle") << name;
+    EXPECT_TRUE(SameBytes(ReadFile(files[name]), "needle")) << name;
     EXPECT_EQ(list.find(files[name] + "\t"), std::string::npos) << name << " is listed";
   }
   for (const auto& [name, flag] : changed) {
-    EXPECT_EQ(ReadFile(files[name]), "pin") << name;
+    EXPECT_TRUE(SameBytes(ReadFile(files[name]), "pin")) << name;
     EXPECT_NE(list.find(files[name] + "\t"), std::string::npos) << name << " is not listed";
   }
 }

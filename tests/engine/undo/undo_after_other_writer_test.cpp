@@ -17,6 +17,7 @@
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
 #include "support/other_writer.h"
+#include "support/same_bytes.h"
 #include "two_files_fixture.h"
 
 namespace tenvik::testing {
@@ -74,8 +75,8 @@ TEST_P(UndoOverAnotherWriter, PutsBackOnlyWhatTheRunWrote) {
   EXPECT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), during_the_run ? 1 : 2);
   if (!during_the_run) Change();
   ASSERT_TRUE(changed_);
-  EXPECT_EQ(ReadFile(a_), kTheirs);
-  EXPECT_EQ(ReadFile(b_), "pin 1");
+  EXPECT_TRUE(SameBytes(ReadFile(a_), kTheirs));
+  EXPECT_TRUE(SameBytes(ReadFile(b_), "pin 1"));
 
   if (during_the_run) {
     // Refused: no entry and no copy outlive the refusal.
@@ -89,12 +90,12 @@ TEST_P(UndoOverAnotherWriter, PutsBackOnlyWhatTheRunWrote) {
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   const int records = ErrorRecordCount();
   EXPECT_EQ(api::Undo(), during_the_run ? 0 : 1) << "entries left";
-  EXPECT_EQ(ReadFile(b_), "needle 1");
-  EXPECT_EQ(ReadFile(a_), kTheirs) << "what the other program wrote stays";
+  EXPECT_TRUE(SameBytes(ReadFile(b_), "needle 1"));
+  EXPECT_TRUE(SameBytes(ReadFile(a_), kTheirs)) << "what the other program wrote stays";
   if (!during_the_run) {
     const std::vector<std::string> copies = CopiesOf("a.txt");
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(ReadFile(copies[0]), "needle 1") << "the copy is kept";
+    EXPECT_TRUE(SameBytes(ReadFile(copies[0]), "needle 1")) << "the copy is kept";
     EXPECT_EQ(ErrorRecordCount(), records + 1);
     EXPECT_NE(ErrorLogText().find(a_ + " changed since the replace; left as it is"),
               std::string::npos)
@@ -134,12 +135,12 @@ TEST_F(UndoOverAnotherWriterOfALaterPair, KeepsTheEntryOfTheEarlierPairsChange) 
   };
   EXPECT_EQ(api::ReplaceString(1, 0, 0, 0, 0, 0, 1, 0), 1);  // undo on, no review
   host().inside_callback = nullptr;
-  EXPECT_EQ(ReadFile(a), kTheirs);
+  EXPECT_TRUE(SameBytes(ReadFile(a), kTheirs));
   EXPECT_NE(ReadFile(undo_list).find(a + "\t"), std::string::npos) << "still listed";
   ASSERT_EQ(api::GetUndoList(), 1);
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   EXPECT_EQ(api::Undo(), 1);
-  EXPECT_EQ(ReadFile(a), kTheirs);
+  EXPECT_TRUE(SameBytes(ReadFile(a), kTheirs));
   EXPECT_NE(ErrorLogText().find(a + " changed since the replace; left as it is"),
             std::string::npos);
 }
@@ -177,9 +178,9 @@ TEST_F(UndoOverAnotherWriterOfALaterPair, AFileRewrittenInALoopKeepsItsLastConte
   ASSERT_GE(api::GetUndoList(), 0);
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   EXPECT_GE(api::Undo(), 0);
-  EXPECT_EQ(ReadFile(a), last);
+  EXPECT_TRUE(SameBytes(ReadFile(a), last));
   for (const std::string& path : others) {
-    EXPECT_EQ(ReadFile(path), std::string(5000, 'x') + "needle") << path;
+    EXPECT_TRUE(SameBytes(ReadFile(path), std::string(5000, 'x') + "needle")) << path;
   }
 }
 
@@ -203,13 +204,13 @@ TEST_P(UndoAfterAnEditThatKeepsSizeAndTime, LeavesTheEdit) {
   if (GetParam().hard_linked) fs::create_hard_link(a, temp_.File("a_link.txt"));
   SetFind("needle");
   ASSERT_EQ(api::ReplaceBlock("pinned", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), 2);
-  ASSERT_EQ(ReadFile(a), "pinned 1");
+  ASSERT_TRUE(SameBytes(ReadFile(a), "pinned 1"));
   ChangeBehindTheRun(a, Change::kTimeSetBack);  // "needle 2": the same size
   ASSERT_EQ(api::GetUndoList(), 2);
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   EXPECT_EQ(api::Undo(), 1) << "entries left";
-  EXPECT_EQ(ReadFile(a), kTheirs);
-  EXPECT_EQ(ReadFile(b), "needle 1");
+  EXPECT_TRUE(SameBytes(ReadFile(a), kTheirs));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "needle 1"));
   EXPECT_NE(ErrorLogText().find(a + " changed since the replace; left as it is"), std::string::npos)
       << ErrorLogText();
 }
@@ -284,13 +285,13 @@ TEST_P(UndoAfterTheCheck, LeavesWhatAnotherProgramWroteThen) {
     EXPECT_EQ(api::Undo(), 1) << "entries left";
   }
   ASSERT_TRUE(changed);
-  EXPECT_EQ(ReadFile(a), kTheirs);
-  EXPECT_EQ(ReadFile(b), "needle 1");
+  EXPECT_TRUE(SameBytes(ReadFile(a), kTheirs));
+  EXPECT_TRUE(SameBytes(ReadFile(b), "needle 1"));
   EXPECT_NE(ErrorLogText().find(a + c.record), std::string::npos) << ErrorLogText();
   ASSERT_EQ(api::GetUndoList(), 1);
   std::vector<char> copy(4096);
   ASSERT_GT(api::GetSafeFile(0, copy.data(), static_cast<int32_t>(copy.size())), 0);
-  EXPECT_EQ(ReadFile(copy.data()), "needle 1") << "its copy is kept";
+  EXPECT_TRUE(SameBytes(ReadFile(copy.data()), "needle 1")) << "its copy is kept";
   EXPECT_NE(ReadFile(undo_list + ".error").find(a + "\t" + copy.data()), std::string::npos);
 }
 
@@ -317,8 +318,8 @@ TEST_F(TwoFilesWithUndo, UndoProvesWhatItDisplacesByTheContentItChecked) {
     EXPECT_EQ(api::Undo(), 1) << "entries left";
   }
   ASSERT_TRUE(changed);
-  EXPECT_EQ(ReadFile(a_), kTheirs);
-  EXPECT_EQ(ReadFile(b_), "needle 1");
+  EXPECT_TRUE(SameBytes(ReadFile(a_), kTheirs));
+  EXPECT_TRUE(SameBytes(ReadFile(b_), "needle 1"));
   EXPECT_NE(ErrorLogText().find(a_ + " has changed since it was read (its content differs)"),
             std::string::npos)
       << ErrorLogText();

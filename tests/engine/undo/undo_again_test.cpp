@@ -8,6 +8,7 @@
 #include "api/exports.h"
 #include "state/engine.h"
 #include "support/gone_process.h"
+#include "support/same_bytes.h"
 #include "writers/rewrite_fixture.h"
 
 namespace tenvik {
@@ -46,10 +47,10 @@ TEST_P(UndoAgain, RestoresWhatIsLeftAndReportsNoFailure) {
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   EXPECT_EQ(api::Undo(), 0);
   for (const std::string& path : files) {
-    EXPECT_EQ(ReadFile(path), std::filesystem::path(path).filename().string() + " before");
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), std::filesystem::path(path).filename().string() + " before"));
   }
   EXPECT_EQ(Names(undo_folder_), std::vector<std::string>{"undo_list.txt"});
-  EXPECT_EQ(ReadFile(undo_file_), "");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_file_), ""));
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
 }
 

@@ -14,6 +14,7 @@
 
 #include "api/exports.h"
 #include "support/other_writer.h"
+#include "support/same_bytes.h"
 #include "two_files_fixture.h"
 
 namespace tenvik::testing {
@@ -49,8 +50,8 @@ TEST_F(UndoDefences, AFileRefusedAfterItsCopyWasListedLeavesNoLineAndNoCopy) {
   ASSERT_EQ(api::GetUndoList(), 1);
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   EXPECT_EQ(api::Undo(), 0);
-  EXPECT_EQ(ReadFile(a_), kTheirs);
-  EXPECT_EQ(ReadFile(b_), "needle 1");
+  EXPECT_TRUE(SameBytes(ReadFile(a_), kTheirs));
+  EXPECT_TRUE(SameBytes(ReadFile(b_), "needle 1"));
 }
 
 // What another program leaves in a.txt after the run wrote "pin 1".
@@ -101,17 +102,17 @@ class UndoLeavesAFileChangedSince : public UndoDefences,
 TEST_P(UndoLeavesAFileChangedSince, KeepingItsSafeCopy) {
   const SinceCase& c = GetParam();
   EXPECT_EQ(api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), 2);
-  ASSERT_EQ(ReadFile(a_), "pin 1");
+  ASSERT_TRUE(SameBytes(ReadFile(a_), "pin 1"));
   ChangeSinceTheRun(c);
 
   ASSERT_EQ(api::GetUndoList(), 2);
   ASSERT_GE(api::SetState(TV_UNDO_LIST, -1, 1), 0);
   EXPECT_EQ(api::Undo(), 1) << "a.txt's entry is left";
-  EXPECT_EQ(ReadFile(a_), c.theirs);
-  EXPECT_EQ(ReadFile(b_), "needle 1");
+  EXPECT_TRUE(SameBytes(ReadFile(a_), c.theirs));
+  EXPECT_TRUE(SameBytes(ReadFile(b_), "needle 1"));
   const std::vector<std::string> copies = CopiesOf("a.txt");
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(ReadFile(copies[0]), "needle 1");
+  EXPECT_TRUE(SameBytes(ReadFile(copies[0]), "needle 1"));
   EXPECT_NE(ErrorLogText().find(a_ + " changed since the replace; left as it is"),
             std::string::npos)
       << ErrorLogText();

@@ -15,6 +15,7 @@
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/gone_process.h"
+#include "support/same_bytes.h"
 #include "support/socket_file.h"
 
 namespace tenvik::testing {
@@ -66,12 +67,12 @@ TEST_P(VanishedFolder, IsMadeAgainUnlessItCannotBeListed) {
   }
   EXPECT_EQ(answer, GetParam().answer);
   if (answer == 1) {
-    EXPECT_EQ(ReadFile(a), "pin");
+    EXPECT_TRUE(SameBytes(ReadFile(a), "pin"));
     EXPECT_EQ(fs::status(undo_folder_).permissions(), fs::perms::owner_all);
-    EXPECT_EQ(ReadFile(undo_folder_ + "/a.txt_0"), "needle");
+    EXPECT_TRUE(SameBytes(ReadFile(undo_folder_ + "/a.txt_0"), "needle"));
     EXPECT_EQ(ReadFile(undo_list_).rfind(a + "\t" + undo_folder_ + "/a.txt_0\t", 0), 0u);
   } else {
-    EXPECT_EQ(ReadFile(a), "needle");
+    EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
     EXPECT_NE(ErrorLogText().find(undo_folder_ + " could not be listed: Permission denied;" +
                                   " the undo folder could not be emptied"),
               std::string::npos)
@@ -149,13 +150,13 @@ TEST_P(ForeignListFile, IsKeptAsideOnceAndTheRunGoesOn) {
   }
   const fs::file_status standing = fs::symlink_status(undo_list_);
   EXPECT_EQ(Block(), 1);
-  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "pin"));
   const std::string kept = undo_list_ + ".damaged-1";
   ASSERT_EQ(fs::symlink_status(kept).type(), standing.type());
   if (Standing().content != nullptr) {
-    EXPECT_EQ(ReadFile(kept), Standing().content);
+    EXPECT_TRUE(SameBytes(ReadFile(kept), Standing().content));
   }
-  EXPECT_EQ(ReadFile(undo_folder_ + "/report.txt_0"), "a user's file named like a copy");
+  EXPECT_TRUE(SameBytes(ReadFile(undo_folder_ + "/report.txt_0"), "a user's file named like a copy"));
   ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(undo_list_))) << "a new list";
   EXPECT_EQ(ReadFile(undo_list_).rfind(a + "\t" + undo_folder_ + "/a.txt_0\t", 0), 0u);
   EXPECT_NE(ErrorLogText().find(undo_list_ + " is not an undo list; it was kept as " + kept),
@@ -166,7 +167,7 @@ TEST_P(ForeignListFile, IsKeptAsideOnceAndTheRunGoesOn) {
   // The next run finds its own list: nothing more is kept aside or told.
   temp_.Write("a.txt", "needle");
   EXPECT_EQ(Block(), 1);
-  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "pin"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(undo_list_ + ".damaged-2")));
   const std::string log = ErrorLogText();
   EXPECT_EQ(log.find("is not an undo list", log.find("is not an undo list") + 1), std::string::npos)
@@ -234,7 +235,7 @@ TEST_P(ForeignSideFile, IsKeptAsideAndUndoWorks) {
   GetParam().make(side, temp_.path());
   const fs::file_status standing = fs::symlink_status(side);
   EXPECT_EQ(Block(), 1);
-  EXPECT_EQ(ReadFile(a), "pin");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "pin"));
   const std::string kept = undo_list_ + ".damaged-1";
   EXPECT_EQ(fs::symlink_status(kept).type(), standing.type());
   EXPECT_NE(ErrorLogText().find(side + " is not a file of the undo store; it was kept as " + kept),
@@ -243,8 +244,8 @@ TEST_P(ForeignSideFile, IsKeptAsideAndUndoWorks) {
   ASSERT_EQ(api::GetUndoList(), 1);
   ASSERT_EQ(api::SetState(TV_UNDO_LIST, -1, 1), 1);
   EXPECT_EQ(api::Undo(), 0) << ErrorLogText();
-  EXPECT_EQ(ReadFile(a), "needle");
-  EXPECT_EQ(ReadFile(mine), "mine") << "nothing written through a link";
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(mine), "mine")) << "nothing written through a link";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,9 +281,9 @@ TEST_F(UndoFolder, KeptListsTakeTheNextFreeNumberAndStay) {
     if (*damage != '\0') temp_.Write("data/undo/undo_list.txt", damage);
     ASSERT_EQ(Block(), 1);
   }
-  EXPECT_EQ(ReadFile(undo_list_ + ".damaged-1"), "first damage");
-  EXPECT_EQ(ReadFile(undo_list_ + ".damaged-2"), "kept by hand");
-  EXPECT_EQ(ReadFile(undo_list_ + ".damaged-3"), "second damage");
+  EXPECT_TRUE(SameBytes(ReadFile(undo_list_ + ".damaged-1"), "first damage"));
+  EXPECT_TRUE(SameBytes(ReadFile(undo_list_ + ".damaged-2"), "kept by hand"));
+  EXPECT_TRUE(SameBytes(ReadFile(undo_list_ + ".damaged-3"), "second damage"));
   EXPECT_FALSE(fs::exists(undo_list_ + ".damaged-4")) << "a sound list is emptied as before";
 }
 
@@ -297,8 +298,8 @@ TEST_F(UndoFolder, AListThatCannotBeKeptAsideStopsTheRun) {
     answer = Block();
   }
   EXPECT_EQ(answer, -1);
-  EXPECT_EQ(ReadFile(a), "needle");
-  EXPECT_EQ(ReadFile(undo_list_), "my notes\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(undo_list_), "my notes\r\n"));
   EXPECT_NE(ErrorLogText().find(undo_list_ + " is not an undo list; it could not be kept aside: " +
                                 "Read-only file system; the undo folder could not be emptied"),
             std::string::npos)

@@ -12,6 +12,7 @@
 #include "api/exports.h"
 #include "drivers/driver_fixture.h"
 #include "state/engine.h"
+#include "support/same_bytes.h"
 
 namespace tenvik::testing {
 namespace {
@@ -63,12 +64,12 @@ TEST_P(PathsWithDotParts, AreListedAsResolvedAndUndone) {
   temp_.Write("c.txt", "needle elsewhere");  // where folding ".." by text would lead
   ASSERT_EQ(GetParam().run(*this, Root()), 1);
   const std::string changed = temp_.File(GetParam().changed);
-  ASSERT_EQ(ReadFile(changed), "pin");
+  ASSERT_TRUE(SameBytes(ReadFile(changed), "pin"));
   ASSERT_EQ(api::GetUndoList(), 1);
   EXPECT_EQ(Original(0), fs::canonical(changed).string());
   EXPECT_EQ(UndoAll(), 0) << ErrorLogText();
-  EXPECT_EQ(ReadFile(changed), "needle");
-  EXPECT_EQ(ReadFile(temp_.File("c.txt")), "needle elsewhere");
+  EXPECT_TRUE(SameBytes(ReadFile(changed), "needle"));
+  EXPECT_TRUE(SameBytes(ReadFile(temp_.File("c.txt")), "needle elsewhere"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +116,7 @@ TEST_F(UndoPaths, ALinkToAFileStaysALink) {
   ASSERT_EQ(api::GetUndoList(), 1);
   EXPECT_EQ(Original(0), fs::canonical(temp_.File("d")).string() + "/link.txt");
   EXPECT_EQ(UndoAll(), 0) << ErrorLogText();
-  EXPECT_EQ(ReadFile(target), "needle");
+  EXPECT_TRUE(SameBytes(ReadFile(target), "needle"));
   EXPECT_TRUE(fs::is_symlink(link));
 }
 
@@ -143,7 +144,7 @@ TEST_P(LinksAtUndo, AreFollowedOnlyToTheFileTheRunWrote) {
   }
   AddEntry(path);
   ASSERT_EQ(Block(), 1);
-  ASSERT_EQ(ReadFile(file), "pin");
+  ASSERT_TRUE(SameBytes(ReadFile(file), "pin"));
   const std::string outside = temp_.File("outside/made.txt");
   fs::create_directories(temp_.File("outside"));
   GetParam().after_the_run(path, file, outside);
@@ -151,17 +152,17 @@ TEST_P(LinksAtUndo, AreFollowedOnlyToTheFileTheRunWrote) {
   EXPECT_EQ(UndoAll(), GetParam().restored ? 0 : 1);
   const bool link_there = fs::is_symlink(path);
   if (GetParam().restored) {
-    EXPECT_EQ(ReadFile(file), "needle");
+    EXPECT_TRUE(SameBytes(ReadFile(file), "needle"));
     EXPECT_EQ(link_there, GetParam().ran_through_a_link) << "the link stays a link";
   } else {
     EXPECT_TRUE(link_there) << "left as it is";
     const std::string copy = fs::path(path).filename().string() + "_0";
-    EXPECT_EQ(ReadFile(temp_.File("data/undo/" + copy)), "needle") << "its copy kept";
+    EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/undo/" + copy)), "needle")) << "its copy kept";
     EXPECT_NE(ErrorLogText().find(path + " changed since the replace"), std::string::npos)
         << ErrorLogText();
   }
   if (GetParam().others_file_outside) {
-    EXPECT_EQ(ReadFile(outside), "someone's");
+    EXPECT_TRUE(SameBytes(ReadFile(outside), "someone's"));
   } else {
     EXPECT_FALSE(fs::exists(outside)) << "nothing is made outside the tree";
   }
@@ -222,7 +223,7 @@ TEST_P(UnlistableUndoPath, IsRefusedWithARecord) {
   EXPECT_NE(ErrorLogText().find(record), std::string::npos) << ErrorLogText();
 
   EXPECT_EQ(Block(), 0) << "no file replaced";
-  EXPECT_EQ(ReadFile(a), "needle") << "no file changes without its safe copy";
+  EXPECT_TRUE(SameBytes(ReadFile(a), "needle")) << "no file changes without its safe copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(

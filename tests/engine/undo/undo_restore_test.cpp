@@ -7,6 +7,7 @@
 #include "api/exports.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "undo/undo_store.h"
 #include "writers/rewrite_fixture.h"
 
@@ -80,9 +81,9 @@ TEST_P(CutLastLine, LeavesTheWholeEntriesToRestore) {
   EXPECT_EQ(api::GetUndoList(), GetParam().whole ? 3 : 2);
   SelectAll();
   EXPECT_EQ(api::Undo(), 0);
-  EXPECT_EQ(ReadFile(first), "a before");
-  EXPECT_EQ(ReadFile(second), "b before");
-  EXPECT_EQ(ReadFile(third), GetParam().whole ? "c before" : "c after");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(first), "a before"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(second), "b before"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(third), GetParam().whole ? "c before" : "c after"));
   const bool recorded =
       ErrorLogText().find(undo_file_ + " ends in a cut line, which was left out: " + tail) !=
       std::string::npos;
@@ -121,13 +122,13 @@ TEST_F(UndoRestoreTest, RestoresTheSelectedFilesAndRecordsTheFailures) {
   ASSERT_EQ(api::GetUndoList(), 2);
   SelectAll();
   EXPECT_EQ(api::Undo(), 1);
-  EXPECT_EQ(ReadFile(first), "first before");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(first), "first before"));
   EXPECT_FALSE(std::filesystem::exists(undo_folder_ + "/a.txt_0"));
-  EXPECT_EQ(ReadFile(second), "second after");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(second), "second after"));
   const std::string failed = ReadFile(undo_folder_ + "/undo_list.txt.error");
   EXPECT_TRUE(failed.starts_with(second + "\t" + undo_folder_ + "/b.txt_1\t")) << failed;
   EXPECT_EQ(failed.find("earlier"), std::string::npos);
-  EXPECT_EQ(ReadFile(undo_file_), failed) << "the failed entry stays in the list";
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_file_), failed)) << "the failed entry stays in the list";
   EXPECT_EQ(api::GetCount(TV_UNDO_LIST, -1), 1);
 }
 
@@ -136,8 +137,8 @@ TEST_F(UndoRestoreTest, NothingSelectedChangesNoFile) {
   const std::string list = ReadFile(undo_file_);
   ASSERT_EQ(api::GetUndoList(), 1);
   EXPECT_EQ(api::Undo(), 1);
-  EXPECT_EQ(ReadFile(path), "after");
-  EXPECT_EQ(ReadFile(undo_file_), list);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "after"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_file_), list));
 }
 
 TEST_F(UndoRestoreTest, ADeletedOriginalIsMadeAgainAndAMissingFolderFails) {
@@ -148,8 +149,8 @@ TEST_F(UndoRestoreTest, ADeletedOriginalIsMadeAgainAndAMissingFolderFails) {
   ASSERT_EQ(api::GetUndoList(), 2);
   SelectAll();
   EXPECT_EQ(api::Undo(), 1);
-  EXPECT_EQ(ReadFile(gone), "before");
-  EXPECT_EQ(ReadFile(undo_folder_ + "/b.txt_1"), "b before") << "the copy stays";
+  EXPECT_TRUE(testing::SameBytes(ReadFile(gone), "before"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_folder_ + "/b.txt_1"), "b before")) << "the copy stays";
   EXPECT_NE(ReadFile(undo_folder_ + "/undo_list.txt.error").find(orphan), std::string::npos);
 }
 
@@ -183,9 +184,9 @@ TEST_F(UndoRestoreTest, UntrustworthyLinesAreRefusedAndLeftAlone) {
   ASSERT_EQ(api::GetUndoList(), 7);
   SelectAll();
   EXPECT_EQ(api::Undo(), 7);
-  EXPECT_EQ(ReadFile(victim), "precious");
-  EXPECT_EQ(ReadFile(outside), "attacker's");
-  EXPECT_EQ(ReadFile(inside), "copy");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(victim), "precious"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(outside), "attacker's"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(inside), "copy"));
   EXPECT_EQ(ErrorRecordCount(), 7);
   EXPECT_NE(ErrorLogText().find("the safe copy is not in the undo folder"), std::string::npos);
   EXPECT_NE(ErrorLogText().find("the safe copy is not named as one"), std::string::npos);
@@ -200,8 +201,8 @@ TEST_F(UndoRestoreTest, AFailedRestoreLeavesBothTheFileAndItsCopy) {
   ops.FailNth(testing::FailingFileOps::Call::Rename, 1, EIO);
   platform::ScopedFileOps installed(ops);
   EXPECT_EQ(api::Undo(), 1);
-  EXPECT_EQ(ReadFile(path), "after");
-  EXPECT_EQ(ReadFile(undo_folder_ + "/a.txt_0"), "before");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "after"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_folder_ + "/a.txt_0"), "before"));
   EXPECT_FALSE(TemporaryLeft(temp_.path().string()));
 }
 

@@ -10,6 +10,7 @@
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/gone_process.h"
+#include "support/same_bytes.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -57,7 +58,7 @@ TEST_F(UndoStoreTest, ASafeCopyHoldsTheBytesTheRunRead) {
                                    std::string_view("as read")),
             1);
   ASSERT_TRUE(stored.get().stored);
-  EXPECT_EQ(ReadFile(stored.get().copy), "as read");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(stored.get().copy), "as read"));
 }
 
 TEST_F(UndoStoreTest, CopiesAreNumberedAcrossTheRunAndListedWithTheirTime) {
@@ -65,8 +66,8 @@ TEST_F(UndoStoreTest, CopiesAreNumberedAcrossTheRunAndListedWithTheirTime) {
   const std::string second = temp_.Write("two/a.txt", "second");
   ASSERT_EQ(store().SafeStore(first.c_str(), "test"), 1);
   ASSERT_EQ(store().SafeStore(second.c_str(), "test"), 1);
-  EXPECT_EQ(ReadFile(undo_folder_ + "/a.txt_0"), "first");
-  EXPECT_EQ(ReadFile(undo_folder_ + "/a.txt_1"), "second");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_folder_ + "/a.txt_0"), "first"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_folder_ + "/a.txt_1"), "second"));
   const auto lines = ListLines();
   ASSERT_EQ(lines.size(), 2u);
   const std::regex line(first + "\t" + undo_folder_ + "/a\\.txt_0\t\\d{4}/\\d\\d/\\d\\d-\\d\\d:\\d\\d:\\d\\d");
@@ -91,7 +92,7 @@ TEST_F(UndoStoreTest, AFileReachedTwiceKeepsItsFirstCopy) {
     EXPECT_EQ(store().SafeStore(temp_.File(name).c_str(), "test"), 1) << name;
   }
   EXPECT_EQ(ListLines().size(), 1u);
-  EXPECT_EQ(ReadFile(undo_folder_ + "/f.txt_0"), "one two");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_folder_ + "/f.txt_0"), "one two"));
   EXPECT_EQ(store().copy_counter(), 1u);
 }
 
@@ -102,7 +103,7 @@ TEST_F(UndoStoreTest, AFileRewrittenByRenameKeepsItsFirstCopy) {
   ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), 1);
   ASSERT_EQ(store().SafeStore(path.c_str(), "test"), 1) << "a duplicate scan-list entry";
   EXPECT_EQ(ListLines().size(), 1u);
-  EXPECT_EQ(ReadFile(undo_folder_ + "/f.txt_0"), "one two");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_folder_ + "/f.txt_0"), "one two"));
 }
 
 TEST_F(UndoStoreTest, PathsThatCannotStandInTheListAreRefusedUnchanged) {
@@ -110,7 +111,7 @@ TEST_F(UndoStoreTest, PathsThatCannotStandInTheListAreRefusedUnchanged) {
   for (const char* name : names) {
     const std::string path = temp_.Write(name, "content");
     EXPECT_EQ(store().SafeStore(path.c_str(), "ReplaceBlock"), -1) << name;
-    EXPECT_EQ(ReadFile(path), "content");
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), "content"));
   }
   EXPECT_EQ(ErrorRecordCount(), 3);
   EXPECT_NE(ErrorLogText().find("its path holds a tab or a line break"), std::string::npos);
@@ -132,7 +133,7 @@ TEST_F(UndoStoreTest, AFailedCopyLeavesNoCopyAndNoLine) {
   EXPECT_FALSE(std::filesystem::exists(undo_file_));
   EXPECT_NE(ErrorLogText().find("No space left on device"), std::string::npos);
   EXPECT_EQ(store().SafeStore(path.c_str(), "ReplaceString"), 1) << "tried again, not taken as stored";
-  EXPECT_EQ(ReadFile(undo_folder_ + "/f.txt_0"), "content");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_folder_ + "/f.txt_0"), "content"));
 }
 
 TEST_F(UndoStoreTest, EmptyingTheFolderDeletesOnlyTheStoresOwnFiles) {
@@ -178,7 +179,7 @@ TEST_F(UndoStoreTest, ALineCutShortByAFullDiskIsTakenBack) {
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(store().SafeStore(f.c_str(), "test"), -1);
   }
-  EXPECT_EQ(ReadFile(undo_file_), "") << "no half line for the next one to join";
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_file_), "")) << "no half line for the next one to join";
   const std::string g = temp_.Write("g.txt", "content");
   ASSERT_EQ(store().SafeStore(g.c_str(), "test"), 1);
   temp_.Write("g.txt", "changed");  // an entry of a file left as it was undoes nothing

@@ -8,6 +8,7 @@
 #include "api/exports.h"
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "writers/rewrite_fixture.h"
 
 namespace tenvik {
@@ -86,7 +87,7 @@ TEST_F(SaveOccurrencesTest, WritesEachKeptMatchWholeWithTheSeparator) {
   AddMatch(4, 5);
   const std::string out = temp_.Write("matches.occ", "an older extract, longer than the new one");
   EXPECT_EQ(api::save_occurrences(out.c_str(), "\r\n"), 2);
-  EXPECT_EQ(ReadFile(out), std::string("one\r\ntwo\0x\r\n", 12));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(out), std::string("one\r\ntwo\0x\r\n", 12)));
   EXPECT_EQ(testing::ToUtf8(host().infos.at(0)), "Now saving selected occurrences to file");
 }
 
@@ -95,7 +96,7 @@ TEST_F(SaveOccurrencesTest, AnEmptyMatchListMakesAnEmptyFile) {
   const std::string out = temp_.File("new.occ");
   EXPECT_EQ(api::save_occurrences(out.c_str(), "\r\n"), 0);
   EXPECT_TRUE(std::filesystem::exists(out));
-  EXPECT_EQ(ReadFile(out), "");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(out), ""));
   EXPECT_EQ(api::save_occurrences(out.c_str(), ""), -1);
   EXPECT_EQ(api::save_occurrences("", "\r\n"), -1);
 }
@@ -108,7 +109,7 @@ TEST_F(SaveOccurrencesTest, AFailedWriteKeepsTheOlderExtract) {
   ops.FailNth(testing::FailingFileOps::Call::Write, 1, ENOSPC);
   platform::ScopedFileOps installed(ops);
   EXPECT_EQ(api::save_occurrences(out.c_str(), "\r\n"), -1);
-  EXPECT_EQ(ReadFile(out), "older");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(out), "older"));
   EXPECT_FALSE(TemporaryLeft(temp_.path().string()));
 }
 

@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "support/failing_file_ops.h"
 #include "support/other_writer.h"
+#include "support/same_bytes.h"
 #include "writers/file_change.h"
 #include "writers/match_writers.h"
 #include "writers/own_names.h"
@@ -123,14 +124,14 @@ TEST_P(ChangedRightBeforeTheRename, StaysAsTheOtherProgramLeftIt) {
   ASSERT_TRUE(changed) << "the moment never came";
   EXPECT_EQ(answer, -1);
   switch (row.change) {
-    case Change::kSavedOver: EXPECT_EQ(ReadFile(path), testing::kTheirs); break;
+    case Change::kSavedOver: EXPECT_TRUE(testing::SameBytes(ReadFile(path), testing::kTheirs)); break;
     case Change::kDeleted: EXPECT_FALSE(fs::exists(path)) << "made again"; break;
     case Change::kPermissions:
-      EXPECT_EQ(ReadFile(path), kRead);
+      EXPECT_TRUE(testing::SameBytes(ReadFile(path), kRead));
       EXPECT_EQ(Status(path).mode & 07777, 0600u);
       break;
     case Change::kSecondName:
-      EXPECT_EQ(ReadFile(path), kRead);
+      EXPECT_TRUE(testing::SameBytes(ReadFile(path), kRead));
       EXPECT_EQ(Status(second).id, Status(path).id) << "the two names split";
       break;
   }
@@ -186,7 +187,7 @@ TEST_P(TheLastCheck, KeepsAWriteMadeJustBeforeTheRename) {
     answer = writers::WriteReplaced(find(), Target(path.c_str()), "pin", 0, 0);
   }
   EXPECT_EQ(answer, -1);
-  EXPECT_EQ(ReadFile(path), testing::kTheirs);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), testing::kTheirs));
   EXPECT_NE(ErrorLogText().find(path + " has changed since it was read (its change time differs"),
             std::string::npos)
       << ErrorLogText();
@@ -220,7 +221,7 @@ TEST_P(HeldOpenElsewhere, IsLeftUnchanged) {
   ASSERT_GE(held, 0);
   EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "pin", 0, 0), -1);
   ::close(held);
-  EXPECT_EQ(ReadFile(path), kRead);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), kRead));
   EXPECT_NE(ErrorLogText().find(path + " is open in another program; it was left unchanged"),
             std::string::npos)
       << ErrorLogText();

@@ -20,6 +20,7 @@
 #include "support/failing_file_ops.h"
 #include "support/gone_process.h"
 #include "support/other_writer.h"
+#include "support/same_bytes.h"
 #include "writers/match_writers.h"
 #include "writers/own_names.h"
 #include "writers/rewrite_fixture.h"
@@ -105,7 +106,7 @@ TEST_P(DisplacedOriginal, WhatAnotherProgramWroteIsInTheFileOrKept) {
   }
   ::close(held);
   EXPECT_EQ(answer, c.put_back ? -1 : 1);
-  EXPECT_EQ(ReadFile(path), c.file);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), c.file));
   const std::string log = ErrorLogText();
   EXPECT_NE(log.find(path + " has changed since it was read ("), std::string::npos) << log;
   EXPECT_NE(log.find(c.put_back ? "; it was left unchanged" : "; its new content was written"),
@@ -114,7 +115,7 @@ TEST_P(DisplacedOriginal, WhatAnotherProgramWroteIsInTheFileOrKept) {
   const std::vector<std::string> kept = Kept();
   if (c.kept) {
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(ReadFile(kept.front()), *c.kept);
+    EXPECT_TRUE(testing::SameBytes(ReadFile(kept.front()), *c.kept));
     EXPECT_NE(log.find("kept in " + kept.front()), std::string::npos) << log;
   } else {
     EXPECT_TRUE(kept.empty());
@@ -177,7 +178,7 @@ TEST_F(DisplacedOriginal, AnUnchangedFileIsReplacedOnEveryFileSystem) {
     file_system(ops);
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "pin", 0, 0), 1);
-    EXPECT_EQ(ReadFile(path), kWritten);
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), kWritten));
     EXPECT_EQ(Names(Folder()), std::vector<std::string>{"file.txt"});
   }
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
@@ -198,7 +199,7 @@ TEST_F(DisplacedOriginal, AFileMadeWhereNoneStoodTakesNoOtherFilesPlace) {
   const writers::WriteResult result =
       writers::SafeRewrite(request, [](writers::OutputSink& sink) { return sink.Put(kWritten); });
   EXPECT_EQ(result.outcome, writers::WriteOutcome::Failed);
-  EXPECT_EQ(ReadFile(path), testing::kTheirs);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), testing::kTheirs));
   EXPECT_NE(ErrorLogText().find(path + " has changed since it was read (another file has taken" +
                                 " its place); it was left unchanged"),
             std::string::npos)
@@ -214,7 +215,7 @@ TEST_F(DisplacedOriginal, AKillAfterTheSwapLeavesTheFileWholeNew) {
   MatchEvery("needle");
   ASSERT_TRUE(testing::KilledPartWay(
       Call::Unlink, 1, [&] { writers::WriteReplaced(find(), Target(path.c_str()), "pin", 0, 0); }));
-  EXPECT_EQ(ReadFile(path), kWritten);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), kWritten));
   ASSERT_TRUE(TemporaryLeft(Folder()));
   writers::ForgetSweptFolders();
   writers::SweepLeftTemporaries(Folder());

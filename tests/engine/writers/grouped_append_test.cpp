@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tenvik::testing {
@@ -43,7 +44,7 @@ TEST(GroupedAppend, OneFlushServesEveryLineAppendedBeforeIt) {
     EXPECT_TRUE(lines.Flush(tickets[0]));
     EXPECT_TRUE(lines.Flush(tickets[1]));
   }
-  EXPECT_EQ(ReadFile(file), "kept\r\nline 0\r\nline 1\r\nline 2\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(file), "kept\r\nline 0\r\nline 1\r\nline 2\r\n"));
   EXPECT_EQ(ops.journal(), (std::vector<std::string>{"fsync " + file,
                                                       "fsync " + dir.path().string()}));
 }
@@ -132,11 +133,11 @@ TEST_P(GroupedAppendFailure, CutsTheGroupAndEveryLineAfterItAndTheNextLinesGoOn)
   EXPECT_FALSE(lines.Flush(second));
   EXPECT_EQ(errno, EIO);
   EXPECT_FALSE(lines.Flush(third));
-  EXPECT_EQ(ReadFile(file), "kept\r\nfirst\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(file), "kept\r\nfirst\r\n"));
   uint64_t fourth = 0;
   ASSERT_TRUE(lines.Append(file, "fourth\r\n", fourth));
   EXPECT_TRUE(lines.Flush(fourth));
-  EXPECT_EQ(ReadFile(file), "kept\r\nfirst\r\nfourth\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(file), "kept\r\nfirst\r\nfourth\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,7 +169,7 @@ TEST_F(GroupedAppendAfterOneLine, AWriteThatStopsHalfWayIsCutOffAndFailsOnlyItsO
   ASSERT_TRUE(lines.Append(file, "third\r\n", third));
   EXPECT_TRUE(lines.Flush(first));
   EXPECT_TRUE(lines.Flush(third));
-  EXPECT_EQ(ReadFile(file), "kept\r\nfirst\r\nthird\r\n");
+  EXPECT_TRUE(SameBytes(ReadFile(file), "kept\r\nfirst\r\nthird\r\n"));
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ TEST_P(KilledInPlace, TheNextStepPutsTheFileBack) {
   ASSERT_TRUE(testing::KilledPartWay(c.call, nth, [&] { Rewrite(path); }));
   TakeNextStep(c.next);
   // Compared whole (a diff of two large texts would take minutes to print).
-  EXPECT_TRUE(ReadFile(path) == (c.old_content ? old_content : NewContent()));
-  EXPECT_TRUE(ReadFile(temp_.File("work/second.txt")) == ReadFile(path)) << "still one file";
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), (c.old_content ? old_content : NewContent())));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(temp_.File("work/second.txt")), ReadFile(path))) << "still one file";
   EXPECT_FALSE(TemporaryLeft(undo_folder_)) << "neither the copy nor its record is left";
   EXPECT_EQ(ErrorLogText().find(path + " was being rewritten in place when its run stopped;" +
                                 " its earlier content was put back from " + undo_folder_ +
@@ -145,7 +145,7 @@ TEST_F(InterruptedRewrite, AFileEditedSinceIsLeftAsItIsAndTheCopyKeptInSight) {
       edit << "the user's edit";
     }
     ASSERT_EQ(api::SetUndoFile(undo_file_.c_str()), 1);
-    EXPECT_EQ(ReadFile(path), "the user's edit") << c.label;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), "the user's edit")) << c.label;
     EXPECT_FALSE(TemporaryLeft(undo_folder_)) << c.label;
     // Both contents, for the user to compare with the edit.
     std::vector<std::string> names = Names(undo_folder_);
@@ -173,12 +173,12 @@ TEST_F(InterruptedRewrite, AFileReplacedSinceIsLeftAloneAndTheCopyKeptInSight) {
   fs::remove(path);
   temp_.Write("work/file.txt", "the user's new file");
   ASSERT_EQ(api::SetUndoFile(undo_file_.c_str()), 1);
-  EXPECT_EQ(ReadFile(path), "the user's new file");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "the user's new file"));
   EXPECT_FALSE(TemporaryLeft(undo_folder_));
   const std::vector<std::string> names = Names(undo_folder_);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(names[0].starts_with("tenvik_copy_")) << names[0];
-  EXPECT_TRUE(ReadFile(undo_folder_ + "/" + names[0]) == old_content);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(undo_folder_ + "/" + names[0]), old_content));
   EXPECT_NE(ErrorLogText().find(path + " was being rewritten in place when its run stopped, and" +
                                 " another file, or none, stands at its path now; its earlier" +
                                 " content is kept in " + undo_folder_ + "/" + names[0]),
@@ -206,7 +206,7 @@ TEST_F(InterruptedRewrite, TemporariesACrashLeftGoWhereTheWriterNextWrites) {
   temp_.Write("work/.tenvik_tmp_1_7", "being written by a process that runs");
   temp_.Write("elsewhere/" + left, "not where the writer works");
   Rewrite(path);
-  EXPECT_EQ(ReadFile(path), "alpha B");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "alpha B"));
   EXPECT_EQ(Names(temp_.File("work")), (std::vector<std::string>{".tenvik_tmp_1_7", "file.txt"}));
   EXPECT_TRUE(fs::exists(temp_.File("elsewhere/" + left)));
 }

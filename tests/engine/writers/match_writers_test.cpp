@@ -7,6 +7,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "support/same_bytes.h"
 #include "writers/rewrite_fixture.h"
 
 namespace tenvik {
@@ -44,7 +45,7 @@ TEST_F(MatchWritersTest, WriteReplacedPlacesTheTextByBlockMode) {
     MatchEvery("one");
     if (c.drop_second) find().match_list().As<MatchRecord>(1)->state = 0;
     EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), c.replacement, c.mode, 0), c.answer) << c.name;
-    EXPECT_EQ(ReadFile(path), c.expected) << c.name;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), c.expected)) << c.name;
   }
   EXPECT_EQ(ErrorRecordCount(), 0);
 }
@@ -53,15 +54,15 @@ TEST_F(MatchWritersTest, TheCaretFlagTranslatesCaretFormsButKeepsEscapes) {
   const std::string path = Load("c.txt", "a-b-c");
   MatchEvery("-");
   ASSERT_EQ(WriteReplaced(find(), Target(path.c_str()), "^M^J", 0, 1), 2);
-  EXPECT_EQ(ReadFile(path), "a\r\nb\r\nc");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "a\r\nb\r\nc"));
   Load("c.txt", "a-b");
   MatchEvery("-");
   ASSERT_EQ(WriteNumbered(find(), Target(path.c_str()), "\\^I#^I", "#", 7, 1, 0, 1), 1);
-  EXPECT_EQ(ReadFile(path), "a\\^I7\tb") << "an escaped caret form stays with its escape";
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "a\\^I7\tb")) << "an escaped caret form stays with its escape";
   Load("c.txt", "a-b");
   MatchEvery("-");
   ASSERT_EQ(WriteReplaced(find(), Target(path.c_str()), "^M", 0, 0), 1);
-  EXPECT_EQ(ReadFile(path), "a^Mb");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "a^Mb"));
 }
 
 TEST_F(MatchWritersTest, ContentWithNulBytesIsWrittenWhole) {
@@ -69,7 +70,7 @@ TEST_F(MatchWritersTest, ContentWithNulBytesIsWrittenWhole) {
   const std::string path = Load("nul.bin", content);
   MatchEvery("one");
   ASSERT_EQ(WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), 1);
-  EXPECT_EQ(ReadFile(path), std::string("a\0b 1\0tail", 10));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), std::string("a\0b 1\0tail", 10)));
 }
 
 TEST_F(MatchWritersTest, AFileWithNoKeptMatchIsNotTouched) {
@@ -78,7 +79,7 @@ TEST_F(MatchWritersTest, AFileWithNoKeptMatchIsNotTouched) {
   find().match_list().SetStateRange(-1, 0);
   const platform::FileIdentity before = Status(path).id;
   EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), 0);
-  EXPECT_EQ(ReadFile(path), "one two one");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "one two one"));
   EXPECT_EQ(Status(path).id, before) << "not even rewritten with the same content";
 }
 
@@ -110,7 +111,7 @@ TEST_F(MatchWritersTest, WriteNumberedCountsOnlyKeptMatches) {
                             c.mode, 0),
               kept)
         << c.name;
-    EXPECT_EQ(ReadFile(path), c.expected) << c.name;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), c.expected)) << c.name;
   }
 }
 
@@ -119,14 +120,14 @@ TEST_F(MatchWritersTest, ACounterLeavingThe32BitRangeIsRefusedNotWrapped) {
   MatchEvery("x");
   EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), "#", "#", INT32_MAX - 1, 1, 0, 0), -1);
   EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), "#", "#", INT32_MIN + 1, -1, 0, 0), -1);
-  EXPECT_EQ(ReadFile(path), "x x x");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "x x x"));
   EXPECT_EQ(ErrorRecordCount(), 2);
   EXPECT_NE(ErrorLogText().find("leaves the range of 32-bit numbers"), std::string::npos);
   // A replacement without the keyword writes no counter.
   EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), "x", "#", INT32_MAX, 1, 0, 0), 3);
   // The last value exactly at the limit still fits.
   EXPECT_EQ(WriteNumbered(find(), Target(path.c_str()), "#", "#", INT32_MAX - 2, 1, 0, 0), 3);
-  EXPECT_EQ(ReadFile(path), "2147483645 2147483646 2147483647");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "2147483645 2147483646 2147483647"));
 }
 
 TEST_F(MatchWritersTest, WriteCaseChangedFoldsOnlyAsciiLetters) {
@@ -134,11 +135,11 @@ TEST_F(MatchWritersTest, WriteCaseChangedFoldsOnlyAsciiLetters) {
   AddMatch(0, 4);
   AddMatch(5, 6);
   ASSERT_EQ(WriteCaseChanged(find(), Target(path.c_str()), 1), 2);
-  EXPECT_EQ(ReadFile(path), std::string("ABC1 X\xE9Y\0Z Q", 13)) << "bytes after a NUL change too";
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), std::string("ABC1 X\xE9Y\0Z Q", 13))) << "bytes after a NUL change too";
   Load("c.txt", "ABC1 Q");
   AddMatch(0, 6);
   ASSERT_EQ(WriteCaseChanged(find(), Target(path.c_str()), 0), 1);
-  EXPECT_EQ(ReadFile(path), "abc1 q");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "abc1 q"));
 }
 
 TEST_F(MatchWritersTest, WriteMatchReplacementsUsesEachMatchsOwnText) {
@@ -147,7 +148,7 @@ TEST_F(MatchWritersTest, WriteMatchReplacementsUsesEachMatchsOwnText) {
   AddMatch(2, 1, 1, "");
   AddMatch(4, 1, 1, "333");
   ASSERT_EQ(WriteMatchReplacements(find(), Target(path.c_str()), 0), 3);
-  EXPECT_EQ(ReadFile(path), "1  333");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "1  333"));
 }
 
 TEST_F(MatchWritersTest, BadInputIsRefusedWithARecordAndTheFileUnchanged) {
@@ -179,7 +180,7 @@ TEST_F(MatchWritersTest, BadInputIsRefusedWithARecordAndTheFileUnchanged) {
     EXPECT_EQ(ErrorRecordCount(), records + 1) << record;
     EXPECT_NE(ErrorLogText().find(record), std::string::npos) << record;
     if (file) {
-      EXPECT_EQ(ReadFile(path), before) << record;
+      EXPECT_TRUE(testing::SameBytes(ReadFile(path), before)) << record;
     }
     EXPECT_FALSE(TemporaryLeft(temp_.path().string())) << record;
     std::filesystem::remove(path);
@@ -197,7 +198,7 @@ TEST_F(MatchWritersTest, ATextOf4GiBOrMoreIsRefusedBeforeAnythingIsRead) {
   AddMatch(size - 8, 4);
   EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), "1", 0, 0), -1);
   ::munmap(area, size);
-  EXPECT_EQ(ReadFile(path), "small");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "small"));
   EXPECT_NE(ErrorLogText().find("4 GiB or larger"), std::string::npos);
 }
 
@@ -209,7 +210,7 @@ TEST_F(MatchWritersTest, ACancelWhileWritingLeavesTheFileWhole) {
   host().interrupt_answers = {1};
   EXPECT_EQ(WriteReplaced(find(), Target(path.c_str()), "W", 0, 0), -1);
   EXPECT_GE(host().interrupt_polls, 1);
-  EXPECT_EQ(ReadFile(path), content);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), content));
   EXPECT_FALSE(TemporaryLeft(temp_.path().string()));
 }
 

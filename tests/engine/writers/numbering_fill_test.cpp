@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "state/engine.h"
+#include "support/same_bytes.h"
 #include "writers/match_writers.h"
 #include "writers/numbering.h"
 #include "writers/replacement_fill.h"
@@ -58,7 +59,7 @@ TEST_F(FillTest, ReplaceListGivesValuesByPositionAndDropsTheRest) {
     EXPECT_EQ(Match(i).flag, i < 3 ? 1 : 0) << i;
   }
   ASSERT_EQ(writers::WriteMatchReplacements(find(), Target(path.c_str()), 0), 3);
-  EXPECT_EQ(ReadFile(path), "1 22 333 a a");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "1 22 333 a a"));
 }
 
 TEST_F(FillTest, ReplaceMatchesPairByPositionOrGiveOneMatchToAll) {
@@ -89,7 +90,7 @@ TEST_F(FillTest, ReplaceMatchesFromARealSearchOfTheSameText) {
   ASSERT_EQ(find().FindAll(text_.data(), text_.size(), true, false, true, 0), 3);
   ASSERT_EQ(writers::FillFromReplaceMatches(find(), replace(), 0, 0), 1);
   ASSERT_EQ(writers::WriteMatchReplacements(find(), Target(path.c_str()), 0), 2);
-  EXPECT_EQ(ReadFile(path), "[one] [two] one two x") << "the text between the tags";
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "[one] [two] one two x")) << "the text between the tags";
 }
 
 TEST_F(FillTest, FillsRefuseAnEmptyText) {

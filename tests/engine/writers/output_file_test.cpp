@@ -15,6 +15,7 @@
 #include "support/failing_file_ops.h"
 #include "support/file_attributes_support.h"
 #include "support/gone_process.h"
+#include "support/same_bytes.h"
 #include "support/temp_dir.h"
 #include "writers/own_names.h"
 
@@ -41,7 +42,7 @@ TEST(OutputFileTarget, KeepsTheTargetsPermissionBits) {
   ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
-  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "new"));
   EXPECT_EQ(ModeOf(target), 0640u);
 }
 
@@ -54,7 +55,7 @@ TEST(OutputFileTarget, ATargetTheProcessMayNotWriteIsRefused) {
   OutputFile file;
   EXPECT_FALSE(file.Create(target, "test"));
   EXPECT_EQ(errno, EACCES);
-  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "old"));
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
@@ -78,7 +79,7 @@ TEST(OutputFileTarget, WritesUnderTheWritersOwnNameScheme) {
   writers::SweepLeftTemporaries(dir.path().string());
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
-  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "new"));
   writers::ForgetSweptFolders();
 }
 
@@ -99,7 +100,7 @@ TEST(OutputFileTarget, HiddenFilesACrashLeftGoAtTheNextSave) {
   EXPECT_TRUE(std::filesystem::exists(own));
   EXPECT_TRUE(std::filesystem::exists(running));
   EXPECT_TRUE(std::filesystem::exists(other));
-  EXPECT_EQ(ReadFile(dir.File("list.sfl")), "new");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(dir.File("list.sfl")), "new"));
   writers::ForgetSweptFolders();
 }
 
@@ -112,7 +113,7 @@ TEST(OutputFileTarget, ARelativeOrDanglingSymbolicLinkStaysALink) {
   file.Append("pairs");
   EXPECT_EQ(file.Close(), "");
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadFile(dir.File("made.rsl")), "pairs");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(dir.File("made.rsl")), "pairs"));
   EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
@@ -128,7 +129,7 @@ TEST(OutputFileTarget, AnAbandonedFileLeavesNothingNew) {
   ASSERT_TRUE(file.Create(dir.File("new.sfl"), "test"));
   file.Append("half");
   file.Abandon();
-  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "old"));
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
@@ -161,7 +162,7 @@ TEST(OutputFileTarget, KeepsTheTargetsExtendedAttributes) {
   ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
-  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "new"));
   EXPECT_EQ(testing::Attribute(target, kNote), "kept");
 }
 
@@ -177,7 +178,7 @@ TEST(OutputFileTarget, AnAttributeThatCannotBeCopiedRefusesTheSave) {
   OutputFile file;
   EXPECT_FALSE(file.Create(target, "test"));
   EXPECT_EQ(errno, EPERM);
-  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "old"));
   EXPECT_EQ(testing::Attribute(target, kNote), "kept");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
@@ -209,7 +210,7 @@ TEST_F(OutputFileRecords, AFolderThatCannotBeFlushedIsRecordedAndTheSaveStands) 
   ASSERT_TRUE(file.Create(target, "test"));
   file.Append("new");
   EXPECT_EQ(file.Close(), "");
-  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "new"));
   EXPECT_EQ(EntriesIn(temp_.File("out")), 1u);
   EXPECT_NE(ErrorLogText().find(target + " was written, but its folder could not be flushed"),
             std::string::npos);

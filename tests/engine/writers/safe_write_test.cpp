@@ -15,6 +15,7 @@
 #include "state/engine.h"
 #include "support/failing_file_ops.h"
 #include "support/file_attributes_support.h"
+#include "support/same_bytes.h"
 #include "writers/match_writers.h"
 #include "writers/own_names.h"
 #include "writers/rewrite_fixture.h"
@@ -130,8 +131,8 @@ TEST_F(SafeWriteTest, AnyFailedCallLeavesTheOriginalWholeAndAnswersMinusOne) {
       EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), c.replacement, 0, 0), -1)
           << c.name;
     }
-    EXPECT_EQ(ReadFile(path), original) << c.name;
-    EXPECT_EQ(ReadFile(SafeCopy()), original) << c.name;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), original)) << c.name;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(SafeCopy()), original)) << c.name;
     EXPECT_FALSE(TemporaryLeft(Folder())) << c.name;
     EXPECT_FALSE(TemporaryLeft(undo_folder_)) << c.name;
     EXPECT_EQ(ErrorRecordCount(), records + 1) << c.name;
@@ -154,7 +155,7 @@ TEST_F(SafeWriteTest, APutBackThatFailsTooKeepsTheCopyAndSaysWhere) {
   ops.At(Call::Ftruncate, When::kBefore, path, [&] { ops.FailNext(Call::Write, path, EIO); });
   platform::ScopedFileOps installed(ops);
   EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), -1);
-  EXPECT_EQ(ReadFile(SafeCopy()), original);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(SafeCopy()), original));
   EXPECT_NE(ErrorLogText().find("could not be put back, a copy of it is kept in " + SafeCopy()),
             std::string::npos);
 }
@@ -184,7 +185,7 @@ TEST_F(SafeWriteTest, FoldersWithoutNewFilesAndForeignOwnersAreWrittenInPlace) {
       platform::ScopedFileOps installed(ops);
       EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1) << c.name;
     }
-    EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), "alpha B gamma\r\n")) << c.name;
     EXPECT_EQ(Status(path).id, before) << c.name;
     EXPECT_FALSE(TemporaryLeft(Folder())) << c.name;
     EXPECT_FALSE(TemporaryLeft(undo_folder_)) << c.name << ": the private copy is removed";
@@ -198,7 +199,7 @@ TEST_F(SafeWriteTest, InPlaceWithoutAnyFolderForACopyIsRefused) {
   const std::string path = Prepare(false, true, false);
   ASSERT_EQ(engine().undo_store->SetUndoFile(""), -1);
   EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), -1);
-  EXPECT_EQ(ReadFile(path), text_);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), text_));
   EXPECT_NE(ErrorLogText().find("there is no folder for its copy"), std::string::npos);
 }
 
@@ -229,7 +230,7 @@ TEST_F(SafeWriteTest, APrivateCopyIsFlushedWithItsFolderBeforeAnInPlaceWrite) {
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), -1);
   }
-  EXPECT_EQ(ReadFile(path), text_);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), text_));
   EXPECT_FALSE(TemporaryLeft(undo_folder_));
   EXPECT_NE(ErrorLogText().find(path + " could not be copied before it is rewritten in place:" +
                                 " Input/output error (recording its copy and flushing its folder)"),
@@ -256,7 +257,7 @@ TEST_F(SafeWriteTest, ASymbolicLinkStaysAndItsTargetIsRewritten) {
   ASSERT_EQ(writers::WriteReplaced(find(), Target(link.c_str()), "B", 0, 0), 1);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(std::filesystem::read_symlink(link), "work/file.txt");
-  EXPECT_EQ(ReadFile(target), "alpha B gamma\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target), "alpha B gamma\r\n"));
 }
 
 TEST_F(SafeWriteTest, AFileWithTwoHardLinksStaysOneFile) {
@@ -265,8 +266,8 @@ TEST_F(SafeWriteTest, AFileWithTwoHardLinksStaysOneFile) {
   ASSERT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1);
   EXPECT_EQ(Status(path).id, before);
   EXPECT_EQ(Status(path).links, 2u);
-  EXPECT_EQ(ReadFile(temp_.File("work/second.txt")), "alpha B gamma\r\n");
-  EXPECT_EQ(ReadFile(SafeCopy()), "alpha beta gamma\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(temp_.File("work/second.txt")), "alpha B gamma\r\n"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(SafeCopy()), "alpha beta gamma\r\n"));
 }
 
 // A producer that fails by an exception (an allocation, say) halfway
@@ -285,7 +286,7 @@ TEST_F(SafeWriteTest, AProducerThatThrowsLeavesTheOriginalWholeAndNoTemporary) {
           throw std::bad_alloc();
         });
     EXPECT_EQ(result.outcome, writers::WriteOutcome::Failed) << hard_linked;
-    EXPECT_EQ(ReadFile(path), original) << hard_linked;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), original)) << hard_linked;
     EXPECT_FALSE(TemporaryLeft(Folder())) << hard_linked;
     EXPECT_FALSE(TemporaryLeft(undo_folder_)) << hard_linked;
     EXPECT_NE(ErrorLogText().rfind(path + " could not be written"), std::string::npos);
@@ -319,7 +320,7 @@ TEST_F(SafeWriteTest, ARenameKeepsExtendedAttributesAndTheAccessList) {
   request.routine = "test";
   const auto produce = [](writers::OutputSink& sink) { return sink.Put("new"); };
   ASSERT_EQ(writers::SafeRewrite(request, produce).outcome, writers::WriteOutcome::Written);
-  EXPECT_EQ(ReadFile(plain), "new");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(plain), "new"));
   EXPECT_EQ(testing::Attribute(plain, kAccessList), std::nullopt);
 }
 
@@ -350,7 +351,7 @@ TEST_F(SafeWriteTest, AttributesThatCannotBeCopiedMakeTheRewriteInPlace) {
       platform::ScopedFileOps installed(ops);
       EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1) << c.name;
     }
-    EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), "alpha B gamma\r\n")) << c.name;
     EXPECT_EQ(Status(path).id == before, c.in_place) << c.name;
     if (c.in_place) {
       EXPECT_EQ(testing::Attribute(path, kNote), "kept") << c.name;
@@ -391,7 +392,7 @@ TEST_F(SafeWriteTest, AFolderThatCannotBeFlushedIsRecordedAndTheRewriteStands) {
       platform::ScopedFileOps installed(ops);
       EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "B", 0, 0), 1) << c.name;
     }
-    EXPECT_EQ(ReadFile(path), "alpha B gamma\r\n") << c.name;
+    EXPECT_TRUE(testing::SameBytes(ReadFile(path), "alpha B gamma\r\n")) << c.name;
     EXPECT_FALSE(TemporaryLeft(Folder())) << c.name;
     EXPECT_EQ(ErrorRecordCount(), records + 1) << c.name;
     const std::string log = ErrorLogText();

@@ -10,6 +10,7 @@
 #include "drivers/driver_fixture.h"
 #include "lists/item_list.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 
 namespace tenvik {
 namespace {
@@ -91,7 +92,7 @@ TEST_P(SaverFailureTable, LeavesThePreviousFileWhole) {
       answer = saver.save(*this, target_);
     }
     EXPECT_EQ(answer, saver.failed_answer);
-    EXPECT_EQ(ReadFile(target_), kPrevious);
+    EXPECT_TRUE(testing::SameBytes(ReadFile(target_), kPrevious));
     EXPECT_EQ(EntriesBesideTarget(), 1u);
   }
 }
@@ -148,7 +149,7 @@ TEST_F(SaverFailures, AnInterruptedSaveLeavesThePreviousFile) {
     ItemList::throttle_counters().poll = 100;  // the next poll asks
     host().interrupt_answers = {1};
     EXPECT_EQ(save(), 0);
-    EXPECT_EQ(ReadFile(target_), kPrevious);
+    EXPECT_TRUE(testing::SameBytes(ReadFile(target_), kPrevious));
     EXPECT_EQ(EntriesBesideTarget(), 1u);
   }
 }
@@ -157,8 +158,8 @@ TEST_F(SaverFailures, FindFilesOutputHoldsEveryEntryOfTheSearch) {
   const std::string spec = "0" + Root() + "/*.txt|0" + Root() + "/*.txt";
   EXPECT_EQ(api::FindFiles(TV_FOLDER_LIST, spec.c_str(), kNameColumn, target_.c_str()), 0);
   const std::string a = temp_.File("a.txt");
-  EXPECT_EQ(ReadFile(target_), a + "\r\n" + temp_.File("values.txt") + "\r\n" + a + "\r\n" +
-                                   temp_.File("values.txt") + "\r\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(target_), a + "\r\n" + temp_.File("values.txt") + "\r\n" + a + "\r\n" +
+                                   temp_.File("values.txt") + "\r\n"));
   EXPECT_EQ(EntriesBesideTarget(), 1u);
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -61,7 +62,7 @@ TEST_F(WithoutProc, AFileRewrittenInPlaceIsOpenedByItsPath) {
   });
   if (answer == kCannotHideProc) GTEST_SKIP() << "no mount namespace can be made here";
   EXPECT_EQ(answer, 0) << ErrorLogText();
-  EXPECT_EQ(ReadFile(temp_.File("work/second_name")), "one pin\ntwo pin\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(temp_.File("work/second_name")), "one pin\ntwo pin\n"));
 }
 
 TEST_F(WithoutProc, AnotherFileAtItsPathIsToldAsSuch) {
@@ -82,8 +83,8 @@ TEST_F(WithoutProc, AnotherFileAtItsPathIsToldAsSuch) {
   });
   if (answer == kCannotHideProc) GTEST_SKIP() << "no mount namespace can be made here";
   EXPECT_EQ(answer, 0);
-  EXPECT_EQ(ReadFile(path), "theirs\n");
-  EXPECT_EQ(ReadFile(temp_.File("work/second_name")), "one needle\ntwo needle\n");
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), "theirs\n"));
+  EXPECT_TRUE(testing::SameBytes(ReadFile(temp_.File("work/second_name")), "one needle\ntwo needle\n"));
   EXPECT_NE(ErrorLogText().find(path + " has changed since it was read (another file has taken "
                                        "its place); it was left unchanged"),
             std::string::npos)

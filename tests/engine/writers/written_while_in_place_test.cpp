@@ -16,6 +16,7 @@
 
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
+#include "support/same_bytes.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -82,10 +83,10 @@ TEST_P(WrittenWhileInPlace, StaysAsItIsAndIsToldAsFailed) {
   EXPECT_EQ(answer, -1);
   const std::string theirs =
       row.write == Write::kAppended ? std::string(kWritten) + kTheirs : std::string(kWritten, 4);
-  EXPECT_EQ(ReadFile(path), theirs);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), theirs));
   const std::string kept = Kept();
   ASSERT_FALSE(kept.empty()) << "the earlier content was not kept";
-  EXPECT_EQ(ReadFile(kept), kRead);
+  EXPECT_TRUE(testing::SameBytes(ReadFile(kept), kRead));
   const std::string log = ErrorLogText();
   EXPECT_NE(log.find(path + " was written to by another program while it was rewritten in place"),
             std::string::npos)
@@ -116,7 +117,7 @@ TEST_F(WrittenWhileInPlace, AFileNobodyElseWritesIsReplaced) {
     if (!leases) ops.NoLeases();
     platform::ScopedFileOps installed(ops);
     EXPECT_EQ(writers::WriteReplaced(find(), Target(path.c_str()), "pin", 0, 0), 2);
-    EXPECT_EQ(ReadFile(other), kWritten);
+    EXPECT_TRUE(testing::SameBytes(ReadFile(other), kWritten));
     EXPECT_EQ(Kept(), "");
   }
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
@@ -163,7 +164,7 @@ TEST_F(WrittenWhileInPlace, AsAPlainUserAppendsOfTheTeamAreKept) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << "told replaced, or the user could not be taken on: "
                                     << ErrorLogText();
-  EXPECT_TRUE(ReadFile(path) == content + kTheirs) << "its line is lost";
+  EXPECT_TRUE(testing::SameBytes(ReadFile(path), content + kTheirs)) << "its line is lost";
   EXPECT_EQ(Status(path).owner, 0u);
   const std::string log = ErrorLogText();
   EXPECT_NE(log.find(path + " was written to by another program while it was rewritten in place"),

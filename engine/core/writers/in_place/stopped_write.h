@@ -13,18 +13,18 @@
 namespace tenvik::writers {
 
 enum class StoppedWrite {
-  kFinished,            // the file holds the new content whole
-  kHalfWritten,         // new content up to some point, old content after it
+  kFinished,              // the file holds the new content whole
+  kHalfWritten,           // new content up to some point, old content after it
   kHalfWrittenThenAdded,  // so up to the old end, another program's bytes after it
-  kChangedSince,        // none of these
-  kUnreadable,          // one of the three could not be read (errno set)
+  kChangedSince,          // none of these
+  kUnreadable,            // one of the three could not be read (errno set)
 };
 
 // Where the stopped write left off, and what the file holds beyond.
 struct WhereItStopped {
-  uint64_t new_up_to = 0;    // the file holds the new content up to here, the old after it
-  uint64_t size = 0;         // the file's size
-  uint64_t old_size = 0;     // the old content's
+  uint64_t new_up_to = 0;  // the file holds the new content up to here, the old after it
+  uint64_t size = 0;       // the file's size
+  uint64_t old_size = 0;   // the old content's
   // The file begins with the old content whole (its own first bytes put back).
   bool begins_with_old = false;
 };
