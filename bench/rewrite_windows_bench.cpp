@@ -22,13 +22,17 @@
 // window is open.
 //
 // Then files rewritten in place (a second hard link) of 1 KB, 1 MB and
-// 100 MB, without a lease, shorter once replaced:
-//   write->flush    from the first write to the flush: a write of another
-//                   program ahead of the write position is written over
-//                   (appends and cuts are seen, and what lies behind the
-//                   write position is proved after the flush)
+// 100 MB, without a lease, shorter once replaced, made just before the run
+// (young: their times may hide a write) and 10 s before (old):
+//   read->write     from the read that proves a region still holds the
+//                   earlier content to the write over it, per block: a
+//                   write of another program's into that region landing
+//                   here is written over (before it, the proof sees it;
+//                   after it, the proof after the flush does)
 //   size->cut       from the last look at the size to the cut to the new
 //                   length: an append landing here is cut with the file
+//   time            the whole replace, without a lease and with one (which
+//                   proves nothing block by block): what the proofs cost
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +46,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "api/exports.h"
@@ -130,11 +136,12 @@ class TimedOps : public tenvik::platform::FileOps {
   std::mutex mutex_;
 };
 
-// Notes, for the descriptor a file is rewritten in place through, when its
-// first block is written, when its size was last read, when it is cut and
-// flushed. No lease is granted.
+// Notes, for the descriptor a file is rewritten in place through, when
+// each region was read before its write, when its size was last read and
+// when it is cut. With `leases` off, no lease is granted.
 class InPlaceTimedOps : public tenvik::platform::FileOps {
  public:
+  explicit InPlaceTimedOps(bool leases) : leases_(leases) {}
   int Reopen(int fd, const std::string& path, int flags) override {
     const int again = FileOps::Reopen(fd, path, flags);
     if (again >= 0 && (flags & O_ACCMODE) == O_RDWR) {
@@ -144,9 +151,17 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
     }
     return again;
   }
+  ssize_t Read(int fd, void* buffer, size_t size) override {
+    Note(fd, [](Steps& steps, Clock::time_point now) {
+      if (steps.read == Clock::time_point{}) steps.read = now;
+    });
+    return FileOps::Read(fd, buffer, size);
+  }
   ssize_t Write(int fd, const void* buffer, size_t size) override {
     Note(fd, [](Steps& steps, Clock::time_point now) {
-      if (steps.first_write == Clock::time_point{}) steps.first_write = now;
+      // The write a proof's read went before.
+      if (steps.read != Clock::time_point{}) steps.read_to_write.push_back(now - steps.read);
+      steps.read = {};
     });
     return FileOps::Write(fd, buffer, size);
   }
@@ -158,10 +173,7 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
     Note(fd, [](Steps& steps, Clock::time_point now) { steps.cut = now; });
     return FileOps::Ftruncate(fd, length);
   }
-  int Fsync(int fd) override {
-    Note(fd, [](Steps& steps, Clock::time_point now) { steps.flush = now; });
-    return FileOps::Fsync(fd);
-  }
+
   int Close(int fd) override {
     {
       std::lock_guard lock(mutex_);
@@ -170,13 +182,14 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
     return FileOps::Close(fd);
   }
   int SetLease(int fd, int type) override {
-    if (type == F_UNLCK) return FileOps::SetLease(fd, type);
+    if (leases_ || type == F_UNLCK) return FileOps::SetLease(fd, type);
     errno = EINVAL;
     return -1;
   }
 
   struct Steps {
-    Clock::time_point first_write, size, cut, flush;
+    Clock::time_point read, size, cut;
+    std::vector<Clock::duration> read_to_write;
   };
   const std::vector<Steps>& done() const { return done_; }
 
@@ -187,6 +200,7 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
     std::lock_guard lock(mutex_);
     if (watched_.contains(fd)) step(steps_[fd], now);
   }
+  bool leases_;
   std::map<int, Steps> steps_;
   std::set<int> watched_;
   std::vector<Steps> done_;
@@ -195,45 +209,51 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
 
 double Micro(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double Largest(const std::vector<double>& v) {
+  return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
 void Report(const char* label, const TimedOps& ops) {
   std::vector<double> to_rename, to_drop;
   for (const TimedOps::Steps& steps : ops.Renamed()) {
     to_rename.push_back(Micro(steps.rename - steps.checked));
     if (steps.drop > steps.rename) to_drop.push_back(Micro(steps.drop - steps.rename));
   }
-  auto median = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  auto largest = [](const std::vector<double>& v) {
-    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-  };
   std::printf("%-24s check->rename %7.1f us (largest %8.1f)   rename->drop %7.1f us (largest %8.1f)"
               "   %zu files\n",
-              label, median(to_rename), largest(to_rename), median(to_drop), largest(to_drop),
+              label, Median(to_rename), Largest(to_rename), Median(to_drop), Largest(to_drop),
               to_rename.size());
 }
 
-void ReportInPlace(const char* label, const std::vector<InPlaceTimedOps::Steps>& runs) {
-  std::vector<double> write_to_flush, size_to_cut;
-  for (const InPlaceTimedOps::Steps& steps : runs) {
-    write_to_flush.push_back(Micro(steps.flush - steps.first_write));
+struct InPlaceRuns {
+  std::vector<InPlaceTimedOps::Steps> steps;
+  std::vector<double> times;  // of each replace, microseconds
+};
+
+void ReportInPlace(const char* label, const InPlaceRuns& without, const InPlaceRuns& with) {
+  std::vector<double> read_to_write, size_to_cut;
+  for (const InPlaceTimedOps::Steps& steps : without.steps) {
+    for (const Clock::duration gap : steps.read_to_write) read_to_write.push_back(Micro(gap));
     size_to_cut.push_back(Micro(steps.cut - steps.size));
   }
-  std::sort(write_to_flush.begin(), write_to_flush.end());
-  std::sort(size_to_cut.begin(), size_to_cut.end());
-  if (runs.empty()) return;
-  std::printf("%-10s write->flush %10.1f us (largest %10.1f)   size->cut %6.1f us (largest %6.1f)"
-              "   %zu runs\n",
-              label, write_to_flush[runs.size() / 2], write_to_flush.back(),
-              size_to_cut[runs.size() / 2], size_to_cut.back(), runs.size());
+  std::printf("%-14s read->write %6.1f us (largest %7.1f)   size->cut %6.1f us (largest %6.1f)"
+              "   time %9.0f us, with a lease %9.0f us   %zu runs\n",
+              label, Median(read_to_write), Largest(read_to_write), Median(size_to_cut),
+              Largest(size_to_cut), Median(without.times), Median(with.times),
+              without.steps.size());
 }
 
-// Rewrites one hard-linked file of about `bytes` in place, `runs` times.
-void InPlaceWindows(const char* label, size_t bytes, int runs) {
+// Rewrites one hard-linked file of about `bytes` in place, `runs` times,
+// with or without a lease, the file made `age` before the run.
+InPlaceRuns InPlaceWindows(size_t bytes, int runs, bool leases, std::chrono::seconds age) {
   const std::string root = (fs::temp_directory_path() / "tenvik-windows").string();
-  std::vector<InPlaceTimedOps::Steps> steps;
+  InPlaceRuns result;
   for (int run = 0; run < runs; ++run) {
     fs::remove_all(root);
     fs::create_directories(root + "/data");
@@ -244,22 +264,27 @@ void InPlaceWindows(const char* label, size_t bytes, int runs) {
       for (size_t written = 0; written < bytes; written += line.size()) out << line;
     }
     fs::create_hard_link(path, root + "/data/second_name");
+    if (age.count() > 0) {
+      fs::last_write_time(path, fs::last_write_time(path) - age);
+    }
     tenvik::api::Initialize();
     tenvik::api::SetUndoFile((root + "/undo/undo_list.txt").c_str());
     auto item = std::make_unique<tenvik::FileItem>(path);
     item->state = 1;
     tenvik::engine().scan_finder->Append(std::move(item));
     tenvik::api::SetPattern("", "needle", "", 0, 0, 0, 0, 0, 0);
-    InPlaceTimedOps ops;
+    InPlaceTimedOps ops(leases);
     {
       tenvik::platform::ScopedFileOps installed(ops);
+      const Clock::time_point start = Clock::now();
       tenvik::api::ReplaceBlock("pin", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      result.times.push_back(Micro(Clock::now() - start));
     }
-    steps.insert(steps.end(), ops.done().begin(), ops.done().end());
+    result.steps.insert(result.steps.end(), ops.done().begin(), ops.done().end());
     tenvik::api::Terminate();
   }
   fs::remove_all(root);
-  ReportInPlace(label, steps);
+  return result;
 }
 
 void MakeTree(const std::string& data, int files) {
@@ -303,8 +328,22 @@ int main(int argc, char** argv) {
     fs::remove_all(root);
   }
   std::printf("in place, no lease, undo off\n");
-  InPlaceWindows("1 KB", 1 << 10, 200);
-  InPlaceWindows("1 MB", 1 << 20, 50);
-  InPlaceWindows("100 MB", 100 << 20, 5);
+  const std::tuple<const char*, size_t, int> sizes[] = {
+      {"1 KB", 1 << 10, 200}, {"1 MB", 1 << 20, 50}, {"100 MB", size_t{100} << 20, 5}};
+  for (const auto& [label, bytes, runs] : sizes) {
+    for (const auto& [age_label, age] :
+         {std::pair{"young", std::chrono::seconds(0)}, std::pair{"old", std::chrono::seconds(10)}}) {
+      // Alternating, so that the machine's load falls on both alike.
+      InPlaceRuns without, with;
+      for (int turn = 0; turn < runs; ++turn) {
+        const InPlaceRuns one = InPlaceWindows(bytes, 1, false, age);
+        without.steps.insert(without.steps.end(), one.steps.begin(), one.steps.end());
+        without.times.insert(without.times.end(), one.times.begin(), one.times.end());
+        const InPlaceRuns other = InPlaceWindows(bytes, 1, true, age);
+        with.times.insert(with.times.end(), other.times.begin(), other.times.end());
+      }
+      ReportInPlace((std::string(label) + ", " + age_label).c_str(), without, with);
+    }
+  }
   return 0;
 }
