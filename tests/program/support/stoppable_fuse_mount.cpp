@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mount.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,13 +21,6 @@ constexpr long kFuseMagic = 0x65735546;
 bool IsFuse(const QByteArray& path) {
   struct statfs about {};
   return ::statfs(path.constData(), &about) == 0 && about.f_type == kFuseMagic;
-}
-
-// Lets the daemon go and unmounts, with calls a forked child may make.
-void Release(pid_t daemon, const char* mount_point) {
-  ::kill(daemon, SIGCONT);
-  if (::umount2(mount_point, 0) != 0) ::umount2(mount_point, MNT_DETACH);
-  ::kill(daemon, SIGTERM);
 }
 
 }  // namespace
@@ -69,39 +61,15 @@ StoppableFuseMount::StoppableFuseMount(const QString& backing, const QString& mo
     return;
   }
   daemon_ = child;
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return;
-  // The guardian waits until this process says it is done, or dies. It is
-  // made by a child that ends at once, so that it is no descendant of the
-  // test's: whatever ends the test and its descendants (a time-out) leaves
-  // it to clean up.
-  const pid_t parent = ::fork();
-  if (parent == 0) {
-    if (::fork() == 0) {
-      ::close(ends[1]);
-      for (int fd = 0; fd <= 2; ++fd) ::close(fd);  // holds none of the test's output open
-      ::setsid();
-      char said = 0;
-      while (::read(ends[0], &said, 1) < 0) {
-      }
-      if (said != 'd') Release(child, mount_point_.constData());
-    }
-    ::_exit(0);
-  }
-  ::waitpid(parent, nullptr, 0);
-  ::close(ends[0]);
-  guardian_pipe_ = ends[1];
+  guardian_.emplace(mount_point_, daemon_);
 }
 
 StoppableFuseMount::~StoppableFuseMount() {
   if (!mounted()) return;
   Resume();
-  Release(daemon_, mount_point_.constData());
+  ReleaseMount(mount_point_.constData(), daemon_);
   ::waitpid(daemon_, nullptr, 0);
-  if (guardian_pipe_ >= 0) {
-    (void)::write(guardian_pipe_, "d", 1);
-    ::close(guardian_pipe_);
-  }
+  guardian_.reset();
 }
 
 void StoppableFuseMount::Stop(std::chrono::milliseconds at_most) {

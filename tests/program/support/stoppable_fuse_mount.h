@@ -6,16 +6,20 @@
 // or the mount is refused, why_not() says so and the test is skipped.
 //
 // The daemon is never left stopped nor the folder mounted: the destructor
-// lets it go on and unmounts, and a guardian process does the same should
-// the test itself die. A stop also ends by itself after its time, so that a
+// lets it go on and unmounts, and so does a MountGuardian should the test
+// end otherwise. A stop also ends by itself after its time, so that a
 // query the program should not have made ends, and the test sees how long
 // the window waited.
+#include <sys/types.h>
+
 #include <QString>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
-#include <sys/types.h>
+
+#include "support/mount_guardian.h"
 
 namespace tenvik::testing {
 
@@ -37,7 +41,7 @@ class StoppableFuseMount {
  private:
   QByteArray mount_point_;
   pid_t daemon_ = -1;
-  int guardian_pipe_ = -1;  // closes as this process ends, however it ends
+  std::optional<MountGuardian> guardian_;
   QString why_not_;
   std::mutex mutex_;
   std::condition_variable resumed_;
