@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "services/file_dialog/dialog_refusal.h"
 #include "services/file_dialog/typed_names.h"
 #include "services/files/path_place.h"
-#include "services/messages/display_message.h"
 
 namespace tenvik::program {
 
@@ -165,19 +165,11 @@ void NotLocalGuard::Enter(const QString& folder, const std::function<void()>& qt
 }
 
 void NotLocalGuard::RefuseFolder(const QString& folder, const QByteArray& type) {
-  MessageRequest request;
-  request.message =
-      folder + QStringLiteral("\r\nThis folder lies on a file system that may not answer at once (") +
-      QString::fromUtf8(type) +
-      QStringLiteral("),\r\nso the dialog does not open it: the window could stop with it.\r\n"
-                     "Type the full name of the file you want there; it is taken as typed.");
-  request.title = dialog_->windowTitle();
-  request.icon = kIconWarning;
-  request.buttons = kAnswerOk;
-  request.focus = kAnswerOk;
-  request.referenceForm = dialog_;
-  request.owner = dialog_;
-  DisplayMessage(request);
+  RefuseInDialog(dialog_,
+                 folder + QStringLiteral("\r\nThis folder lies on a file system that may not answer at once (") +
+                     QString::fromUtf8(type) +
+                     QStringLiteral("),\r\nso the dialog does not open it: the window could stop with it.\r\n"
+                                    "Type the full name of the file you want there; it is taken as typed."));
 }
 
 }  // namespace tenvik::program

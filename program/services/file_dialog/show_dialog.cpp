@@ -14,12 +14,12 @@
 
 #include "services/errors/report_error.h"
 #include "services/file_dialog/dialog_memory.h"
+#include "services/file_dialog/dialog_refusal.h"
 #include "services/file_dialog/model_parking.h"
 #include "services/file_dialog/named_file_types.h"
 #include "services/file_dialog/not_local_guard.h"
 #include "services/files/path_place.h"
 #include "services/messages/center_form.h"
-#include "services/messages/display_message.h"
 #include "services/settings/settings.h"
 #include "services/windows/owner_activation.h"
 #include "services/windows/window_registry.h"
@@ -140,15 +140,7 @@ class FileDialog : public QFileDialog {
   }
 
   void RefuseMissingFolder(const QString& path) {
-    MessageRequest request;
-    request.message = path + QStringLiteral("\r\nPath does not exist.\r\nCheck the path and try again.");
-    request.title = windowTitle();
-    request.icon = kIconWarning;
-    request.buttons = kAnswerOk;
-    request.focus = kAnswerOk;
-    request.referenceForm = this;
-    request.owner = this;
-    DisplayMessage(request);
+    RefuseInDialog(this, path + QStringLiteral("\r\nPath does not exist.\r\nCheck the path and try again."));
   }
 
   QWidget* owner_;

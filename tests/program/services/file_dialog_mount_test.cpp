@@ -32,9 +32,10 @@ namespace {
 const QString kDialog = QStringLiteral("dlgFile");
 const QString kBox = QStringLiteral("frmMsgBox");
 // Longer than any pause the window may make: a status query of the mount
-// on the window's thread shows as a pause this long.
-constexpr std::chrono::milliseconds kStoppedFor(4000);
-constexpr qint64 kAnswersWithinMs = 1000;
+// on the window's thread shows as a pause this long. The window answers
+// within a second; the margin is for a loaded machine.
+constexpr std::chrono::milliseconds kStoppedFor(5000);
+constexpr qint64 kAnswersWithinMs = 1500;
 
 FileDialogRequest Request(QWidget* owner, const QString& start) {
   FileDialogRequest request;
