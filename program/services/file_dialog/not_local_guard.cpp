@@ -15,6 +15,7 @@
 
 #include "services/file_dialog/dialog_refusal.h"
 #include "services/file_dialog/typed_names.h"
+#include "services/files/mount_table.h"
 #include "services/files/path_place.h"
 
 namespace tenvik::program {
@@ -122,8 +123,9 @@ QStringList NotLocalGuard::SelectedPaths() const {
 }
 
 bool NotLocalGuard::AllLocal(const QStringList& paths) {
+  const MountTable table = MountTable::Current();
   return std::all_of(paths.cbegin(), paths.cend(),
-                     [](const QString& path) { return PlaceOf(path).local; });
+                     [&](const QString& path) { return PlaceOf(path, table).local; });
 }
 
 void NotLocalGuard::Handle(const std::function<void()>& qt_handler) {

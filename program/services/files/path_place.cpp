@@ -37,8 +37,9 @@ QByteArray LinkTarget(const QByteArray& link) {
 
 }  // namespace
 
-PathPlace PlaceOf(const QString& path) {
-  const MountTable table = MountTable::Current();
+PathPlace PlaceOf(const QString& path) { return PlaceOf(path, MountTable::Current()); }
+
+PathPlace PlaceOf(const QString& path, const MountTable& table) {
   // Where `at` lies, once it is known that nothing on its way may stall.
   const auto place = [&](const QByteArray& at) {
     const std::optional<Mount> mount = table.MountOf(at);

@@ -20,8 +20,12 @@ struct PathPlace {
   bool mount_point = false;
 };
 
+class MountTable;
+
 // `path` is absolute. Without a mount table to read (no /proc), every
 // path is taken as local, as the system would answer for it.
 PathPlace PlaceOf(const QString& path);
+// The same by `table`, read once for many paths.
+PathPlace PlaceOf(const QString& path, const MountTable& table);
 
 }  // namespace tenvik::program
