@@ -93,7 +93,7 @@ std::optional<QStringList> NotLocalGuard::FarAnswer() {
   QStringList answer;
   for (const QString& path : paths) {
     const PathPlace place = PlaceOf(path);
-    if (SpelledAsFolder(path) || (!place.local && place.mount_point)) {
+    if (!place.local && (SpelledAsFolder(path) || place.mount_point)) {
       RefuseFolder(QDir::cleanPath(path), place.type);
       return QStringList();
     }
