@@ -1,18 +1,23 @@
 // A data folder that cannot be used (a file in its place, a folder the user
 // may not write) holds neither the error log nor the safe copies of Undo;
-// an undo folder in it that the engine refuses (its path would split the
-// lines of the undo list, a file stands in its place) holds no safe copies.
-// The user learns it once, when the window first stands, and a replace
-// with Undo on is refused before it starts: the engine would otherwise
-// fail every file, one after the other, for want of its safe copy. An undo
-// folder that stands but cannot be written refuses every replace, Undo on
-// or off: each one empties it first. Each message names the folder, the
-// system's reason and the way out.
+// an undo folder in it that cannot take them (its path would split the
+// lines of the undo list, a file stands in its place, its file system has
+// no room left) holds no safe copies. The user learns it once, when the
+// window first stands, and a replace with Undo on is refused before it
+// starts: the engine would otherwise fail every file, one after the other,
+// for want of its safe copy. An undo folder that stands but cannot be
+// written refuses every replace, Undo on or off: each one empties it
+// first. Each message names the folder, the system's reason and the way
+// out, and a way out that would leave the last replacement's safe copies
+// where Undo cannot reach them says so first.
+#include <QFile>
+
 #include "main_window/main_window.h"
 #include "main_window/run_command.h"
 #include "services/application.h"
 #include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
+#include "services/files/file_problem.h"
 #include "services/messages/display_message.h"
 
 namespace tenvik::program {
@@ -24,17 +29,40 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kTurnUndoOff = QStringLiteral(
     "You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.");
 
-const QString kMakeWritable = QStringLiteral(
-    "Make the folder writable again, or move it away: the program then makes a new one.");
-
 // Without an undo folder the engine has nowhere to keep the private copy a
 // rewrite in place needs first, Undo on or off.
 QString InPlaceFilesLeft() {
   return QStringLiteral(
-             "Files that must be rewritten in place (with more than one hard link, or an") +
+             "Without an undo folder, files that must be rewritten in place (with more than") +
          kCrLf +
-         QStringLiteral("owner or group the program cannot give back) are then left unchanged:") +
-         kCrLf + QStringLiteral("there is no folder for the copy they need first.");
+         QStringLiteral("one hard link, or an owner or group the program cannot give back) are") +
+         kCrLf + QStringLiteral("left unchanged: there is no folder for the copy they need first.");
+}
+
+// Moved away, the folder takes the last replacement's safe copies where
+// Undo no longer looks for them: said before the user does it.
+QString MakeWritableOrMoveAway() {
+  QString text = QStringLiteral(
+      "Make the folder writable again, or move it away: the program then makes a new one.");
+  if (UndoListHoldsEntries()) {
+    text += kCrLf +
+            QStringLiteral("It holds the safe copies of the last replacement: moved away, Undo can no") +
+            kCrLf +
+            QStringLiteral("longer reach them. Restore first what you want back (File, \"Undo last changes\").");
+  }
+  return text;
+}
+
+QString MoveWhatStandsInTheWay(const FolderProblem& problem) {
+  const QString kind = KindAt(QFile::encodeName(problem.in_the_way));
+  return QStringLiteral("Move or delete the %1 %2:")
+             .arg(kind.isEmpty() ? QStringLiteral("file") : kind.mid(2), ShownPath(problem.in_the_way)) +
+         kCrLf + QStringLiteral("the program then makes the folder anew.");
+}
+
+QString MakeRoom(const FolderProblem& problem) {
+  return QStringLiteral("Make room on the file system that holds %1:").arg(ShownPath(problem.folder)) +
+         kCrLf + QStringLiteral("the program keeps its safe copies there again once there is room.");
 }
 
 // What gives Undo back when the data folder's path holds a tab or a line break.
@@ -49,13 +77,16 @@ QString OtherDataFolder() {
 }  // namespace
 
 QString MainWindow::UndoWayOut(const FolderProblem& problem) const {
+  const QString turn_off = undo_list_set_ ? kTurnUndoOff : kTurnUndoOff + kCrLf + InPlaceFilesLeft();
   switch (problem.cause) {
-    case FolderProblem::Cause::kNotWritable: return kMakeWritable;
+    case FolderProblem::Cause::kNotWritable: return MakeWritableOrMoveAway();
+    case FolderProblem::Cause::kInTheWay: return MoveWhatStandsInTheWay(problem) + kCrLf + turn_off;
+    case FolderProblem::Cause::kNoRoom: return MakeRoom(problem) + kCrLf + turn_off;
     case FolderProblem::Cause::kUnfitPath:
       return kTurnUndoOff + kCrLf + InPlaceFilesLeft() + kCrLf + kCrLf + OtherDataFolder();
     case FolderProblem::Cause::kOther: break;
   }
-  return undo_list_set_ ? kTurnUndoOff : kTurnUndoOff + kCrLf + InPlaceFilesLeft();
+  return turn_off;
 }
 
 void MainWindow::TellDataFolderProblem() {
@@ -137,11 +168,7 @@ bool MainWindow::UndoFolderCanBeEmptied() {
 
 QString MainWindow::UndoOffNote() const {
   if (undo_list_set_) return {};
-  return QStringLiteral(
-             "There is no undo folder: files that must be rewritten in place (with more") +
-         kCrLf +
-         QStringLiteral("than one hard link, or an owner or group the program cannot give back)") +
-         kCrLf + QStringLiteral("will be left unchanged.") + kCrLf + kCrLf;
+  return InPlaceFilesLeft() + kCrLf + kCrLf;
 }
 
 }  // namespace tenvik::program

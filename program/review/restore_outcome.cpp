@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "services/files/file_problem.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -111,10 +113,44 @@ QString ListNotUpdatedText(const RestoreOutcome& outcome, const FolderProblem& p
                 .arg(outcome.still_listed) +
             kCrLf + QStringLiteral("a later Restore finds them restored and drops them.") + kCrLf;
   }
-  if (problem.cause == FolderProblem::Cause::kNotWritable) {
-    text += QStringLiteral("Make the folder writable again, then Restore once more.");
-  }
+  text += RestoreWayOut(problem);
   return text.trimmed();
+}
+
+GoneListNotice DescribeGoneList(const QByteArray& list) {
+  const QString list_path = QFile::decodeName(list);
+  const QString folder = QFileInfo(list_path).path();
+  const QString nothing = QStringLiteral("Nothing was restored; the window now shows what the list holds.");
+  if (const QString reason = MissingFileReason(QFile::encodeName(folder)); !reason.isEmpty()) {
+    return {QStringLiteral("Undo folder gone"),
+            QStringLiteral("The undo folder is no longer where this window read it:") +
+                FolderAndReason({folder, reason}) + nothing + kCrLf +
+                QStringLiteral("The safe copies of the last replacement went with it: move the folder") + kCrLf +
+                QStringLiteral("back there, and Undo last changes restores from them again.")};
+  }
+  return {QStringLiteral("Undo list gone"),
+          QStringLiteral("The undo list is no longer where this window read it:") +
+              FolderAndReason({list_path, MissingFileReason(list)}) + nothing + kCrLf +
+              QStringLiteral("Put it back to restore from it; without it the safe copies in the undo") +
+              kCrLf + QStringLiteral("folder can only be copied back by hand.")};
+}
+
+QString RestoreWayOut(const FolderProblem& problem) {
+  switch (problem.cause) {
+    case FolderProblem::Cause::kNotWritable:
+      return QStringLiteral("Make the folder writable again, then Restore once more.");
+    case FolderProblem::Cause::kNoRoom:
+      return QStringLiteral("Make room on the file system that holds %1,").arg(ShownPath(problem.folder)) +
+             kCrLf + QStringLiteral("then Restore once more.");
+    case FolderProblem::Cause::kInTheWay:
+      // In place of the list itself: the next replacement starts a new one.
+      return problem.folder == QFile::decodeName(UndoListPath())
+                 ? QStringLiteral("Move or delete it: the next replacement makes a new undo list.")
+                 : QStringLiteral("Move or delete it, then Restore once more.");
+    case FolderProblem::Cause::kUnfitPath:
+    case FolderProblem::Cause::kOther: break;
+  }
+  return {};
 }
 
 }  // namespace tenvik::program

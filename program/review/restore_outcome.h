@@ -58,5 +58,16 @@ QString RestoredText(const RestoreOutcome& outcome);
 // how many files came back, which did not, and why the list could not be
 // updated (`problem`), with the way out.
 QString ListNotUpdatedText(const RestoreOutcome& outcome, const FolderProblem& problem);
+// What the user does about `problem` for a later Restore to finish.
+QString RestoreWayOut(const FolderProblem& problem);
+
+// The message of a Restore that found the undo list file `list` gone
+// since the window read it (its folder or itself moved away or deleted),
+// and restored nothing: the system's reason, and where the safe copies are.
+struct GoneListNotice {
+  QString title;
+  QString text;
+};
+GoneListNotice DescribeGoneList(const QByteArray& list);
 
 }  // namespace tenvik::program

@@ -61,6 +61,14 @@ void UndoWindow::ChangeAll(const char* routine, int state, const char* title, co
 void UndoWindow::ComOk_Click() {
   if (VL_Undo_ == nullptr) return;
   RunTrapped(ErrorSite{kModule, "ComOk_Click"}, [&] {
+    // The engine restores what the list file holds now: with the file gone,
+    // nothing. The rows show that first.
+    if (ListGoneSinceRead()) {
+      const GoneListNotice gone = DescribeGoneList(UndoListPath());
+      LoadUndoList();
+      ShowMessage(this, gone.text, gone.title, kIconWarning);
+      return;
+    }
     Engine& engine = app_.engine();
     // The window stays shut until the outcome is told: Restore, disabled
     // once nothing is left ticked, then hands the focus on to Cancel as the
@@ -71,8 +79,10 @@ void UndoWindow::ComOk_Click() {
     const int before = VL_Undo_->GetCnt();
     const QList<UndoPair> chosen = UndoEntries(engine, true);
     const int interrupts_before = app_.engineHost().InterruptsTaken();
+    const qint64 log_before = ErrorLogSize();
     const int32_t left = engine.Undo();
     command.EngineReturned();
+    list_read_ = IdOf(UndoListPath());
     const int after = VL_Undo_->GetCnt();
     RestoreOutcome outcome = JudgeRestore(before, left, after, UndoListPath());
     // The entries a Cancel left untouched are no failures: judged as the
@@ -86,7 +96,7 @@ void UndoWindow::ComOk_Click() {
     VL_Undo_->SetAll();
     VL_Undo_->Refresh();
     if (!outcome.list_updated) {
-      ShowMessage(this, ListNotUpdatedText(outcome, UndoListRewriteProblem()),
+      ShowMessage(this, ListNotUpdatedText(outcome, UndoListRewriteProblem(ErrorLogRecords(log_before))),
                   QStringLiteral("Undo error"), kIconError);
     } else if (outcome.failed) {
       ShowMessage(this, QStringLiteral("An error occurred while restoring file(s)"),

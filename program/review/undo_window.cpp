@@ -9,6 +9,8 @@
 #include "review/review_images.h"
 #include "review/review_owner.h"
 #include "services/application.h"
+#include "services/engine/callback_frame.h"
+#include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
 #include "services/messages/center_form.h"
 #include "services/views/virtual_list_view.h"
@@ -170,7 +172,10 @@ bool UndoWindow::SetUndoCols() {
 void UndoWindow::LoadUndoList() {
   if (VL_Undo_ == nullptr) return;
   Engine& engine = app_.engine();
+  // A list file that is gone leaves none of the entries read before.
+  engine.ClearUndoList();
   const int32_t read = engine.GetUndoList();
+  list_read_ = IdOf(UndoListPath());
   // A list file that could not be read whole leaves in the engine what it
   // held or read so far; the rows show exactly that, since every entry
   // shown is one that Restore may act on.
@@ -179,6 +184,10 @@ void UndoWindow::LoadUndoList() {
   VL_Undo_->SetAll();
   VL_Undo_->Refresh();
 }
+
+bool UndoWindow::ListGoneSinceRead() const { return list_read_ && !IdOf(UndoListPath()); }
+
+bool UndoWindow::ListOtherSinceRead() const { return IdOf(UndoListPath()) != list_read_; }
 
 int UndoWindow::GetUndoColType(int column) {
   return column >= 0 && column < kColumnCount ? column : -1;
@@ -203,6 +212,17 @@ void UndoWindow::showEvent(QShowEvent* event) {
 }
 
 void UndoWindow::Unload() { close(); }
+
+void UndoWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The user may come back from moving the undo folder away, or back. Not
+  // while a command has the window shut: the engine may be inside a call.
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || busy_ ||
+      !OwnerGate::IsEnabled(this) || EngineCallingBack::Now() || !ListOtherSinceRead()) {
+    return;
+  }
+  RunTrapped(ErrorSite{kModule, "Form_Activate"}, [&] { LoadUndoList(); });
+}
 
 void UndoWindow::closeEvent(QCloseEvent* event) {
   Form_Unload();

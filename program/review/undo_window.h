@@ -6,13 +6,18 @@
 // ticks; Restore has the engine copy the ticked entries' safe copies back
 // over their files and says how many came back; Cancel, the close box or
 // Esc close the window. Though modeless, it keeps the main window disabled
-// while it is open.
+// while it is open. It shows what the undo list file holds now: read again
+// when the window becomes active after the file went or came back (its
+// folder moved away, or back), and before a Restore of a list that went,
+// which then restores nothing.
 //
 // The main window's "Undo last changes" opens it with OpenUndoWindow.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
+#include "services/files/file_identity.h"
 #include "services/layout/resizer.h"
 #include "services/views/image_list.h"
 
@@ -49,6 +54,7 @@ class UndoWindow : public QWidget {
   static int GetUndoColType(int column);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -58,6 +64,10 @@ class UndoWindow : public QWidget {
   bool InitUndoVirtualList();
   bool SetUndoCols();
   void LoadUndoList();
+  // The undo list file the rows show is gone; another file, or none,
+  // stands at its name.
+  bool ListGoneSinceRead() const;
+  bool ListOtherSinceRead() const;
 
   // The three selection commands (all entries), under the progress monitor.
   void ChangeAll(const char* routine, int state, const char* title, const char* action);
@@ -88,6 +98,7 @@ class UndoWindow : public QWidget {
   VirtualListView* VL_Undo_ = nullptr;
   int last_sorted_ = 0;
   bool descending_ = false;  // the direction of the next sort of the same column
+  std::optional<FileId> list_read_;  // the undo list file the rows show
 
   QWidget* picUndo_ = nullptr;
   QLabel* LabFCount_ = nullptr;

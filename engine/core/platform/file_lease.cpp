@@ -1,7 +1,6 @@
 #include "platform/file_lease.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +10,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/lease_break_owner.h"
+#include "tenvik130/local_file_systems.h"
 
 namespace tenvik::platform {
 
@@ -19,35 +19,6 @@ namespace {
 // A read that another program is about to finish is waited for: about
 // 0.1 s in all, in growing steps.
 constexpr int kAttempts = 10;
-
-// Local disk and memory file systems: every open and truncation of their
-// files goes through this system's lease check. Those <linux/magic.h>
-// leaves out are spelled here.
-constexpr long kXfs = 0x58465342;
-constexpr long kExfat = 0x2011BAB0;
-constexpr long kNtfs3 = 0x7366746e;
-constexpr long kJfs = 0x3153464a;
-constexpr long kBcachefs = 0xca451a4e;
-constexpr long kZfs = 0x2fc12fc1;
-constexpr long kHfsPlus = 0x482b;
-constexpr long kTrusted[] = {
-    EXT4_SUPER_MAGIC,  // ext2, ext3 and ext4 alike
-    BTRFS_SUPER_MAGIC,
-    kXfs,
-    TMPFS_MAGIC,
-    RAMFS_MAGIC,
-    F2FS_SUPER_MAGIC,
-    REISERFS_SUPER_MAGIC,
-    MSDOS_SUPER_MAGIC,
-    kExfat,
-    kNtfs3,
-    kJfs,
-    kBcachefs,
-    NILFS_SUPER_MAGIC,
-    kHfsPlus,
-    UDF_SUPER_MAGIC,
-    kZfs,
-};
 
 std::mutex g_known_mutex;
 std::unordered_map<uint64_t, bool> g_known;  // whether leases hold every writer, by device
@@ -79,12 +50,9 @@ void ForgetFileSystems() {
   g_known.clear();
 }
 
-bool LeasesHoldEveryWriterOn(long magic) {
-  for (const long trusted : kTrusted) {
-    if (magic == trusted) return true;
-  }
-  return false;
-}
+// Local disk and memory file systems: every open and truncation of their
+// files goes through this system's lease check.
+bool LeasesHoldEveryWriterOn(long magic) { return IsLocalFileSystem(magic); }
 
 FileLease::Taken FileLease::Take(int fd, Kind kind, uint64_t device) {
   Release();

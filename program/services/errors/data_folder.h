@@ -2,7 +2,10 @@
 // The per-user data folder (QStandardPaths::AppLocalDataLocation), where the
 // error log, the undo folder and the undo list live. Created with mode 0700.
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include "services/errors/log_records.h"
 
 namespace tenvik::program {
 
@@ -19,12 +22,15 @@ QByteArray UndoListPath();
 // Undo: a file stands in its place, or the user may not make files in it.
 struct FolderProblem {
   // What the way out depends on: a folder that stands but refuses new
-  // files is made writable again; a path the undo list cannot hold is
-  // left for another data folder.
-  enum class Cause { kOther, kNotWritable, kUnfitPath };
+  // files is made writable again; something that is no folder in its
+  // place (or in the place of a folder above it) is moved or deleted; a
+  // file system without room is given room; a path the undo list cannot
+  // hold is left for another data folder.
+  enum class Cause { kOther, kNotWritable, kInTheWay, kNoRoom, kUnfitPath };
   QString folder;
   QString reason;  // the system's words; empty when the folder can be used
   Cause cause = Cause::kOther;
+  QString in_the_way = {};  // kInTheWay: where what is no folder stands
   bool exists() const { return !reason.isEmpty(); }
 };
 // Makes the folder when it is missing, as DataFolder does.
@@ -32,14 +38,18 @@ FolderProblem DataFolderProblem();
 
 // Why the undo folder ("undo" in a usable data folder) cannot hold the
 // undo list: its path holds a tab or a line break, which would split the
-// list's lines, something that is no folder stands in its place, or the
-// user may not make files in it. Makes the folder when missing.
+// list's lines, something that is no folder stands in its place, the user
+// may not make files in it, or its file system has no room left. Makes
+// the folder when missing.
 FolderProblem UndoFolderProblem();
 // Why the undo list cannot be rewritten: the undo folder's problem, or
 // what stands at the list's name or at the names of the files an Undo
 // writes beside it (".restored", ".error"): nothing, no file, or a file
-// the user may not write. With none of these, the error log says why.
-FolderProblem UndoListRewriteProblem();
+// the user may not write. With none of these, the reason the engine gave
+// in `records` (those of the Undo) for its write of one of them.
+FolderProblem UndoListRewriteProblem(const QList<LogRecord>& records);
+// The undo list holds the safe copies of a replacement (it is not empty).
+bool UndoListHoldsEntries();
 // Where the data folder's path comes from, as a message names it:
 // "XDG_DATA_HOME (<its value>)" or "the home folder (<home>/.local/share)".
 QString DataFolderSource();

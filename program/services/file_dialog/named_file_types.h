@@ -3,8 +3,11 @@
 // own provider reads a file's first bytes to tell its type where the name
 // does not settle it, and the dialog asks on the GUI thread for every file
 // it lists and every path typed into its name box: a file whose read never
-// ends (/proc/kmsg, a file on a hung network share) would stop the window
-// for good. A dialog only draws files, so it never opens one.
+// ends (/proc/kmsg, a pipe nobody writes, a file another program holds
+// under a lease) would stop the window for good. A dialog only draws
+// files, so it never opens one. This covers opening only: the status
+// queries the dialog makes of paths on a FUSE or network mount that does
+// not answer are kept off the GUI thread by NotLocalGuard.
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 

@@ -1,6 +1,7 @@
 #include "services/file_dialog/show_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,11 +10,16 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <memory>
+#include <optional>
 
 #include "services/errors/report_error.h"
+#include "services/file_dialog/dialog_memory.h"
+#include "services/file_dialog/dialog_refusal.h"
+#include "services/file_dialog/model_parking.h"
 #include "services/file_dialog/named_file_types.h"
+#include "services/file_dialog/not_local_guard.h"
+#include "services/files/path_place.h"
 #include "services/messages/center_form.h"
-#include "services/messages/display_message.h"
 #include "services/settings/settings.h"
 #include "services/windows/owner_activation.h"
 #include "services/windows/window_registry.h"
@@ -38,15 +44,33 @@ QString WithSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// The folder the dialog opens on: the caller's where it is a folder on a
+// local file system (one elsewhere is not asked about), else the home
+// folder, else the root.
+QString OpeningFolder(const QString& start) {
+  for (const QString& folder : {start, QFile::decodeName(HomeFolder())}) {
+    if (folder.isEmpty()) continue;
+    const QString absolute = QDir(folder).absolutePath();
+    if (PlaceOf(absolute).local && QFileInfo(absolute).isDir()) return absolute;
+  }
+  return QDir::rootPath();
+}
+
+// Names the listed files' types for every dialog; never freed, as a
+// parked file model (model_parking.h) may still ask it.
+NamedFileTypes* FileTypes() {
+  static auto* types = new NamedFileTypes;
+  return types;
+}
+
 // The dialog, with the owner's placement and the check of the folder.
 class FileDialog : public QFileDialog {
  public:
-  // `types` names the listed files' types and outlives the dialog.
-  FileDialog(const FileDialogRequest& request, NamedFileTypes* types)
+  FileDialog(const FileDialogRequest& request, const QString& folder)
       : QFileDialog(nullptr), owner_(request.owner) {
     MakeProgramWindow(this, QStringLiteral("dlgFile"));
     setOption(QFileDialog::DontUseNativeDialog);
-    setIconProvider(types);
+    setIconProvider(FileTypes());
     setAcceptMode(QFileDialog::AcceptOpen);
     if (request.flags & kDialogAllowMultiSelect) {
       setFileMode(QFileDialog::ExistingFiles);
@@ -66,8 +90,7 @@ class FileDialog : public QFileDialog {
       selectNameFilter(filters[index]);
     }
     setDefaultSuffix(request.defaultExtension);
-    const QFileInfo start(request.startFolder);
-    setDirectory(start.isDir() ? request.startFolder : QFile::decodeName(HomeFolder()));
+    setDirectory(folder);
     setLabelText(QFileDialog::Accept, request.okCaption);
     setLabelText(QFileDialog::Reject, request.cancelCaption);
     if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
@@ -78,9 +101,19 @@ class FileDialog : public QFileDialog {
     }
     SetOwner(this, owner_);
     ShowDetailsWhole();
+    guard_ = new NotLocalGuard(this);
   }
 
+  // The files Select took.
+  QStringList Chosen() const { return far_answer_ ? *far_answer_ : selectedFiles(); }
+
   void accept() override {
+    if (std::optional<QStringList> far = guard_->FarAnswer()) {
+      if (far->isEmpty()) return;
+      far_answer_ = std::move(far);
+      QDialog::accept();
+      return;
+    }
     const QStringList chosen = selectedFiles();
     if (!chosen.isEmpty() && fileMode() == QFileDialog::AnyFile) {
       const QFileInfo info(chosen.front());
@@ -107,18 +140,13 @@ class FileDialog : public QFileDialog {
   }
 
   void RefuseMissingFolder(const QString& path) {
-    MessageRequest request;
-    request.message = path + QStringLiteral("\r\nPath does not exist.\r\nCheck the path and try again.");
-    request.title = windowTitle();
-    request.icon = kIconWarning;
-    request.buttons = kAnswerOk;
-    request.focus = kAnswerOk;
-    request.referenceForm = this;
-    request.owner = this;
-    DisplayMessage(request);
+    RefuseInDialog(this, path + QStringLiteral("\r\nPath does not exist.\r\nCheck the path and try again."));
   }
 
   QWidget* owner_;
+  NotLocalGuard* guard_ = nullptr;
+  // What Select took without asking (paths on file systems that may not answer).
+  std::optional<QStringList> far_answer_;
 };
 
 // The bytes the answer takes in a buffer: one path, or the folder and
@@ -150,8 +178,9 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
                 QStringList* files) {
   return Trapped({"modDialog", "ShowDialog"}, false, [&] {
     if (request.owner == nullptr) return false;
-    NamedFileTypes types;
-    const auto dialog = std::make_unique<FileDialog>(request, &types);
+    const QString opening = OpeningFolder(request.startFolder);
+    PrepareDialogMemory(opening);
+    auto dialog = std::make_unique<FileDialog>(request, opening);
     // Placed before it shows: placing lets pending events run, and an
     // answer handled after the dialog showed but before its own loop ran
     // would hide it without ending it.
@@ -159,10 +188,11 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
     dialog->resize(dialog->sizeHint().expandedTo(kLeastDialogSize));
     CenterForm(dialog.get(), request.owner);
     const int answer = dialog->exec();
+    const QStringList chosen = answer == QDialog::Accepted ? dialog->Chosen() : QStringList();
+    DeleteWithoutWaiting(std::move(dialog));
     // The keyboard goes back to the window the file was asked over.
     ReactivateOwner(request.owner);
     if (answer != QDialog::Accepted) return false;
-    const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return false;
     const int buffer = request.bufferSize > 0 ? request.bufferSize : kDefaultBufferSize;
     if (AnswerBytes(chosen) > buffer - 1) return false;  // the dialog's buffer is too small

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,18 @@ QString WriteRefusal(const QByteArray& path) {
     if (std::optional<QString> answer = check(path)) return *answer;
   }
   return SystemRefusal(path);
+}
+
+QString RoomRefusal(const QByteArray& folder) {
+  struct statvfs room {};
+  if (folder.isEmpty() || ::statvfs(folder.constData(), &room) != 0) return {};
+  // What is kept for the superuser is left to it alone.
+  const bool superuser = ::geteuid() == 0;
+  const fsblkcnt_t blocks = superuser ? room.f_bfree : room.f_bavail;
+  const fsfilcnt_t entries = superuser ? room.f_ffree : room.f_favail;
+  // A file system that counts no file entries (f_files 0) has no such limit.
+  if (blocks > 0 && (room.f_files == 0 || entries > 0)) return {};
+  return QString::fromLocal8Bit(std::strerror(ENOSPC));
 }
 
 void SetWriteRefusalCheck(WriteRefusalCheck check) { ReplacedCheck() = std::move(check); }

@@ -16,6 +16,11 @@ namespace tenvik::program {
 // question).
 QString WriteRefusal(const QByteArray& path);
 
+// The system's reason why no file can be made in `folder` for want of
+// room on its file system ("No space left on device"): no block, or no
+// file entry, is left for this process; empty while there is room.
+QString RoomRefusal(const QByteArray& folder);
+
 // Answers in place of the system's, for the paths it has an answer for; an
 // empty function brings the system's answer back for every path.
 using WriteRefusalCheck = std::function<std::optional<QString>(const QByteArray& path)>;

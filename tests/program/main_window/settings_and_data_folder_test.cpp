@@ -34,6 +34,7 @@
 #include "support/recording_launcher.h"
 #include "support/refused_writes.h"
 #include "support/shown_windows.h"
+#include "support/small_file_system.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
@@ -43,6 +44,13 @@ namespace {
 
 const QString kBox = QStringLiteral("frmMsgBox");
 const QString kResults = QStringLiteral("frmResult: Find and replace results");
+// Said wherever a replace runs without an undo folder.
+const QString kInPlaceFilesLeft = QStringLiteral(
+    "Without an undo folder, files that must be rewritten in place (with more than\n"
+    "one hard link, or an owner or group the program cannot give back) are\n"
+    "left unchanged: there is no folder for the copy they need first.");
+const QString kTurnUndoOff =
+    QStringLiteral("You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.");
 
 // What stands in the place of the settings file before the window loads.
 enum class SettingsFileState {
@@ -372,6 +380,125 @@ class SettingsAndDataFolderTest : public QObject {
     w.Close();
   }
 
+  // What keeps the undo folder from taking safe copies, with the plain way
+  // out named at start and at a refused replace; followed, it gives Undo
+  // back: the next replace keeps its safe copies.
+  void eachWayOutFollowedGivesUndoBack_data() {
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("start");    // the first message; "{folder}" its folder
+    QTest::addColumn<QString>("refusal");  // the message of the refused replace
+    const QString data_folder_and_reason = "\n\n{folder}\nNot a directory\n\n";
+    const QString move_file = "Move or delete the file {folder}:\nthe program then makes the folder anew.\n";
+    QTest::newRow("a file in place of the data folder")
+        << "data folder a file"
+        << "The program's data folder cannot be used:" + data_folder_and_reason +
+               "Errors cannot be logged, and Undo cannot keep safe copies of the files a replacement "
+               "changes:\nreplacements with Undo enabled will be refused.\n" + move_file + kTurnUndoOff +
+               "\n" + kInPlaceFilesLeft
+        << "Undo cannot keep safe copies of the files to change in the folder" + data_folder_and_reason +
+               "Nothing was replaced.\n" + move_file + kTurnUndoOff + "\n" + kInPlaceFilesLeft;
+    QTest::newRow("a file in place of the undo folder")
+        << "undo folder a file"
+        << "The program's undo folder cannot be used:" + data_folder_and_reason +
+               "Undo cannot keep safe copies of the files a replacement changes:\nreplacements with Undo "
+               "enabled will be refused.\n" + move_file + kTurnUndoOff + "\n" + kInPlaceFilesLeft
+        << "Undo cannot keep safe copies of the files to change in the folder" + data_folder_and_reason +
+               "Nothing was replaced.\n" + move_file + kTurnUndoOff + "\n" + kInPlaceFilesLeft;
+    const QString full = "\n\n{folder}\nNo space left on device\n\n";
+    const QString make_room =
+        "Make room on the file system that holds {folder}:\nthe program keeps its safe copies there "
+        "again once there is room.\n";
+    QTest::newRow("no room left on the undo folder's file system")
+        << "undo folder full"
+        << "The program's undo folder cannot be used:" + full +
+               "Undo cannot keep safe copies of the files a replacement changes:\nreplacements with Undo "
+               "enabled will be refused.\n" + make_room + kTurnUndoOff
+        << "Undo cannot keep safe copies of the files to change in the folder" + full +
+               "Nothing was replaced.\n" + make_room + kTurnUndoOff;
+  }
+
+  void eachWayOutFollowedGivesUndoBack() {
+    QFETCH(QString, problem);
+    QFETCH(QString, start);
+    QFETCH(QString, refusal);
+    FixtureFolder files;
+    files.Write("a.txt", "one alpha\n");
+    const QString folder = problem.startsWith("data") ? DataFolderPath() : DataFolderPath() + "/undo";
+    std::optional<SmallFileSystem> room;
+    if (problem == "undo folder full") {
+      room.emplace(folder, 256);
+      if (!room->mounted()) QSKIP(qPrintable(room->why_not()));
+      room->Fill();
+    } else {
+      QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+      QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+    }
+    ShownWindows windows;
+    ModalAnswerer answers;
+    answers.Do(kBox, [&](QWidget* box) {
+      CaptureWindow(box, qPrintable("msgbox_start_" + problem.replace(' ', '_')));
+    });
+    answers.Press(kBox, "ComOK");
+    MainWindowFixture w({}, true);
+    QTRY_VERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    SetUpARun(w.window(), files.path(), "alpha", "omega");
+    answers.Press(kBox, "ComOK");
+    w->ui.comStringReplace->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(files.Read("a.txt"), QByteArray("one alpha\n"));
+    // The way out, followed.
+    if (room) {
+      room->Empty();
+    } else {
+      QVERIFY(QFile::remove(folder));
+    }
+    answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
+    w->ui.comStringReplace->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(files.Read("a.txt"), QByteArray("one omega\n"));
+    QVERIFY(UndoListHoldsEntries());
+    w.Close();
+    QCOMPARE(windows.Trace(), (QStringList{kBox + ": " + windows.all()[0].title, kBox + ": Undo not available",
+                                           kResults}));
+    QCOMPARE(windows.all()[0].text, QString(start).replace("{folder}", folder));
+    QCOMPARE(windows.all()[1].text, QString(refusal).replace("{folder}", folder));
+  }
+
+  // The way out "move it away" of an undo folder that cannot be written
+  // takes the last replacement's safe copies where Undo no longer looks:
+  // the notice says so before the user follows it.
+  void anUnwritableUndoFolderSaysWhatMovingItAwayCosts() {
+    FixtureFolder files;
+    files.Write("a.txt", "one alpha\n");
+    {
+      ModalAnswerer answers;
+      MainWindowFixture w({}, true);
+      SetUpARun(w.window(), files.path(), "alpha", "omega");
+      answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
+      w->ui.comStringReplace->click();
+      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+      w.Close();
+    }
+    const QString undo = DataFolderPath() + "/undo";
+    RefusedWrites refused;
+    refused.Refuse(Bytes(undo));
+    ShownWindows windows;
+    ModalAnswerer answers;
+    answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_undo_folder_holds_copies"); });
+    answers.Press(kBox, "ComOK");
+    MainWindowFixture w({}, true);
+    QTRY_VERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    w.Close();
+    QCOMPARE(windows.all().size(), 1);
+    QCOMPARE(windows.all()[0].text,
+             "The program's undo folder cannot be used:\n\n" + undo +
+                 "\nPermission denied\n\nEvery replacement first empties this folder, and Undo keeps its "
+                 "safe copies in it:\nreplacements will be refused, with Undo enabled or not, until it can "
+                 "be written.\nMake the folder writable again, or move it away: the program then makes a "
+                 "new one.\nIt holds the safe copies of the last replacement: moved away, Undo can no\n"
+                 "longer reach them. Restore first what you want back (File, \"Undo last changes\").");
+  }
+
   // A tab or a line break in the data folder's path: the notice says where
   // that path comes from and how Undo comes back, and before a replace
   // with Undo off the user learns that a file with a second hard link,
@@ -407,21 +534,17 @@ class SettingsAndDataFolderTest : public QObject {
                  "/undo\nIts path holds a tab or a line break, which the undo list cannot hold.\n\n"
                  "Undo cannot keep safe copies of the files a replacement changes:\n"
                  "replacements with Undo enabled will be refused.\n"
-                 "You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.\n"
-                 "Files that must be rewritten in place (with more than one hard link, or an\n"
-                 "owner or group the program cannot give back) are then left unchanged:\n"
-                 "there is no folder for the copy they need first.\n\n"
+                 "You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.\n" +
+                 kInPlaceFilesLeft + "\n\n"
                  "The data folder lies in XDG_DATA_HOME (" + shown_home + "):\n"
                  "to use Undo again, start the program with XDG_DATA_HOME set to a folder\n"
                  "whose path holds no tab or line break.");
     QCOMPARE(windows.all()[1].text,
              "The UNDO feature allowing to restore modified files is currently disabled.\n"
              "If you proceed with string replacements, you will not be able to restore\n"
-             "the modified files !\n\n"
-             "There is no undo folder: files that must be rewritten in place (with more\n"
-             "than one hard link, or an owner or group the program cannot give back)\n"
-             "will be left unchanged.\n\n"
-             "Are you sure youy want to proceed with string replacements ?");
+             "the modified files !\n\n" +
+                 kInPlaceFilesLeft +
+                 "\n\nAre you sure youy want to proceed with string replacements ?");
   }
 
  private:

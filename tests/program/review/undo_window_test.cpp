@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "support/refused_writes.h"
 #include "support/view_points.h"
 #include "support/review_test_owner.h"
+#include "support/small_file_system.h"
 #include "support/test_program.h"
 #include "support/window_capture.h"
 
@@ -39,6 +41,7 @@ using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
 using tenvik::testing::RefusedWrites;
 using tenvik::testing::ReviewTestOwner;
+using tenvik::testing::SmallFileSystem;
 using tenvik::testing::TestProgram;
 
 namespace {
@@ -352,11 +355,13 @@ class UndoWindowTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("rows_left");
     QTest::addColumn<QStringList>("restored");
+    // Restore acts on what the list holds now: nothing.
     QTest::newRow("the undo list file is gone")
-        << "list gone" << "Undo error"
-        << "0 files(s) have been restored\n3 file(s) were not restored:\n{a.txt}\n{c.dat}\n"
-           "{sub/b.txt}\n\nThe undo list could not be updated:\n\n{list}\nNo such file or directory"
-        << 3 << QStringList{};
+        << "list gone" << "Undo list gone"
+        << "The undo list is no longer where this window read it:\n\n{list}\nNo such file or directory\n\n"
+           "Nothing was restored; the window now shows what the list holds.\nPut it back to restore "
+           "from it; without it the safe copies in the undo\nfolder can only be copied back by hand."
+        << 0 << QStringList{};
     QTest::newRow("a safe copy deleted by hand")
         << "copy gone" << "Undo error"
         << "2 files(s) have been restored\n1 file(s) could not be restored (see error log)" << 1
@@ -369,12 +374,13 @@ class UndoWindowTest : public QObject {
     QTest::newRow("the undo list file replaced by a folder")
         << "list folder" << "Undo error"
         << "3 files(s) have been restored\n\nThe undo list could not be updated:\n\n{list}\n"
-           "It is a folder, not a file."
+           "It is a folder, not a file.\n\nMove or delete it: the next replacement makes a new undo list."
         << 0 << kFiles;
     QTest::newRow("the undo list file replaced by a folder, and a file changed since")
         << "list folder, a.txt changed" << "Undo error"
         << "2 files(s) have been restored\n1 file(s) were not restored:\n{a.txt}\n\n"
-           "The undo list could not be updated:\n\n{list}\nIt is a folder, not a file."
+           "The undo list could not be updated:\n\n{list}\nIt is a folder, not a file.\n\n"
+           "Move or delete it: the next replacement makes a new undo list."
         << 1 << QStringList{"sub/b.txt", "c.dat"};
     // Each file comes back, but the list cannot drop it: it stays listed
     // with its copy, and the next Restore drops it.
@@ -382,7 +388,8 @@ class UndoWindowTest : public QObject {
         << "restored folder" << "Undo error"
         << "3 files(s) have been restored\n\nThe undo list could not be updated:\n\n{list}.restored\n"
            "It is a folder, not a file.\n\nThe 3 file(s) restored are still listed, with their "
-           "safe copies:\na later Restore finds them restored and drops them."
+           "safe copies:\na later Restore finds them restored and drops them.\n"
+           "Move or delete it, then Restore once more."
         << 3 << kFiles;
     // As where the user may not write the undo folder: the engine can
     // neither note a file restored nor rewrite the list (root meets a
@@ -527,6 +534,102 @@ class UndoWindowTest : public QObject {
     QCOMPARE(shown.title, QStringLiteral("Undo error"));
     QVERIFY(run.Replaced("a.txt"));
     QCOMPARE(window->VL_Undo()->RowCount(), 1);
+    Close(window);
+  }
+
+  // The undo folder moved away (the way out of one that cannot be
+  // written): the window shows what the list holds now, when it opens,
+  // when the user comes back to it, and as Restore is pressed, which then
+  // restores nothing and says where the safe copies went. Moved back, they
+  // are listed and restored again.
+  void anUndoFolderMovedAwayIsShownGone_data() {
+    QTest::addColumn<QString>("when");
+    // The window read the list before (an Undo the folder refused).
+    QTest::newRow("between two openings of the window") << "reopened";
+    QTest::newRow("while it is open, then back to it") << "back";
+    // Pressed before the window is active again (coming back reads the list).
+    QTest::newRow("while it is open, then Restore") << "restore";
+  }
+
+  void anUndoFolderMovedAwayIsShownGone() {
+    QFETCH(QString, when);
+    ReplaceRun run;
+    const QString undo = QFileInfo(QFile::decodeName(UndoListPath())).path();
+    const QString moved = undo + ".moved";
+    // Whatever fails, the next test finds the undo folder where it was.
+    const auto put_back = qScopeGuard([&] {
+      if (!QFileInfo::exists(undo)) QDir().rename(moved, undo);
+    });
+    QWidget elsewhere;  // where the user moves the folder
+    elsewhere.show();
+    // Activated again and again: a message just closed hands the keyboard
+    // back to the window for a moment.
+    const auto activate = [](QWidget* window) {
+      QTRY_VERIFY((window->activateWindow(), QApplication::activeWindow() == window));
+    };
+    const auto come_back = [&](QWidget* window) {
+      activate(&elsewhere);
+      activate(window);
+    };
+    QPointer<UndoWindow> window = OpenUndoWindow(run.program.app(), &run.owner);
+    VirtualListView* view = window->VL_Undo();
+    QCOMPARE(view->RowCount(), 3);
+    if (when == "reopened") {
+      Close(window);
+      QVERIFY(QDir().rename(undo, moved));
+      window = OpenUndoWindow(run.program.app(), &run.owner);
+      view = window->VL_Undo();
+    } else {
+      activate(&elsewhere);
+      QVERIFY(QDir().rename(undo, moved));
+    }
+    if (when == "back") come_back(window);
+    if (when == "restore") {
+      const Shown shown = Restore(window, "msgbox_undo_folder_gone");
+      QCOMPARE(shown.title, QStringLiteral("Undo folder gone"));
+      QCOMPARE(shown.message,
+               "The undo folder is no longer where this window read it:\n\n" + undo +
+                   "\nNo such file or directory\n\nNothing was restored; the window now shows what the "
+                   "list holds.\nThe safe copies of the last replacement went with it: move the folder\n"
+                   "back there, and Undo last changes restores from them again.");
+    }
+    QCOMPARE(view->RowCount(), 0);
+    QCOMPARE(Text(window, "LabFCount"), QStringLiteral("0 object(s)"));
+    QCOMPARE(Text(window, "LabCount"), QStringLiteral("0 selected"));
+    QVERIFY(!Enabled(window, "ComOk"));
+    for (const QString& name : kFiles) QVERIFY2(run.Replaced(name), qPrintable(name));
+    // The way out, followed.
+    QVERIFY(QDir().rename(moved, undo));
+    come_back(window);
+    QCOMPARE(view->RowCount(), 3);
+    QCOMPARE(Restore(window).message, QStringLiteral("3 files(s) have been restored"));
+    for (const QString& name : kFiles) QVERIFY2(run.Restored(name), qPrintable(name));
+    Close(window);
+  }
+
+  // The undo folder on a file system with no room left (a small tmpfs,
+  // filled after the replace): Undo puts the files back, cannot rewrite
+  // its list, and says why and what to do; done, Restore finishes.
+  void aFullFileSystemIsNamedWithItsWayOut() {
+    const QString undo_folder = QFileInfo(QFile::decodeName(UndoListPath())).path();
+    SmallFileSystem room(undo_folder, 256);
+    if (!room.mounted()) QSKIP(qPrintable(room.why_not()));
+    ReplaceRun run;
+    room.Fill();
+    QPointer<UndoWindow> window = OpenUndoWindow(run.program.app(), &run.owner);
+    const Shown shown = Restore(window, "msgbox_undo_full_file_system");
+    QCOMPARE(shown.title, QStringLiteral("Undo error"));
+    QCOMPARE(shown.message,
+             "3 files(s) have been restored\n\nThe undo list could not be updated:\n\n" + undo_folder +
+                 "\nNo space left on device\n\nThe 3 file(s) restored are still listed, with their safe "
+                 "copies:\na later Restore finds them restored and drops them.\nMake room on the file "
+                 "system that holds " + undo_folder + ",\nthen Restore once more.");
+    for (const QString& name : kFiles) QVERIFY2(run.Restored(name), qPrintable(name));
+    room.Empty();
+    const Shown again = Restore(window);
+    QCOMPARE(again.message, QStringLiteral("3 files(s) have been restored"));
+    QCOMPARE(window->VL_Undo()->RowCount(), 0);
+    for (const QString& name : kFiles) QVERIFY2(run.Restored(name), qPrintable(name));
     Close(window);
   }
 

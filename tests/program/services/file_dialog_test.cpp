@@ -6,23 +6,23 @@
 #include <unistd.h>
 
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <csignal>
 
 #include "services/file_dialog/show_dialog.h"
+#include "support/answering.h"
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
+using tenvik::testing::Answering;
 using tenvik::testing::CaptureWindow;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::ModalAnswerer;
@@ -88,25 +88,6 @@ class HeldFile {
  private:
   int fd_;
   bool held_ = false;
-};
-
-// The longest time the event loop went without running: how long the
-// window stopped answering.
-class Answering : public QObject {
- public:
-  Answering() {
-    since_.start();
-    tick_.callOnTimeout(this, [this] {
-      longest_ = std::max(longest_, since_.restart());
-    });
-    tick_.start(20);
-  }
-  qint64 LongestPauseMs() const { return longest_; }
-
- private:
-  QTimer tick_;
-  QElapsedTimer since_;
-  qint64 longest_ = 0;
 };
 
 // Each file the dialog lists in `folder`, with its type as the detail view

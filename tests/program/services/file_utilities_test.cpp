@@ -1,6 +1,6 @@
 // The file utilities on this system: the parts of a path, attributes as
-// the file lists show them, 64-bit sizes, times, and the drives with their
-// descriptions.
+// the file lists show them, 64-bit sizes, times, the drives with their
+// descriptions, and where a path lies by the mount table.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +11,8 @@
 
 #include "services/files/drives.h"
 #include "services/files/file_utility.h"
+#include "services/files/mount_table.h"
+#include "services/files/path_place.h"
 #include "support/fixture_folder.h"
 #include "support/program_test_main.h"
 
@@ -205,6 +207,57 @@ class FileUtilitiesTest : public QObject {
     QCOMPARE(none.Item(0), QByteArray());
     // This machine's volumes: the root is among them.
     QVERIFY(Drives().IsDrivePresent("/"));
+  }
+
+  // Where a path lies, by a mount table that puts a FUSE mount, a network
+  // share (its name holds a blank) and a local memory file system into a
+  // fixture folder; links are followed where they lie on a local one.
+  void aPathIsPlacedByTheMountTable_data() {
+    QTest::addColumn<QString>("path");  // "<dir>" is the fixture folder
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("mount_point");
+    QTest::newRow("a file on the root's disk") << "<dir>/a.txt" << true << QByteArray("ext4") << false;
+    QTest::newRow("a name not there yet") << "<dir>/missing/deeper" << true << QByteArray("ext4") << false;
+    QTest::newRow("the FUSE mount itself") << "<dir>/fmnt" << false << QByteArray("fuse") << true;
+    QTest::newRow("the FUSE mount, spelled with a slash") << "<dir>/fmnt/" << false << QByteArray("fuse") << true;
+    QTest::newRow("a file in it") << "<dir>/fmnt/sub/x.txt" << false << QByteArray("fuse") << false;
+    // The system would pass through the mount's root to come back.
+    QTest::newRow("through it and back") << "<dir>/fmnt/../a.txt" << false << QByteArray("fuse") << false;
+    QTest::newRow("back out before it") << "<dir>/sub/../fmnt/x" << false << QByteArray("fuse") << false;
+    QTest::newRow("a link into it") << "<dir>/to-fmnt/x.txt" << false << QByteArray("fuse") << false;
+    QTest::newRow("a relative link to it") << "<dir>/sub/up-to-fmnt" << false << QByteArray("fuse") << true;
+    QTest::newRow("a link elsewhere on the disk") << "<dir>/to-sub/y" << true << QByteArray("ext4") << false;
+    QTest::newRow("a loop of links") << "<dir>/loop/x" << true << QByteArray("ext4") << false;
+    QTest::newRow("a local mount") << "<dir>/shm/b" << true << QByteArray("tmpfs") << false;
+    QTest::newRow("a share whose name holds a blank") << "<dir>/the share/f" << false
+                                                      << QByteArray("nfs4") << false;
+  }
+
+  void aPathIsPlacedByTheMountTable() {
+    QFETCH(QString, path);
+    QFETCH(bool, local);
+    QFETCH(QByteArray, type);
+    QFETCH(bool, mount_point);
+    FixtureFolder fixture;
+    const QByteArray dir = fixture.pathBytes();
+    fixture.Write("a.txt", "x");
+    for (const char* folder : {"sub", "fmnt/sub", "shm", "the share"}) {
+      QVERIFY(QDir().mkpath(fixture.path() + "/" + folder));
+    }
+    QCOMPARE(::symlink((dir + "/fmnt").constData(), (dir + "/to-fmnt").constData()), 0);
+    QCOMPARE(::symlink("../fmnt", (dir + "/sub/up-to-fmnt").constData()), 0);
+    QCOMPARE(::symlink("sub", (dir + "/to-sub").constData()), 0);
+    QCOMPARE(::symlink("loop", (dir + "/loop").constData()), 0);
+    SetMountTableText("28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                      "46 28 0:41 / " + dir + "/fmnt rw - fuse /srv/backing rw\n"
+                      "47 28 0:42 / " + dir + "/shm rw shared:1 - tmpfs tmpfs rw\n"
+                      "48 28 0:43 / " + dir + "/the\\040share rw - nfs4 srv:/x rw\n");
+    const PathPlace place = PlaceOf(QString(path).replace("<dir>", fixture.path()));
+    SetMountTableText(std::nullopt);
+    QCOMPARE(place.local, local);
+    QCOMPARE(place.type, type);
+    QCOMPARE(place.mount_point, mount_point);
   }
 };
 

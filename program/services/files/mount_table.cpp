@@ -1,0 +1,72 @@
+#include "services/files/mount_table.h"
+
+#include <QFile>
+
+namespace tenvik::program {
+
+namespace {
+
+std::optional<QByteArray>& ReplacedText() {
+  static std::optional<QByteArray> text;
+  return text;
+}
+
+// The table writes a blank, a tab, a line break and a backslash of a path
+// as an octal escape ("\040").
+QByteArray Unescaped(const QByteArray& field) {
+  QByteArray path;
+  path.reserve(field.size());
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      bool ok = false;
+      const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+      if (ok && code < 256) {
+        path += char(code);
+        i += 3;
+        continue;
+      }
+    }
+    path += field[i];
+  }
+  return path;
+}
+
+bool Covers(const QByteArray& point, const QByteArray& path) {
+  if (point == "/") return path.startsWith('/');
+  return path == point || (path.startsWith(point) && path[point.size()] == '/');
+}
+
+}  // namespace
+
+MountTable MountTable::Current() {
+  if (ReplacedText()) return Parse(*ReplacedText());
+  QFile file(QStringLiteral("/proc/self/mountinfo"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return Parse(file.readAll());
+}
+
+MountTable MountTable::Parse(const QByteArray& mountinfo) {
+  MountTable table;
+  for (const QByteArray& line : mountinfo.split('\n')) {
+    // "id parent dev root point options [tags...] - type source options"
+    const QList<QByteArray> fields = line.split(' ');
+    const qsizetype dash = fields.indexOf("-", 6);
+    if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size()) continue;
+    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1]});
+  }
+  return table;
+}
+
+std::optional<Mount> MountTable::MountOf(const QByteArray& path) const {
+  const Mount* found = nullptr;
+  for (const Mount& mount : mounts_) {
+    if (!Covers(mount.point, path)) continue;
+    if (found == nullptr || mount.point.size() >= found->point.size()) found = &mount;
+  }
+  if (found == nullptr) return std::nullopt;
+  return *found;
+}
+
+void SetMountTableText(std::optional<QByteArray> mountinfo) { ReplacedText() = std::move(mountinfo); }
+
+}  // namespace tenvik::program

@@ -1,0 +1,210 @@
+// The file dialog beside a FUSE mount whose daemon is stopped, as a hung
+// network or FUSE share leaves it: whatever the user types or browses, the
+// window goes on answering and Esc ends the dialog at once. A name typed
+// on the mount is taken as typed; a folder there is not opened.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <optional>
+
+#include "services/file_dialog/show_dialog.h"
+#include "support/answering.h"
+#include "support/fixture_folder.h"
+#include "support/modal_answerer.h"
+#include "support/program_test_main.h"
+#include "support/stoppable_fuse_mount.h"
+#include "support/window_capture.h"
+
+using namespace tenvik::program;
+using namespace tenvik::testing;
+
+namespace {
+
+const QString kDialog = QStringLiteral("dlgFile");
+const QString kBox = QStringLiteral("frmMsgBox");
+// Longer than any pause the window may make: a status query of the mount
+// on the window's thread shows as a pause this long. The window answers
+// within a second; the margin is for a loaded machine.
+constexpr std::chrono::milliseconds kStoppedFor(5000);
+constexpr qint64 kAnswersWithinMs = 1500;
+
+FileDialogRequest Request(QWidget* owner, const QString& start) {
+  FileDialogRequest request;
+  request.filter = QStringLiteral("Lists (*.sfl)|*.sfl|All files (*.*)|*.*|");
+  request.startFolder = start;
+  request.defaultExtension = QStringLiteral("sfl");
+  request.title = QStringLiteral("Import a file list");
+  request.owner = owner;
+  return request;
+}
+
+// A folder Qt's dialog remembers from an earlier use: the last one shown
+// (read with a program's first dialog), in its look-in box and as a place
+// of its side bar.
+void RememberFolder(const QString& folder) {
+  QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+  settings.beginGroup(QStringLiteral("FileDialog"));
+  const QString address = QUrl::fromLocalFile(folder).toString();
+  settings.setValue(QStringLiteral("lastVisited"), address);
+  settings.setValue(QStringLiteral("history"), QStringList{address});
+  settings.setValue(QStringLiteral("shortcuts"), QStringList{QStringLiteral("file:"), address});
+}
+
+// Keys typed into the name box, as a user types them.
+void TypeIntoNameBox(QWidget* dialog, const QString& keys) {
+  QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), keys);
+}
+
+// Pressed once the answerer's step is over: a key that opens a message
+// must not hold up the answers to it.
+void PressInDialog(QWidget* dialog, Qt::Key key, QElapsedTimer* pressed_at = nullptr) {
+  QTimer::singleShot(0, dialog, [dialog, key, pressed_at] {
+    if (pressed_at != nullptr) pressed_at->start();
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr && dialog->isAncestorOf(focused) ? focused : dialog, key);
+  });
+}
+
+}  // namespace
+
+class FileDialogMountTest : public QObject {
+  Q_OBJECT
+
+  QMainWindow owner_;
+  std::optional<FixtureFolder> fixture_;
+  std::optional<StoppableFuseMount> mount_;
+
+  QString Dir() const { return fixture_->path(); }
+  QString Mount() const { return Dir() + QStringLiteral("/fmnt"); }
+
+ private slots:
+  void initTestCase() {
+    owner_.setGeometry(100, 80, 900, 700);
+    owner_.show();
+  }
+
+  // A folder that holds the mount ("<dir>"), a file and a folder in it.
+  void init() {
+    fixture_.emplace();
+    fixture_->Write("a.txt", "x");
+    fixture_->Write("backing/x.sfl", "x");
+    fixture_->Write("backing/sub/y.sfl", "y");
+    mount_.emplace(Dir() + "/backing", Mount());
+    if (!mount_->mounted()) QSKIP(qPrintable(mount_->why_not()));
+  }
+
+  void cleanup() {
+    mount_.reset();
+    fixture_.reset();
+  }
+
+  void aStoppedMountNeverStopsTheWindow_data() {
+    QTest::addColumn<QString>("start");       // "<dir>" the folder that holds the mount, "<mnt>" the mount
+    QTest::addColumn<QString>("remembered");  // a folder Qt's dialog remembers
+    QTest::addColumn<QString>("typed");       // keys typed into the name box
+    QTest::addColumn<bool>("accept");         // Return, else Esc
+    QTest::addColumn<QString>("file");        // what the dialog answers
+    // First: the program's first dialog enters the folder it last showed.
+    QTest::newRow("remembered on it") << "<dir>" << "<mnt>/sub" << "" << false << "";
+    QTest::newRow("the mount's folder typed") << "<dir>" << "" << "<mnt>/" << false << "";
+    QTest::newRow("its name typed alone") << "<dir>" << "" << "fmnt/sub/" << false << "";
+    QTest::newRow("a file on it, taken as typed") << "<dir>" << "" << "<mnt>/x.sfl" << true << "<mnt>/x.sfl";
+    QTest::newRow("a new name on it gets the default extension")
+        << "<dir>" << "" << "<mnt>/sub/new" << true << "<mnt>/sub/new.sfl";
+    QTest::newRow("opened on the folder that holds it") << "<dir>" << "" << "" << false << "";
+    QTest::newRow("opened on a folder on it") << "<mnt>/sub" << "" << "" << false << "";
+    QTest::newRow("a file beside it, as ever") << "<dir>" << "" << "a.txt" << true << "<dir>/a.txt";
+  }
+
+  void aStoppedMountNeverStopsTheWindow() {
+    QFETCH(QString, start);
+    QFETCH(QString, remembered);
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QString, file);
+    const auto place = [this](QString text) {
+      return text.replace("<mnt>", Mount()).replace("<dir>", Dir());
+    };
+    if (!remembered.isEmpty()) RememberFolder(place(remembered));
+    mount_->Stop(kStoppedFor);
+    const Answering answering;
+    QElapsedTimer since_the_last_key;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      TypeIntoNameBox(dialog, place(typed));
+      PressInDialog(dialog, accept ? Qt::Key_Return : Qt::Key_Escape, &since_the_last_key);
+    });
+    QString chosen, folder;
+    const bool answered = ShowDialog(Request(&owner_, place(start)), chosen, folder);
+    const qint64 ending_ms = since_the_last_key.elapsed();
+    mount_->Resume();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(answering.LongestPauseMs() < kAnswersWithinMs,
+             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(answering.LongestPauseMs())));
+    QVERIFY2(ending_ms < kAnswersWithinMs, qPrintable(QStringLiteral("the dialog took %1 ms to end").arg(ending_ms)));
+    QCOMPARE(answered, !file.isEmpty());
+    QCOMPARE(chosen, place(file));
+  }
+
+  // A folder on the mount, reached from the name box or from the list
+  // while the mount still answered, is not opened: the user is told why,
+  // and the dialog stays where it was.
+  void aFolderOnItIsNotOpened_data() {
+    QTest::addColumn<bool>("from_list");
+    QTest::newRow("typed, then Select") << false;
+    QTest::newRow("chosen in the list, then Return") << true;
+  }
+
+  void aFolderOnItIsNotOpened() {
+    QFETCH(bool, from_list);
+    QString told, shown_folder;
+    const Answering answering;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      if (from_list) {
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QModelIndex listed;
+        QVERIFY(QTest::qWaitFor([&] { return (listed = model->index(Mount())).isValid(); }, 5000));
+        mount_->Stop(kStoppedFor);
+        list->setFocus();
+        list->setCurrentIndex(listed);
+      } else {
+        mount_->Stop(kStoppedFor);
+        TypeIntoNameBox(dialog, Mount());
+      }
+      PressInDialog(dialog, Qt::Key_Return);
+    });
+    answers.Do(kBox, [&](QWidget* box) {
+      told = box->findChild<QLabel*>(QStringLiteral("LabMessage"))->text();
+      CaptureWindow(box, "msgbox_dialog_folder_may_not_answer");
+    });
+    answers.Press(kBox, "ComOK");
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      shown_folder = static_cast<QFileDialog*>(dialog)->directory().path();
+      PressInDialog(dialog, Qt::Key_Escape);
+    });
+    QString chosen, folder;
+    QVERIFY(!ShowDialog(Request(&owner_, Dir()), chosen, folder));
+    mount_->Resume();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(answering.LongestPauseMs() < kAnswersWithinMs,
+             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(answering.LongestPauseMs())));
+    QCOMPARE(told, Mount() + "\nThis folder lies on a file system that may not answer at once (fuse),\n"
+                             "so the dialog does not open it: the window could stop with it.\n"
+                             "Type the full name of the file you want there; it is taken as typed.");
+    QCOMPARE(shown_folder, Dir());
+  }
+};
+
+TENVIK_PROGRAM_TEST_MAIN(FileDialogMountTest)
+#include "file_dialog_mount_test.moc"

@@ -1,0 +1,52 @@
+#pragma once
+// A FUSE mount whose daemon a test can stop, standing for a network or
+// FUSE share that hangs: while it is stopped, every status query of a path
+// on it waits. bindfs shows a folder under another path, running in the
+// foreground as this test's child. Where bindfs or /dev/fuse is missing,
+// or the mount is refused, why_not() says so and the test is skipped.
+//
+// The daemon is never left stopped nor the folder mounted: the destructor
+// lets it go on and unmounts, and so does a MountGuardian should the test
+// end otherwise. A stop also ends by itself after its time, so that a
+// query the program should not have made ends, and the test sees how long
+// the window waited.
+#include <sys/types.h>
+
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "support/mount_guardian.h"
+
+namespace tenvik::testing {
+
+class StoppableFuseMount {
+ public:
+  // Shows `backing` (made when missing) at `mount_point` (made too).
+  StoppableFuseMount(const QString& backing, const QString& mount_point);
+  ~StoppableFuseMount();
+  StoppableFuseMount(const StoppableFuseMount&) = delete;
+  StoppableFuseMount& operator=(const StoppableFuseMount&) = delete;
+
+  bool mounted() const { return daemon_ > 0; }
+  const QString& why_not() const { return why_not_; }
+
+  // Stops the daemon for `at_most`, or until Resume.
+  void Stop(std::chrono::milliseconds at_most);
+  void Resume();
+
+ private:
+  QByteArray mount_point_;
+  pid_t daemon_ = -1;
+  std::optional<MountGuardian> guardian_;
+  QString why_not_;
+  std::mutex mutex_;
+  std::condition_variable resumed_;
+  bool stopped_ = false;
+  std::thread waker_;
+};
+
+}  // namespace tenvik::testing
