@@ -13,7 +13,9 @@
 # Environment: RUNS (default 7), FILES (default 1130: files of /usr/include
 # holding NEEDLE), NEEDLE (default "unsigned long"), REPLACEMENT (default
 # "unsigned_long_R"), PLACES (default "memory disk"), AGE (default 3: the
-# seconds waited after each copy; 0 measures files younger than 2 s).
+# seconds waited after each copy; 0 measures files younger than 2 s),
+# LINKED (default 0; 1 gives each file a second hard link elsewhere, so
+# that every file is rewritten in place, under a lease where one is had).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/timing.sh
@@ -26,6 +28,7 @@ needle=${NEEDLE:-unsigned long}
 replacement=${REPLACEMENT:-unsigned_long_R}
 places=${PLACES:-memory disk}
 age=${AGE:-3}
+linked=${LINKED:-0}
 
 work=$(mktemp -d /tmp/tenvik-rewrite-cost.XXXXXX)
 memory="$work/memory"
@@ -50,7 +53,9 @@ timed() {
 }
 
 fresh() {  # a copy of the tree at $1, old enough
-  rm -rf "$1" && cp -r "$work/tree" "$1" && sleep "$age"
+  rm -rf "$1" "$1.links" && cp -r "$work/tree" "$1"
+  if ((linked)); then cp -al "$1" "$1.links"; fi
+  sleep "$age"
 }
 
 measure() {  # place, what (off | on | undo), host: prints "wall cpu"
@@ -72,7 +77,7 @@ measure() {  # place, what (off | on | undo), host: prints "wall cpu"
 }
 
 [[ -x /usr/bin/time ]] || { echo "rewrite_cost: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
-echo "$(find "$work/tree" -type f | wc -l) files, $runs turns, files $age s old"
+echo "$(find "$work/tree" -type f | wc -l) files, $runs turns, files $age s old$( ((linked)) && echo ", each with a second link")"
 for place in $places; do
   at=$work/$place
   for what in off on undo; do
