@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/file_ops.h"
+#include "platform/fresh_reads.h"
 #include "platform/file_status.h"
 #include "platform/whole_file.h"
 #include "writers/file_copy.h"
@@ -18,6 +19,8 @@ BlockReader::BlockReader(const std::string& path, bool follow_link)
   platform::FileStatus status;
   ok_ = fd_ >= 0 && platform::StatOpenFile(fd_, status) && status.IsRegular();
   size_ = status.size;
+  // What is compared is the file as it is, not as this system cached it.
+  if (ok_) platform::ReadFreshlyFrom(fd_);
 }
 
 BlockReader::~BlockReader() {

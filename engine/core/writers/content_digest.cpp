@@ -12,6 +12,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/fresh_reads.h"
 #include "platform/whole_file.h"
 #include "writers/block_reader.h"
 #include "writers/earlier_digest.h"
@@ -124,6 +125,8 @@ ContentDigest DigestOf(std::string_view bytes) {
 
 std::optional<ContentDigest> DigestOfOpenFile(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+  // The file as it is, not as this system cached it.
+  platform::ReadFreshlyFrom(fd);
   DigestBuilder digest;
   const bool read = platform::ReadBlocks(fd, [&](std::string_view bytes) {
     digest.Add(bytes);

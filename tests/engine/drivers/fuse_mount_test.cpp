@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "api/exports.h"
@@ -130,6 +131,46 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideBeforeTheGrownPartIsKept) {
   EXPECT_NE(log.find("(at least 7 bytes were added at its end)"), std::string::npos) << log;
   EXPECT_EQ(log.find("followed by what the other program added"), std::string::npos)
       << "told as whole where an append may have been written over: " << log;
+}
+
+// A write from the far side that keeps the file's size, ahead of the
+// write position or behind it: the mount's cache still holds the pages as
+// they were read or written, so the proofs read the file afresh; the write
+// stays in the file, which is told failed.
+TEST_F(OnAFuseMount, AWriteFromTheFarSideThatKeepsTheSizeIsKept) {
+  struct Case {
+    const char* label;
+    bool ahead;  // of the write position, else behind it
+  };
+  for (const Case c : {Case{"ahead", true}, Case{"behind", false}}) {
+    const std::string behind = Behind(0);
+    const std::string earlier = Lines(0, "needle");
+    ASSERT_TRUE(SameBytes(ReadFile(behind), earlier)) << c.label;
+    const off_t at = c.ahead ? static_cast<off_t>(earlier.size()) - 100 : 10;
+    {
+      FailingFileOps ops;
+      // Between blocks: the first two are written, the rest are not.
+      ops.AtSizeLook(
+          Shown(0),
+          [&] {
+            const int fd = ::open(behind.c_str(), O_WRONLY);
+            ASSERT_EQ(::pwrite(fd, "THEIRS!!", 8, at), 8);
+            ::close(fd);
+          },
+          When::kBefore, 3);
+      platform::ScopedFileOps installed(ops);
+      Replace();
+    }
+    const std::string now = ReadFile(behind);
+    EXPECT_TRUE(now.size() >= static_cast<size_t>(at) + 8 &&
+                now.compare(static_cast<size_t>(at), 8, "THEIRS!!") == 0)
+        << c.label << ": the far side's write is lost";
+    EXPECT_NE(ErrorLogText().find(Shown(0) + " was written to by another program"),
+              std::string::npos)
+        << c.label << ErrorLogText();
+    // As it was, for the next case.
+    std::ofstream(behind, std::ios::binary | std::ios::trunc) << earlier;
+  }
 }
 
 }  // namespace

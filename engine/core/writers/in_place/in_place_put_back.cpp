@@ -20,14 +20,14 @@ constexpr uint64_t kPart = 1 << 16;
 }  // namespace
 
 bool InPlaceWriter::StillOwn(const OwnWrite& own) {
-  if (!ReadRegion(fd_, own.at, static_cast<size_t>(own.length), held_)) return false;
+  if (!ReadAfresh(own.at, own.length, held_)) return false;
   if (held_.size() == own.length && DigestOf(held_) == own.digest) return true;
   errno = 0;
   return false;
 }
 
 bool InPlaceWriter::StillTheirs(const TailPart& part, const std::string& others) {
-  if (!ReadRegion(fd_, part.at, static_cast<size_t>(part.length), held_)) return false;
+  if (!ReadAfresh(part.at, part.length, held_)) return false;
   if (std::string_view(held_) ==
       std::string_view(others).substr(static_cast<size_t>(part.others_at),
                                       static_cast<size_t>(part.length))) {
@@ -55,7 +55,7 @@ bool InPlaceWriter::ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& 
     const uint64_t until = std::min({to, at + kPart, own != own_.end() ? own->at : to});
     const size_t at_others = others.size();
     std::string bytes;
-    if (!ReadRegion(fd_, at, static_cast<size_t>(until - at), bytes)) return false;
+    if (!ReadAfresh(at, until - at, bytes)) return false;
     if (bytes.size() != until - at) {  // cut while it was read
       errno = 0;
       return false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/file_ops.h"
+#include "platform/fresh_reads.h"
 #include "writers/in_place/file_region.h"
 
 namespace tenvik::writers {
@@ -88,9 +89,16 @@ bool InPlaceWriter::SizeIs(uint64_t expected) {
   return false;
 }
 
+bool InPlaceWriter::ReadAfresh(uint64_t at, uint64_t length, std::string& out) const {
+  // Where another writer bypasses this system, its cache may hold the
+  // region as it was.
+  if (!watch_.local) platform::DropCachedPages(fd_, at, length);
+  return ReadRegion(fd_, at, static_cast<size_t>(length), out);
+}
+
 bool InPlaceWriter::StillEarlier(uint64_t at, uint64_t length) {
   const auto wanted = static_cast<size_t>(length);
-  if (!ReadRegion(fd_, at, wanted, held_) || !earlier_.Read(at, wanted, expected_)) return false;
+  if (!ReadAfresh(at, length, held_) || !earlier_.Read(at, wanted, expected_)) return false;
   if (expected_.size() != wanted) {
     errno = EIO;  // the copy holds less than the file did
     return false;

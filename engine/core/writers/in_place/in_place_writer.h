@@ -133,6 +133,8 @@ class InPlaceWriter : public BlockWriter {
   uint64_t Expected() const;
   // The size must be `expected`; false (change_ set) when it is not.
   bool SizeIs(uint64_t expected);
+  // The file's bytes [at, at + length) as the file system holds them.
+  bool ReadAfresh(uint64_t at, uint64_t length, std::string& out) const;
   // [at, at + length) must still hold the earlier content; false (change_
   // set, errno 0) when it does not, with errno set when it cannot be read.
   bool StillEarlier(uint64_t at, uint64_t length);
