@@ -80,6 +80,7 @@ class FocusTeller : public QObject {
   void TellAfter(QWidget* widget, int child, int delay_ms);
   void TellWhenIdle(QWidget* widget, int child);
   int WaitBeforeTelling(const QWidget* widget) const;
+  void NoteActivation(QWidget* window, QEvent::Type type);
   void NoteShownOrHidden(QWidget* widget, QEvent::Type type);
 
   QAccessible::UpdateHandler next_;  // a handler installed before (a test's)
@@ -91,6 +92,10 @@ class FocusTeller : public QObject {
   // does not say why a control took the focus).
   QPointer<QWidget> back_from_popup_;
   BackFromPopup back_;
+  // The window of the focus told last, and whether the user left it since
+  // (for another window, or another program).
+  QPointer<QWidget> told_in_;
+  bool left_since_told_ = false;
   // Windows shown so far (popups aside): a command that opened one.
   int windows_shown_ = 0;
   QElapsedTimer clock_;
@@ -119,6 +124,11 @@ void FocusTeller::TellOnce(QAccessibleEvent* event, Told& last) {
   const Told told = WhatIsTold(event);
   if (told == last) return;
   last = told;
+  if (&last == &last_) {
+    auto* widget = qobject_cast<QWidget*>(event->object());
+    told_in_ = widget != nullptr ? widget->window() : nullptr;
+    left_since_told_ = false;
+  }
   Pass(event);
 }
 
@@ -223,7 +233,7 @@ bool FocusTeller::eventFilter(QObject* watched, QEvent* event) {
   switch (type) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-      if (widget->isWindow() && !InPopup(widget)) last_ = Told{};
+      if (widget->isWindow() && !InPopup(widget)) NoteActivation(widget, type);
       break;
     case QEvent::FocusIn: {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -236,6 +246,21 @@ bool FocusTeller::eventFilter(QObject* watched, QEvent* event) {
     default: NoteShownOrHidden(widget, type); break;
   }
   return false;
+}
+
+// The desktop may tell a window's activation after the program hid it
+// (the progress window a run's end closed as soon as it opened): Qt makes
+// it the active window all the same, and the one the reader is in gets
+// the activation back a moment later. The user went nowhere: the focus
+// told there is not told again.
+void FocusTeller::NoteActivation(QWidget* window, QEvent::Type type) {
+  if (type == QEvent::WindowDeactivate) {
+    const QWidget* now = QApplication::activeWindow();
+    if (now == nullptr || now->isVisible()) left_since_told_ = true;
+    return;
+  }
+  if (!window->isVisible()) return;
+  if (window != told_in_ || left_since_told_) last_ = Told{};
 }
 
 void FocusTeller::NoteShownOrHidden(QWidget* widget, QEvent::Type type) {

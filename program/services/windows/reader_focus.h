@@ -18,8 +18,9 @@
 //   run reopens for its last files), before the window that follows.
 //
 // So a focus is told only on the control that holds it, a table's as its
-// current cell, and not again where the reader was told it last unless a
-// window was activated or left since. The focus a menu or a combo box's
+// current cell, and not again where the reader was told it last unless
+// another window was activated or the window was left since (not for a
+// window the desktop tells active after the program hid it). The focus a menu or a combo box's
 // list gives back is told once that closing has settled (also where the
 // reader was told it before the popup opened), and not where it opened a
 // window. A menu tells its items' focus on the menu itself, which never

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +184,41 @@ class WindowManagerStandIn : public QObject {
     }
     return nullptr;
   }
+};
+
+// The desktop telling a window's activation after the program hid it
+// (its focus moved there while it was shown): once the next window is
+// active, the hidden one is made active, then the next one again, as Qt
+// takes up the late activation and the one that follows it.
+class LateActivation : public QObject {
+ public:
+  LateActivation(const QString& hidden, const QString& next) : hidden_(hidden), next_(next) {
+    qApp->installEventFilter(this);
+  }
+  ~LateActivation() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (window == nullptr || !window->isWindow()) return false;
+    if (event->type() == QEvent::Hide && window->objectName() == hidden_) {
+      late_ = window;
+    } else if (event->type() == QEvent::WindowActivate && window->objectName() == next_ && late_) {
+      QPointer<QWidget> late = late_;
+      late_ = nullptr;
+      QTimer::singleShot(0, window, [window, late] {
+        if (late == nullptr) return;
+        QApplication::setActiveWindow(late);
+        QApplication::setActiveWindow(window);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QString hidden_;
+  QString next_;
+  QPointer<QWidget> late_;
 };
 
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -462,7 +498,8 @@ class ReaderEventsTest : public QObject {
 
   // Space on "Accept All" in a review lets the run go on to its end: the
   // progress window it reopens at once and closes with the run tells no
-  // focus (Cancel); the reader hears the results window, once.
+  // focus (Cancel); the reader hears the results window, once, also where
+  // the desktop tells the progress window's activation after it closed.
   void acceptAllIsHeardAsTheResults() {
     FixtureFolder folder;
     // Files left to search after the first one's review: the run lets the
@@ -470,6 +507,7 @@ class ReaderEventsTest : public QObject {
     for (int k = 0; k < 40; ++k) folder.Write(QStringLiteral("c%1.txt").arg(k), "alpha\n");
     MainWindowFixture w;
     WindowManagerStandIn window_manager;
+    LateActivation progress_told_late("frmProcess", "frmResult");
     Prepare(w, folder);
     w->ui.SSTab->SetTab(1);
     w->ui.comStringSelAll->click();
