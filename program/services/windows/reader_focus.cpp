@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* kToldAfterProperty = "tenvikFocusToldAfterMs";
 constexpr const char* kShownAtProperty = "tenvikShownAt";
+// A focus an activation gave back is told at the latest this long after,
+// where the program is kept busy meanwhile.
+constexpr int kActivationSettlesMs = 100;
 
 // Where the reader was told the focus is: a control, or a child of one; a
 // table's cell by its row and column (a list tells its item by another
@@ -64,11 +67,13 @@ class FocusTeller : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The focus given back as a popup closed, waiting to be told once idle.
-  struct BackFromPopup {
+  // A focus given back, waiting to be told once idle.
+  struct Settling {
     QPointer<QWidget> widget;
     int child = -1;
+    bool afresh = false;  // told even where the reader was told it last
     int shown_before = 0;
+    int number = 0;  // of the focus given back last
     QMetaObject::Connection idle;
   };
 
@@ -78,7 +83,9 @@ class FocusTeller : public QObject {
   void TellFocus(QWidget* widget, int child) { TellFocus(widget, child, last_); }
   void TellIfStill(QWidget* widget, int child);
   void TellAfter(QWidget* widget, int child, int delay_ms);
-  void TellWhenIdle(QWidget* widget, int child);
+  void TellAsItsWindowAsks(QWidget* widget, int child);
+  void TellWhenIdle(QWidget* widget, int child, bool afresh, int at_latest_ms = -1);
+  void TellSettled();
   int WaitBeforeTelling(const QWidget* widget) const;
   void NoteActivation(QWidget* window, QEvent::Type type);
   void NoteShownOrHidden(QWidget* widget, QEvent::Type type);
@@ -88,10 +95,12 @@ class FocusTeller : public QObject {
   // The same within the popup open now (a menu, a combo box's list).
   Told last_in_popup_;
   // The control the focus came back to as a menu or a combo box's list
-  // closed, for the rest of that turn of events (Qt's accessibility event
-  // does not say why a control took the focus).
+  // closed, or as its window was activated, for the rest of that turn of
+  // events (Qt's accessibility event does not say why a control took the
+  // focus).
   QPointer<QWidget> back_from_popup_;
-  BackFromPopup back_;
+  QPointer<QWidget> back_by_activation_;
+  Settling back_;
   // The window of the focus told last, and whether the user left it since
   // (for another window, or another program).
   QPointer<QWidget> told_in_;
@@ -155,28 +164,50 @@ void FocusTeller::TellAfter(QWidget* widget, int child, int delay_ms) {
   QTimer::singleShot(delay_ms, widget, [this, widget, child] { TellIfStill(widget, child); });
 }
 
+// Now, or once the time its window asks to be shown first has passed.
+void FocusTeller::TellAsItsWindowAsks(QWidget* widget, int child) {
+  if (const int wait = WaitBeforeTelling(widget); wait > 0) {
+    TellAfter(widget, child, wait);
+    return;
+  }
+  TellFocus(widget, child);
+}
+
 // The focus given back as a popup closed (its last event, where it tells
-// more than one), told once the program waits for the user again (the
-// command of a menu item has run by then: a file chooser's own wait has
-// begun, a command's pending events have run), and not where a window
-// opened meanwhile. The reader was in the popup since it was told the
-// control last: told again all the same.
-void FocusTeller::TellWhenIdle(QWidget* widget, int child) {
+// more than one) or by its window's activation, told once the program
+// waits for the user again, and not where a window opened meanwhile: the
+// command of a menu item has run by then (a file chooser's own wait has
+// begun, a command's pending events have run); the command whose modal
+// window closed as its owner was activated has gone on (an import shuts
+// the window, then puts the focus in the list it filled). The reader was
+// in the popup since it was told the control last: told again all the
+// same. `at_latest_ms` bounds the wait (-1: none).
+void FocusTeller::TellWhenIdle(QWidget* widget, int child, bool afresh, int at_latest_ms) {
   auto* dispatcher = QAbstractEventDispatcher::instance();
   if (dispatcher == nullptr) return;
+  back_.afresh = (back_.widget == widget && back_.afresh) || afresh;
   back_.widget = widget;
   back_.child = child;
+  const int number = ++back_.number;
+  if (at_latest_ms >= 0) {
+    QTimer::singleShot(at_latest_ms, widget, [this, number] {
+      if (number == back_.number) TellSettled();
+    });
+  }
   if (back_.idle) return;  // already waiting
   back_.shown_before = windows_shown_;
-  back_.idle = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-    disconnect(back_.idle);
-    back_.idle = {};
-    QWidget* back = back_.widget;
-    back_.widget = nullptr;
-    if (back == nullptr || windows_shown_ != back_.shown_before) return;
-    last_ = Told{};
-    TellIfStill(back, back_.child);
-  });
+  back_.idle = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { TellSettled(); });
+}
+
+void FocusTeller::TellSettled() {
+  disconnect(back_.idle);
+  back_.idle = {};
+  QWidget* back = back_.widget;
+  back_.widget = nullptr;
+  if (back == nullptr || windows_shown_ != back_.shown_before) return;
+  if (!back->hasFocus() || !back->window()->isVisible()) return;
+  if (back_.afresh) last_ = Told{};
+  TellAsItsWindowAsks(back, back_.child);
 }
 
 // How long the focus in `widget`'s window waits before it is told: what is
@@ -204,24 +235,24 @@ void FocusTeller::Filter(QAccessibleEvent* event) {
     return;
   }
   if (!widget->hasFocus()) return;  // the focus left it, or never came
-  // Given back as a menu or a combo box's list closes: told once that has
-  // settled, and not where the closing opened a window (a menu command's),
-  // whose focus the reader is told instead.
+  // Given back as a menu or a combo box's list closes, or as its window is
+  // activated: told once that has settled, and not where the closing opened
+  // a window (a menu command's), whose focus the reader is told instead.
   if (widget == back_from_popup_) {
-    TellWhenIdle(widget, event->child());
+    TellWhenIdle(widget, event->child(), true);
     return;
   }
-  if (const int wait = WaitBeforeTelling(widget); wait > 0) {
-    TellAfter(widget, event->child(), wait);
+  if (widget == back_by_activation_) {
+    TellWhenIdle(widget, event->child(), false, kActivationSettlesMs);
     return;
   }
-  TellFocus(widget, event->child());
+  TellAsItsWindowAsks(widget, event->child());
 }
 
 // A window activated (or left) starts afresh: the reader is told the
 // focus in it even where it is where it was. Notes the control the focus
-// comes back to from a popup, the windows shown, and when a window that
-// tells its focus late was shown.
+// comes back to from a popup or by its window's activation, the windows
+// shown, and when a window that tells its focus late was shown.
 bool FocusTeller::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::WindowActivate && type != QEvent::WindowDeactivate &&
@@ -237,9 +268,12 @@ bool FocusTeller::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::FocusIn: {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) {
-        back_from_popup_ = widget;
-        QTimer::singleShot(0, widget, [this] { back_from_popup_ = nullptr; });
+      QPointer<QWidget>* back = nullptr;
+      if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) back = &back_from_popup_;
+      if (reason == Qt::ActiveWindowFocusReason) back = &back_by_activation_;
+      if (back != nullptr) {
+        *back = widget;
+        QTimer::singleShot(0, widget, [back] { *back = nullptr; });
       }
       break;
     }

@@ -639,6 +639,51 @@ class ReaderEventsTest : public QObject {
     QCOMPARE(focus->checked, view->GetItem() == 0);
   }
 
+  // Return in the import chooser's name box, after its list of names was
+  // closed by Esc or while the list is open: the reader hears the list the
+  // import filled, once, not the control the user left for the chooser.
+  void returnFromTheImportChooserIsHeardOnce_data() {
+    QTest::addColumn<bool>("list_open");
+    QTest::newRow("the list of names closed by Esc first") << false;
+    QTest::newRow("the list of names open at Return") << true;
+  }
+
+  void returnFromTheImportChooserIsHeardOnce() {
+    QFETCH(bool, list_open);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    WindowManagerStandIn window_manager;
+    Prepare(w, folder);
+    folder.Write("files.sfl", folder.File("a.txt") + "\r\n");
+    w->ui.SSTab->SetTab(1);
+    w->ui.comStringSelAll->click();
+    w->ui.comFileSelAll->click();
+    w->ui.comStringReport->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w->ui.comStringReport);
+    size_t from = 0;
+    ModalAnswerer answers;
+    answers.Type("dlgFile", "fileNameEdit", folder.path() + "/");
+    answers.Do("dlgFile", [&](QWidget* dialog) {
+      QTRY_VERIFY(dialog->isActiveWindow());
+      // Typed as a user types it: the box offers the names that begin so.
+      QTest::keyClicks(QApplication::focusWidget(), "files.sfl");
+      QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+      if (!list_open) {
+        PressWhereKeysGo(QKeySequence(Qt::Key_Escape));
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+      }
+      WaitIdle(kSettleMs);
+      from = Events().size();
+      PressWhereKeysGo(QKeySequence(Qt::Key_Return));
+    });
+    PressWhereKeysGo(QKeySequence(QStringLiteral("Ctrl+B")));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    WaitIdle(kSettleMs);
+    QTRY_VERIFY2(!FocusToldSince(from).isEmpty(), "nothing told");
+    WaitIdle(kSettleMs);
+    QCOMPARE(FocusToldSince(from).join(", "), QStringLiteral("frmMain/Files to scan row 0"));
+  }
+
   // When a command's frame ends, the reader is told the focus is back on
   // the control the user pressed, as the window has it.
   void theFocusIsToldBackAfterACommand() {
