@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kToldAfterProperty = "tenvikFocusToldAfterMs";
 constexpr const char* kShownAtProperty = "tenvikShownAt";
+// A window shown whose first activation is still to come.
+constexpr const char* kOpeningProperty = "tenvikOpening";
 // A focus an activation gave back is told at the latest this long after,
 // where the program is kept busy meanwhile.
 constexpr int kActivationSettlesMs = 100;
@@ -194,8 +196,8 @@ void FocusTeller::TellWhenIdle(QWidget* widget, int child, bool afresh, int at_l
       if (number == back_.number) TellSettled();
     });
   }
-  if (back_.idle) return;  // already waiting
   back_.shown_before = windows_shown_;
+  if (back_.idle) return;  // already waiting
   back_.idle = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { TellSettled(); });
 }
 
@@ -207,7 +209,10 @@ void FocusTeller::TellSettled() {
   if (back == nullptr || windows_shown_ != back_.shown_before) return;
   if (!back->hasFocus() || !back->window()->isVisible()) return;
   if (back_.afresh) last_ = Told{};
-  TellAsItsWindowAsks(back, back_.child);
+  // A list is told on the row current now, which may have moved since.
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(back);
+  const bool list = iface != nullptr && iface->tableInterface() != nullptr;
+  TellAsItsWindowAsks(back, list ? -1 : back_.child);
 }
 
 // How long the focus in `widget`'s window waits before it is told: what is
@@ -270,7 +275,11 @@ bool FocusTeller::eventFilter(QObject* watched, QEvent* event) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       QPointer<QWidget>* back = nullptr;
       if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) back = &back_from_popup_;
-      if (reason == Qt::ActiveWindowFocusReason) back = &back_by_activation_;
+      // Not where the window opens: that focus is told at once.
+      if (reason == Qt::ActiveWindowFocusReason) {
+        if (!widget->window()->property(kOpeningProperty).toBool()) back = &back_by_activation_;
+        widget->window()->setProperty(kOpeningProperty, false);
+      }
       if (back != nullptr) {
         *back = widget;
         QTimer::singleShot(0, widget, [back] { *back = nullptr; });
@@ -305,6 +314,7 @@ void FocusTeller::NoteShownOrHidden(QWidget* widget, QEvent::Type type) {
     if (type == QEvent::Hide) last_in_popup_ = Told{};
   } else if (type == QEvent::Show) {
     ++windows_shown_;
+    widget->setProperty(kOpeningProperty, true);
     if (widget->property(kToldAfterProperty).isValid()) {
       widget->setProperty(kShownAtProperty, clock_.elapsed());
     }
