@@ -4,12 +4,9 @@
 // (not to the page tabs at the window's top).
 #include <QApplication>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -17,9 +14,9 @@
 #include "services/engine/engine.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
-#include "services/windows/event_hook.h"
 #include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
+#include "support/list_of_names.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
@@ -140,29 +137,6 @@ class ClosingTold : public QObject {
   bool activation_first_;
   QWindow nowhere_;
 };
-
-// Enter in the file name box while the list of names it offers is open,
-// as a user who typed a name the box completes: the list, a popup that
-// holds the keyboard, is still open as the dialog closes and closes a
-// moment after it (here a menu stands for it).
-void EnterWithTheListOfNamesOpen(QWidget* dialog) {
-  auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  QVERIFY(box != nullptr);
-  QPointer<QMenu> names = new QMenu;
-  names->setAttribute(Qt::WA_DeleteOnClose);
-  names->addAction(QFileInfo(box->text()).fileName());
-  HookEvents(dialog, [names](QEvent* event) {
-    if (event->type() == QEvent::Hide) {
-      QTimer::singleShot(100, names, [names] {
-        if (names) names->close();
-      });
-    }
-    return false;
-  });
-  names->popup(box->mapToGlobal(QPoint(0, box->height())));
-  QTRY_VERIFY(QApplication::activePopupWidget() == names);
-  QTest::keyClick(box, Qt::Key_Return);
-}
 
 }  // namespace
 
@@ -288,7 +262,7 @@ class FocusReturnTest : public QObject {
     ModalAnswerer answers;
     answers.Type("dlgFile", "fileNameEdit", file);
     if (names_open) {
-      answers.Do("dlgFile", [](QWidget* dialog) { EnterWithTheListOfNamesOpen(dialog); });
+      answers.Do("dlgFile", [&w](QWidget* dialog) { EnterWithTheListOfNamesOpen(dialog, &w.window()); });
     } else {
       answers.Press("dlgFile", "OkButton");
     }

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +38,7 @@
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
+#include "support/list_of_names.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
@@ -174,7 +176,8 @@ class WindowManagerStandIn : public QObject {
  private:
   static void Activate(QWidget* window) {
     window->activateWindow();
-    QApplication::setActiveWindow(window);
+    // Told while a popup is open, Qt sets the activation aside.
+    if (QApplication::activePopupWidget() == nullptr) QApplication::setActiveWindow(window);
   }
   static QWidget* Owner(QWidget* window) {
     const QWindow* owner =
@@ -640,16 +643,19 @@ class ReaderEventsTest : public QObject {
   }
 
   // Return in the import chooser's name box, after its list of names was
-  // closed by Esc or while the list is open: the reader hears the list the
-  // import filled, once, not the control the user left for the chooser.
+  // closed by Esc, while the list is open, or with the list still open as
+  // the chooser closes (the desktop tells the main window's activation
+  // then): the reader hears the list the import filled, once, not the
+  // control the user left for the chooser.
   void returnFromTheImportChooserIsHeardOnce_data() {
-    QTest::addColumn<bool>("list_open");
-    QTest::newRow("the list of names closed by Esc first") << false;
-    QTest::newRow("the list of names open at Return") << true;
+    QTest::addColumn<QString>("names");  // the list of names at Return
+    QTest::newRow("the list of names closed by Esc first") << "closed";
+    QTest::newRow("the list of names open at Return") << "open";
+    QTest::newRow("the list of names open as the chooser closes") << "lingering";
   }
 
   void returnFromTheImportChooserIsHeardOnce() {
-    QFETCH(bool, list_open);
+    QFETCH(QString, names);
     FixtureFolder folder;
     MainWindowFixture w;
     WindowManagerStandIn window_manager;
@@ -665,10 +671,19 @@ class ReaderEventsTest : public QObject {
     answers.Type("dlgFile", "fileNameEdit", folder.path() + "/");
     answers.Do("dlgFile", [&](QWidget* dialog) {
       QTRY_VERIFY(dialog->isActiveWindow());
+      if (names == "lingering") {
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box != nullptr);
+        box->setText(box->text() + "files.sfl");
+        WaitIdle(kSettleMs);
+        from = Events().size();
+        EnterWithTheListOfNamesOpen(dialog, &w.window());
+        return;
+      }
       // Typed as a user types it: the box offers the names that begin so.
       QTest::keyClicks(QApplication::focusWidget(), "files.sfl");
       QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
-      if (!list_open) {
+      if (names == "closed") {
         PressWhereKeysGo(QKeySequence(Qt::Key_Escape));
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
       }
