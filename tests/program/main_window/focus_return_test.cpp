@@ -313,6 +313,78 @@ class FocusReturnTest : public QObject {
     QCOMPARE(QApplication::activeWindow(), &w.window());
   }
 
+  // A run that ends while the user works in another program: its results
+  // window asks the desktop to show it without the keyboard, and takes it
+  // again a moment later, for when the user comes back; one that ends while
+  // the user is in the program is shown as usual.
+  void resultsShownWhileAwayLeaveTheKeyboard_data() {
+    QTest::addColumn<bool>("away");
+    QTest::newRow("the user in another program") << true;
+    QTest::newRow("the user in the program") << false;
+  }
+
+  void resultsShownWhileAwayLeaveTheKeyboard() {
+    QFETCH(bool, away);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    QWindow other;  // another program's window
+    if (away) {
+      other.setGeometry(0, 0, 1, 1);
+      other.show();
+      other.requestActivate();
+      QTRY_VERIFY(QGuiApplication::focusWindow() == &other);
+      QTest::qWait(700);  // the user has been there a while
+    }
+    bool refused = false;
+    bool hinted = false;
+    bool shown = false;
+    ModalAnswerer answers;
+    answers.Do("frmResult", [&](QWidget* results) {
+      QWindow* handle = results->windowHandle();
+      // What it asked the desktop as it showed, then once the moment passed.
+      refused = handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+      hinted = handle->property("_q_showWithoutActivating").toBool();
+      shown = true;
+      QTRY_VERIFY(!handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+      QVERIFY(!handle->property("_q_showWithoutActivating").toBool());
+      results->close();
+    });
+    w->ui.comStringReplace->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY(shown);
+    QCOMPARE(refused, away);
+    QCOMPARE(hinted, away);
+  }
+
+  // The user who leaves for another program just after closing the results
+  // (X11 tells it 400 ms late) stays there: the main window, active again
+  // as the results closed, does not take the keyboard back.
+  void aUserWhoLeavesJustAfterAClosingStaysAway() {
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    QPushButton* find = w->ui.comStringFind;
+    TabTargetFrom(w, find);
+    QTRY_COMPARE(QApplication::focusWidget(), find);
+    ModalAnswerer answers;
+    answers.Do("frmResult", [](QWidget* results) {
+      QTRY_VERIFY(QGuiApplication::focusWindow() == results->windowHandle());
+      Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Space);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    QTest::qWait(700);
+    QWindow other;  // another program's window
+    other.setGeometry(0, 0, 1, 1);
+    other.show();
+    other.requestActivate();
+    QTRY_VERIFY(QGuiApplication::focusWindow() == &other);
+    QTest::qWait(1000);
+    QVERIFY(QGuiApplication::focusWindow() == &other);
+  }
+
   // A window closed by Esc gives the focus back to the control the user
   // left for it: Replace for the results, the list for the undo window and
   // for "Find in" (after a Find that moved the list's row).
