@@ -18,7 +18,7 @@ python3-pyatspi) and the program built (make program).
 
     scripts/keyboard_at_start.py [--wm openbox,icewm] [--sessions 4] [--starts N]
         [--splash shown,hidden] [--esc 0,0.1,0.5,1.5,never] [--close alt+F4,File-Exit,SIGTERM]
-        [--display 50] [--logs FOLDER] [--away [--files 3000]] [BUILD_DIR]
+        [--display 50] [--logs FOLDER] [--away [--files 6000]] [BUILD_DIR]
 
 --splash, --esc and --close narrow the cases; --starts defaults to one
 start for each case.
@@ -476,7 +476,7 @@ def main():
     parser.add_argument("--display", type=int, default=50, help="the first X display number to use")
     parser.add_argument("--logs")
     parser.add_argument("--away", action="store_true", help="a run that ends while the user is elsewhere")
-    parser.add_argument("--files", type=int, default=3000, help="files the --away run replaces in")
+    parser.add_argument("--files", type=int, default=6000, help="files the --away run replaces in")
     parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--session", type=int, default=0, help=argparse.SUPPRESS)
     parser.add_argument("--offset", type=int, default=0, help=argparse.SUPPRESS)

@@ -1,5 +1,6 @@
 #include "services/windows/shown_while_away.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
 #include <vector>
 
 namespace tenvik::program {
@@ -21,6 +23,18 @@ constexpr int kRefusedMs = 500;
 
 // The desktop's hint that a window shows without taking the keyboard.
 constexpr const char* kWithoutActivatingProperty = "_q_showWithoutActivating";
+
+// An X11 client message as it comes over the wire (the protocol's layout).
+struct X11ClientMessage {
+  uint8_t response_type;
+  uint8_t format;
+  uint16_t sequence;
+  uint32_t window;
+  uint32_t type;
+  uint32_t data32[5];
+};
+constexpr uint8_t kX11ClientMessage = 33;
+constexpr uint32_t kFromAnApplication = 1;  // _NET_ACTIVE_WINDOW's source
 
 bool IsProgramWindow(const QWidget* widget) {
   return widget->isWindow() && widget->windowType() != Qt::Popup &&
@@ -54,10 +68,27 @@ void AskToBeActivated(QWidget* window, bool asked) {
   }
 }
 
-class AwayWatch : public QObject {
+class AwayWatch : public QObject, public QAbstractNativeEventFilter {
  public:
   AwayWatch() {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &AwayWatch::FocusMoved);
+  }
+
+  // Qt on X11 asks the desktop to activate a modal window as it maps it,
+  // and hears its own request as the activation: it would hold the window
+  // active though the keyboard stayed with the other program (and ask no
+  // attention for it). A window shown quietly does not hear it.
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (quiet_.empty() || type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const X11ClientMessage*>(message);
+    if ((event->response_type & 0x7F) != kX11ClientMessage || event->format != 32 ||
+        event->data32[0] != kFromAnApplication) {
+      return false;
+    }
+    for (const QPointer<QWidget>& window : quiet_) {
+      if (window != nullptr && window->internalWinId() == event->window) return true;
+    }
+    return false;
   }
 
  protected:
@@ -72,8 +103,8 @@ class AwayWatch : public QObject {
   bool Away() const { return left_.isValid() && left_.elapsed() >= kAwayMs; }
 
   void FocusMoved(QWindow* focus) {
-    // Qt takes its own request to activate a modal window it maps for the
-    // activation itself: not the user coming back.
+    // A window shown quietly that Qt is told is active (a platform that
+    // activates every window it shows) is not the user coming back.
     for (const QPointer<QWidget>& window : quiet_) {
       if (window != nullptr && window->windowHandle() == focus) return;
     }
@@ -125,6 +156,7 @@ void ShowWindowsQuietlyWhileAway() {
   auto* watch = new AwayWatch;
   watch->setParent(qApp);
   qApp->installEventFilter(watch);
+  qApp->installNativeEventFilter(watch);
 }
 
 }  // namespace tenvik::program

@@ -3,9 +3,7 @@
 // results at the end of a long run, its progress window, a message) does
 // not take the keyboard from that program: it is shown without being
 // activated and asks for the user's attention (the desktop marks it
-// urgent; Qt does not, for a modal window it asked the desktop to
-// activate, which it then takes for active); it takes the keyboard when
-// the user comes back to it.
+// urgent); it takes the keyboard when the user comes back to it.
 //
 // Qt asks the desktop to activate a modal window as it maps it, whatever
 // the window asked: the window refuses the keyboard for as long as that
