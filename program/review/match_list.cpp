@@ -217,12 +217,19 @@ void MatchWindow::ShowMatch(int index) {
 }
 
 void MatchWindow::DescribeMatchUnderReview() {
-  QString text;
   const int index = VL_Match->GetHotItem();
-  if (m_obj != nullptr && index >= 0) {
-    // Where the match stands is known once the frame is painted.
-    m_obj->PaintNow();
-    const int line = m_obj->LineOfCurrentMatch();
+  if (m_obj == nullptr || index < 0) {
+    DescribeArrows(-1, -1);
+    return;
+  }
+  // Where the match stands is known once the frame is painted.
+  m_obj->PaintNow();
+  DescribeArrows(index, m_obj->LineOfCurrentMatch());
+}
+
+void MatchWindow::DescribeArrows(int index, int line) {
+  QString text;
+  if (index >= 0) {
     text = QStringLiteral("Match %1 of %2").arg(index + 1).arg(VL_Match->GetCnt());
     if (line > 0) text += QStringLiteral(", line %1").arg(line);
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -116,19 +117,47 @@ void MatchViewWidget::PaintNow() {
   if (isVisible()) viewport()->repaint();
 }
 
-int MatchViewWidget::LineOfCurrentMatch() const {
-  const int start = surface_.currentMatch().first;
+namespace {
+
+// The line (counted from 1) of the character `start` of `lines` joined by
+// "\n", the first of them being the line `first_line` (counted from 0).
+int LineOfOffset(const QStringList& lines, int start, int first_line) {
   if (start < 0) return -1;
-  // The painted lines are joined by "\n"; the first is the line the view
-  // scrolled to.
-  const QStringList& lines = surface_.paintedLines();
   int line_start = 0;
   for (int k = 0; k < lines.size(); ++k) {
     const int line_end = line_start + int(lines[k].size());
-    if (start <= line_end) return verticalScrollBar()->value() + k + 1;
+    if (start <= line_end) return first_line + k + 1;
     line_start = line_end + 1;
   }
   return -1;
+}
+
+}  // namespace
+
+int MatchViewWidget::LineOfCurrentMatch() const {
+  // The first painted line is the line the view scrolled to.
+  return LineOfOffset(surface_.paintedLines(), surface_.currentMatch().first,
+                      verticalScrollBar()->value());
+}
+
+int MatchViewWidget::LineOfMatch(int index) {
+  if (!attached_ || !EngineCallingBack::ViewerMayCall()) return -1;
+  int line = -1;
+  Quietly([&] {
+    int32_t to_line = 0;
+    int32_t to_column = 0;
+    if (engine_.select_view_match(index, &to_line, &to_column) < 0) return;
+    QImage frame(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QPainter painter(&frame);
+    const auto [lines, current] = surface_.PaintAside(&painter, [&] {
+      engine_.paint_view(first_line_, first_column_, show_lines_, font_fixed_);
+    });
+    line = LineOfOffset(lines, current.first, verticalScrollBar()->value());
+    // Off the page, the engine answers the match's own line to scroll to.
+    if (line < 0 && engine_.select_view_match(index, &to_line, &to_column) >= 0) line = to_line + 1;
+    engine_.clear_view_match();
+  });
+  return line;
 }
 
 void MatchViewWidget::paintEvent(QPaintEvent*) {

@@ -42,6 +42,10 @@ class MatchViewWidget : public QAbstractScrollArea {
   // match under review stands on in the frame painted last; -1 when it is
   // not on the page.
   int LineOfCurrentMatch() const;
+  // The line the match `index` stands on, though the view does not show it
+  // as the one under review (the review's first match before any move):
+  // measured on a frame painted aside; -1 where it cannot be.
+  int LineOfMatch(int index);
 
   int firstLine() const { return first_line_; }
   int firstColumn() const { return first_column_; }

@@ -119,9 +119,9 @@ bool MatchWindow::Initialize(const QString& p_filename, int /*p_mode*/, QWidget*
     VL_Match->SetHotItem(0);
     VL_Match->SetVisible(0);
     set_navigation(0);
-    // No match is under review in the view yet.
-    for (QPushButton* arrow : {c_.comPrevious, c_.comNext})
-      arrow->setAccessibleDescription(QString());
+    // The arrows step from the first match: they read it from the start,
+    // though the view shows it under review only once a move reaches it.
+    DescribeArrows(0, m_obj->LineOfMatch(0));
     // The separator lives in the engine; the options show it without a rebuild.
     const QByteArray separator = engine_.get_view_separator();
     if (separator == "\r\n") {

@@ -147,6 +147,8 @@ class MatchWindow : public ProgramDialog {
   // The arrows read the match under review as their description: its
   // number of the total and its line ("Match 2 of 4, line 2").
   void DescribeMatchUnderReview();
+  // The arrows read the match `index` under review, on `line` (-1: not known).
+  void DescribeArrows(int index, int line);
   void WriteHint(const QString& text);
 
   // Display options and the match extract (match_display_options.cpp).

@@ -80,7 +80,22 @@ void QtViewSurface::CollectPaintedLines() {
     right = run.right;
   }
   runs_.clear();
-  if (current_match_ != current_before) AnnounceCurrentMatch(&area_);
+  if (current_match_ != current_before && !aside_) AnnounceCurrentMatch(&area_);
+}
+
+std::pair<QStringList, std::pair<int, int>> QtViewSurface::PaintAside(
+    QPainter* painter, const std::function<void()>& paint) {
+  const QStringList lines_shown = painted_lines_;
+  const std::pair<int, int> current_shown = current_match_;
+  aside_ = true;
+  SetPainter(painter);
+  paint();
+  SetPainter(nullptr);
+  aside_ = false;
+  std::pair<QStringList, std::pair<int, int>> frame{painted_lines_, current_match_};
+  painted_lines_ = lines_shown;
+  current_match_ = current_shown;
+  return frame;
 }
 
 void QtViewSurface::SetFonts(const QFont& proportional, const QFont& fixed) {

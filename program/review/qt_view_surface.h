@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <vector>
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,11 @@ class QtViewSurface : public tenvik::ViewSurface {
   // follow it directly.
   std::pair<int, int> currentMatch() const { return current_match_; }
   bool Painting() const { return painter_ != nullptr; }
+  // The lines and the match under review of a frame `paint` draws with
+  // `painter` aside (where nobody sees it): what the last frame shown
+  // painted stays, and nothing is told a screen reader.
+  std::pair<QStringList, std::pair<int, int>> PaintAside(QPainter* painter,
+                                                        const std::function<void()>& paint);
 
   // The fonts the view paints with (the widget's font may change).
   void SetFonts(const QFont& proportional, const QFont& fixed);
@@ -98,6 +104,7 @@ class QtViewSurface : public tenvik::ViewSurface {
   std::vector<PaintedRun> runs_;
   QStringList painted_lines_;
   std::pair<int, int> current_match_{-1, -1};
+  bool aside_ = false;  // the frame in hand is painted aside
 };
 
 }  // namespace tenvik::program

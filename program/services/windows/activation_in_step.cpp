@@ -9,44 +9,56 @@ namespace tenvik::program {
 
 namespace {
 
-// The top-level widget of the window the desktop holds active; null when
-// it holds none of the program's, or one no longer shown.
-QWidget* HeldActiveByTheDesktop() {
-  const QWindow* focus = QGuiApplication::focusWindow();
-  if (focus == nullptr) return nullptr;
+// The shown top-level widget of `window`; null for none, or a popup's.
+QWidget* ShownWindowOf(const QWindow* window) {
+  if (window == nullptr) return nullptr;
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->windowHandle() == focus) return top->isVisible() ? top : nullptr;
+    if (top->windowHandle() != window) continue;
+    if (!top->isVisible() || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)
+      return nullptr;
+    return top;
   }
   return nullptr;
 }
 
-void Align() {
+// Makes `window` the program's active window where Qt holds no other
+// shown one active: activation events (seen by the accessibility bus) and
+// the focus back on the window's focus control. The request to the
+// desktop (activateWindow) would change nothing: for it the window is
+// active already.
+void MakeActive(QWidget* window) {
   if (QApplication::activePopupWidget() != nullptr) return;  // checked again as it closes
   // Only where Qt holds no shown window active: one it has activated
   // already is followed by the desktop's telling a moment later.
-  if (const QWidget* active = QApplication::activeWindow();
-      active != nullptr && active->isVisible())
+  if (const QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible())
     return;
-  QWidget* held = HeldActiveByTheDesktop();
-  if (held == nullptr) return;
-  if (held->windowType() == Qt::Popup || held->windowType() == Qt::ToolTip) return;
-  // A modal window the desktop's window is waiting on takes the keyboard in
-  // its place: the platform asks for that one's activation itself.
-  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != held) return;
-  // Qt's own activation from the desktop: activation events (seen by the
-  // accessibility bus) and the focus back on the window's focus control.
-  // The request to the desktop (activateWindow) would change nothing: for
-  // it the window is active already.
+  // A modal window the window is waiting on takes the keyboard in its
+  // place: the platform asks for that one's activation itself.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != window) return;
   QT_WARNING_PUSH
   QT_WARNING_DISABLE_DEPRECATED
-  QApplication::setActiveWindow(held);
+  QApplication::setActiveWindow(window);
   QT_WARNING_POP
+}
+
+void Align() {
+  if (QWidget* held = ShownWindowOf(QGuiApplication::focusWindow())) MakeActive(held);
 }
 
 class ActivationWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    // A key the desktop hands a window goes to the window that has its
+    // keyboard: taken by the control with the focus there, though Qt was
+    // told no activation of it (or lost it to a later telling).
+    if (type == QEvent::KeyPress && watched->isWindowType()) {
+      if (QWidget* window = ShownWindowOf(static_cast<QWindow*>(watched));
+          window != nullptr && QApplication::activeWindow() != window) {
+        MakeActive(window);
+      }
+      return false;
+    }
     if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     const bool popup_closed = type == QEvent::Hide && widget->windowType() == Qt::Popup;

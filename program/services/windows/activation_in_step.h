@@ -14,6 +14,15 @@
 // never stopped being active, tells no new activation: no window would be
 // active, and a reader would hear nothing of its showing again. So is a
 // window shown while the desktop holds it active.
+//
+// And a window the desktop hands a key to has the keyboard, whatever it
+// told before: an activation dropped as above or relayed to a modal window
+// that was closing, a focus "lost to no window" told after it (X11 tells
+// the loss 400 ms late, and nothing where the focus falls back to the
+// window under the pointer). Qt, holding no window active, would move the
+// focus for Tab without telling it anyone, and no key would seem to do
+// anything until a click. So a key that reaches a shown window Qt does not
+// hold active makes it the active window before it is taken.
 namespace tenvik::program {
 
 // Installs this once for the application; later calls do nothing.

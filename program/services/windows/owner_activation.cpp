@@ -13,9 +13,9 @@ namespace {
 constexpr const char* kActivationName = "tenvikOwnerActivation";
 
 // How long a closing may still be told after it: X11 tells a focus lost to
-// no window some 400 ms late. A user who leaves for another program
-// within it is brought back once; one who stays is not disturbed.
-constexpr int kSettleMs = 1000;
+// no window some 400 ms late. Not much longer: a user who leaves for
+// another program just after (X11 tells that 400 ms late too) stays there.
+constexpr int kSettleMs = 600;
 
 // Attached to an owner window while a window that closed over it settles.
 class OwnerActivation : public QObject {

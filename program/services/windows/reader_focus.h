@@ -14,16 +14,21 @@
 //
 // - on a control the focus comes back to as a menu closes, before the
 //   window the menu's command opens tells its own;
+// - on the control a window's activation gives the focus back to, before
+//   the command whose chooser just closed moves it on (an import, to the
+//   list it filled);
 // - in a window that closes as soon as it opened (the progress window a
 //   run reopens for its last files), before the window that follows.
 //
 // So a focus is told only on the control that holds it, a table's as its
-// current cell, and not again where the reader was told it last unless a
-// window was activated or left since. The focus a menu or a combo box's
-// list gives back is told once that closing has settled (also where the
-// reader was told it before the popup opened), and not where it opened a
-// window. A menu tells its items' focus on the menu itself, which never
-// holds the focus; a combo box's list is told as its current item.
+// current cell, and not again where the reader was told it last unless
+// another window was activated or the window was left since (not for a
+// window the desktop tells active after the program hid it). The focus a
+// menu or a combo box's list gives back, or a window's activation, is told
+// once that has settled (from a popup also where the reader was told it
+// before the popup opened), and not where a window opened meanwhile. A
+// menu tells its items' focus on the menu itself, which never holds the
+// focus; a combo box's list is told as its current item.
 class QWidget;
 
 namespace tenvik::program {

@@ -12,6 +12,7 @@
 #include "services/windows/free_place.h"
 #include "services/windows/reader_focus.h"
 #include "services/windows/screen_area.h"
+#include "services/windows/shown_while_away.h"
 
 namespace tenvik::program {
 
@@ -81,6 +82,7 @@ void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
   ExposePlainWindowsAsWindows();
   TellReadersTheFocusOnce();
   KeepActivationInStep();
+  ShowWindowsQuietlyWhileAway();
   if (owner != nullptr) SetOwner(window, owner);
   RegisterLoadedWindow(window);
   // However it was placed, it opens inside its screen's available area.

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "services/application.h"
 #include "services/general/string_table.h"
@@ -36,11 +37,13 @@ void ClickLabel(QWidget* window, const char* name) {
 
 // The desktop around the start: once the splash has closed it tells the
 // program the focus was lost to no window (a bare platform window, not one
-// of the program's, stands for "none"), either before the main window shows
-// or 50 ms after the main window's activation.
+// of the program's, stands for "none"), before the main window shows, or
+// `after_ms` after the main window's activation. X11 tells it so where the
+// focus falls back to the window under the pointer: the keys still go to
+// the main window, and the program is told of no focus in it.
 class FocusLostAtStart : public QObject {
  public:
-  explicit FocusLostAtStart(bool after_the_main_window) : after_(after_the_main_window) {
+  explicit FocusLostAtStart(int after_ms) : after_ms_(after_ms) {
     nowhere_.setGeometry(0, 0, 1, 1);
     qApp->installEventFilter(this);
   }
@@ -49,19 +52,19 @@ class FocusLostAtStart : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QString name = watched->objectName();
-    if (!told_ && event->type() == QEvent::Hide && name == "frmSplash" && !after_) {
+    if (!told_ && event->type() == QEvent::Hide && name == "frmSplash" && after_ms_ < 0) {
       told_ = true;
       QMetaObject::invokeMethod(
           this, [this] { nowhere_.show(); }, Qt::QueuedConnection);
-    } else if (!told_ && event->type() == QEvent::Show && name == "frmMain" && after_) {
+    } else if (!told_ && event->type() == QEvent::Show && name == "frmMain" && after_ms_ >= 0) {
       told_ = true;
-      QTimer::singleShot(50, this, [this] { nowhere_.show(); });
+      QTimer::singleShot(after_ms_, this, [this] { nowhere_.show(); });
     }
     return false;
   }
 
  private:
-  bool after_;
+  int after_ms_;
   bool told_ = false;
   QWindow nowhere_;
 };
@@ -132,18 +135,20 @@ class SplashWindowTest : public QObject {
   }
 
   // Esc closes the splash at start and the main window has the keyboard:
-  // it is active, a control of it has the focus and Tab goes on from there,
-  // whichever order the desktop tells the splash's closing and the main
-  // window's activation in.
+  // the first key the desktop hands it is taken where a control of it has
+  // the focus, and Tab goes on from there, whichever order the desktop tells
+  // the splash's closing and the main window's activation in, also where
+  // the focus lost is told once the program stopped watching for it.
   void theMainWindowHasTheKeyboardAfterTheSplash_data() {
-    QTest::addColumn<bool>("lostAfterShown");
-    QTest::newRow("the focus lost told before the main window shows") << false;
-    QTest::newRow("the focus lost told after the main window's activation") << true;
+    QTest::addColumn<int>("lostAfterMs");  // -1: before the main window shows
+    QTest::newRow("the focus lost told before the main window shows") << -1;
+    QTest::newRow("the focus lost told after the main window's activation") << 50;
+    QTest::newRow("the focus lost told after that activation settled") << 1500;
   }
 
   void theMainWindowHasTheKeyboardAfterTheSplash() {
-    QFETCH(bool, lostAfterShown);
-    FocusLostAtStart desktop(lostAfterShown);
+    QFETCH(int, lostAfterMs);
+    FocusLostAtStart desktop(lostAfterMs);
     ModalAnswerer answers;
     answers.Do("frmSplash", [](QWidget* splash) {
       QTRY_VERIFY(QGuiApplication::focusWindow() == splash->windowHandle());
@@ -151,12 +156,13 @@ class SplashWindowTest : public QObject {
     });
     MainWindowFixture w({{setting::kHide, "0"}});
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QTest::qWait(100);  // the desktop has told it all
-    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY(focus != nullptr && focus->window() == &w.window());
-    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != focus);
+    QTest::qWait(std::max(lostAfterMs, 0) + 100);  // the desktop has told it all
+    QWidget* focus = w->focusWidget();
+    QVERIFY(focus != nullptr);
+    // Where the desktop hands the keys: to the main window.
+    QTest::keyClick(w.window().windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::activeWindow(), &w.window());
+    QVERIFY(QApplication::focusWidget() != nullptr && QApplication::focusWidget() != focus);
     QCOMPARE(QApplication::focusWidget()->window(), &w.window());
   }
 

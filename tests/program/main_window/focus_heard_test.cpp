@@ -97,6 +97,31 @@ class FocusHeardTest : public QObject {
     if (!heard.isEmpty() && heard.front() == QStringLiteral("Remove")) heard.removeFirst();
     QCOMPARE(heard, QStringList{lands});
   }
+
+  // The desktop tells the focus lost to no window while it goes on handing
+  // the main window the keys (X11, where the focus falls back to the window
+  // under the pointer): the first Tab is heard where it lands, once.
+  void theFirstKeyIsHeardWhateverTheDesktopToldBefore() {
+    MainWindowFixture w;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+    QWidget* start = w->ui.cboFolderFile;
+    start->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QWindow nowhere;  // not one of the program's windows: "none"
+    nowhere.setGeometry(0, 0, 1, 1);
+    nowhere.show();
+    nowhere.requestActivate();
+    QTRY_VERIFY(QGuiApplication::focusWindow() == &nowhere);
+
+    Heard().clear();
+    QTest::keyClick(w.window().windowHandle(), Qt::Key_Tab);
+    QTRY_VERIFY(!Heard().isEmpty());
+    QCoreApplication::processEvents();  // anything told at the next turn is heard too
+    QWidget* landed = QApplication::focusWidget();
+    QVERIFY(landed != nullptr && landed != start);
+    QCOMPARE(Heard(), QStringList{QAccessible::queryAccessibleInterface(landed)->text(QAccessible::Name)});
+  }
 };
 
 TENVIK_PROGRAM_TEST_MAIN_AS_STARTED(FocusHeardTest)

@@ -4,12 +4,9 @@
 // (not to the page tabs at the window's top).
 #include <QApplication>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -17,9 +14,9 @@
 #include "services/engine/engine.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
-#include "services/windows/event_hook.h"
 #include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
+#include "support/list_of_names.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
@@ -140,29 +137,6 @@ class ClosingTold : public QObject {
   bool activation_first_;
   QWindow nowhere_;
 };
-
-// Enter in the file name box while the list of names it offers is open,
-// as a user who typed a name the box completes: the list, a popup that
-// holds the keyboard, is still open as the dialog closes and closes a
-// moment after it (here a menu stands for it).
-void EnterWithTheListOfNamesOpen(QWidget* dialog) {
-  auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  QVERIFY(box != nullptr);
-  QPointer<QMenu> names = new QMenu;
-  names->setAttribute(Qt::WA_DeleteOnClose);
-  names->addAction(QFileInfo(box->text()).fileName());
-  HookEvents(dialog, [names](QEvent* event) {
-    if (event->type() == QEvent::Hide) {
-      QTimer::singleShot(100, names, [names] {
-        if (names) names->close();
-      });
-    }
-    return false;
-  });
-  names->popup(box->mapToGlobal(QPoint(0, box->height())));
-  QTRY_VERIFY(QApplication::activePopupWidget() == names);
-  QTest::keyClick(box, Qt::Key_Return);
-}
 
 }  // namespace
 
@@ -288,7 +262,7 @@ class FocusReturnTest : public QObject {
     ModalAnswerer answers;
     answers.Type("dlgFile", "fileNameEdit", file);
     if (names_open) {
-      answers.Do("dlgFile", [](QWidget* dialog) { EnterWithTheListOfNamesOpen(dialog); });
+      answers.Do("dlgFile", [&w](QWidget* dialog) { EnterWithTheListOfNamesOpen(dialog, &w.window()); });
     } else {
       answers.Press("dlgFile", "OkButton");
     }
@@ -337,6 +311,78 @@ class FocusReturnTest : public QObject {
     // Settled: nothing told late takes it away.
     QCoreApplication::processEvents();
     QCOMPARE(QApplication::activeWindow(), &w.window());
+  }
+
+  // A run that ends while the user works in another program: its results
+  // window asks the desktop to show it without the keyboard, and takes it
+  // again a moment later, for when the user comes back; one that ends while
+  // the user is in the program is shown as usual.
+  void resultsShownWhileAwayLeaveTheKeyboard_data() {
+    QTest::addColumn<bool>("away");
+    QTest::newRow("the user in another program") << true;
+    QTest::newRow("the user in the program") << false;
+  }
+
+  void resultsShownWhileAwayLeaveTheKeyboard() {
+    QFETCH(bool, away);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    QWindow other;  // another program's window
+    if (away) {
+      other.setGeometry(0, 0, 1, 1);
+      other.show();
+      other.requestActivate();
+      QTRY_VERIFY(QGuiApplication::focusWindow() == &other);
+      QTest::qWait(700);  // the user has been there a while
+    }
+    bool refused = false;
+    bool hinted = false;
+    bool shown = false;
+    ModalAnswerer answers;
+    answers.Do("frmResult", [&](QWidget* results) {
+      QWindow* handle = results->windowHandle();
+      // What it asked the desktop as it showed, then once the moment passed.
+      refused = handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+      hinted = handle->property("_q_showWithoutActivating").toBool();
+      shown = true;
+      QTRY_VERIFY(!handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+      QVERIFY(!handle->property("_q_showWithoutActivating").toBool());
+      results->close();
+    });
+    w->ui.comStringReplace->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY(shown);
+    QCOMPARE(refused, away);
+    QCOMPARE(hinted, away);
+  }
+
+  // The user who leaves for another program just after closing the results
+  // (X11 tells it 400 ms late) stays there: the main window, active again
+  // as the results closed, does not take the keyboard back.
+  void aUserWhoLeavesJustAfterAClosingStaysAway() {
+    FixtureFolder folder;
+    MainWindowFixture w;
+    Prepare(w, folder);
+    QPushButton* find = w->ui.comStringFind;
+    TabTargetFrom(w, find);
+    QTRY_COMPARE(QApplication::focusWidget(), find);
+    ModalAnswerer answers;
+    answers.Do("frmResult", [](QWidget* results) {
+      QTRY_VERIFY(QGuiApplication::focusWindow() == results->windowHandle());
+      Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Space);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window());
+    QTest::qWait(700);
+    QWindow other;  // another program's window
+    other.setGeometry(0, 0, 1, 1);
+    other.show();
+    other.requestActivate();
+    QTRY_VERIFY(QGuiApplication::focusWindow() == &other);
+    QTest::qWait(1000);
+    QVERIFY(QGuiApplication::focusWindow() == &other);
   }
 
   // A window closed by Esc gives the focus back to the control the user

@@ -144,6 +144,46 @@ class MatchViewerHeardTest : public QObject {
             "one\""));
   }
 
+  // The first Tab onto "Next match" as the review opens reads the match
+  // the arrows step from, the first, and its line, not the arrow's tip;
+  // in a file whose first match lies below the first page too.
+  void theFirstTabOntoAnArrowTellsTheFirstMatch_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("on the first page") << FourMatchLines() << "focus Next match (Match 1 of 4, line 1)";
+    QTest::newRow("below the first page")
+        << QByteArray("plain\n").repeated(200) + FourMatchLines()
+        << "focus Next match (Match 1 of 4, line 201)";
+  }
+
+  void theFirstTabOntoAnArrowTellsTheFirstMatch() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, heard);
+    ReviewFixture review;
+    review.folder.Write("a.txt", content);
+    review.Prepare("alpha", "omega");
+    QStringList told;
+    ModalAnswerer answers;
+    answers.Do(kViewer, [&](QWidget* window) {
+      MatchWindow* viewer = Viewer(window);
+      QTRY_VERIFY(QGuiApplication::focusWindow() == viewer->windowHandle());
+      QWidget* before = viewer->controls().comNext->previousInFocusChain();
+      while (!before->isEnabled() || (before->focusPolicy() & Qt::TabFocus) == 0) {
+        before = before->previousInFocusChain();
+      }
+      before->setFocus(Qt::TabFocusReason);
+      QCoreApplication::processEvents();
+      Heard().clear();
+      QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      told = QStringList(Heard().begin(), Heard().end());
+    });
+    answers.Press(kViewer, "comSkipFile");
+    review.Find();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(told, QStringList{heard});
+  }
+
   // Two files reviewed in turn, the first skipped by Space on Skip: each
   // review opens with its own file's name told for the window a reader
   // announces, before the focus in it, as the first one does.

@@ -128,7 +128,7 @@ class MatchViewerReaderTest : public QObject {
   // The arrows read the match under review after their names: its number
   // of the total, as the list numbers it, and the line of the file it
   // stands on, as the line numbers show it, whether they are shown or not;
-  // nothing of a match before the first move.
+  // before the first move, the first match, the one they step from.
   void theArrowsReadTheMatchUnderReview_data() {
     QTest::addColumn<bool>("lines");
     QTest::newRow("line numbers shown") << true;
@@ -160,7 +160,7 @@ class MatchViewerReaderTest : public QObject {
     review.Find();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QCOMPARE(read,
-             (QStringList{"Move to next match", "comNext: Match 2 of 4, line 3",
+             (QStringList{"Match 1 of 4, line 1", "comNext: Match 2 of 4, line 3",
                           "comNext: Match 3 of 4, line 4", "comPrevious: Match 4 of 4, line 4",
                           "comPrevious: Match 3 of 4, line 4"}));
   }

@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +38,7 @@
 #include "services/views/virtual_list_widget.h"
 #include "services/windows/window_registry.h"
 #include "support/fixture_folder.h"
+#include "support/list_of_names.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
@@ -173,7 +176,8 @@ class WindowManagerStandIn : public QObject {
  private:
   static void Activate(QWidget* window) {
     window->activateWindow();
-    QApplication::setActiveWindow(window);
+    // Told while a popup is open, Qt sets the activation aside.
+    if (QApplication::activePopupWidget() == nullptr) QApplication::setActiveWindow(window);
   }
   static QWidget* Owner(QWidget* window) {
     const QWindow* owner =
@@ -183,6 +187,41 @@ class WindowManagerStandIn : public QObject {
     }
     return nullptr;
   }
+};
+
+// The desktop telling a window's activation after the program hid it
+// (its focus moved there while it was shown): once the next window is
+// active, the hidden one is made active, then the next one again, as Qt
+// takes up the late activation and the one that follows it.
+class LateActivation : public QObject {
+ public:
+  LateActivation(const QString& hidden, const QString& next) : hidden_(hidden), next_(next) {
+    qApp->installEventFilter(this);
+  }
+  ~LateActivation() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (window == nullptr || !window->isWindow()) return false;
+    if (event->type() == QEvent::Hide && window->objectName() == hidden_) {
+      late_ = window;
+    } else if (event->type() == QEvent::WindowActivate && window->objectName() == next_ && late_) {
+      QPointer<QWidget> late = late_;
+      late_ = nullptr;
+      QTimer::singleShot(0, window, [window, late] {
+        if (late == nullptr) return;
+        QApplication::setActiveWindow(late);
+        QApplication::setActiveWindow(window);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QString hidden_;
+  QString next_;
+  QPointer<QWidget> late_;
 };
 
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -462,7 +501,8 @@ class ReaderEventsTest : public QObject {
 
   // Space on "Accept All" in a review lets the run go on to its end: the
   // progress window it reopens at once and closes with the run tells no
-  // focus (Cancel); the reader hears the results window, once.
+  // focus (Cancel); the reader hears the results window, once, also where
+  // the desktop tells the progress window's activation after it closed.
   void acceptAllIsHeardAsTheResults() {
     FixtureFolder folder;
     // Files left to search after the first one's review: the run lets the
@@ -470,6 +510,7 @@ class ReaderEventsTest : public QObject {
     for (int k = 0; k < 40; ++k) folder.Write(QStringLiteral("c%1.txt").arg(k), "alpha\n");
     MainWindowFixture w;
     WindowManagerStandIn window_manager;
+    LateActivation progress_told_late("frmProcess", "frmResult");
     Prepare(w, folder);
     w->ui.SSTab->SetTab(1);
     w->ui.comStringSelAll->click();
@@ -599,6 +640,63 @@ class ReaderEventsTest : public QObject {
     QCOMPARE(focus->name, name);
     QCOMPARE(focus->role, QAccessible::CheckBox);
     QCOMPARE(focus->checked, view->GetItem() == 0);
+  }
+
+  // Return in the import chooser's name box, after its list of names was
+  // closed by Esc, while the list is open, or with the list still open as
+  // the chooser closes (the desktop tells the main window's activation
+  // then): the reader hears the list the import filled, once, not the
+  // control the user left for the chooser.
+  void returnFromTheImportChooserIsHeardOnce_data() {
+    QTest::addColumn<QString>("names");  // the list of names at Return
+    QTest::newRow("the list of names closed by Esc first") << "closed";
+    QTest::newRow("the list of names open at Return") << "open";
+    QTest::newRow("the list of names open as the chooser closes") << "lingering";
+  }
+
+  void returnFromTheImportChooserIsHeardOnce() {
+    QFETCH(QString, names);
+    FixtureFolder folder;
+    MainWindowFixture w;
+    WindowManagerStandIn window_manager;
+    Prepare(w, folder);
+    folder.Write("files.sfl", folder.File("a.txt") + "\r\n");
+    w->ui.SSTab->SetTab(1);
+    w->ui.comStringSelAll->click();
+    w->ui.comFileSelAll->click();
+    w->ui.comStringReport->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w->ui.comStringReport);
+    size_t from = 0;
+    ModalAnswerer answers;
+    answers.Type("dlgFile", "fileNameEdit", folder.path() + "/");
+    answers.Do("dlgFile", [&](QWidget* dialog) {
+      QTRY_VERIFY(dialog->isActiveWindow());
+      if (names == "lingering") {
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box != nullptr);
+        box->setText(box->text() + "files.sfl");
+        WaitIdle(kSettleMs);
+        from = Events().size();
+        EnterWithTheListOfNamesOpen(dialog, &w.window());
+        return;
+      }
+      // Typed as a user types it: the box offers the names that begin so.
+      QTest::keyClicks(QApplication::focusWidget(), "files.sfl");
+      QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+      if (names == "closed") {
+        PressWhereKeysGo(QKeySequence(Qt::Key_Escape));
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+      }
+      WaitIdle(kSettleMs);
+      from = Events().size();
+      PressWhereKeysGo(QKeySequence(Qt::Key_Return));
+    });
+    PressWhereKeysGo(QKeySequence(QStringLiteral("Ctrl+B")));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    WaitIdle(kSettleMs);
+    QTRY_VERIFY2(!FocusToldSince(from).isEmpty(), "nothing told");
+    WaitIdle(kSettleMs);
+    QCOMPARE(FocusToldSince(from).join(", "), QStringLiteral("frmMain/Files to scan row 0"));
   }
 
   // When a command's frame ends, the reader is told the focus is back on
