@@ -20,31 +20,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "api/exports.h"
-#include "driver_fixture.h"
-#include "platform/file_ops.h"
-#include "support/failing_file_ops.h"
+#include "lease_break_fixture.h"
 #include "support/other_program.h"
-#include "support/worker_threads_env.h"
-#include "writers/flush_pool.h"
 
 namespace tenvik::testing {
 namespace {
 
-namespace fs = std::filesystem;
-using Call = FailingFileOps::Call;
-using When = FailingFileOps::When;
-
-constexpr int kFiles = 4;
-constexpr int kInPlace = 3;  // a second hard link: rewritten in place under a write lease
-constexpr int kSent = 20;    // the signals a host is sent during the run
+constexpr int kSent = 20;  // the signals a host is sent during the run
 // The real-time signal a host might use for its own ends, and the one the
 // system falls back on when a real-time one cannot be queued.
 const int kHostSignal = SIGRTMAX - 4;
@@ -96,10 +83,6 @@ bool IsSent(Host host) {
          host == Host::kAnotherProcessSends;
 }
 
-std::string Name(int i) { return "f" + std::to_string(i) + ".txt"; }
-std::string Before(int i) { return "file " + std::to_string(i) + " needle\n"; }
-std::string After(int i) { return "file " + std::to_string(i) + " pin\n"; }
-
 sigset_t Only(std::initializer_list<int> signals) {
   sigset_t set;
   sigemptyset(&set);
@@ -116,17 +99,8 @@ int Collect(int signal) {
   return taken;
 }
 
-class LeaseBreakHost : public DriverTest, public ::testing::WithParamInterface<Row> {
+class LeaseBreakHost : public LeaseBreakTest, public ::testing::WithParamInterface<Row> {
  protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    for (int i = 0; i < kFiles; ++i) AddFile("data/" + Name(i), Before(i));
-    fs::create_hard_link(Path(kInPlace), temp_.File("data/second_name"));
-    SetFind("needle");
-    ASSERT_EQ(api::SetUndoFile(temp_.File("undo/undo_list.txt").c_str()), 1);
-  }
-  std::string Path(int i) const { return temp_.File("data/" + Name(i)); }
-
   // Runs in the child: the host as the row sets it up, the run, and what it
   // found wrong ("" for nothing).
   std::string HostRun(const Row& row);
@@ -201,10 +175,6 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
         nullptr);
   }
 
-  // Another program opens each file while the run holds its lease: to
-  // write, which breaks a read lease, and to read, which breaks the write
-  // lease of the file rewritten in place. Each waits until the lease goes.
-  std::vector<std::unique_ptr<OtherProgram>> breakers;
   std::unique_ptr<OtherProgram> sender;
   if (IsSent(row.host)) {
     sender = std::make_unique<OtherProgram>(nullptr, [host] {
@@ -214,45 +184,11 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
       return true;
     });
   }
-  FailingFileOps ops;
-  for (int i = 0; i < kFiles; ++i) {
-    const std::string path = Path(i);
-    const int flags = i == kInPlace ? O_RDONLY : O_WRONLY;
-    breakers.push_back(std::make_unique<OtherProgram>(nullptr, [path, flags] {
-      const int fd = ::open(path.c_str(), flags);
-      return fd >= 0 && ::close(fd) == 0;
-    }));
-    OtherProgram* breaker = breakers.back().get();
-    ops.At(Call::SetLease, When::kAfter, path, [&, breaker] {
-      breaker->Act();
-      if (sender && !sender->told()) sender->Act();
-    });
-  }
-  int32_t answer = 0;
-  {
-    WorkerThreads workers(row.threads);
-    writers::ScopedFlushThreads flushes(row.threads);
-    platform::ScopedFileOps installed(ops);
-    answer = api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
-  }
-  std::string wrong;
-  for (auto& breaker : breakers) {
-    if (!breaker->told()) wrong += "a lease was never taken; ";
-    breaker->Finish();
-  }
+  // Sent while the run holds its first lease.
+  std::string wrong = RunBreakingEveryLease(row.threads, [&sender] {
+    if (sender && !sender->told()) sender->Act();
+  });
   if (sender && !sender->Finish()) wrong += "the signals could not be sent; ";
-  if (answer < 0) wrong += "the run failed; ";
-
-  // Every file old or new, and told so.
-  const auto replaced = ListOf(TV_RESULT_LIST);
-  for (int i = 0; i < kFiles; ++i) {
-    const std::string now = ReadFile(Path(i));
-    const bool told_replaced =
-        std::any_of(replaced.begin(), replaced.end(),
-                    [&](const auto& entry) { return entry.first == Name(i); });
-    if (now != Before(i) && now != After(i)) wrong += Name(i) + " is torn; ";
-    if ((now == After(i)) != told_replaced) wrong += Name(i) + " is told wrong; ";
-  }
 
   // The host's own signals, each one, and nothing of the engine's.
   int received = 0;
