@@ -81,6 +81,7 @@ ExportCall::ExportCall(const char* routine, Nesting nesting) noexcept {
     g_owner.store(std::this_thread::get_id());
     g_outer_calls.fetch_add(1);
     role_ = Role::kOutermost;
+    lease_owner_thread_.emplace();
     return;
   }
   if (nesting == Nesting::kDuringReview && LetInDuringReview()) {
@@ -102,6 +103,7 @@ ExportCall::~ExportCall() {
     return;
   }
   if (role_ != Role::kOutermost) return;
+  lease_owner_thread_.reset();
   g_owner.store(std::thread::id());
   g_running.store(nullptr);
 }

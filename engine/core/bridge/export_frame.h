@@ -8,7 +8,14 @@
 // to review one file's matches, and only from the prompt itself: a call
 // from inside one of them (its polls, its drawing surface) is refused like
 // any other.
+//
+// The outermost call holds the thread a lease taken on the host's first
+// thread names as its owner, so it is started and joined at most once a
+// call, not once a file.
 #include <cstdint>
+#include <optional>
+
+#include "platform/lease_break_owner.h"
 
 namespace tenvik::bridge {
 
@@ -34,6 +41,7 @@ class ExportCall {
 
  private:
   enum class Role { kOutermost, kInside, kRefused };
+  std::optional<platform::LeaseOwnerThreadHold> lease_owner_thread_;
   Role role_;
 };
 
