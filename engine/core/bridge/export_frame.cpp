@@ -1,5 +1,7 @@
 #include "bridge/export_frame.h"
 
+#include <pthread.h>
+
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -74,6 +76,14 @@ void RecordRefusal(const char* routine, uint64_t outer_call) noexcept {
 }
 
 }  // namespace
+
+ExportCall::CancellationHeldOff::CancellationHeldOff() noexcept {
+  ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &before_);
+}
+
+ExportCall::CancellationHeldOff::~CancellationHeldOff() {
+  ::pthread_setcancelstate(before_, nullptr);
+}
 
 ExportCall::ExportCall(const char* routine, Nesting nesting) noexcept {
   const char* none = nullptr;

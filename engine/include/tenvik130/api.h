@@ -21,6 +21,12 @@
  * that rewrites files keeps one of them for its whole length (every signal
  * blocked), so a host that was single-threaded is so again once the call
  * returns (unshare(CLONE_NEWUSER) and the like work for it).
+ *
+ * Cancellation: the calling thread's cancellation is held off for the
+ * whole of every call, host callbacks included (they run with it held
+ * off), and restored as the call returns: a pthread_cancel sent to a
+ * thread inside a call takes effect at its first cancellation point after
+ * the call, which ends as it would have.
  */
 #ifndef TENVIK130_API_H
 #define TENVIK130_API_H
