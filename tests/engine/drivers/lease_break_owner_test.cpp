@@ -200,16 +200,15 @@ void LeaseBreakOwner::DaemonAfterItsParentExited(const Row& row) {
   const pid_t daemon = told.Receive();
   AwaitEnd(parent, "the parent");  // the daemon is this process's child from here on
 
-  // The numbers of the parent's threads and children, each free again.
-  // (Listing /proc/<pid>/task would keep a number taken a while after its
-  // thread has ended.)
+  // Every number the parent's process gave out (its threads' and its
+  // children's), each free again, unless a process of another branch took
+  // it meanwhile.
   Channel end;
   std::vector<pid_t> leaders;
   for (pid_t number = parent + 1; number < daemon; ++number) {
-    leaders.push_back(ForkWithNumber(number, [&] {
-      if (::setsid() >= 0) end.Receive();
-    }));
-    if (leaders.back() != number) Note("the row", std::to_string(number) + " was not handed on");
+    if (const pid_t leader = GroupLeaderWithNumber(number, end); leader > 0) {
+      leaders.push_back(leader);
+    }
   }
   go.Send(0);
   AwaitEnd(daemon, "the daemon");
@@ -245,10 +244,7 @@ void LeaseBreakOwner::ForkedFromAnotherThread(const Row& row) {
   AwaitEnd(host, "the host");  // the child is this process's child from here on
 
   Channel end;
-  const pid_t leader = ForkWithNumber(number, [&] {
-    if (::setsid() >= 0) end.Receive();
-  });
-  if (leader != number) Note("the row", std::to_string(number) + " was not handed on");
+  const pid_t leader = GroupLeaderWithNumber(number, end);
   go.Send(0);
   AwaitEnd(child, "the host's child");
   end.Send(0);
@@ -274,6 +270,9 @@ TEST_F(LeaseBreakOwner, LeavesNoThreadBehindAfterACall) {
   const std::string found = RunProcessTree([&] {
     AwaitEnd(Fork([&] {
                if (::setpgid(0, 0) != 0) return Note("the host", "it leads no group");
+               // A sanitizer's runtime starts a thread of its own with the
+               // process's first one.
+               std::thread([] {}).join();
                const std::set<pid_t> before = Threads();
                Note("the host", RunBreakingEveryLease(0));
                const std::set<pid_t> after = Threads();

@@ -1,15 +1,17 @@
 #include "support/process_tree.h"
 
+#include <linux/sched.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace tenvik::testing {
 
@@ -79,10 +81,27 @@ pid_t Fork(const std::function<void()>& body) {
   return child;
 }
 
-pid_t ForkWithNumber(pid_t number, const std::function<void()>& body) {
-  // The number last given out, right below it.
-  std::ofstream("/proc/sys/kernel/ns_last_pid") << number - 1;
-  return Fork(body);
+pid_t GroupLeaderWithNumber(pid_t number, const Channel& end) {
+  pid_t wanted[] = {number};
+  clone_args args{};
+  args.exit_signal = SIGCHLD;
+  args.set_tid = reinterpret_cast<uint64_t>(wanted);
+  args.set_tid_size = 1;
+  std::fflush(nullptr);
+  const long child = ::syscall(SYS_clone3, &args, sizeof args);
+  if (child == 0) {
+    // System calls only: no fork handler ran, the C library's and a
+    // sanitizer's state are the parent's.
+    ::syscall(SYS_setsid);
+    pid_t told;
+    ::syscall(SYS_read, end.receiving_end(), &told, sizeof told);
+    ::syscall(SYS_exit_group, 0);
+  }
+  if (child < 0 && errno != EEXIST) {
+    Note("the tree",
+         SystemError(("the number " + std::to_string(number) + " was not had: ").c_str()));
+  }
+  return child < 0 ? -1 : static_cast<pid_t>(child);
 }
 
 void AwaitEnd(pid_t child, const std::string& who) {
