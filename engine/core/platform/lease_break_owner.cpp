@@ -12,9 +12,9 @@
 
 namespace tenvik::platform {
 
-// A child of a fork finds its parent's in its memory: its lock may have been held by a
-// thread the fork left behind, and its thread is not in the child. So the
-// child never locks, stops or joins it, and makes its own.
+// A child of a fork finds its parent's in its memory: its lock may have
+// been held by a thread the fork left behind, and its thread is not in the
+// child. So the child never locks, stops or joins it, and makes its own.
 struct LeaseOwnerThreadHold::Keeper {
   const pid_t process = ::getpid();
   const Keeper* forked_from = nullptr;  // the parent's, left as it was
