@@ -86,10 +86,9 @@ bool LeasesHoldEveryWriterOn(long magic) {
 FileLease::Taken FileLease::Take(int fd, Kind kind, uint64_t device) {
   Release();
   if (!TrustedHere(fd, device)) return Taken::kNotHere;
-  owner_thread_.emplace();
   // Named before the lease is taken: the system names the taker's process
   // only where no owner is set.
-  if (!NameNobodyAsLeaseOwner(fd, *owner_thread_)) {
+  if (!NameNobodyAsLeaseOwner(fd, owner_thread_)) {
     owner_thread_.reset();
     return Taken::kNotHere;
   }

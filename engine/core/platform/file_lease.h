@@ -64,7 +64,8 @@ class FileLease {
   void ReleaseAsItCloses() { fd_ = -1; }
 
  private:
-  // Keeps the thread named as the lease's owner, where one is kept.
+  // Keeps the thread named as the lease's owner, where one is kept (a
+  // lease taken on the process's first thread).
   std::optional<LeaseOwnerThreadHold> owner_thread_;
   int fd_ = -1;
   int type_ = 0;

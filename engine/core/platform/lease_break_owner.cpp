@@ -109,11 +109,11 @@ LeaseOwnerThreadHold::~LeaseOwnerThreadHold() {
   if (--keeper_->holds == 0) keeper_->Stop();
 }
 
-bool NameNobodyAsLeaseOwner(int fd, const LeaseOwnerThreadHold& hold) {
+bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept) {
   const pid_t process = ::getpid();
   pid_t owner = ::gettid();
   if (owner == process) {
-    LeaseOwnerThreadHold::Keeper* keeper = hold.keeper_;
+    LeaseOwnerThreadHold::Keeper* keeper = kept.emplace().keeper_;
     if (keeper == nullptr || keeper->process != process) {
       errno = EAGAIN;
       return false;

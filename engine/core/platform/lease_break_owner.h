@@ -28,13 +28,16 @@
 // parent's kept thread in its memory starts its own.
 #include <sys/types.h>
 
+#include <optional>
+
 namespace tenvik::platform {
 
 // While one is open, the thread a lease taken on the first thread names
 // is kept; it is stopped and joined as the last one closes, so a host that
 // used the engine from its first thread is as single-threaded after the
 // call as before. The thread starts only when a lease needs it. Opened by
-// every export call (bridge/export_frame) and by each lease for its life.
+// every export call (bridge/export_frame) and by each lease taken on the
+// first thread, for its life.
 class LeaseOwnerThreadHold {
  public:
   struct Keeper;  // one a process: the kept thread and the holds open on it
@@ -45,13 +48,15 @@ class LeaseOwnerThreadHold {
   LeaseOwnerThreadHold& operator=(const LeaseOwnerThreadHold&) = delete;
 
  private:
-  friend bool NameNobodyAsLeaseOwner(int fd, const LeaseOwnerThreadHold& hold);
+  friend bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept);
   Keeper* keeper_;  // null where none could be had
 };
 
 // Names as the owner of the lease about to be taken on `fd` a process group
 // no process can be in (set again before every lease: giving one up clears
-// it). False (errno set) when none can be had: no lease may be taken then.
-bool NameNobodyAsLeaseOwner(int fd, const LeaseOwnerThreadHold& hold);
+// it). On the process's first thread, `kept` is opened: the lease keeps it
+// for its life. False (errno set) when none can be had: no lease may be
+// taken then.
+bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept);
 
 }  // namespace tenvik::platform
