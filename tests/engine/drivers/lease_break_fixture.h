@@ -4,7 +4,11 @@
 // write lease and the others are renamed over under a read lease.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver_fixture.h"
 
@@ -35,5 +39,29 @@ class LeaseBreakTest : public DriverTest {
   std::string RunBreakingEveryLease(int threads, const std::function<void()>& at_lease = {},
                                     const std::function<int32_t()>& call = Replace);
 };
+
+// One row of a table of hosts of kind `Kind`, each run at 0 and at 3
+// worker threads.
+template <class Kind>
+struct HostRow {
+  std::string label;
+  Kind kind;
+  int threads;
+  friend void PrintTo(const HostRow& row, std::ostream* os) { *os << row.label; }
+};
+
+// Each (label, kind) at 0 and at 3 threads, labelled "<label>_<n>_threads".
+template <class Kind>
+std::vector<HostRow<Kind>> AtNoneAndThreeThreads(
+    std::initializer_list<std::pair<const char*, Kind>> kinds) {
+  std::vector<HostRow<Kind>> rows;
+  for (const auto& [label, kind] : kinds) {
+    for (const int threads : {0, 3}) {
+      rows.push_back(
+          {std::string(label) + "_" + std::to_string(threads) + "_threads", kind, threads});
+    }
+  }
+  return rows;
+}
 
 }  // namespace tenvik::testing

@@ -49,15 +49,10 @@ enum class Host {
   kNoSignalMayWait,
   kGroupLeader,  // leads its own process group, and no signal may wait
 };
-struct Row {
-  std::string label;
-  Host host;
-  int threads;
-};
-void PrintTo(const Row& row, std::ostream* os) { *os << row.label; }
+using Row = HostRow<Host>;
 
 std::vector<Row> Rows() {
-  const std::pair<const char*, Host> hosts[] = {
+  return AtNoneAndThreeThreads<Host>({
       {"default_dispositions", Host::kDefaults},
       {"handlers_on_sigio_and_the_real_time_signal", Host::kHandlers},
       {"everything_blocked", Host::kEverythingBlocked},
@@ -66,15 +61,7 @@ std::vector<Row> Rows() {
       {"another_process_sending_it", Host::kAnotherProcessSends},
       {"pending_signal_limit_0", Host::kNoSignalMayWait},
       {"leading_its_process_group_with_pending_signal_limit_0", Host::kGroupLeader},
-  };
-  std::vector<Row> rows;
-  for (const auto& [label, host] : hosts) {
-    for (const int threads : {0, 3}) {
-      rows.push_back(
-          Row{std::string(label) + "_" + std::to_string(threads) + "_threads", host, threads});
-    }
-  }
-  return rows;
+  });
 }
 
 // Whether the host is sent signals, from another process, during the run.
@@ -108,7 +95,7 @@ class LeaseBreakHost : public LeaseBreakTest, public ::testing::WithParamInterfa
 
 std::string LeaseBreakHost::HostRun(const Row& row) {
   const pid_t host = ::getpid();
-  switch (row.host) {
+  switch (row.kind) {
     case Host::kDefaults: break;
     case Host::kHandlers: {
       struct sigaction counting {};
@@ -142,14 +129,14 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
       break;
     }
   }
-  if (row.host == Host::kQueuesToItself) {
+  if (row.kind == Host::kQueuesToItself) {
     for (int i = 0; i < kSent; ++i) ::sigqueue(host, kHostSignal, sigval{i});
   }
   int read_by_thread = 0;
   int sigio_by_thread = 0;
   pthread_t reader{};
   int signal_fd = -1;
-  if (row.host == Host::kSignalfdThread) {
+  if (row.kind == Host::kSignalfdThread) {
     const sigset_t both = Only({kHostSignal, SIGIO});
     signal_fd = ::signalfd(-1, &both, SFD_CLOEXEC);
     struct Reading {
@@ -176,7 +163,7 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
   }
 
   std::unique_ptr<OtherProgram> sender;
-  if (IsSent(row.host)) {
+  if (IsSent(row.kind)) {
     sender = std::make_unique<OtherProgram>(nullptr, [host] {
       for (int i = 0; i < kSent; ++i) {
         if (::sigqueue(host, kHostSignal, sigval{i}) != 0) return false;
@@ -193,7 +180,7 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
   // The host's own signals, each one, and nothing of the engine's.
   int received = 0;
   int sigio = 0;
-  switch (row.host) {
+  switch (row.kind) {
     case Host::kHandlers:
       for (int wait = 0; wait < 200 && g_host_signals < kSent; ++wait) ::usleep(5000);
       received = g_host_signals;
@@ -213,11 +200,11 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
       break;
     default: break;
   }
-  const bool sends = IsSent(row.host) || row.host == Host::kQueuesToItself;
+  const bool sends = IsSent(row.kind) || row.kind == Host::kQueuesToItself;
 #if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer holds one instance of a signal for a handler at a
   // time: several sent while one waits reach the handler once.
-  if (row.host == Host::kHandlers && received > 0) received = kSent;
+  if (row.kind == Host::kHandlers && received > 0) received = kSent;
 #endif
   if (sends && received != kSent) {
     wrong += "it got " + std::to_string(received) + " of the " + std::to_string(kSent) +

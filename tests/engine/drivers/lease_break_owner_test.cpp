@@ -56,12 +56,7 @@ enum class Shape {
   kDaemonAfterItsParentExited,
   kForkedFromAnotherThread,
 };
-struct Row {
-  std::string label;
-  Shape shape;
-  int threads;
-};
-void PrintTo(const Row& row, std::ostream* os) { *os << row.label; }
+using Row = HostRow<Shape>;
 
 // The shapes that need a number handed out again.
 bool InItsOwnPidNamespace(Shape shape) {
@@ -69,7 +64,7 @@ bool InItsOwnPidNamespace(Shape shape) {
 }
 
 std::vector<Row> Rows() {
-  const std::pair<const char*, Shape> shapes[] = {
+  return AtNoneAndThreeThreads<Shape>({
       {"group_leader", Shape::kLeader},
       {"not_a_group_leader", Shape::kNonLeader},
       {"setsid_from_another_thread_mid_lease", Shape::kSetsidFromAnotherThread},
@@ -80,15 +75,7 @@ std::vector<Row> Rows() {
        Shape::kDaemonAfterItsParentExited},
       {"forked_by_Fork_from_another_thread_with_the_number_handed_on",
        Shape::kForkedFromAnotherThread},
-  };
-  std::vector<Row> rows;
-  for (const auto& [label, shape] : shapes) {
-    for (const int threads : {0, 3}) {
-      rows.push_back(
-          Row{std::string(label) + "_" + std::to_string(threads) + "_threads", shape, threads});
-    }
-  }
-  return rows;
+  });
 }
 
 class LeaseBreakOwner : public LeaseBreakTest {
@@ -102,7 +89,7 @@ class LeaseBreakOwner : public LeaseBreakTest {
 };
 
 void LeaseBreakOwner::Shaped(const Row& row) {
-  switch (row.shape) {
+  switch (row.kind) {
     case Shape::kLeader:
       return AwaitEnd(Fork([&] {
                         if (::setpgid(0, 0) != 0) return Note("the host", "it leads no group");
@@ -130,8 +117,8 @@ void LeaseBreakOwner::GroupMadeFromAnotherThread(const Row& row) {
              Note("the host", RunBreakingEveryLease(row.threads, [&] {
                     if (!FirstLeaseOnTheFirstThread(seen)) return;
                     std::thread([&] {
-                      made = row.shape == Shape::kSetsidFromAnotherThread ? ::setsid()
-                                                                          : ::setpgid(0, 0);
+                      made = row.kind == Shape::kSetsidFromAnotherThread ? ::setsid()
+                                                                         : ::setpgid(0, 0);
                     }).join();
                   }));
              if (!seen) Note("the host", "its first thread took no lease");
@@ -255,7 +242,7 @@ class LeaseBreakOwnerHosts : public LeaseBreakOwner, public ::testing::WithParam
 
 TEST_P(LeaseBreakOwnerHosts, SignalNoProcessAndTellEveryFileRight) {
   const Row row = GetParam();
-  const std::string found = RunProcessTree([&] { Shaped(row); }, InItsOwnPidNamespace(row.shape));
+  const std::string found = RunProcessTree([&] { Shaped(row); }, InItsOwnPidNamespace(row.kind));
   if (found.rfind("skipped", 0) == 0) GTEST_SKIP() << found;
   EXPECT_EQ(found, "");
 }
