@@ -1,5 +1,7 @@
 #include "bridge/export_frame.h"
 
+#include <pthread.h>
+
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -75,12 +77,21 @@ void RecordRefusal(const char* routine, uint64_t outer_call) noexcept {
 
 }  // namespace
 
+ExportCall::CancellationHeldOff::CancellationHeldOff() noexcept {
+  ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &before_);
+}
+
+ExportCall::CancellationHeldOff::~CancellationHeldOff() {
+  ::pthread_setcancelstate(before_, nullptr);
+}
+
 ExportCall::ExportCall(const char* routine, Nesting nesting) noexcept {
   const char* none = nullptr;
   if (g_running.compare_exchange_strong(none, routine)) {
     g_owner.store(std::this_thread::get_id());
     g_outer_calls.fetch_add(1);
     role_ = Role::kOutermost;
+    lease_owner_thread_.emplace();
     return;
   }
   if (nesting == Nesting::kDuringReview && LetInDuringReview()) {
@@ -102,6 +113,7 @@ ExportCall::~ExportCall() {
     return;
   }
   if (role_ != Role::kOutermost) return;
+  lease_owner_thread_.reset();
   g_owner.store(std::thread::id());
   g_running.store(nullptr);
 }

@@ -8,7 +8,17 @@
 // to review one file's matches, and only from the prompt itself: a call
 // from inside one of them (its polls, its drawing surface) is refused like
 // any other.
+//
+// For its whole length a call holds off the calling thread's cancellation
+// (restored on the way out, where a pending cancel then takes effect): a
+// cancel acted on inside would unwind through the engine's catch-alls and
+// its half-done writes. And the outermost call holds the thread a lease
+// taken on the host's first thread names as its owner, so it is started
+// and joined at most once a call, not once a file.
 #include <cstdint>
+#include <optional>
+
+#include "platform/lease_break_owner.h"
 
 namespace tenvik::bridge {
 
@@ -33,7 +43,22 @@ class ExportCall {
   bool admitted() const { return role_ != Role::kRefused; }
 
  private:
+  // The calling thread's cancellation state, held off while it lives.
+  class CancellationHeldOff {
+   public:
+    CancellationHeldOff() noexcept;
+    ~CancellationHeldOff();
+    CancellationHeldOff(const CancellationHeldOff&) = delete;
+    CancellationHeldOff& operator=(const CancellationHeldOff&) = delete;
+
+   private:
+    int before_;
+  };
+
   enum class Role { kOutermost, kInside, kRefused };
+  // First in, last out: nothing of the call may be cancelled.
+  CancellationHeldOff cancellation_;
+  std::optional<platform::LeaseOwnerThreadHold> lease_owner_thread_;
   Role role_;
 };
 

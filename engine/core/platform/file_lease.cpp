@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "platform/file_ops.h"
-#include "platform/lease_break_owner.h"
 #include "tenvik130/local_file_systems.h"
 
 namespace tenvik::platform {
@@ -57,10 +56,12 @@ bool LeasesHoldEveryWriterOn(long magic) { return IsLocalFileSystem(magic); }
 FileLease::Taken FileLease::Take(int fd, Kind kind, uint64_t device) {
   Release();
   if (!TrustedHere(fd, device)) return Taken::kNotHere;
-  // Set again before every lease: giving one up clears it.
-  const pid_t owner = LeaseBreakOwner();
-  const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
-  if (owner < 0 || ::fcntl(fd, F_SETOWN_EX, &nobody) != 0) return Taken::kNotHere;
+  // Named before the lease is taken: the system names the taker's process
+  // only where no owner is set.
+  if (!NameNobodyAsLeaseOwner(fd, owner_thread_)) {
+    owner_thread_.reset();
+    return Taken::kNotHere;
+  }
   const int type = kind == Kind::kRead ? F_RDLCK : F_WRLCK;
   for (int attempt = 1;; ++attempt) {
     if (Ops().SetLease(fd, type) == 0) {
@@ -72,7 +73,9 @@ FileLease::Taken FileLease::Take(int fd, Kind kind, uint64_t device) {
     if (errno != EAGAIN || attempt == kAttempts) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * attempt));
   }
-  return errno == EAGAIN ? Taken::kOpenElsewhere : Taken::kNotHere;
+  const Taken answer = errno == EAGAIN ? Taken::kOpenElsewhere : Taken::kNotHere;
+  owner_thread_.reset();
+  return answer;
 }
 
 bool FileLease::Unbroken() const { return held() && Ops().GetLease(fd_) == type_; }
@@ -88,10 +91,10 @@ bool FileLease::KeptOthersOut() const {
 }
 
 void FileLease::Release() {
-  if (fd_ < 0) return;
   const int saved = errno;
-  Ops().SetLease(fd_, F_UNLCK);
+  if (fd_ >= 0) Ops().SetLease(fd_, F_UNLCK);
   fd_ = -1;
+  owner_thread_.reset();
   errno = saved;
 }
 

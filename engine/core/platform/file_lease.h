@@ -18,9 +18,13 @@
 //
 // A break is never signalled to anyone (see lease_break_owner.h): the
 // holder asks the file whether a break is pending (Unbroken). No signal,
-// disposition or mask of the host's is touched.
+// disposition or mask of the host's is touched. A lease is given up by
+// Release, or by its descriptor's close (ReleaseAsItCloses), on any thread.
 #include <chrono>
 #include <cstdint>
+#include <optional>
+
+#include "platform/lease_break_owner.h"
 
 namespace tenvik::platform {
 
@@ -55,10 +59,14 @@ class FileLease {
   // Gives the lease up (also when destroyed); whoever waits goes on.
   void Release();
   // The same, for a descriptor closed right after: its close gives the
-  // lease up.
+  // lease up. Its owner's thread, where one is kept for it, is kept until
+  // this is taken again, released or destroyed.
   void ReleaseAsItCloses() { fd_ = -1; }
 
  private:
+  // Keeps the thread named as the lease's owner, where one is kept (a
+  // lease taken on the process's first thread).
+  std::optional<LeaseOwnerThreadHold> owner_thread_;
   int fd_ = -1;
   int type_ = 0;
   std::chrono::steady_clock::time_point taken_at_;

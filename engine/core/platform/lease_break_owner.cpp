@@ -1,112 +1,136 @@
 #include "platform/lease_break_owner.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <mutex>
+#include <new>
 
 namespace tenvik::platform {
 
-namespace {
+// A child of a fork finds its parent's in its memory: its lock may have
+// been held by a thread the fork left behind, and its thread is not in the
+// child. So the child never locks, stops or joins it, and makes its own.
+struct LeaseOwnerThreadHold::Keeper {
+  const pid_t process = ::getpid();
+  const Keeper* forked_from = nullptr;  // the parent's, left as it was
+  std::mutex mutex;
+  int holds = 0;
+  bool running = false;
+  pthread_t thread{};
+  std::atomic<pid_t> tid{0};
+  std::atomic<bool> stopping{false};
 
-// A thread that only waits to be stopped, with every signal blocked so
-// that none of the host's is ever delivered to it. It is stopped and
-// joined when the engine is unloaded or the process exits, so its code
-// never runs from a library no longer there.
-class OwnerThread {
- public:
-  OwnerThread() {
-    pthread_attr_t attributes;
-    if (::pthread_attr_init(&attributes) != 0) return;
-    sigset_t all;
-    sigfillset(&all);
-    const bool made = ::pthread_attr_setsigmask_np(&attributes, &all) == 0 &&
-                      ::pthread_create(&thread_, &attributes, &OwnerThread::Wait, this) == 0;
-    ::pthread_attr_destroy(&attributes);
-    if (!made) return;
-    started_ = true;
-    maker_ = ::getpid();
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return tid_ > 0; });
-  }
-  ~OwnerThread() {
-    // A child forked since has no such thread to stop.
-    if (!started_ || ::getpid() != maker_) return;
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    ::pthread_join(thread_, nullptr);
-  }
-  OwnerThread(const OwnerThread&) = delete;
-  OwnerThread& operator=(const OwnerThread&) = delete;
-
-  pid_t tid() const { return started_ ? tid_ : -1; }
+  // The kept thread's number, started where it does not run; -1 (errno
+  // set) where it cannot be. With `mutex` held.
+  pid_t Started();
+  // With `mutex` held.
+  void Stop();
 
  private:
-  static void* Wait(void* self) {
-    auto* owner = static_cast<OwnerThread*>(self);
-    std::unique_lock lock(owner->mutex_);
-    owner->tid_ = ::gettid();
-    owner->changed_.notify_all();
-    owner->changed_.wait(lock, [owner] { return owner->stopping_; });
-    return nullptr;
-  }
-
-  pthread_t thread_{};
-  bool started_ = false;
-  pid_t maker_ = -1;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  pid_t tid_ = 0;
-  bool stopping_ = false;
+  // The kept thread: tells its number, then waits to be stopped, every
+  // signal blocked from its start so none of the host's is delivered to it.
+  static void* Wait(void* self);
 };
 
-// Counts the forks of this process, so that numbers noted before one are
-// taken again in the child.
-std::atomic<unsigned> g_forks{0};
+namespace {
 
-struct ThisThread {
-  pid_t tid = 0;
-  pid_t process = 0;
-  // No process was in a group under the process's number when it was
-  // first looked at. Only the process itself can make one later (a group
-  // is made under its leader's number), and it then leads it.
-  bool no_group_made = false;
-};
-
-// The calling thread's number and its process's, asked of the system once
-// a thread (and again after a fork).
-const ThisThread& Current() {
-  static const bool watching = ::pthread_atfork(nullptr, nullptr, [] { ++g_forks; }) == 0;
-  thread_local ThisThread current;
-  thread_local unsigned seen = ~0u;
-  const unsigned forks = g_forks.load(std::memory_order_relaxed);
-  if (!watching || seen != forks) {
-    current.tid = ::gettid();
-    current.process = ::getpid();
-    current.no_group_made = ::kill(-current.process, 0) != 0 && errno == ESRCH;
-    seen = forks;
-  }
-  return current;
-}
+std::atomic<LeaseOwnerThreadHold::Keeper*> g_keeper{nullptr};
 
 }  // namespace
 
-pid_t LeaseBreakOwner() {
-  const ThisThread& current = Current();
-  if (current.tid != current.process) return current.tid;
-  // The process's first thread: its own number, while it leads no group.
-  if (current.no_group_made && ::getpgid(0) != current.process) return current.process;
-  static OwnerThread owner;
-  const pid_t tid = owner.tid();
-  if (tid < 0) errno = EAGAIN;
-  return tid;
+void* LeaseOwnerThreadHold::Keeper::Wait(void* self) {
+  auto* keeper = static_cast<Keeper*>(self);
+  keeper->tid.store(::gettid());
+  keeper->tid.notify_all();
+  while (!keeper->stopping.load()) keeper->stopping.wait(false);
+  return nullptr;
+}
+
+pid_t LeaseOwnerThreadHold::Keeper::Started() {
+  if (running) return tid.load();
+  pthread_attr_t attributes;
+  int error = ::pthread_attr_init(&attributes);
+  if (error == 0) {
+    sigset_t all;
+    sigfillset(&all);
+    error = ::pthread_attr_setsigmask_np(&attributes, &all);
+    if (error == 0) error = ::pthread_create(&thread, &attributes, &Keeper::Wait, this);
+    ::pthread_attr_destroy(&attributes);
+  }
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  running = true;
+  tid.wait(0);
+  return tid.load();
+}
+
+void LeaseOwnerThreadHold::Keeper::Stop() {
+  if (!running) return;
+  stopping.store(true);
+  stopping.notify_all();
+  ::pthread_join(thread, nullptr);
+  running = false;
+  tid.store(0);
+  stopping.store(false);
+}
+
+LeaseOwnerThreadHold::LeaseOwnerThreadHold() noexcept {
+  const pid_t process = ::getpid();
+  Keeper* known = g_keeper.load();
+  if (known == nullptr || known->process != process) {
+    Keeper* made = new (std::nothrow) Keeper;
+    if (made != nullptr) {
+      made->forked_from = known;
+      // Another thread of this process may have made one first.
+      if (g_keeper.compare_exchange_strong(known, made)) {
+        known = made;
+      } else {
+        delete made;
+      }
+    }
+  }
+  keeper_ = known != nullptr && known->process == process ? known : nullptr;
+  if (keeper_ == nullptr) return;
+  const std::lock_guard lock(keeper_->mutex);
+  ++keeper_->holds;
+}
+
+LeaseOwnerThreadHold::~LeaseOwnerThreadHold() {
+  // A hold opened before a fork is the parent's.
+  if (keeper_ == nullptr || keeper_->process != ::getpid()) return;
+  const std::lock_guard lock(keeper_->mutex);
+  if (--keeper_->holds == 0) keeper_->Stop();
+}
+
+bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept) {
+  const pid_t process = ::getpid();
+  pid_t owner = ::gettid();
+  if (owner == process) {
+    LeaseOwnerThreadHold::Keeper* keeper = kept.emplace().keeper_;
+    if (keeper == nullptr || keeper->process != process) {
+      errno = EAGAIN;
+      return false;
+    }
+    // Alive from here to the hold's end.
+    const std::lock_guard lock(keeper->mutex);
+    owner = keeper->Started();
+    if (owner < 0) return false;
+  }
+  // Proved a living thread of this process and not its first, right before
+  // it is named: a number no fork can have carried over from elsewhere.
+  if (owner == process || ::tgkill(process, owner, 0) != 0) {
+    errno = ESRCH;
+    return false;
+  }
+  const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
+  return ::fcntl(fd, F_SETOWN_EX, &nobody) == 0;
 }
 
 }  // namespace tenvik::platform

@@ -9,12 +9,24 @@
  *
  * Signals: the engine takes none for itself. It installs no handler and
  * changes no signal mask or disposition, and the file leases its writers
- * hold name an owner no signal reaches, so a lease break never ends the
- * host, calls its handlers, leaves a signal pending for it, takes one
- * meant for it or fills the user's pending-signal queue. A host may use
- * every signal as it likes; it need leave none alone. Where the host's
- * first thread takes a lease and the host leads a process group, the
- * engine keeps one thread of its own for this, which blocks every signal.
+ * hold name as their owner a process group no process can be in, so a
+ * lease break never ends the host or any process of any group, calls its
+ * handlers, leaves a signal pending for it, takes one meant for it or
+ * fills the user's pending-signal queue, whatever the host does with
+ * process groups, sessions and forks. A host may use every signal as it
+ * likes; it need leave none alone.
+ *
+ * Threads: the engine's own threads live only inside a call and are
+ * joined before it returns. A call made from the process's first thread
+ * that rewrites files keeps one of them for its whole length (every signal
+ * blocked), so a host that was single-threaded is so again once the call
+ * returns (unshare(CLONE_NEWUSER) and the like work for it).
+ *
+ * Cancellation: the calling thread's cancellation is held off for the
+ * whole of every call, host callbacks included (they run with it held
+ * off), and restored as the call returns: a pthread_cancel sent to a
+ * thread inside a call takes effect at its first cancellation point after
+ * the call, which ends as it would have.
  */
 #ifndef TENVIK130_API_H
 #define TENVIK130_API_H

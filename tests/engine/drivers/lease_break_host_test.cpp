@@ -20,31 +20,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "api/exports.h"
-#include "driver_fixture.h"
-#include "platform/file_ops.h"
-#include "support/failing_file_ops.h"
+#include "lease_break_fixture.h"
 #include "support/other_program.h"
-#include "support/worker_threads_env.h"
-#include "writers/flush_pool.h"
 
 namespace tenvik::testing {
 namespace {
 
-namespace fs = std::filesystem;
-using Call = FailingFileOps::Call;
-using When = FailingFileOps::When;
-
-constexpr int kFiles = 4;
-constexpr int kInPlace = 3;  // a second hard link: rewritten in place under a write lease
-constexpr int kSent = 20;    // the signals a host is sent during the run
+constexpr int kSent = 20;  // the signals a host is sent during the run
 // The real-time signal a host might use for its own ends, and the one the
 // system falls back on when a real-time one cannot be queued.
 const int kHostSignal = SIGRTMAX - 4;
@@ -62,15 +49,10 @@ enum class Host {
   kNoSignalMayWait,
   kGroupLeader,  // leads its own process group, and no signal may wait
 };
-struct Row {
-  std::string label;
-  Host host;
-  int threads;
-};
-void PrintTo(const Row& row, std::ostream* os) { *os << row.label; }
+using Row = HostRow<Host>;
 
 std::vector<Row> Rows() {
-  const std::pair<const char*, Host> hosts[] = {
+  return AtNoneAndThreeThreads<Host>({
       {"default_dispositions", Host::kDefaults},
       {"handlers_on_sigio_and_the_real_time_signal", Host::kHandlers},
       {"everything_blocked", Host::kEverythingBlocked},
@@ -79,15 +61,7 @@ std::vector<Row> Rows() {
       {"another_process_sending_it", Host::kAnotherProcessSends},
       {"pending_signal_limit_0", Host::kNoSignalMayWait},
       {"leading_its_process_group_with_pending_signal_limit_0", Host::kGroupLeader},
-  };
-  std::vector<Row> rows;
-  for (const auto& [label, host] : hosts) {
-    for (const int threads : {0, 3}) {
-      rows.push_back(
-          Row{std::string(label) + "_" + std::to_string(threads) + "_threads", host, threads});
-    }
-  }
-  return rows;
+  });
 }
 
 // Whether the host is sent signals, from another process, during the run.
@@ -95,10 +69,6 @@ bool IsSent(Host host) {
   return host == Host::kHandlers || host == Host::kSignalfdThread ||
          host == Host::kAnotherProcessSends;
 }
-
-std::string Name(int i) { return "f" + std::to_string(i) + ".txt"; }
-std::string Before(int i) { return "file " + std::to_string(i) + " needle\n"; }
-std::string After(int i) { return "file " + std::to_string(i) + " pin\n"; }
 
 sigset_t Only(std::initializer_list<int> signals) {
   sigset_t set;
@@ -116,17 +86,8 @@ int Collect(int signal) {
   return taken;
 }
 
-class LeaseBreakHost : public DriverTest, public ::testing::WithParamInterface<Row> {
+class LeaseBreakHost : public LeaseBreakTest, public ::testing::WithParamInterface<Row> {
  protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    for (int i = 0; i < kFiles; ++i) AddFile("data/" + Name(i), Before(i));
-    fs::create_hard_link(Path(kInPlace), temp_.File("data/second_name"));
-    SetFind("needle");
-    ASSERT_EQ(api::SetUndoFile(temp_.File("undo/undo_list.txt").c_str()), 1);
-  }
-  std::string Path(int i) const { return temp_.File("data/" + Name(i)); }
-
   // Runs in the child: the host as the row sets it up, the run, and what it
   // found wrong ("" for nothing).
   std::string HostRun(const Row& row);
@@ -134,7 +95,7 @@ class LeaseBreakHost : public DriverTest, public ::testing::WithParamInterface<R
 
 std::string LeaseBreakHost::HostRun(const Row& row) {
   const pid_t host = ::getpid();
-  switch (row.host) {
+  switch (row.kind) {
     case Host::kDefaults: break;
     case Host::kHandlers: {
       struct sigaction counting {};
@@ -168,14 +129,14 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
       break;
     }
   }
-  if (row.host == Host::kQueuesToItself) {
+  if (row.kind == Host::kQueuesToItself) {
     for (int i = 0; i < kSent; ++i) ::sigqueue(host, kHostSignal, sigval{i});
   }
   int read_by_thread = 0;
   int sigio_by_thread = 0;
   pthread_t reader{};
   int signal_fd = -1;
-  if (row.host == Host::kSignalfdThread) {
+  if (row.kind == Host::kSignalfdThread) {
     const sigset_t both = Only({kHostSignal, SIGIO});
     signal_fd = ::signalfd(-1, &both, SFD_CLOEXEC);
     struct Reading {
@@ -201,12 +162,8 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
         nullptr);
   }
 
-  // Another program opens each file while the run holds its lease: to
-  // write, which breaks a read lease, and to read, which breaks the write
-  // lease of the file rewritten in place. Each waits until the lease goes.
-  std::vector<std::unique_ptr<OtherProgram>> breakers;
   std::unique_ptr<OtherProgram> sender;
-  if (IsSent(row.host)) {
+  if (IsSent(row.kind)) {
     sender = std::make_unique<OtherProgram>(nullptr, [host] {
       for (int i = 0; i < kSent; ++i) {
         if (::sigqueue(host, kHostSignal, sigval{i}) != 0) return false;
@@ -214,50 +171,16 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
       return true;
     });
   }
-  FailingFileOps ops;
-  for (int i = 0; i < kFiles; ++i) {
-    const std::string path = Path(i);
-    const int flags = i == kInPlace ? O_RDONLY : O_WRONLY;
-    breakers.push_back(std::make_unique<OtherProgram>(nullptr, [path, flags] {
-      const int fd = ::open(path.c_str(), flags);
-      return fd >= 0 && ::close(fd) == 0;
-    }));
-    OtherProgram* breaker = breakers.back().get();
-    ops.At(Call::SetLease, When::kAfter, path, [&, breaker] {
-      breaker->Act();
-      if (sender && !sender->told()) sender->Act();
-    });
-  }
-  int32_t answer = 0;
-  {
-    WorkerThreads workers(row.threads);
-    writers::ScopedFlushThreads flushes(row.threads);
-    platform::ScopedFileOps installed(ops);
-    answer = api::ReplaceBlock("pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
-  }
-  std::string wrong;
-  for (auto& breaker : breakers) {
-    if (!breaker->told()) wrong += "a lease was never taken; ";
-    breaker->Finish();
-  }
+  // Sent while the run holds its first lease.
+  std::string wrong = RunBreakingEveryLease(row.threads, [&sender] {
+    if (sender && !sender->told()) sender->Act();
+  });
   if (sender && !sender->Finish()) wrong += "the signals could not be sent; ";
-  if (answer < 0) wrong += "the run failed; ";
-
-  // Every file old or new, and told so.
-  const auto replaced = ListOf(TV_RESULT_LIST);
-  for (int i = 0; i < kFiles; ++i) {
-    const std::string now = ReadFile(Path(i));
-    const bool told_replaced =
-        std::any_of(replaced.begin(), replaced.end(),
-                    [&](const auto& entry) { return entry.first == Name(i); });
-    if (now != Before(i) && now != After(i)) wrong += Name(i) + " is torn; ";
-    if ((now == After(i)) != told_replaced) wrong += Name(i) + " is told wrong; ";
-  }
 
   // The host's own signals, each one, and nothing of the engine's.
   int received = 0;
   int sigio = 0;
-  switch (row.host) {
+  switch (row.kind) {
     case Host::kHandlers:
       for (int wait = 0; wait < 200 && g_host_signals < kSent; ++wait) ::usleep(5000);
       received = g_host_signals;
@@ -277,11 +200,11 @@ std::string LeaseBreakHost::HostRun(const Row& row) {
       break;
     default: break;
   }
-  const bool sends = IsSent(row.host) || row.host == Host::kQueuesToItself;
+  const bool sends = IsSent(row.kind) || row.kind == Host::kQueuesToItself;
 #if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer holds one instance of a signal for a handler at a
   // time: several sent while one waits reach the handler once.
-  if (row.host == Host::kHandlers && received > 0) received = kSent;
+  if (row.kind == Host::kHandlers && received > 0) received = kSent;
 #endif
   if (sends && received != kSent) {
     wrong += "it got " + std::to_string(received) + " of the " + std::to_string(kSent) +

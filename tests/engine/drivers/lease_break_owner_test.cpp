@@ -1,0 +1,282 @@
+// Hosts that do with process groups what programs do while a run holds its
+// leases and another program breaks each one: make a group or a session
+// from another thread, have their parent make them a group (as a job
+// control shell does), make a group and leave a child in it, live on as a
+// daemon after their parent, hand a thread's number to a child by _Fork.
+// No process of any group may receive SIGIO (its default action ends the
+// process), and every file is old or new and told so.
+//
+// Each row is a tree of child processes, and every one of them must end by
+// itself. Rows that need a number handed out again run in a pid namespace
+// of their own (root only), where the next number can be chosen.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lease_break_fixture.h"
+#include "support/process_tree.h"
+
+namespace tenvik::testing {
+namespace {
+
+// The numbers of this process's threads.
+std::set<pid_t> Threads() {
+  std::set<pid_t> threads;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    threads.insert(std::stoi(entry.path().filename().string()));
+  }
+  return threads;
+}
+
+// Called on the thread that took a lease: true once, for the first lease
+// the process's first thread holds, the moment the host acts in these rows
+// (the owner of a lease another thread takes never had the process's own
+// number to lose).
+bool FirstLeaseOnTheFirstThread(std::atomic<bool>& seen) {
+  return ::gettid() == ::getpid() && !seen.exchange(true);
+}
+
+enum class Shape {
+  kLeader,
+  kNonLeader,
+  kSetsidFromAnotherThread,
+  kSetpgidFromAnotherThread,
+  kParentMakesItLeadAGroup,
+  kGroupMadeAndLeftWithAChildInIt,
+  kDaemonAfterItsParentExited,
+  kForkedFromAnotherThread,
+};
+using Row = HostRow<Shape>;
+
+// The shapes that need a number handed out again.
+bool InItsOwnPidNamespace(Shape shape) {
+  return shape == Shape::kDaemonAfterItsParentExited || shape == Shape::kForkedFromAnotherThread;
+}
+
+std::vector<Row> Rows() {
+  return AtNoneAndThreeThreads<Shape>({
+      {"group_leader", Shape::kLeader},
+      {"not_a_group_leader", Shape::kNonLeader},
+      {"setsid_from_another_thread_mid_lease", Shape::kSetsidFromAnotherThread},
+      {"setpgid_from_another_thread_mid_lease", Shape::kSetpgidFromAnotherThread},
+      {"its_parent_makes_it_lead_a_group_mid_lease", Shape::kParentMakesItLeadAGroup},
+      {"group_made_and_left_with_a_child_in_it", Shape::kGroupMadeAndLeftWithAChildInIt},
+      {"daemon_after_its_parent_exited_with_the_number_handed_on",
+       Shape::kDaemonAfterItsParentExited},
+      {"forked_by_Fork_from_another_thread_with_the_number_handed_on",
+       Shape::kForkedFromAnotherThread},
+  });
+}
+
+class LeaseBreakOwner : public LeaseBreakTest {
+ protected:
+  void Shaped(const Row& row);
+  void GroupMadeFromAnotherThread(const Row& row);
+  void ParentMakesItLeadAGroup(const Row& row);
+  void GroupMadeAndLeft(const Row& row);
+  void DaemonAfterItsParentExited(const Row& row);
+  void ForkedFromAnotherThread(const Row& row);
+};
+
+void LeaseBreakOwner::Shaped(const Row& row) {
+  switch (row.kind) {
+    case Shape::kLeader:
+      return AwaitEnd(Fork([&] {
+                        if (::setpgid(0, 0) != 0) return Note("the host", "it leads no group");
+                        Note("the host", RunBreakingEveryLease(row.threads));
+                      }),
+                      "the host");
+    case Shape::kNonLeader:
+      return AwaitEnd(Fork([&] { Note("the host", RunBreakingEveryLease(row.threads)); }),
+                      "the host");
+    case Shape::kSetsidFromAnotherThread:
+    case Shape::kSetpgidFromAnotherThread: return GroupMadeFromAnotherThread(row);
+    case Shape::kParentMakesItLeadAGroup: return ParentMakesItLeadAGroup(row);
+    case Shape::kGroupMadeAndLeftWithAChildInIt: return GroupMadeAndLeft(row);
+    case Shape::kDaemonAfterItsParentExited: return DaemonAfterItsParentExited(row);
+    case Shape::kForkedFromAnotherThread: return ForkedFromAnotherThread(row);
+  }
+}
+
+// The host, in its parent's group, makes a group or a session under its own
+// number from another of its threads while its first thread holds a lease.
+void LeaseBreakOwner::GroupMadeFromAnotherThread(const Row& row) {
+  AwaitEnd(Fork([&] {
+             std::atomic<bool> seen{false};
+             int made = 0;
+             Note("the host", RunBreakingEveryLease(row.threads, [&] {
+                    if (!FirstLeaseOnTheFirstThread(seen)) return;
+                    std::thread([&] {
+                      made = row.kind == Shape::kSetsidFromAnotherThread ? ::setsid()
+                                                                         : ::setpgid(0, 0);
+                    }).join();
+                  }));
+             if (!seen) Note("the host", "its first thread took no lease");
+             if (made < 0 || ::getpgid(0) != ::getpid()) Note("the host", "it leads no group");
+           }),
+           "the host");
+}
+
+// The host's parent makes it lead a group of its own while it holds a lease.
+void LeaseBreakOwner::ParentMakesItLeadAGroup(const Row& row) {
+  Channel asks;
+  Channel answers;
+  const pid_t host = Fork([&] {
+    std::atomic<bool> seen{false};
+    Note("the host", RunBreakingEveryLease(row.threads, [&] {
+           if (!FirstLeaseOnTheFirstThread(seen)) return;
+           asks.Send(::getpid());
+           if (answers.Receive() != 0)
+             Note("the host", "its parent could not make it lead a group");
+         }));
+    if (!seen) Note("the host", "its first thread took no lease");
+  });
+  asks.OnlyReceive();
+  if (const pid_t asking = asks.Receive(); asking == host) {
+    answers.Send(::setpgid(host, host) == 0 ? 0 : errno);
+  }
+  AwaitEnd(host, "the host");
+}
+
+// The host uses the engine, makes a group under its number, forks a child
+// into it and goes back to its earlier group; the child stays in the group.
+void LeaseBreakOwner::GroupMadeAndLeft(const Row& row) {
+  AwaitEnd(Fork([&] {
+             Note("the host", RunBreakingEveryLease(row.threads));
+             const pid_t earlier = ::getpgid(0);
+             Channel end;
+             if (::setpgid(0, 0) != 0) return Note("the host", "it could not make a group");
+             const pid_t member = Fork([&] { end.Receive(); });
+             if (::setpgid(0, earlier) != 0) return Note("the host", "it could not go back");
+             Note("the host", RunBreakingEveryLease(row.threads));
+             end.Send(0);
+             AwaitEnd(member, "the child in the group the host made and left");
+           }),
+           "the host");
+}
+
+// A parent that leads a group uses the engine from its first thread and
+// forks a daemon, which makes a session; once the parent is gone, every
+// number its process had given out goes to a process that leads a group,
+// and then the daemon uses the engine from its first thread.
+void LeaseBreakOwner::DaemonAfterItsParentExited(const Row& row) {
+  Channel told;
+  Channel go;
+  const pid_t parent = Fork([&] {
+    if (::setpgid(0, 0) != 0) return Note("the parent", "it leads no group");
+    std::atomic<bool> seen{false};
+    Note("the parent",
+         RunBreakingEveryLease(row.threads, [&seen] { FirstLeaseOnTheFirstThread(seen); }));
+    if (!seen) Note("the parent", "its first thread took no lease");
+    told.Send(Fork([&] {
+      if (::setsid() < 0) return Note("the daemon", "it could not make a session");
+      if (go.Receive() == 0) Note("the daemon", RunBreakingEveryLease(row.threads));
+    }));
+  });
+  told.OnlyReceive();
+  const pid_t daemon = told.Receive();
+  AwaitEnd(parent, "the parent");  // the daemon is this process's child from here on
+
+  // Every number the parent's process gave out (its threads' and its
+  // children's), each free again, unless a process of another branch took
+  // it meanwhile.
+  Channel end;
+  std::vector<pid_t> leaders;
+  for (pid_t number = parent + 1; number < daemon; ++number) {
+    if (const pid_t leader = GroupLeaderWithNumber(number, end); leader > 0) {
+      leaders.push_back(leader);
+    }
+  }
+  go.Send(0);
+  AwaitEnd(daemon, "the daemon");
+  for (size_t i = 0; i < leaders.size(); ++i) end.Send(0);
+  for (const pid_t leader : leaders) {
+    AwaitEnd(leader, "the group leader given the number " + std::to_string(leader));
+  }
+}
+
+// A thread of the host other than its first uses the engine and forks a
+// child with _Fork (no fork handlers run); once the host is gone, the
+// thread's number goes to a process that leads a group, and then the child
+// uses the engine from its only thread.
+void LeaseBreakOwner::ForkedFromAnotherThread(const Row& row) {
+  Channel told;
+  Channel go;
+  const pid_t host = Fork([&] {
+    std::thread([&] {
+      Note("the host", RunBreakingEveryLease(row.threads));
+      const pid_t number = ::gettid();
+      const pid_t child = ::_Fork();
+      if (child == 0) {
+        if (go.Receive() == 0) Note("the host's child", RunBreakingEveryLease(row.threads));
+        ::_exit(0);
+      }
+      told.Send(number);
+      told.Send(child);
+    }).join();
+  });
+  told.OnlyReceive();
+  const pid_t number = told.Receive();
+  const pid_t child = told.Receive();
+  AwaitEnd(host, "the host");  // the child is this process's child from here on
+
+  Channel end;
+  const pid_t leader = GroupLeaderWithNumber(number, end);
+  go.Send(0);
+  AwaitEnd(child, "the host's child");
+  end.Send(0);
+  AwaitEnd(leader, "the group leader given the thread's number");
+}
+
+class LeaseBreakOwnerHosts : public LeaseBreakOwner, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(LeaseBreakOwnerHosts, SignalNoProcessAndTellEveryFileRight) {
+  const Row row = GetParam();
+  const std::string found = RunProcessTree([&] { Shaped(row); }, InItsOwnPidNamespace(row.kind));
+  if (found.rfind("skipped", 0) == 0) GTEST_SKIP() << found;
+  EXPECT_EQ(found, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LeaseBreakOwnerHosts, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return info.param.label; });
+
+// A host that leads its group (started from a shell or a desktop) and uses
+// the engine from its first thread has no thread more after the call than
+// before: a single-threaded one may still make a user namespace.
+TEST_F(LeaseBreakOwner, LeavesNoThreadBehindAfterACall) {
+  const std::string found = RunProcessTree([&] {
+    AwaitEnd(Fork([&] {
+               if (::setpgid(0, 0) != 0) return Note("the host", "it leads no group");
+               // A sanitizer's runtime starts a thread of its own with the
+               // process's first one.
+               std::thread([] {}).join();
+               const std::set<pid_t> before = Threads();
+               Note("the host", RunBreakingEveryLease(0));
+               const std::set<pid_t> after = Threads();
+               for (const pid_t thread : after) {
+                 if (before.count(thread) == 0) {
+                   Note("the host", "thread " + std::to_string(thread) + " was left running");
+                 }
+               }
+               if (before.size() == 1 && ::unshare(CLONE_NEWUSER) != 0) {
+                 Note("the host",
+                      std::string("unshare(CLONE_NEWUSER) failed: ") + std::strerror(errno));
+               }
+             }),
+             "the host");
+  });
+  EXPECT_EQ(found, "");
+}
+
+}  // namespace
+}  // namespace tenvik::testing
