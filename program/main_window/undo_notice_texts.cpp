@@ -43,10 +43,15 @@ QString StoppedRewritesText(const QList<StoppedRewrite>& stopped) {
     if (rewrite.put_back) {
       put_back << Shown(rewrite.path);
     } else {
-      // Where the earlier content is kept, on a line of its own.
+      // Where the earlier content is kept, on a line of its own, and where
+      // the new content is, on the next: two paths make a line too wide.
       QString what = Shown(rewrite.found);
       if (const qsizetype last = what.lastIndexOf(QStringLiteral("; ")); last > 0) {
         what.replace(last, 2, QStringLiteral(";") + kCrLf);
+      }
+      const QString fresh = QStringLiteral(" and its new content in ");
+      if (const qsizetype at = what.lastIndexOf(fresh); at > 0) {
+        what.replace(at, 1, kCrLf);
       }
       found << Shown(rewrite.path) + kCrLf + QStringLiteral("(") + what + QStringLiteral(")");
     }

@@ -309,7 +309,7 @@ class UndoTracesTest : public QObject {
         << Killed::kAfterAnotherProgramWroteTheFile
         << intro + "The file(s) it was rewriting in place were not put back:\n{file}\n"
                    "(it was changed since: it holds 27 bytes; it was left as it is;\nits earlier "
-                   "content is kept in {copy} and its new content in {copy}.new)\n\n" + kept_new
+                   "content is kept in {copy}\nand its new content in {copy}.new)\n\n" + kept_new
         << QByteArray("another program wrote this\n");
     QTest::newRow("between two files") << Killed::kBetweenFiles << intro + kept_new
                                        << QByteArray("one omega two omega\n");
