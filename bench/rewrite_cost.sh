@@ -12,10 +12,16 @@
 #
 # Environment: RUNS (default 7), FILES (default 1130: files of /usr/include
 # holding NEEDLE), NEEDLE (default "unsigned long"), REPLACEMENT (default
-# "unsigned_long_R"), PLACES (default "memory disk"), AGE (default 3: the
+# "unsigned_long_R"), PLACES (default "memory disk"), WHATS (default
+# "off on undo"), AGE (default 3: the
 # seconds waited after each copy; 0 measures files younger than 2 s),
 # LINKED (default 0; 1 gives each file a second hard link elsewhere, so
-# that every file is rewritten in place, under a lease where one is had).
+# that every file is rewritten in place, under a lease where one is had),
+# DISK (default: a folder beside the script's own, under /tmp; give a
+# folder on a journalled ext4 to measure as most desktops have it: on an
+# ext4 without a journal, making a file searches past the inodes deleted
+# in the last seconds, a kernel cost that follows the earlier turns'
+# deletions more than the build measured).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/timing.sh
@@ -27,15 +33,17 @@ files=${FILES:-1130}
 needle=${NEEDLE:-unsigned long}
 replacement=${REPLACEMENT:-unsigned_long_R}
 places=${PLACES:-memory disk}
+whats=${WHATS:-off on undo}
 age=${AGE:-3}
 linked=${LINKED:-0}
 
 work=$(mktemp -d /tmp/tenvik-rewrite-cost.XXXXXX)
 memory="$work/memory"
-mkdir -p "$memory" "$work/disk"
+disk=${DISK:-$work/disk}
+mkdir -p "$memory" "$disk"
 cleanup() {
   mountpoint -q "$memory" && umount "$memory"
-  rm -rf "$work"
+  rm -rf "$work" "$disk/t" "$disk/t.links" "$disk/u" "$disk/e.log"
 }
 trap cleanup EXIT
 mount -t tmpfs -o size=2g tmpfs "$memory"
@@ -47,9 +55,18 @@ grep -rlF -- "$needle" /usr/include 2>/dev/null | head -n "$files" | while read 
   cp "$f" "$work/tree$f"
 done
 
-# Wall and processor seconds of one command, as "wall cpu".
+# Wall and processor seconds of one command, as "wall cpu", to the tenth of
+# a millisecond (/usr/bin/time gives hundredths, too coarse for runs of a
+# tenth of a second): processor time is the user and system time the
+# command and its threads took, as the system counts it for a waited child.
 timed() {
-  /usr/bin/time -f '%e %U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ print $1, $2 + $3 }'
+  python3 -c '
+import resource, subprocess, sys, time
+start = time.perf_counter()
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+wall = time.perf_counter() - start
+used = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{wall:.4f} {used.ru_utime + used.ru_stime:.4f}")' "$@"
 }
 
 fresh() {  # a copy of the tree at $1, old enough
@@ -76,11 +93,12 @@ measure() {  # place, what (off | on | undo), host: prints "wall cpu"
   esac
 }
 
-[[ -x /usr/bin/time ]] || { echo "rewrite_cost: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
+command -v python3 >/dev/null || { echo "rewrite_cost: python3 is missing (apt-get install python3)" >&2; exit 2; }
 echo "$(find "$work/tree" -type f | wc -l) files, $runs turns, files $age s old$( ((linked)) && echo ", each with a second link")"
 for place in $places; do
-  at=$work/$place
-  for what in off on undo; do
+  at=$memory
+  [[ $place == disk ]] && at=$disk
+  for what in $whats; do
     now_wall=() now_cpu=() before_wall=() before_cpu=()
     for ((turn = 0; turn < runs; turn++)); do
       # Alternating order: neither build always runs second.
@@ -95,7 +113,7 @@ for place in $places; do
     done
     nw=$(printf '%s\n' "${now_wall[@]}" | median) bw=$(printf '%s\n' "${before_wall[@]}" | median)
     nc=$(printf '%s\n' "${now_cpu[@]}" | median) bc=$(printf '%s\n' "${before_cpu[@]}" | median)
-    printf '%-6s %-5s wall %.3f / %.3f s (%s)  cpu %.3f / %.3f s (%s)  load %s\n' \
+    printf '%-6s %-5s wall %.4f / %.4f s (%s)  cpu %.4f / %.4f s (%s)  load %s\n' \
       "$place" "$what" "$nw" "$bw" "$(ratio "$nw" "$bw")" "$nc" "$bc" "$(ratio "$nc" "$bc")" \
       "$(cut -d' ' -f1-3 /proc/loadavg)"
   done
