@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include "platform/file_ops.h"
 #include "writers/file_copy.h"
 #include "writers/in_place/file_region.h"
@@ -13,6 +15,13 @@ EarlierBytes::~EarlierBytes() {
 }
 
 bool EarlierBytes::Read(uint64_t at, size_t length, std::string& out) {
+  if (!ReadAtMost(at, length, out)) return false;
+  if (out.size() == length) return true;
+  errno = EIO;
+  return false;
+}
+
+bool EarlierBytes::ReadAtMost(uint64_t at, size_t length, std::string& out) {
   if (in_memory_) {
     out.clear();
     if (at < bytes_.size()) out.assign(bytes_.substr(at, length));

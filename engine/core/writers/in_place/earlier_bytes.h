@@ -19,11 +19,14 @@ class EarlierBytes {
   EarlierBytes(const EarlierBytes&) = delete;
   EarlierBytes& operator=(const EarlierBytes&) = delete;
 
-  // The `length` bytes from `at`, fewer where the content ends sooner;
-  // false with errno set when the copy cannot be read.
+  // The `length` bytes from `at`; false with errno set when the copy
+  // cannot be read, EIO when it holds fewer (less than the file did).
   bool Read(uint64_t at, size_t length, std::string& out);
 
  private:
+  // As many of them as there are.
+  bool ReadAtMost(uint64_t at, size_t length, std::string& out);
+
   std::string_view bytes_;
   bool in_memory_ = false;
   std::string path_;

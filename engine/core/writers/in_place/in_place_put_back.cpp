@@ -13,12 +13,6 @@
 
 namespace tenvik::writers {
 
-namespace {
-
-constexpr uint64_t kPart = 1 << 16;
-
-}  // namespace
-
 bool InPlaceWriter::StillOwn(const OwnWrite& own) {
   if (!ReadAfresh(own.at, own.length, held_)) return false;
   if (held_.size() == own.length && DigestOf(held_) == own.digest) return true;
@@ -52,7 +46,7 @@ bool InPlaceWriter::ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& 
       ++own;
       continue;
     }
-    const uint64_t until = std::min({to, at + kPart, own != own_.end() ? own->at : to});
+    const uint64_t until = std::min({to, at + kWatchedBlock, own != own_.end() ? own->at : to});
     const size_t at_others = others.size();
     std::string bytes;
     if (!ReadAfresh(at, until - at, bytes)) return false;
@@ -76,12 +70,10 @@ bool InPlaceWriter::EarlierOverOwn() {
     if (own.at >= earlier_size_) continue;
     // A write of another program behind the write position stays.
     if (!StillOwn(own)) return false;
-    if (!earlier_.Read(own.at, static_cast<size_t>(own.length), expected_)) return false;
-    if (expected_.size() != own.length) {
-      errno = EIO;  // the copy holds less than the file did
+    if (!earlier_.Read(own.at, static_cast<size_t>(own.length), expected_) ||
+        !WriteRegion(fd_, own.at, expected_)) {
       return false;
     }
-    if (!WriteRegion(fd_, own.at, expected_)) return false;
   }
   return true;
 }
@@ -97,13 +89,8 @@ bool InPlaceWriter::EarlierBeyondTheCut() {
       errno = 0;
       return false;
     }
-    const auto length = static_cast<size_t>(std::min(kPart, earlier_size_ - at));
-    if (!earlier_.Read(at, length, expected_)) return false;
-    if (expected_.size() != length) {
-      errno = EIO;
-      return false;
-    }
-    if (!WriteRegion(fd_, at, expected_)) return false;
+    const auto length = static_cast<size_t>(std::min(kWatchedBlock, earlier_size_ - at));
+    if (!earlier_.Read(at, length, expected_) || !WriteRegion(fd_, at, expected_)) return false;
     at += length;
   }
   return true;
@@ -132,7 +119,7 @@ bool InPlaceWriter::OthersAfterTheEarlier(uint64_t end) {
         if (!Proved(parts[next], others)) return false;
         ++next;
       }
-      uint64_t length = std::min<uint64_t>(others.size() - placed, kPart);
+      uint64_t length = std::min<uint64_t>(others.size() - placed, kWatchedBlock);
       if (next < parts.size()) length = std::min(length, parts[next].at - target);
       if (!WriteRegion(fd_, target,
                        std::string_view(others).substr(static_cast<size_t>(placed),

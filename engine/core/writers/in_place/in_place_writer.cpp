@@ -13,14 +13,6 @@
 
 namespace tenvik::writers {
 
-namespace {
-
-// The most written at once where each write is proved or placed by a size
-// look first: the moment between the look and the write stays short.
-constexpr uint64_t kWatchedBlock = 1 << 16;
-
-}  // namespace
-
 std::string OthersChange::Text() const {
   switch (kind) {
     case kNone: return "";
@@ -97,14 +89,12 @@ bool InPlaceWriter::ReadAfresh(uint64_t at, uint64_t length, std::string& out) c
 }
 
 bool InPlaceWriter::StillEarlier(uint64_t at, uint64_t length) {
-  const auto wanted = static_cast<size_t>(length);
-  if (!ReadAfresh(at, length, held_) || !earlier_.Read(at, wanted, expected_)) return false;
-  if (expected_.size() != wanted) {
-    errno = EIO;  // the copy holds less than the file did
+  if (!ReadAfresh(at, length, held_) ||
+      !earlier_.Read(at, static_cast<size_t>(length), expected_)) {
     return false;
   }
   if (held_ == expected_) return true;
-  if (held_.size() < wanted) {
+  if (held_.size() < length) {
     uint64_t size = held_.size() + at;
     SizeNow(size);
     change_ = OthersChange{OthersChange::kCut, Expected(), size};

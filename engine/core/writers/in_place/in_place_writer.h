@@ -111,6 +111,11 @@ class InPlaceWriter : public BlockWriter {
   bool SizeNow(uint64_t& size) const;
 
  private:
+  // The most written at once where each write is proved or placed by a
+  // look first (the put-back's too): the moment between the look and the
+  // write stays short.
+  static constexpr uint64_t kWatchedBlock = 1 << 16;
+
   // One write of the writer's own, where it landed.
   struct OwnWrite {
     uint64_t at = 0;

@@ -69,12 +69,7 @@ bool WriteFrontBack(int fd, const std::string& copy, uint64_t length) {
   constexpr uint64_t kBlock = 1 << 16;
   for (uint64_t at = 0; at < length; at += kBlock) {
     const auto wanted = static_cast<size_t>(std::min(kBlock, length - at));
-    if (!earlier.Read(at, wanted, block)) return false;
-    if (block.size() != wanted) {
-      errno = EIO;  // the copy is shorter than it was
-      return false;
-    }
-    if (!WriteRegion(fd, at, block)) return false;
+    if (!earlier.Read(at, wanted, block) || !WriteRegion(fd, at, block)) return false;
   }
   return platform::Ops().Fsync(fd) == 0;
 }
@@ -187,7 +182,8 @@ void Recover(const std::string& record, const char* routine) {
         cannot_put_back();
         return;
       }
-      Record(stopped + ", and another program added " + std::to_string(where.size - where.old_size) +
+      Record(stopped + ", and another program added " +
+                 std::to_string(where.size - where.old_size) +
                  " bytes at its end meanwhile; its earlier content was put back from " + copy +
                  " in front of them",
              routine);
