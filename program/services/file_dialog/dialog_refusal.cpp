@@ -7,15 +7,7 @@
 namespace tenvik::program {
 
 void RefuseInDialog(QWidget* dialog, const QString& message) {
-  MessageRequest request;
-  request.message = message;
-  request.title = dialog->windowTitle();
-  request.icon = kIconWarning;
-  request.buttons = kAnswerOk;
-  request.focus = kAnswerOk;
-  request.referenceForm = dialog;
-  request.owner = dialog;
-  DisplayMessage(request);
+  ShowMessage(dialog, message, dialog->windowTitle(), kIconWarning);
 }
 
 }  // namespace tenvik::program
