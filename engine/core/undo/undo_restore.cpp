@@ -361,7 +361,9 @@ bool UndoStore::WriteListFile(const std::string& content, const char* routine) {
 int32_t UndoStore::Restore() {
   if (!has_file()) return -1;
   SettleCopies();
-  PutBackInterruptedRewrites(kRoutine);
+  // A file put back now has nothing left for Undo to put back: its entry
+  // leaves the list before the walk, as a reading of the list drops it.
+  if (PutBackInterruptedRewrites(kRoutine)) DropEntriesThatUndoNothing(ReadNotes(), kRoutine);
   platform::FileStatus status;
   if (!platform::StatPath(list_file_, status) || list_.Count() == 0) {
     DropNotesOfAnEmptyList();

@@ -356,8 +356,32 @@ bool UndoStore::FreeCopyName(std::string_view file_name, std::string& path) {
   return false;
 }
 
-void UndoStore::PutBackInterruptedRewrites(const char* routine) {
-  if (has_file()) writers::RecoverPrivateCopies(folder_, routine);
+bool UndoStore::PutBackInterruptedRewrites(const char* routine) {
+  if (!has_file()) return false;
+  bool any = false;
+  writers::RecoverPrivateCopies(folder_, routine, [&](const platform::FileIdentity& id) {
+    any = true;
+    VoidPutBack(id, routine);
+  });
+  return any;
+}
+
+void UndoStore::VoidPutBack(const platform::FileIdentity& id, const char* routine) {
+  // A note of the run's before the write (its earlier change of the file)
+  // still holds: the file holds that change again, for Undo to put back.
+  using Kind = undo_file::EntryNote::Kind;
+  for (const auto& [key, notes] : ReadNotes()) {
+    if (notes.size() != 1 || notes.front().kind != Kind::kInPlace ||
+        notes.front().change.id != id) {
+      continue;
+    }
+    if (!writers::AppendToFile(notes_file(), undo_file::FormatVoidNote(key))) {
+      LogErrorNoThrow((notes_file() + " could not be written: " + platform::Reason(errno) +
+                       "; the entry of a file put back stays in the undo list")
+                          .c_str(),
+                      kStoring, routine);
+    }
+  }
 }
 
 std::string UndoStore::SafeCopyOf(const platform::FileIdentity& id) const {

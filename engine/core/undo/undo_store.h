@@ -154,8 +154,12 @@ class UndoStore : public Reporter {
   writers::UndoHooks Hooks();
 
   // Puts back, with a record naming `routine`, each file a crash left half
-  // rewritten in place, from the private copy in the undo folder.
-  void PutBackInterruptedRewrites(const char* routine);
+  // rewritten in place, from the private copy in the undo folder. An entry
+  // whose file's only change in the run was that write is noted void
+  // (durably, before the private copies go): its file holds what its safe
+  // copy holds, followed at most by what another program added, and Undo
+  // has nothing to put back. True when a file was put back.
+  bool PutBackInterruptedRewrites(const char* routine);
 
   // Puts back any file a crash left half rewritten, then deletes the store's
   // own files from the undo folder (the undo list, its ".changes", ".error",
@@ -255,6 +259,10 @@ class UndoStore : public Reporter {
   bool UndoesNothing(const UndoEntry& entry, const undo_file::Notes& notes) const;
   // Deletes the copies of those entries and rewrites the list without them.
   void DropEntriesThatUndoNothing(const undo_file::Notes& notes, const char* routine);
+  // The file `id`, whose write in place a crash stopped, was put back: the
+  // entries whose only note is that write are noted void. A note that
+  // fails is recorded under `routine`.
+  void VoidPutBack(const platform::FileIdentity& id, const char* routine);
   // Files whose copy is handed over: their outcome, once there.
   const CopyOutcome* PendingCopy(const platform::FileIdentity& id) const;
   // Takes the stored copies handed over into `copies_` (their runs have ended).

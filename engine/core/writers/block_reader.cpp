@@ -1,12 +1,13 @@
 #include "writers/block_reader.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/file_ops.h"
-#include "platform/fresh_reads.h"
 #include "platform/file_status.h"
+#include "platform/fresh_reads.h"
 #include "platform/whole_file.h"
 #include "writers/file_copy.h"
 
@@ -16,6 +17,15 @@ BlockReader::BlockReader(const std::string& path, bool follow_link)
     : fd_(platform::Ops().Open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC |
                                                  (follow_link ? 0 : O_NOFOLLOW))),
       block_(platform::kReadBlock) {
+  Start();
+}
+
+BlockReader::BlockReader(int fd) : fd_(fd), owned_(false), block_(platform::kReadBlock) {
+  Start();
+  ok_ = ok_ && ::lseek(fd_, 0, SEEK_SET) == 0;
+}
+
+void BlockReader::Start() {
   platform::FileStatus status;
   ok_ = fd_ >= 0 && platform::StatOpenFile(fd_, status) && status.IsRegular();
   size_ = status.size;
@@ -24,7 +34,7 @@ BlockReader::BlockReader(const std::string& path, bool follow_link)
 }
 
 BlockReader::~BlockReader() {
-  if (fd_ >= 0) CloseQuietly(fd_);
+  if (owned_ && fd_ >= 0) CloseQuietly(fd_);
 }
 
 bool BlockReader::Next(std::string_view& bytes) {

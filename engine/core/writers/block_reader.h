@@ -12,6 +12,9 @@ class BlockReader {
  public:
   // A final symbolic link is followed only when `follow_link`.
   explicit BlockReader(const std::string& path, bool follow_link = false);
+  // The file open as `fd`, read from its start through that descriptor (a
+  // second open of the file would break a lease held on it); left open.
+  explicit BlockReader(int fd);
   ~BlockReader();
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
@@ -23,7 +26,12 @@ class BlockReader {
   bool Next(std::string_view& bytes);
 
  private:
+  // Opened on a path or seeked to the start; the size read and, where the
+  // cache may be stale, the cached pages dropped.
+  void Start();
+
   int fd_ = -1;
+  bool owned_ = true;
   std::vector<char> block_;
   bool ok_ = false;
   uint64_t size_ = 0;

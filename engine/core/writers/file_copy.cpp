@@ -102,25 +102,6 @@ bool SetModified(int fd, const platform::FileTime& modified) {
   return platform::Ops().Futimens(fd, times) == 0;
 }
 
-bool RefillFile(int fd, const std::function<bool(OutputSink&)>& fill,
-                const platform::FileTime* modified) {
-  platform::FileOps& ops = platform::Ops();
-  OutputSink sink(fd);
-  bool done = fill(sink) && sink.Flush();
-  if (!done && sink.failed()) errno = sink.error();
-  return done && ops.Ftruncate(fd, static_cast<off_t>(sink.total())) == 0 &&
-         (modified == nullptr || SetModified(fd, *modified)) && ops.Fsync(fd) == 0;
-}
-
-bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill,
-                    const platform::FileTime* modified) {
-  if (!RefillFile(fd, fill, modified)) {
-    CloseQuietly(fd);
-    return false;
-  }
-  return platform::Ops().Close(fd) == 0;
-}
-
 int OpenForAppend(const std::string& path, uint64_t& size) {
   // O_NONBLOCK: a pipe without a reader fails at once instead of waiting
   // for one; a file ignores it.

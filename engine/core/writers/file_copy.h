@@ -28,17 +28,6 @@ int WriteFileUnflushed(std::string_view content, const std::string& target, mode
 // Puts the whole content of `path` into the sink.
 bool StreamFile(const std::string& path, OutputSink& sink);
 
-// Replaces the whole content of the open file `fd` (written from where it
-// stands, at its start) with what `fill` puts into the sink (false from
-// `fill`: it could not), cut to its new length, given the modification
-// time `modified` when there is one (content put back is the file as it
-// was), and flushed; `fd` stays open.
-bool RefillFile(int fd, const std::function<bool(OutputSink&)>& fill,
-                const platform::FileTime* modified = nullptr);
-// The same, `fd` closed in every case.
-bool RefillOpenFile(int fd, const std::function<bool(OutputSink&)>& fill,
-                    const platform::FileTime* modified = nullptr);
-
 // Gives the open file `fd` the modification time `modified` (its access
 // time stays); false with errno set.
 bool SetModified(int fd, const platform::FileTime& modified);

@@ -123,7 +123,11 @@ ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
     shrinks = !shrinking_part_.empty() && path.find(shrinking_part_) != std::string::npos;
     if (shrinks) shrinking_part_.clear();
   }
-  if (!shrinks || size < 2) return FileOps::Read(fd, buffer, size);
+  if (!shrinks || size < 2) {
+    const ssize_t n = FileOps::Read(fd, buffer, size);
+    if (n >= 0) RunHooks(Call::Read, When::kAfter, path);
+    return n;
+  }
   const ssize_t n = FileOps::Read(fd, buffer, size / 2);
   const off_t end = ::lseek(fd, 0, SEEK_CUR);
   if (n < 0 || end < 0 || ::truncate(path.c_str(), end) != 0) return -1;
@@ -267,6 +271,18 @@ int FailingFileOps::SetLease(int fd, int type) {
 int FailingFileOps::GetLease(int fd) {
   if (Fails(Call::GetLease, PathOf(fd))) return -1;
   return leases_broken_ ? F_UNLCK : FileOps::GetLease(fd);
+}
+int FailingFileOps::Futimens(int fd, const struct timespec times[2]) {
+  const std::string path = PathOf(fd);
+  if (Fails(Call::Futimens, path)) return -1;
+  {
+    std::lock_guard lock(mutex_);
+    if (!times_refused_part_.empty() && path.find(times_refused_part_) != std::string::npos) {
+      errno = EPERM;
+      return -1;
+    }
+  }
+  return FileOps::Futimens(fd, times);
 }
 void FailingFileOps::BreakLeases() {
   std::lock_guard lock(mutex_);

@@ -40,6 +40,7 @@ class FailingFileOps : public platform::FileOps {
     Fchmod,
     SetLease,
     GetLease,
+    Futimens,
     Count
   };
   enum class When { kBefore, kAfter };
@@ -79,7 +80,7 @@ class FailingFileOps : public platform::FileOps {
   void FileSystemIs(long magic) { file_system_ = magic; }
   // Runs `act` on the thread that makes the call, right before or right
   // after the `nth` call of `call` (Open, Statx, Write, Ftruncate, Fsync,
-  // Rename, Link, Unlink or SetLease) on `path`: the path opened, queried or
+  // Rename, Link, Unlink or SetLease; Read only after) on `path`: the path opened, queried or
   // removed, the file a descriptor was opened on, the target of a rename,
   // the file linked to. A `path` that ends in '*' stands for every path
   // that begins with what comes before it. Once; `act` is another program at that
@@ -154,6 +155,13 @@ class FailingFileOps : public platform::FileOps {
     failing_read_part_ = std::move(part);
     failing_read_error_ = error;
   }
+  // Setting the times of a file whose path contains `part` is refused
+  // (EPERM), as for a plain user and a file another user owns: one it may
+  // write, but whose times only its owner may set.
+  void TimesRefusedOn(std::string part) {
+    std::lock_guard lock(mutex_);
+    times_refused_part_ = std::move(part);
+  }
   // Opening or listing a path that contains `part` fails with `error`.
   void RefusePathsContaining(std::string part, int error = EACCES) {
     refused_part_ = std::move(part);
@@ -200,6 +208,7 @@ class FailingFileOps : public platform::FileOps {
   int Fchmod(int fd, mode_t mode) override;
   int SetLease(int fd, int type) override;
   int GetLease(int fd) override;
+  int Futimens(int fd, const struct timespec times[2]) override;
   int LeaseBreakSeconds() override;
   long FileSystemMagic(int fd) override;
   // Opened and failed as an open of the path `fd` was opened on.
@@ -261,6 +270,7 @@ class FailingFileOps : public platform::FileOps {
   std::string refused_part_;
   int refused_error_ = EACCES;
   std::string shrinking_part_;
+  std::string times_refused_part_;
   std::string failing_read_part_;
   int failing_read_error_ = EIO;
   std::map<int, std::string> open_paths_;  // by descriptor

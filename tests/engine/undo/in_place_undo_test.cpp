@@ -84,7 +84,7 @@ struct KillPoint {
   bool finished;   // the write had finished: the file holds its new content
 };
 
-enum class NextStep { kAReplaceRunThenUndo, kUndo };
+enum class NextStep { kAReplaceRunThenUndo, kUndo, kAStart };
 
 struct KillCase {
   KillPoint kill;
@@ -173,25 +173,47 @@ TEST_P(AnAppendBeforeAKill, StaysAndTheEarlierContentGoesBackInFrontOfIt) {
             },
             2);
       }));
-  if (next == NextStep::kAReplaceRunThenUndo) Replace("gamma", "G");
-  UndoAll();
+  switch (next) {
+    case NextStep::kAReplaceRunThenUndo:
+      Replace("gamma", "G");
+      UndoAll();
+      break;
+    case NextStep::kUndo:
+      // Put back by the Undo's own start: nothing is left to restore.
+      EXPECT_EQ(UndoAll(), 0);
+      break;
+    case NextStep::kAStart:
+      // Put back as the program starts: its undo has nothing left for the file.
+      ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
+      EXPECT_EQ(api::GetUndoList(), 0);
+      break;
+  }
   ExpectFileHolds(old_ + added, "after the next step");
-  EXPECT_NE(ErrorLogText().find(file_ + " was being rewritten in place when its run stopped, and " +
-                                "another program added 8 bytes at its end meanwhile; its earlier " +
-                                "content was put back from"),
+  const std::string log = ErrorLogText();
+  EXPECT_NE(log.find(file_ + " was being rewritten in place when its run stopped; its earlier " +
+                     "content was put back, in front of 8 bytes another program added at its " +
+                     "end meanwhile\r\n"),
             std::string::npos)
-      << ErrorLogText();
+      << log;
+  EXPECT_EQ(log.find("changed since the replace"), std::string::npos) << log;
+  if (next != NextStep::kAReplaceRunThenUndo) {
+    EXPECT_EQ(UndoFolder(), std::vector<std::string>{"undo_list.txt"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kills, AnAppendBeforeAKill,
     ::testing::Combine(::testing::Values(AppendedThenKilled{"before_the_put_back", 3},
                                          AppendedThenKilled{"half_way_through_the_put_back", 4}),
-                       ::testing::Values(NextStep::kAReplaceRunThenUndo, NextStep::kUndo)),
+                       ::testing::Values(NextStep::kAReplaceRunThenUndo, NextStep::kUndo,
+                                         NextStep::kAStart)),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param).label) +
-             (std::get<1>(info.param) == NextStep::kUndo ? "_then_Undo"
-                                                         : "_then_a_run_and_its_Undo");
+      switch (std::get<1>(info.param)) {
+        case NextStep::kUndo: return std::string(std::get<0>(info.param).label) + "_then_Undo";
+        case NextStep::kAStart: return std::string(std::get<0>(info.param).label) + "_then_a_start";
+        case NextStep::kAReplaceRunThenUndo: break;
+      }
+      return std::string(std::get<0>(info.param).label) + "_then_a_run_and_its_Undo";
     });
 
 // After the kill, the user mends the file through its other link: neither

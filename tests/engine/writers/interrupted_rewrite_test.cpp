@@ -16,6 +16,7 @@
 #include "support/gone_process.h"
 #include "support/same_bytes.h"
 #include "writers/match_writers.h"
+#include "writers/own_names.h"
 #include "writers/rewrite_fixture.h"
 
 namespace tenvik {
@@ -101,10 +102,11 @@ TEST_P(KilledInPlace, TheNextStepPutsTheFileBack) {
   EXPECT_TRUE(testing::SameBytes(ReadFile(temp_.File("work/second.txt")), ReadFile(path))) << "still one file";
   EXPECT_FALSE(TemporaryLeft(undo_folder_)) << "neither the copy nor its record is left";
   EXPECT_EQ(ErrorLogText().find(path + " was being rewritten in place when its run stopped;" +
-                                " its earlier content was put back from " + undo_folder_ +
-                                "/.tenvik_copy_") != std::string::npos,
+                                " its earlier content was put back\r\n") != std::string::npos,
             c.old_content)
       << ErrorLogText();
+  // The record names only what stays: the private copies are gone.
+  EXPECT_EQ(ErrorLogText().find(writers::kPrivateCopyPrefix), std::string::npos) << ErrorLogText();
 }
 
 INSTANTIATE_TEST_SUITE_P(

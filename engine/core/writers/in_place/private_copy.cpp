@@ -16,9 +16,7 @@
 #include "platform/whole_file.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
-#include "writers/in_place/earlier_bytes.h"
-#include "writers/in_place/file_region.h"
-#include "writers/in_place/stopped_write.h"
+#include "writers/in_place/stopped_write_back.h"
 #include "writers/own_names.h"
 
 namespace tenvik::writers {
@@ -61,19 +59,6 @@ void Record(const std::string& message, const char* routine) {
   LogErrorNoThrow(message.c_str(), kRecovering, routine);
 }
 
-// Writes the first `length` bytes of `copy` over the file `fd` from its
-// start, the rest of the file as it is, flushed; false with errno set.
-bool WriteFrontBack(int fd, const std::string& copy, uint64_t length) {
-  EarlierBytes earlier(copy);
-  std::string block;
-  constexpr uint64_t kBlock = 1 << 16;
-  for (uint64_t at = 0; at < length; at += kBlock) {
-    const auto wanted = static_cast<size_t>(std::min(kBlock, length - at));
-    if (!earlier.Read(at, wanted, block) || !WriteRegion(fd, at, block)) return false;
-  }
-  return platform::Ops().Fsync(fd) == 0;
-}
-
 // What a file that changed since holds, for a record: its size, and what
 // it begins with where that tells something.
 std::string WhatItHolds(const WhereItStopped& where) {
@@ -88,8 +73,8 @@ std::string WhatItHolds(const WhereItStopped& where) {
 
 enum class Place { kSame, kTakenOver, kUnreachable };
 
-// Opens the recorded file for writing when its path still holds that file;
-// errno is set when it is unreachable.
+// Opens the recorded file for reading and writing when its path still
+// holds that file; errno is set when it is unreachable.
 Place OpenRecorded(const Recorded& recorded, int& fd) {
   platform::FileStatus status;
   if (!platform::StatPathNoFollow(recorded.path, status)) {
@@ -97,7 +82,10 @@ Place OpenRecorded(const Recorded& recorded, int& fd) {
   }
   // Never opened when it is not that file: a device or FIFO may act on an open.
   if (!status.IsRegular() || status.id != recorded.id) return Place::kTakenOver;
-  fd = platform::Ops().Open(recorded.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  // Read and written through one descriptor: a second open would break the
+  // lease the put-back takes on it.
+  fd = platform::Ops().Open(recorded.path.c_str(),
+                            O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Place::kUnreachable;
   const bool checked = platform::StatOpenFile(fd, status);
   if (checked && status.id == recorded.id) return Place::kSame;
@@ -106,8 +94,9 @@ Place OpenRecorded(const Recorded& recorded, int& fd) {
   return checked ? Place::kTakenOver : Place::kUnreachable;
 }
 
-// Puts back the file named by one record left behind.
-void Recover(const std::string& record, const char* routine) {
+// Puts back the file named by one record left behind; `put_back` hears of
+// it once it holds its earlier content, before its copies go.
+void Recover(const std::string& record, const char* routine, const PutBackHeard& put_back) {
   PrivateCopy files;
   files.record = record;
   files.copy = record.substr(0, record.size() - kRecordSuffix.size());
@@ -137,9 +126,10 @@ void Recover(const std::string& record, const char* routine) {
     return;
   }
   const std::string stopped = recorded->path + " was being rewritten in place when its run stopped";
-  auto cannot_put_back = [&] {
-    Record(stopped + ", and its earlier content could not be put back: " + platform::Reason(errno) +
-               "; it is kept in " + copy,
+  // The copies stay, and so does the record: the next run tries again.
+  auto cannot_put_back = [&](int error, const std::string& step = "") {
+    Record(stopped + ", and its earlier content could not be put back: " + platform::Reason(error) +
+               (step.empty() ? "" : " (" + step + ")") + "; it is kept in " + copy,
            routine);
   };
   // Whatever stands at the path now and is not what the write left is not
@@ -150,62 +140,61 @@ void Recover(const std::string& record, const char* routine) {
     Record(stopped + ", and " + what_stands_there + "; its earlier content is kept in " + kept,
            routine);
   };
-  // The file itself changed since: both contents are kept, for the user to
-  // compare with what it holds.
-  auto keep_both_aside = [&](const WhereItStopped& where) {
+  // The file itself changed since, or while it was put back: both contents
+  // are kept, for the user to compare with what it holds.
+  auto keep_both_aside = [&](const std::string& what_happened) {
     const KeptContents kept = KeepPrivateCopiesAside(files);
     if (kept.earlier.empty()) return;
-    std::string record = stopped + ", and it was changed since: " + WhatItHolds(where) +
-                         "; it was left as it is; its earlier content is kept in " + kept.earlier;
+    std::string record =
+        stopped + ", and " + what_happened + "; its earlier content is kept in " + kept.earlier;
     if (!kept.fresh.empty()) record += " and its new content in " + kept.fresh;
     Record(record, routine);
   };
   int fd = -1;
   switch (OpenRecorded(*recorded, fd)) {
-    case Place::kUnreachable: cannot_put_back(); return;
+    case Place::kUnreachable: cannot_put_back(errno); return;
     case Place::kTakenOver: keep_aside("another file, or none, stands at its path now"); return;
     case Place::kSame: break;
   }
-  WhereItStopped where;
-  switch (HowTheWriteLeft(recorded->path, copy, new_content, &where)) {
-    case StoppedWrite::kFinished:
-      CloseQuietly(fd);
-      FinishPrivateCopy(files);
+  const StoppedWriteBack back =
+      PutStoppedWriteBack(fd, recorded->id.device, copy, new_content, copy_status.modified);
+  CloseQuietly(fd);
+  using Back = StoppedWriteBack::Back;
+  switch (back.found) {
+    case StoppedWrite::kFinished: FinishPrivateCopy(files); return;
+    case StoppedWrite::kChangedSince:
+      keep_both_aside("it was changed since: " + WhatItHolds(back.where) +
+                      "; it was left as it is");
       return;
-    case StoppedWrite::kHalfWritten: break;
-    case StoppedWrite::kHalfWrittenThenAdded: {
-      // Another program's bytes follow the earlier end: the earlier content
-      // goes back in front of them, and they stay.
-      const bool put_back = WriteFrontBack(fd, copy, where.new_up_to);
-      CloseQuietly(fd);
-      if (!put_back) {
-        cannot_put_back();
-        return;
-      }
-      Record(stopped + ", and another program added " +
-                 std::to_string(where.size - where.old_size) +
-                 " bytes at its end meanwhile; its earlier content was put back from " + copy +
-                 " in front of them",
-             routine);
-      RemovePrivateCopy(files);
+    case StoppedWrite::kUnreadable: cannot_put_back(back.error); return;
+    case StoppedWrite::kHalfWritten:
+    case StoppedWrite::kHalfWrittenThenAdded: break;
+  }
+  switch (back.back) {
+    case Back::kNotTried:
+    case Back::kFailed: cannot_put_back(back.error, back.step); return;
+    case Back::kOthersWrote: {
+      std::string left = "it was left as it is";
+      if (back.size) left += ", holding " + std::to_string(*back.size) + " bytes";
+      keep_both_aside(
+          "it was written to by another program while its earlier content was put back (" +
+          back.how + "); " + left);
       return;
     }
-    case StoppedWrite::kChangedSince:
-      CloseQuietly(fd);
-      keep_both_aside(where);
-      return;
-    case StoppedWrite::kUnreadable:
-      CloseQuietly(fd);
-      cannot_put_back();
-      return;
+    case Back::kPutBack: break;
   }
-  // The copy kept the file's time: put back, the file is as it was.
-  if (!RefillOpenFile(
-          fd, [&](OutputSink& sink) { return StreamFile(copy, sink); }, &copy_status.modified)) {
-    cannot_put_back();
-    return;
+  if (put_back) put_back(recorded->id);
+  // Only what stays is named: the private copies go now.
+  std::string told = stopped + "; its earlier content was put back";
+  if (back.found == StoppedWrite::kHalfWrittenThenAdded) {
+    told += ", in front of " + std::to_string(back.where.size - back.where.old_size) +
+            " bytes another program added at its end meanwhile";
   }
-  Record(stopped + "; its earlier content was put back from " + copy, routine);
+  if (back.time_error != 0) {
+    const std::string reason = platform::Reason(back.time_error);
+    told += " (its modification time could not be given back: " + reason + ")";
+  }
+  Record(told, routine);
   RemovePrivateCopy(files);
 }
 
@@ -310,7 +299,8 @@ void RemovePrivateCopy(const PrivateCopy& made) {
   Unlink(made.copy);
 }
 
-bool RecoverPrivateCopies(const std::string& folder, const char* routine) {
+bool RecoverPrivateCopies(const std::string& folder, const char* routine,
+                          const PutBackHeard& put_back) {
   platform::FileOps& ops = platform::Ops();
   DIR* dir = ops.OpenDir(folder.c_str());
   if (dir == nullptr) return errno == ENOENT;
@@ -331,7 +321,7 @@ bool RecoverPrivateCopies(const std::string& folder, const char* routine) {
     const std::string copy = record.substr(0, record.size() - kRecordSuffix.size());
     copies.erase(copy);
     copies.erase(copy + std::string(kNewContentSuffix));
-    Recover(record, routine);
+    Recover(record, routine, put_back);
   }
   for (const std::string& copy : copies) {
     platform::FileStatus status;

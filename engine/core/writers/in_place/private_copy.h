@@ -8,6 +8,7 @@
 // run (or SetUndoFile, or Undo) compares the file with both copies and puts
 // the earlier content back only over what the stopped write left, never
 // over a write that finished nor over a change made since.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,16 +66,24 @@ struct KeptContents {
 };
 KeptContents KeepPrivateCopiesAside(const PrivateCopy& made);
 
+// Hears of each file put back to its earlier content, by its identity.
+using PutBackHeard = std::function<void(const platform::FileIdentity& id)>;
+
 // Looks, with a record under `routine`, at each file whose record a crash
-// left in `folder`. A file that holds what the stopped write left (its
-// earlier content followed by part of the new, or either whole) is put
-// back to its earlier content and time; a file that holds the new content
-// whole had its write finished and stays. Anything else (a change made
-// since, another file or none at its path) is left as it is and the
-// earlier content kept under a visible name the record gives. A copy that
-// cannot be put back stays for the next run. Copies without a record are
-// removed: their file was not yet touched, or its write had finished.
-// False, with errno set, when the folder exists and cannot be listed.
-bool RecoverPrivateCopies(const std::string& folder, const char* routine);
+// left in `folder`. A file that holds what the stopped write left (part of
+// the new content followed by the earlier content, either of them whole,
+// or all that followed by bytes another program added at the earlier end)
+// is put back to its earlier content (in front of those bytes), through
+// the one in-place writer and its proofs (stopped_write_back.h), and its
+// time given back where the system lets it (a time it refuses is a note in
+// the record). A file that holds the new content whole had its write
+// finished and stays. Anything else (a change made since or while it was
+// put back, another file or none at its path) is left as it is and its
+// contents kept under visible names the record gives. A copy that cannot
+// be put back for a failed call stays for the next run. Copies without a
+// record are removed: their file was not yet touched, or its write had
+// finished. False, with errno set, when the folder exists and cannot be listed.
+bool RecoverPrivateCopies(const std::string& folder, const char* routine,
+                          const PutBackHeard& put_back = {});
 
 }  // namespace tenvik::writers

@@ -6,9 +6,10 @@
 
 namespace tenvik::writers {
 
-StoppedWrite HowTheWriteLeft(const std::string& file, const std::string& old_content,
-                             const std::string& new_content, WhereItStopped* where) {
-  BlockReader now(file);
+namespace {
+
+StoppedWrite Compare(BlockReader& now, const std::string& old_content,
+                     const std::string& new_content, WhereItStopped* where) {
   BlockReader old_copy(old_content);
   BlockReader new_copy(new_content);
   if (!now.ok() || !old_copy.ok() || !new_copy.ok()) return StoppedWrite::kUnreadable;
@@ -56,6 +57,14 @@ StoppedWrite HowTheWriteLeft(const std::string& file, const std::string& old_con
     return StoppedWrite::kHalfWrittenThenAdded;
   }
   return StoppedWrite::kChangedSince;
+}
+
+}  // namespace
+
+StoppedWrite HowTheWriteLeft(int fd, const std::string& old_content, const std::string& new_content,
+                             WhereItStopped* where) {
+  BlockReader now(fd);
+  return Compare(now, old_content, new_content, where);
 }
 
 }  // namespace tenvik::writers

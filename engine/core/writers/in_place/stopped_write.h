@@ -29,7 +29,9 @@ struct WhereItStopped {
   bool begins_with_old = false;
 };
 
-StoppedWrite HowTheWriteLeft(const std::string& file, const std::string& old_content,
-                             const std::string& new_content, WhereItStopped* where = nullptr);
+// The file is open as `fd` (for reading), read through it from its start:
+// a lease held on it stays unbroken.
+StoppedWrite HowTheWriteLeft(int fd, const std::string& old_content, const std::string& new_content,
+                             WhereItStopped* where = nullptr);
 
 }  // namespace tenvik::writers

@@ -1,0 +1,325 @@
+// The next run puts back a file whose rewrite in place a crash stopped (it
+// has a second hard link), with no lease that keeps every writer out: none
+// was granted, one was taken away, or the file lies where a lease would
+// not hold every writer. Another program appends to it, cuts it, writes
+// ahead of the write position or over its first bytes, or redirects a
+// shell's output into it, at a moment of the comparison with the copies or
+// of the write-back. What it did is in the file afterwards, and the file
+// is told as not put back with both contents kept under the names the
+// record gives; it is never told put back with another program's bytes
+// gone.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/exports.h"
+#include "driver_fixture.h"
+#include "platform/file_ops.h"
+#include "support/failing_file_ops.h"
+#include "support/fuse_mount.h"
+#include "support/other_program.h"
+#include "support/same_bytes.h"
+#include "support/stopped_rewrite.h"
+
+namespace tenvik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Call = FailingFileOps::Call;
+using When = FailingFileOps::When;
+
+constexpr const char* kAppended = " theirs\n";
+constexpr const char* kWrittenAt = "THEIRS!!";  // the same size as what it writes over
+constexpr const char* kRedirected = "theirs\n";
+constexpr const char* kAddedBeforeTheKill = "added before the kill\n";
+constexpr off_t kCutTo = 9;
+constexpr off_t kAheadOfTheEnd = 20;  // where a write ahead lands: this far from the earlier end
+constexpr int kLines = 20'000;        // several blocks: a write in the middle of it is seen
+
+enum class Lease { kRefused, kTakenAway, kUntrustedFileSystem, kHeld };
+enum class Action { kAppend, kCut, kWriteAhead, kWriteAtTheStart, kRedirect };
+enum class Moment {
+  kDuringTheComparison,  // after its first block was compared
+  kBeforeTheFirstLook,   // before the write-back's first look at the size
+  kDuringTheWrite,       // between its first block and the next
+  kAfterTheLastWrite,    // before the cut
+  kBeforeTheFlush,       // written and cut
+};
+// What the stopped write left in the file.
+enum class Shape {
+  kHalfWritten,        // the new content up to a point, the earlier after it
+  kPastTheEarlierEnd,  // the new, longer content, written beyond the earlier end
+  kNotCut,             // the new, shorter content whole, the earlier's rest after it
+  kThenAdded,          // half written, then another program's bytes at the earlier end
+};
+
+struct Row {
+  std::string label;
+  Lease lease;
+  Action action;
+  Moment moment;
+  Shape shape;
+};
+void PrintTo(const Row& row, std::ostream* os) { *os << row.label; }
+
+std::vector<Row> Rows() {
+  const std::pair<const char*, Lease> leases[] = {
+      {"lease_refused", Lease::kRefused},
+      {"lease_taken_away", Lease::kTakenAway},
+      {"untrusted_file_system", Lease::kUntrustedFileSystem},
+  };
+  const std::pair<const char*, Action> actions[] = {
+      {"append", Action::kAppend},          {"cut", Action::kCut},
+      {"write_ahead", Action::kWriteAhead}, {"write_at_the_start", Action::kWriteAtTheStart},
+      {"redirect", Action::kRedirect},
+  };
+  const std::pair<const char*, Moment> moments[] = {
+      {"during_the_comparison", Moment::kDuringTheComparison},
+      {"before_the_first_look", Moment::kBeforeTheFirstLook},
+      {"during_the_write", Moment::kDuringTheWrite},
+      {"after_the_last_write", Moment::kAfterTheLastWrite},
+      {"before_the_flush", Moment::kBeforeTheFlush},
+  };
+  const std::pair<const char*, Shape> shapes[] = {
+      {"half_written", Shape::kHalfWritten},
+      {"past_the_earlier_end", Shape::kPastTheEarlierEnd},
+      {"not_cut", Shape::kNotCut},
+      {"then_added", Shape::kThenAdded},
+  };
+  std::vector<Row> rows;
+  for (const auto& [lease_label, lease] : leases) {
+    for (const auto& [action_label, action] : actions) {
+      for (const auto& [moment_label, moment] : moments) {
+        for (const auto& [shape_label, shape] : shapes) {
+          rows.push_back(Row{std::string(lease_label) + "_" + action_label + "_" + moment_label +
+                                 "_" + shape_label,
+                             lease, action, moment, shape});
+        }
+      }
+    }
+  }
+  return rows;
+}
+
+std::string Lines(const char* word) {
+  std::string lines;
+  for (int n = 0; n < kLines; ++n) lines += std::string("line ") + word + "\n";
+  return lines;
+}
+
+// The path a record names after `lead`, up to the next " and " or the line's end.
+std::string NamedAfter(const std::string& log, const std::string& lead) {
+  const size_t at = log.rfind(lead);
+  if (at == std::string::npos) return "";
+  const size_t from = at + lead.size();
+  const size_t end =
+      std::min(log.find(" and its new content", from), log.find_first_of("\r\n", from));
+  return log.substr(from, end - from);
+}
+
+class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface<Row> {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    const Shape shape = GetParam().shape;
+    const bool grows = shape == Shape::kHalfWritten || shape == Shape::kPastTheEarlierEnd;
+    before_ = Lines(grows ? "short" : "a longer word");
+    after_ = Lines(grows ? "a longer word" : "short");
+    switch (shape) {
+      case Shape::kHalfWritten: left_ = HalfWritten(); break;
+      case Shape::kPastTheEarlierEnd: left_ = after_.substr(0, before_.size() + 1000); break;
+      case Shape::kNotCut: left_ = after_ + before_.substr(after_.size()); break;
+      case Shape::kThenAdded: left_ = HalfWritten() + kAddedBeforeTheKill; break;
+    }
+    path_ = AddFile("data/file.txt", before_);
+    fs::create_hard_link(path_, temp_.File("data/second_name"));
+    undo_folder_ = temp_.File("undo");
+    LeaveStoppedRewrite(undo_folder_, path_, before_, after_, left_);
+  }
+  // The new content's first three blocks, the earlier content after them.
+  std::string HalfWritten() const {
+    const size_t up_to = 3 * 65536;
+    return after_.substr(0, up_to) + before_.substr(up_to);
+  }
+  void Arm(FailingFileOps& ops, const std::function<void()>& act) const {
+    switch (GetParam().moment) {
+      case Moment::kDuringTheComparison: return ops.At(Call::Read, When::kAfter, path_, act);
+      case Moment::kBeforeTheFirstLook: return ops.AtSizeLook(path_, act);
+      case Moment::kDuringTheWrite: return ops.At(Call::Write, When::kAfter, path_, act);
+      case Moment::kAfterTheLastWrite:
+        return ops.AtWriteReaching(path_, static_cast<off_t>(before_.size()), act);
+      case Moment::kBeforeTheFlush: return ops.At(Call::Fsync, When::kBefore, path_, act);
+    }
+  }
+  std::function<void()> WithoutALease(FailingFileOps& ops, std::function<void()> act) const {
+    switch (GetParam().lease) {
+      case Lease::kRefused: ops.NoLeases(); break;
+      case Lease::kTakenAway:
+        return [&ops, act] {
+          ops.BreakLeases();
+          act();
+        };
+      case Lease::kUntrustedFileSystem: ops.FileSystemIs(kFuseMagic); break;
+      case Lease::kHeld: break;
+    }
+    return act;
+  }
+  // What the other program does, as a child process told when to act.
+  std::function<bool()> Act() const {
+    const std::string path = path_;
+    const Action action = GetParam().action;
+    const off_t written_at = WrittenAt();
+    return [action, path, written_at] {
+      switch (action) {
+        case Action::kCut: return ::truncate(path.c_str(), kCutTo) == 0;
+        case Action::kAppend: {
+          const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+          const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
+          return ::close(fd) == 0 && wrote;
+        }
+        case Action::kWriteAhead:
+        case Action::kWriteAtTheStart: {
+          const int fd = ::open(path.c_str(), O_WRONLY);
+          const bool wrote = fd >= 0 && ::pwrite(fd, kWrittenAt, 8, written_at) == 8;
+          return ::close(fd) == 0 && wrote;
+        }
+        case Action::kRedirect: {
+          const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+          const bool wrote = fd >= 0 && ::write(fd, kRedirected, 7) == 7;
+          return ::close(fd) == 0 && wrote;
+        }
+      }
+      return false;
+    };
+  }
+  off_t WrittenAt() const {
+    return GetParam().action == Action::kWriteAhead
+               ? static_cast<off_t>(before_.size()) - kAheadOfTheEnd
+               : 0;
+  }
+
+  std::string before_, after_, left_;
+  std::string path_;
+  std::string undo_folder_;
+};
+
+TEST_P(StoppedWriteBack, WhatAnotherProgramDidIsKeptAndTheFileToldNotPutBack) {
+  const Row& row = GetParam();
+  const off_t written_at = WrittenAt();
+  OtherProgram other(nullptr, Act());
+  {
+    FailingFileOps ops;
+    Arm(ops, WithoutALease(ops, [&] { other.Act(); }));
+    platform::ScopedFileOps installed(ops);
+    ASSERT_EQ(api::SetUndoFile(temp_.File("undo/undo_list.txt").c_str()), 1);
+  }
+  ASSERT_TRUE(other.told()) << "the moment never came";
+  ASSERT_TRUE(other.Finish());
+
+  const std::string now = ReadFile(path_);
+  const std::string log = ErrorLogText();
+  EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/second_name")), now)) << "still one file";
+  switch (row.action) {
+    case Action::kAppend:
+      EXPECT_TRUE(now.ends_with(kAppended)) << "its append is lost: " << now.size() << " bytes";
+      break;
+    case Action::kCut:
+      EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost";
+      break;
+    case Action::kWriteAhead:
+    case Action::kWriteAtTheStart:
+      EXPECT_EQ(now.compare(static_cast<size_t>(written_at), 8, kWrittenAt), 0)
+          << "what it wrote is lost";
+      break;
+    case Action::kRedirect: EXPECT_EQ(now, kRedirected) << "its line is lost"; break;
+  }
+  EXPECT_EQ(log.find("stopped; its earlier content was put back"), std::string::npos)
+      << "told put back over another program's change: " << log;
+  EXPECT_NE(log.find(path_ + " was being rewritten in place when its run stopped, and "),
+            std::string::npos)
+      << log;
+  const std::string earlier_kept = NamedAfter(log, "its earlier content is kept in ");
+  const std::string fresh_kept = NamedAfter(log, " and its new content in ");
+  ASSERT_FALSE(earlier_kept.empty()) << log;
+  ASSERT_FALSE(fresh_kept.empty()) << log;
+  EXPECT_TRUE(SameBytes(ReadFile(earlier_kept), before_)) << earlier_kept;
+  EXPECT_TRUE(SameBytes(ReadFile(fresh_kept), after_)) << fresh_kept;
+  // Told once: nothing is left for a later run to write again.
+  for (const auto& entry : fs::directory_iterator(undo_folder_)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".tenvik_copy_"))
+        << entry.path() << " is left for a later run";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StoppedWriteBack, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return info.param.label; });
+
+class StoppedWriteBackUnderALease : public StoppedWriteBack {};
+
+// Where a write lease holds every writer, the put-back takes one as the run
+// does: another program that opens the file during the comparison or the
+// write waits until the earlier content is back whole, and what it does
+// then is done to the file put back.
+TEST_P(StoppedWriteBackUnderALease, AnotherProgramWaitsUntilTheFileIsPutBack) {
+  const Row& row = GetParam();
+  OtherProgram other(nullptr, Act());
+  {
+    FailingFileOps ops;
+    Arm(ops, [&] { other.Act(); });
+    platform::ScopedFileOps installed(ops);
+    ASSERT_EQ(api::SetUndoFile(temp_.File("undo/undo_list.txt").c_str()), 1);
+  }
+  ASSERT_TRUE(other.told()) << "the moment never came";
+  EXPECT_TRUE(other.waited()) << "it was let in while the file was put back";
+  ASSERT_TRUE(other.Finish());
+  std::string put_back = before_;
+  if (row.shape == Shape::kThenAdded) put_back += kAddedBeforeTheKill;
+  switch (row.action) {
+    case Action::kAppend: put_back += kAppended; break;
+    case Action::kCut: put_back.resize(kCutTo); break;
+    case Action::kWriteAhead:
+    case Action::kWriteAtTheStart: put_back.replace(WrittenAt(), 8, kWrittenAt); break;
+    case Action::kRedirect: put_back = kRedirected; break;
+  }
+  EXPECT_TRUE(SameBytes(ReadFile(path_), put_back));
+  EXPECT_NE(ErrorLogText().find(path_ + " was being rewritten in place when its run stopped; "
+                                        "its earlier content was put back"),
+            std::string::npos)
+      << ErrorLogText();
+}
+
+std::vector<Row> RowsUnderALease() {
+  std::vector<Row> rows;
+  const std::pair<const char*, Action> actions[] = {
+      {"append", Action::kAppend},
+      {"cut", Action::kCut},
+      {"write_at_the_start", Action::kWriteAtTheStart}};
+  const std::pair<const char*, Moment> moments[] = {
+      {"during_the_comparison", Moment::kDuringTheComparison},
+      {"during_the_write", Moment::kDuringTheWrite}};
+  const std::pair<const char*, Shape> shapes[] = {{"half_written", Shape::kHalfWritten},
+                                                  {"not_cut", Shape::kNotCut},
+                                                  {"then_added", Shape::kThenAdded}};
+  for (const auto& [action_label, action] : actions) {
+    for (const auto& [moment_label, moment] : moments) {
+      for (const auto& [shape_label, shape] : shapes) {
+        rows.push_back(Row{std::string(action_label) + "_" + moment_label + "_" + shape_label,
+                           Lease::kHeld, action, moment, shape});
+      }
+    }
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StoppedWriteBackUnderALease,
+                         ::testing::ValuesIn(RowsUnderALease()),
+                         [](const auto& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace tenvik::testing

@@ -1,0 +1,19 @@
+#pragma once
+// What a run killed while it rewrote a file in place leaves, made by hand
+// in the exact shape a test needs: the private copies of the file's
+// content before and after the rewrite in the undo folder, the record that
+// names the file, and the file holding what the stopped write left.
+#include <string>
+#include <string_view>
+
+namespace tenvik::testing {
+
+// Leaves in `folder` the copies of `before` and `after` and the record of
+// `file`, named as by a process that has ended, and writes `left` over
+// the file in place (it keeps its identity and its other links). Answers
+// the earlier content's copy's path.
+std::string LeaveStoppedRewrite(const std::string& folder, const std::string& file,
+                                std::string_view before, std::string_view after,
+                                std::string_view left);
+
+}  // namespace tenvik::testing
