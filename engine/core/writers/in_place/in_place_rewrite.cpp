@@ -72,6 +72,9 @@ class InPlaceRewrite {
   EarlierBytes& Earlier();
   // "it was left as it is", with the size it has now.
   std::string LeftAsItIs() const;
+  // Gives the file put back its earlier modification time: "", or a note
+  // of why the system would not (a file another user owns).
+  std::string TimeGivenBack();
   // What the file holds now that it was put back after `change`.
   std::string PutBack(const OthersChange& change) const;
   // Another program `did` something to the file (`how`) and the file was
@@ -298,15 +301,15 @@ WriteResult InPlaceRewrite::Finish() {
   // Saving a file of its own under the name breaks no lease. The file
   // written lives on under its other names: it is put back as it was.
   if (const std::string how = HowThePathMoved(); !how.empty()) {
-    const bool put_back =
-        writer_->PutEarlierBack() && SetModified(file_.fd, file_.status.modified);
+    // Judged by its content: a time the system would not give back is a note.
+    const bool put_back = writer_->PutEarlierBack();
+    const std::string written =
+        put_back
+            ? "the file written, under its other names, was put back as it was" + TimeGivenBack()
+            : "the file written, under its other names, holds the new content, which Undo "
+              "cannot put back";
     return KeptForOthers(kReplaced, how,
-                         std::string("what stands at its path was left as it is, and ") +
-                             (put_back ? "the file written, under its other names, was put back "
-                                         "as it was"
-                                       : "the file written, under its other names, holds the new "
-                                         "content, which Undo cannot put back"),
-                         put_back);
+                         "what stands at its path was left as it is, and " + written, put_back);
   }
   platform::FileStatus after;
   const bool stated = request_.notes && platform::StatOpenFile(file_.fd, after);
@@ -363,14 +366,21 @@ WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
     return KeptForOthers(kWrittenTo, "it holds other bytes than were written", LeftAsItIs(),
                          false, failure);
   }
-  // Its time too: the file is as it was.
-  const bool restored = put_back && SetModified(file_.fd, file_.status.modified);
+  // Judged by its content: a time the system would not give back is a note.
+  const std::string time = put_back ? TimeGivenBack() : "";
   CloseFile();
   std::string message = Named() + " could not be written in place: " + failure;
-  if (restored) {
+  if (put_back) {
     AsItWas();
-    if (end.kind == WriteEnd::kCancelled) return Done(WriteOutcome::Cancelled);
-    return Fail(message + "; its content was put back", kWritingInPlace);
+    if (end.kind == WriteEnd::kCancelled) {
+      if (!time.empty()) {
+        const std::string note =
+            Named() + " was put back as it was when its rewrite in place was cancelled" + time;
+        LogErrorNoThrow(note.c_str(), kWritingInPlace, request_.routine);
+      }
+      return Done(WriteOutcome::Cancelled);
+    }
+    return Fail(message + "; its content was put back" + time, kWritingInPlace);
   }
   // Its copies and record stay, as a crash leaves them: the next run,
   // SetUndoFile or Undo puts the file back. Its safe copy stays too.
@@ -395,6 +405,11 @@ std::string InPlaceRewrite::LeftAsItIs() const {
   uint64_t size = 0;
   if (file_.fd < 0 || !writer_ || !writer_->SizeNow(size)) return "it was left as it is";
   return "it was left as it is, holding " + std::to_string(size) + " bytes";
+}
+
+std::string InPlaceRewrite::TimeGivenBack() {
+  if (SetModified(file_.fd, file_.status.modified)) return "";
+  return " (its modification time could not be given back: " + platform::Reason(errno) + ")";
 }
 
 std::string InPlaceRewrite::PutBack(const OthersChange& change) const {
