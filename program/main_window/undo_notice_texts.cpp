@@ -41,7 +41,11 @@ QString StoppedRewritesText(const QList<StoppedRewrite>& stopped) {
   QStringList put_back, found;
   for (const StoppedRewrite& rewrite : stopped) {
     if (rewrite.put_back) {
-      put_back << Shown(rewrite.path);
+      // What else is worth knowing, on a line of its own.
+      QString put = Shown(rewrite.path);
+      if (!rewrite.found.isEmpty())
+        put += kCrLf + QStringLiteral("(") + Shown(rewrite.found) + QStringLiteral(")");
+      put_back << put;
     } else {
       // Where the earlier content is kept, on a line of its own, and where
       // the new content is, on the next: two paths make a line too wide.

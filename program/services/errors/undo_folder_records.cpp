@@ -26,8 +26,16 @@ QList<StoppedRewrite> StoppedRewrites(const QList<LogRecord>& records) {
     rewrite.path = record.message.left(at);
     const QByteArray rest = record.message.mid(at + qsizetype(sizeof(kStopped)) - 1);
     rewrite.put_back = rest.startsWith(kPutBack);
-    if (!rewrite.put_back)
+    if (rewrite.put_back) {
+      // ", in front of N bytes another program added ...", or " (its
+      // modification time could not be given back: ...)".
+      QByteArray note = rest.mid(qsizetype(sizeof(kPutBack)) - 1);
+      if (note.startsWith(", ")) note = note.mid(2);
+      if (note.startsWith(" (") && note.endsWith(')')) note = note.mid(2).chopped(1);
+      rewrite.found = note;
+    } else {
       rewrite.found = rest.startsWith(kAnd) ? rest.mid(qsizetype(sizeof(kAnd)) - 1) : rest;
+    }
     stopped.append(rewrite);
   }
   return stopped;

@@ -14,7 +14,9 @@ struct StoppedRewrite {
   QByteArray path;
   bool put_back = false;  // to what it held before the rewrite began
   // Otherwise the engine's words for what it found and where the earlier
-  // content is kept.
+  // content is kept; put back, its words for what else is worth knowing
+  // (another program's bytes left after it, a time not given back), or
+  // nothing.
   QByteArray found;
 };
 

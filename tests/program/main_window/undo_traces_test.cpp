@@ -175,7 +175,15 @@ void LeaveStoppedRewrite(const QByteArray& file, const QByteArray& before, const
 enum class NextStep { kUndo, kReplaceNo, kReplaceYes, kReplaceUndoOff, kRestart };
 
 // Where a replace with Undo off was killed.
-enum class Killed { kHalfWayThroughARewriteInPlace, kAfterAnotherProgramWroteTheFile, kBetweenFiles };
+enum class Killed {
+  kHalfWayThroughARewriteInPlace,
+  kAfterAnotherProgramAddedToTheFile,
+  kAfterAnotherProgramWroteTheFile,
+  kBetweenFiles
+};
+
+// What another program added to the file before the kill.
+const QByteArray kAdded = "added by another program\n";
 
 // What another program left at one of the undo list's names.
 enum class Standing { kNotes, kFolder, kPipe, kLinkToAFolder };
@@ -305,6 +313,14 @@ class UndoTracesTest : public QObject {
         << intro + "The file(s) it was rewriting in place when it stopped were put back as they "
                    "were:\n{file}\n\n" + kept_new
         << QByteArray("one alpha two alpha\n");
+    QTest::newRow("after another program added to the file")
+        << Killed::kAfterAnotherProgramAddedToTheFile
+        << intro +
+               "The file(s) it was rewriting in place when it stopped were put back as they "
+               "were:\n{file}\n(in front of 25 bytes another program added at its end "
+               "meanwhile)\n\n" +
+               kept_new
+        << QByteArray("one alpha two alpha\n") + kAdded;
     QTest::newRow("after another program wrote the file")
         << Killed::kAfterAnotherProgramWroteTheFile
         << intro + "The file(s) it was rewriting in place were not put back:\n{file}\n"
@@ -327,6 +343,9 @@ class UndoTracesTest : public QObject {
     switch (killed) {
       case Killed::kHalfWayThroughARewriteInPlace:
         LeaveStoppedRewrite(file, before, after, "one omega two alpha\n");
+        break;
+      case Killed::kAfterAnotherProgramAddedToTheFile:
+        LeaveStoppedRewrite(file, before, after, "one omega two alpha\n" + kAdded);
         break;
       case Killed::kAfterAnotherProgramWroteTheFile:
         LeaveStoppedRewrite(file, before, after, "another program wrote this\n");
@@ -360,6 +379,50 @@ class UndoTracesTest : public QObject {
     // Told once: the next start is silent.
     Start again(0, {{setting::kLastReplaceUndo, "0"}});
     QCOMPARE(Titles(again.shown), QStringList());
+  }
+
+  // With Undo on, the replace was killed half-way through rewriting a file
+  // in place, after another program had added to it: the start puts its
+  // earlier content back in front of those bytes and says so; the file is
+  // not left for Undo, nor counted among the files Undo can restore.
+  void aFilePutBackInFrontOfAnotherProgramsBytesIsNotLeftForUndo() {
+    FixtureFolder folder;
+    const QByteArray before = "one alpha two alpha\n", after = "one omega two omega\n";
+    const QByteArray file = folder.Write("a.txt", before);
+    // Its second name is none the replace lists.
+    QCOMPARE(::link(file.constData(), folder.File("second_name").constData()), 0);
+    {
+      // Rewritten in place (it has a second link), with Undo on.
+      Start first;
+      first.answers.Do("frmResult",
+                       [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
+      first.Replace(folder);
+      QCOMPARE(first.UndoEntries(), QStringList{QFile::decodeName(file)});
+    }
+    // As the kill leaves it: the write noted as begun, never as finished.
+    QFile notes(QFile::decodeName(UndoListPath() + ".changes"));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QByteArray begun;
+    for (const QByteArray& line : notes.readAll().split('\n')) {
+      if (!line.isEmpty() && !line.startsWith("exactly\t")) begun += line + '\n';
+    }
+    notes.close();
+    QVERIFY(notes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    notes.write(begun);
+    notes.close();
+    LeaveStoppedRewrite(file, before, after, "one omega two alpha\n" + kAdded);
+
+    Start s(1);
+    QVERIFY2(s.answers.Done(), qPrintable(s.answers.Failure()));
+    QCOMPARE(Titles(s.shown), QStringList{kNotFinished});
+    QCOMPARE(TextOf(s.shown, kNotFinished),
+             "The last replacement did not finish: the program was stopped while it ran.\n\n"
+             "The file(s) it was rewriting in place when it stopped were put back as they were:\n" +
+                 QFile::decodeName(file) +
+                 "\n(in front of 25 bytes another program added at its end meanwhile)\n\n"
+                 "Undo last changes has nothing to restore from it.");
+    QCOMPARE(folder.Read("a.txt"), before + kAdded);
+    QCOMPARE(s.UndoEntries(), QStringList());
   }
 
   // A replace that finished leaves no question behind it.
