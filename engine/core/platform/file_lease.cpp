@@ -56,6 +56,12 @@ bool LeasesHoldEveryWriterOn(long magic) { return IsLocalFileSystem(magic); }
 FileLease::Taken FileLease::Take(int fd, Kind kind, uint64_t device) {
   Release();
   if (!TrustedHere(fd, device)) return Taken::kNotHere;
+  // A write under a write lease relies on its break time; read leases ask
+  // for it only once broken (reading it costs a file open).
+  if (kind == Kind::kWrite) {
+    break_time_ = std::chrono::seconds(Ops().LeaseBreakSeconds());
+    if (break_time_.count() <= 0) return Taken::kNotHere;
+  }
   // Named before the lease is taken: the system names the taker's process
   // only where no owner is set.
   if (!NameNobodyAsLeaseOwner(fd, owner_thread_)) {

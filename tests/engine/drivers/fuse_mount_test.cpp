@@ -168,8 +168,9 @@ TEST_F(OnAFuseMount, AWriteFromTheFarSideThatKeepsTheSizeIsKept) {
     EXPECT_NE(ErrorLogText().find(Shown(0) + " was written to by another program"),
               std::string::npos)
         << c.label << ErrorLogText();
-    // As it was, for the next case.
-    std::ofstream(behind, std::ios::binary | std::ios::trunc) << earlier;
+    // As it was, for the next case: through the mount, whose attribute
+    // cache would otherwise show the time of the first case's put-back.
+    std::ofstream(Shown(0), std::ios::binary | std::ios::trunc) << earlier;
   }
 }
 

@@ -8,20 +8,12 @@
 
 namespace tenvik::writers {
 
-namespace {
-
-bool SeekTo(int fd, uint64_t at) {
-  return ::lseek(fd, static_cast<off_t>(at), SEEK_SET) == static_cast<off_t>(at);
-}
-
-}  // namespace
-
 bool ReadRegion(int fd, uint64_t at, size_t length, std::string& out) {
   out.resize(length);
-  if (!SeekTo(fd, at)) return false;
   size_t got = 0;
   while (got < length) {
-    const ssize_t n = platform::Ops().Read(fd, out.data() + got, length - got);
+    const ssize_t n = platform::Ops().Pread(fd, out.data() + got, length - got,
+                                            static_cast<off_t>(at + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
@@ -32,7 +24,19 @@ bool ReadRegion(int fd, uint64_t at, size_t length, std::string& out) {
 }
 
 bool WriteRegion(int fd, uint64_t at, std::string_view bytes) {
-  return SeekTo(fd, at) && platform::WriteAll(fd, bytes.data(), bytes.size());
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = platform::Ops().Pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                             static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace tenvik::writers

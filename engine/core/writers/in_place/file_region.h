@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing one stretch of an open file at its offset, through
 // the file-operations layer (so a test sees each call). The descriptor's
-// offset is left after the stretch.
+// own offset is neither used nor moved.
 #include <cstdint>
 #include <string>
 #include <string_view>
