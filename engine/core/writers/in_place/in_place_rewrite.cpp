@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -421,7 +420,7 @@ bool InPlaceRewrite::AddedWhereAppendsAreNotWhole() const {
   }
   uint64_t size = 0;
   return writer_->change().kind == OthersChange::kAdded || writer_->kept_of_others() > 0 ||
-         (writer_->SizeNow(size) && size > std::max(file_.status.size, writer_->written()));
+         (writer_->SizeNow(size) && size > writer_->expected_size());
 }
 
 std::string InPlaceRewrite::PutBack(const OthersChange& change) const {

@@ -116,6 +116,10 @@ class InPlaceWriter : public BlockWriter {
 
   const OthersChange& change() const { return change_; }
   uint64_t written() const { return written_; }
+  // The size the file has where no other program changed it: the earlier
+  // content or what was written, whichever is longer, until cut (after a
+  // put-back, the earlier content and what another program added).
+  uint64_t expected_size() const { return end_; }
   // The digest of everything written so far.
   ContentDigest digest() const { return whole_.Finish(); }
   // Whether the file held anything of what was written when the writer stopped.
