@@ -3,7 +3,8 @@
 // writer's proofs leave least room: it writes into the part a cut to a
 // shorter length removes, cuts the file while a region is read for its
 // proof (the write, the cut and the put-back would wait for that cut and
-// land past it), gets in while the run is held past the lease's break
+// land past it) or right after the last look before a write (which then
+// lands past it, and the record says what the file holds), gets in while the run is held past the lease's break
 // time, appends again while the put-back moves its first append, or a
 // third program writes over an append the put-back is about to cut away;
 // the copy the earlier content is read from is cut short; the copies are
@@ -53,6 +54,7 @@ enum class Case {
   kCutUnderWayAtTheWrite,     // a truncation begun as a region is read for its proof
   kCutUnderWayAtTheCut,       // ... as a block of the part cut away is proved
   kCutUnderWayAtThePutBack,   // ... as the put-back proves a block of its own
+  kCutUnderWayAfterTheLook,   // ... right after the last look before a write
   kHeldPastTheBreakTime,      // held after a block's lease check, another program let in
   kAppendsDuringThePutBack,   // a second append while the put-back moves the first
   kWriteOverAnAppendBeingMoved,  // a third program's write over what the put-back cuts away
@@ -81,6 +83,7 @@ std::vector<Row> Rows() {
       {"cut_under_way_at_the_write", Case::kCutUnderWayAtTheWrite},
       {"cut_under_way_at_the_cut", Case::kCutUnderWayAtTheCut},
       {"cut_under_way_at_the_put_back", Case::kCutUnderWayAtThePutBack},
+      {"cut_under_way_after_the_look", Case::kCutUnderWayAfterTheLook},
       {"held_past_the_break_time", Case::kHeldPastTheBreakTime},
       {"appends_during_the_put_back", Case::kAppendsDuringThePutBack},
       {"write_over_an_append_being_moved", Case::kWriteOverAnAppendBeingMoved},
@@ -240,6 +243,12 @@ TEST_P(InPlaceProofs, WhatAnotherProgramDidStaysOrTheFileIsToldFailed) {
         ops.AtReadReaching(path_, earlier_end + 7, [&] { ops.CutUnderWay(path, kCutTo); });
         break;
       }
+      case Case::kCutUnderWayAfterTheLook:
+        ops.NoLeases();
+        // The second block proved, and the size looked at after it: the
+        // write lands past the cut, which the next look sees.
+        ops.AtSizeLook(path_, [&] { ops.CutUnderWay(path, kCutTo); }, When::kAfter, 4);
+        break;
       case Case::kHeldPastTheBreakTime: {
         // Under a lease: the second block's write was checked, then the run
         // is held past the break time, and the program that asked is let
@@ -332,6 +341,21 @@ TEST_P(InPlaceProofs, WhatAnotherProgramDidStaysOrTheFileIsToldFailed) {
       EXPECT_NE(log.find("(it was cut to " + std::to_string(kCutTo) + " bytes)"), std::string::npos)
           << log;
       break;
+    case Case::kCutUnderWayAfterTheLook: {
+      // Left as it is, the record saying what it holds byte by byte.
+      EXPECT_FALSE(told_rewritten);
+      const std::string holds = fresh_.substr(0, kCutTo) + std::string(kBlock - kCutTo, '\0') +
+                                fresh_.substr(kBlock, kBlock);
+      EXPECT_TRUE(SameBytes(now, holds));
+      EXPECT_NE(log.find("a block of the new content landed after the cut: it holds " +
+                         std::to_string(2 * kBlock) + " bytes: the first " +
+                         std::to_string(kCutTo) + " as the cut left them, then zeros up to byte " +
+                         std::to_string(kBlock) + ", then " + std::to_string(kBlock) +
+                         " bytes of the new content"),
+                std::string::npos)
+          << log;
+      break;
+    }
     case Case::kCutUnderWayAtThePutBack:
       EXPECT_FALSE(told_rewritten);
       EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "put back past the other program's cut";
