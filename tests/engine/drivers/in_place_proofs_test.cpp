@@ -56,6 +56,7 @@ enum class Case {
   kCutUnderWayAtThePutBack,   // ... as the put-back proves a block of its own
   kCutUnderWayAfterTheLook,   // ... right after the last look before a write
   kHeldPastTheBreakTime,      // held after a block's lease check, another program let in
+  kHeldPastTheBreakTimeAtTheCut,  // ... after the cut's lease check
   kAppendsDuringThePutBack,   // a second append while the put-back moves the first
   kWriteOverAnAppendBeingMoved,  // a third program's write over what the put-back cuts away
   kCopyCutShort,              // the copy the earlier content is read from, cut short
@@ -85,6 +86,7 @@ std::vector<Row> Rows() {
       {"cut_under_way_at_the_put_back", Case::kCutUnderWayAtThePutBack},
       {"cut_under_way_after_the_look", Case::kCutUnderWayAfterTheLook},
       {"held_past_the_break_time", Case::kHeldPastTheBreakTime},
+      {"held_past_the_break_time_at_the_cut", Case::kHeldPastTheBreakTimeAtTheCut},
       {"appends_during_the_put_back", Case::kAppendsDuringThePutBack},
       {"write_over_an_append_being_moved", Case::kWriteOverAnAppendBeingMoved},
       {"copy_cut_short", Case::kCopyCutShort},
@@ -265,6 +267,18 @@ TEST_P(InPlaceProofs, WhatAnotherProgramDidStaysOrTheFileIsToldFailed) {
             2);
         break;
       }
+      case Case::kHeldPastTheBreakTimeAtTheCut: {
+        // The same before the cut to the shorter length: what the program
+        // let in wrote into the part cut away goes with it.
+        OtherProgram& in_the_part_cut =
+            program([path, fresh_end] { return WriteAt(path, kTheirs, fresh_end + 10); });
+        ops.At(Call::Ftruncate, When::kBefore, path_, [&] {
+          ops.HoldFor(std::chrono::seconds(platform::FileOps().LeaseBreakSeconds() + 1));
+          ops.BreakLeases();
+          in_the_part_cut.Act();
+        });
+        break;
+      }
       case Case::kAppendsDuringThePutBack:
       case Case::kWriteOverAnAppendBeingMoved: {
         ops.NoLeases();
@@ -374,6 +388,15 @@ TEST_P(InPlaceProofs, WhatAnotherProgramDidStaysOrTheFileIsToldFailed) {
                 std::string::npos)
           << log;
       EXPECT_NE(log.find("its earlier content is kept in "), std::string::npos) << log;
+      EXPECT_NE(log.find(" and its new content in "), std::string::npos) << log;
+      break;
+    case Case::kHeldPastTheBreakTimeAtTheCut:
+      EXPECT_FALSE(told_rewritten) << "a cut made past the lease's promise is told written";
+      EXPECT_NE(log.find("this run was held past the system's lease break time while it changed "
+                         "bytes " +
+                         std::to_string(fresh_end) + " to " + std::to_string(earlier_end)),
+                std::string::npos)
+          << log;
       EXPECT_NE(log.find(" and its new content in "), std::string::npos) << log;
       break;
     case Case::kAppendsDuringThePutBack:
