@@ -50,9 +50,9 @@ class FileLease {
   // it would let another program in before a write checked under it lands.
   Taken Take(int fd, Kind kind, uint64_t device);
   bool held() const { return fd_ >= 0; }
-  // For a write lease: the system's break time as it was when the lease
-  // was taken. An Unbroken answer keeps others out for this long from the
-  // moment it was asked (whoever asked after it waits that long).
+  // For a write lease: the system's break time (asked once a run, see
+  // ForgetFileSystems). An Unbroken answer keeps others out for this long
+  // from the moment it was asked (whoever asked after it waits that long).
   std::chrono::seconds break_time() const { return break_time_; }
   // Held as it was taken: no other program has asked for the file since
   // (no break pending) and the system has not taken it away.
@@ -88,9 +88,9 @@ bool LeasesHoldEveryWriterOn(long magic);
 // a run for each device.
 bool OnLocalFileSystem(int fd, uint64_t device);
 
-// Which file system each device holds is asked once a run: a run calls
-// this as it starts (a device's number may be given to another mount once
-// the first is gone).
+// Which file system each device holds, and the system's lease break time,
+// are asked once a run: a run calls this as it starts (a device's number
+// may be given to another mount once the first is gone).
 void ForgetFileSystems();
 
 }  // namespace tenvik::platform

@@ -89,6 +89,17 @@ bool InPlaceWriter::SizeNow(uint64_t& size) const {
   return true;
 }
 
+std::optional<ContentDigest> InPlaceWriter::DigestNow() const {
+  if (!watch_.local) platform::DropCachedPages(fd_, 0, 0);
+  DigestBuilder digest;
+  std::string block;
+  for (uint64_t at = 0;; at += block.size()) {
+    if (!ReadRegion(fd_, at, kWatchedBlock, block)) return std::nullopt;
+    digest.Add(block);
+    if (block.size() < kWatchedBlock) return digest.Finish();
+  }
+}
+
 void InPlaceWriter::WaitForACutUnderWay() const {
   // A search for data takes the file's lock, which a cut holds until the
   // size is set (ext4, tmpfs, btrfs); the answer itself is not needed.

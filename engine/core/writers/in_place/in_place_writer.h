@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,9 @@ class InPlaceWriter : public BlockWriter {
   const std::string& left_holding() const { return left_holding_; }
   // The file's size as it is now, or false with errno set.
   bool SizeNow(uint64_t& size) const;
+  // The digest of what the file holds now, as the file system holds it;
+  // none with errno set where it cannot be read.
+  std::optional<ContentDigest> DigestNow() const;
 
  private:
   // The most written at once where each write is proved or placed by a
