@@ -15,23 +15,36 @@ EarlierBytes::~EarlierBytes() {
 }
 
 bool EarlierBytes::Read(uint64_t at, size_t length, std::string& out) {
-  if (!ReadAtMost(at, length, out)) return false;
+  std::string_view view;
+  if (!View(at, length, view)) return false;
+  out.assign(view);
+  return true;
+}
+
+bool EarlierBytes::View(uint64_t at, size_t length, std::string_view& out) {
+  if (!ViewAtMost(at, length, out)) return false;
   if (out.size() == length) return true;
   errno = EIO;
   return false;
 }
 
-bool EarlierBytes::ReadAtMost(uint64_t at, size_t length, std::string& out) {
+bool EarlierBytes::ViewAtMost(uint64_t at, size_t length, std::string_view& out) {
   if (in_memory_) {
-    out.clear();
-    if (at < bytes_.size()) out.assign(bytes_.substr(at, length));
+    out = at < bytes_.size() ? bytes_.substr(at, length) : std::string_view();
     return true;
   }
   if (fd_ < 0) {
     fd_ = platform::Ops().Open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0) return false;
   }
-  return ReadRegion(fd_, at, length, out);
+  if (block_size_ < length) {
+    block_.reset(new char[length]);
+    block_size_ = length;
+  }
+  size_t got = 0;
+  if (!ReadRegionInto(fd_, at, length, block_.get(), got)) return false;
+  out = std::string_view(block_.get(), got);
+  return true;
 }
 
 }  // namespace tenvik::writers

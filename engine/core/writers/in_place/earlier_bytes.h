@@ -4,6 +4,7 @@
 // it does, where no lease keeps other programs out, and a put-back writes
 // them again. Held in memory by the caller, or read from a copy of the file.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,15 +23,20 @@ class EarlierBytes {
   // The `length` bytes from `at`; false with errno set when the copy
   // cannot be read, EIO when it holds fewer (less than the file did).
   bool Read(uint64_t at, size_t length, std::string& out);
+  // The same as a view, valid until the next call: of the caller's bytes,
+  // or of a block read from the copy (no copy made of either).
+  bool View(uint64_t at, size_t length, std::string_view& out);
 
  private:
   // As many of them as there are.
-  bool ReadAtMost(uint64_t at, size_t length, std::string& out);
+  bool ViewAtMost(uint64_t at, size_t length, std::string_view& out);
 
   std::string_view bytes_;
   bool in_memory_ = false;
   std::string path_;
   int fd_ = -1;
+  std::unique_ptr<char[]> block_;  // what was read from the copy, left uninitialised
+  size_t block_size_ = 0;
 };
 
 }  // namespace tenvik::writers

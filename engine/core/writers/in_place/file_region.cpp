@@ -8,19 +8,25 @@
 
 namespace tenvik::writers {
 
-bool ReadRegion(int fd, uint64_t at, size_t length, std::string& out) {
-  out.resize(length);
-  size_t got = 0;
+bool ReadRegionInto(int fd, uint64_t at, size_t length, char* into, size_t& got) {
+  got = 0;
   while (got < length) {
-    const ssize_t n = platform::Ops().Pread(fd, out.data() + got, length - got,
-                                            static_cast<off_t>(at + got));
+    const ssize_t n =
+        platform::Ops().Pread(fd, into + got, length - got, static_cast<off_t>(at + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  out.resize(got);
   return true;
+}
+
+bool ReadRegion(int fd, uint64_t at, size_t length, std::string& out) {
+  out.resize(length);
+  size_t got = 0;
+  const bool read = ReadRegionInto(fd, at, length, out.data(), got);
+  out.resize(got);
+  return read;
 }
 
 bool WriteRegion(int fd, uint64_t at, std::string_view bytes) {

@@ -40,15 +40,17 @@ std::string InPlaceWriter::Holding(uint64_t size, const std::vector<Stretch>& st
 }
 
 bool InPlaceWriter::StillOwn(const OwnWrite& own) {
-  if (!ReadAfresh(own.at, own.length, held_)) return false;
-  if (held_.size() == own.length && DigestOf(held_) == own.digest) return true;
+  std::string_view held;
+  if (!ReadAfresh(own.at, own.length, held)) return false;
+  if (held.size() == own.length && DigestOf(held) == own.digest) return true;
   errno = 0;
   return false;
 }
 
 bool InPlaceWriter::StillTheirs(const TailPart& part, const std::string& others) {
-  if (!ReadAfresh(part.at, part.length, held_)) return false;
-  if (std::string_view(held_) ==
+  std::string_view held;
+  if (!ReadAfresh(part.at, part.length, held)) return false;
+  if (held ==
       std::string_view(others).substr(static_cast<size_t>(part.others_at),
                                       static_cast<size_t>(part.length))) {
     return true;
@@ -82,7 +84,7 @@ bool InPlaceWriter::ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& 
     }
     const uint64_t until = std::min({to, at + kWatchedBlock, own != own_.end() ? own->at : to});
     const size_t at_others = others.size();
-    std::string bytes;
+    std::string_view bytes;
     if (!ReadAfresh(at, until - at, bytes)) return false;
     if (bytes.size() != until - at) {  // cut while it was read
       errno = 0;
@@ -178,9 +180,10 @@ bool InPlaceWriter::EarlierOverOwn() {
     // The copy first, then the proof, then a look once a cut under way is
     // done, then the write: a write of another program's behind the write
     // position stays, and so does a cut.
-    if (!earlier_.Read(own.at, static_cast<size_t>(own.length), expected_)) return false;
+    std::string_view earlier;
+    if (!earlier_.View(own.at, static_cast<size_t>(own.length), earlier)) return false;
     const bool still_own = StillOwn(own);
-    if (!still_own || !NotCut(end_) || !WriteRegion(fd_, own.at, expected_)) {
+    if (!still_own || !NotCut(end_) || !WriteRegion(fd_, own.at, earlier)) {
       LeftWhileWritingBack(own.at + own.length, own.length, !still_own && errno == 0);
       return false;
     }
@@ -195,7 +198,8 @@ bool InPlaceWriter::EarlierBeyondTheCut() {
   // meanwhile; elsewhere it is written right after a look at the size.
   for (uint64_t at = end_; at < earlier_size_;) {
     const auto length = static_cast<size_t>(std::min(kWatchedBlock, earlier_size_ - at));
-    if (!earlier_.Read(at, length, expected_)) return false;
+    std::string_view earlier;
+    if (!earlier_.View(at, length, earlier)) return false;
     uint64_t size = 0;
     if (!SizeNow(size)) return false;
     if (size != at) {
@@ -207,7 +211,7 @@ bool InPlaceWriter::EarlierBeyondTheCut() {
       off_t end = 0;
       ssize_t n = -1;
       do {
-        n = platform::Ops().WriteAtTheEnd(fd_, expected_.data(), length, end);
+        n = platform::Ops().WriteAtTheEnd(fd_, earlier.data(), length, end);
       } while (n < 0 && errno == EINTR);
       if (n < 0) return false;
       if (static_cast<uint64_t>(end) != at + static_cast<uint64_t>(n)) {
@@ -218,7 +222,7 @@ bool InPlaceWriter::EarlierBeyondTheCut() {
       }
       at += static_cast<uint64_t>(n);
     } else {
-      if (!WriteRegion(fd_, at, expected_)) return false;
+      if (!WriteRegion(fd_, at, earlier)) return false;
       at += length;
     }
     end_ = at;

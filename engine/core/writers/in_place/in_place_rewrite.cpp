@@ -454,7 +454,7 @@ std::string InPlaceRewrite::HowItDiffersFromWritten(uint64_t size, const Content
     return "it holds " + std::to_string(now.size) + " bytes, not the " + std::to_string(size) +
            " written";
   }
-  const std::optional<ContentDigest> held = writer_->DigestNow();
+  const std::optional<ContentDigest> held = writer_->DigestNow(now.size);
   if (!held) return "it can no longer be read: " + platform::Reason(errno);
   return *held != digest ? "it holds other bytes than were written" : "";
 }

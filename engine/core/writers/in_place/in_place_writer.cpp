@@ -89,15 +89,18 @@ bool InPlaceWriter::SizeNow(uint64_t& size) const {
   return true;
 }
 
-std::optional<ContentDigest> InPlaceWriter::DigestNow() const {
-  if (!watch_.local) platform::DropCachedPages(fd_, 0, 0);
+std::optional<ContentDigest> InPlaceWriter::DigestNow(uint64_t size) const {
   DigestBuilder digest;
-  std::string block;
-  for (uint64_t at = 0;; at += block.size()) {
-    if (!ReadRegion(fd_, at, kWatchedBlock, block)) return std::nullopt;
+  std::string_view block;
+  for (uint64_t at = 0; at < size; at += block.size()) {
+    if (!ReadAfresh(at, std::min(kWatchedBlock, size - at), block)) return std::nullopt;
+    if (block.empty()) {
+      errno = EIO;  // cut meanwhile: it no longer holds what was written
+      return std::nullopt;
+    }
     digest.Add(block);
-    if (block.size() < kWatchedBlock) return digest.Finish();
   }
+  return digest.Finish();
 }
 
 void InPlaceWriter::WaitForACutUnderWay() const {
@@ -134,7 +137,7 @@ void InPlaceWriter::PastTheCut(uint64_t size) {
   if (last.at == 0 || last.at + last.length != size) return;
   // Where the bytes before the block stop being zeros.
   uint64_t kept = last.at;
-  std::string before;
+  std::string_view before;
   while (kept > 0) {
     const uint64_t from = kept > kWatchedBlock ? kept - kWatchedBlock : 0;
     if (!ReadAfresh(from, kept - from, before) || before.size() != kept - from) return;
@@ -151,28 +154,36 @@ void InPlaceWriter::PastTheCut(uint64_t size) {
   change_.kept_before = kept;
 }
 
-bool InPlaceWriter::ReadAfresh(uint64_t at, uint64_t length, std::string& out) const {
+bool InPlaceWriter::ReadAfresh(uint64_t at, uint64_t length, std::string_view& out) const {
   // Where another writer bypasses this system, its cache may hold the
   // region as it was.
   if (!watch_.local) platform::DropCachedPages(fd_, at, length);
-  return ReadRegion(fd_, at, static_cast<size_t>(length), out);
+  if (!block_) block_.reset(new char[kWatchedBlock]);
+  size_t got = 0;
+  if (!ReadRegionInto(fd_, at, static_cast<size_t>(std::min(length, kWatchedBlock)), block_.get(),
+                      got)) {
+    return false;
+  }
+  out = std::string_view(block_.get(), got);
+  return true;
 }
 
 bool InPlaceWriter::StillEarlier(uint64_t at, uint64_t length) {
   // The copy first: the file's read is the proof, as close to the write as can be.
-  if (!earlier_.Read(at, static_cast<size_t>(length), expected_) ||
-      !ReadAfresh(at, length, held_)) {
+  std::string_view expected;
+  std::string_view held;
+  if (!earlier_.View(at, static_cast<size_t>(length), expected) || !ReadAfresh(at, length, held)) {
     return false;
   }
-  if (held_ == expected_) return true;
-  if (held_.size() < length) {
-    uint64_t size = held_.size() + at;
+  if (held == expected) return true;
+  if (held.size() < length) {
+    uint64_t size = held.size() + at;
     SettledSize(size);
     change_ = OthersChange{OthersChange::kCut, Expected(), size};
   } else {
-    const auto differs = std::mismatch(held_.begin(), held_.end(), expected_.begin()).first;
+    const auto differs = std::mismatch(held.begin(), held.end(), expected.begin()).first;
     change_ = OthersChange{OthersChange::kWrittenOver, Expected(),
-                           at + static_cast<uint64_t>(differs - held_.begin())};
+                           at + static_cast<uint64_t>(differs - held.begin())};
   }
   errno = 0;
   return false;

@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,9 +143,10 @@ class InPlaceWriter : public BlockWriter {
   const std::string& left_holding() const { return left_holding_; }
   // The file's size as it is now, or false with errno set.
   bool SizeNow(uint64_t& size) const;
-  // The digest of what the file holds now, as the file system holds it;
-  // none with errno set where it cannot be read.
-  std::optional<ContentDigest> DigestNow() const;
+  // The digest of the first `size` bytes the file holds now (its size,
+  // just looked at), as the file system holds them; none with errno set
+  // where they cannot be read.
+  std::optional<ContentDigest> DigestNow(uint64_t size) const;
 
  private:
   // The most written at once where each write is proved or placed by a
@@ -166,9 +168,9 @@ class InPlaceWriter : public BlockWriter {
     uint64_t others_at = 0;
   };
 
-  // Whether a lease still keeps other programs out, asked now (the time
-  // of asking is kept for PromiseKept); from the first time it does not,
-  // every region is proved.
+  // Asks whether a lease still keeps other programs out, and updates the
+  // writer: the moment of asking is kept (PromiseKept counts from it), and
+  // from the first no on every region is proved.
   bool OthersKeptOut();
   // After a write or cut made on the lease's word: false (change_ set,
   // errno 0) where it ended later than the lease's answer held and the
@@ -186,8 +188,10 @@ class InPlaceWriter : public BlockWriter {
   // Where a cut leaves less than the block just written began: change_
   // told what the file holds.
   void PastTheCut(uint64_t size);
-  // The file's bytes [at, at + length) as the file system holds them.
-  bool ReadAfresh(uint64_t at, uint64_t length, std::string& out) const;
+  // The file's bytes [at, at + length) (no more than kWatchedBlock) as the
+  // file system holds them, fewer where it ends sooner: a view of the
+  // writer's block, valid until the next read.
+  bool ReadAfresh(uint64_t at, uint64_t length, std::string_view& out) const;
   // [at, at + length) must still hold the earlier content; false (change_
   // set, errno 0) when it does not, with errno set when it cannot be read.
   bool StillEarlier(uint64_t at, uint64_t length);
@@ -243,8 +247,8 @@ class InPlaceWriter : public BlockWriter {
   uint64_t kept_of_others_ = 0;
   int64_t asked_at_ = 0;  // when the lease was last asked (platform::Ops().LeaseClock())
   std::string left_holding_;
-  std::string held_;      // a region as the file holds it
-  std::string expected_;  // the same region as it must be
+  // What was last read of the file, left uninitialised until read.
+  mutable std::unique_ptr<char[]> block_;
 };
 
 }  // namespace tenvik::writers
