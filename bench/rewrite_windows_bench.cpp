@@ -29,6 +29,10 @@
 //                   write of another program's into that region landing
 //                   here is written over (before it, the proof sees it;
 //                   after it, the proof after the flush does)
+//   size->write     from the look at the size right before such a write,
+//                   once a cut under way is done, to the write: a cut of
+//                   another program's that begins here makes the write
+//                   land past it (told, byte by byte, by the next look)
 //   read->cut       from the read that proves a block of the part a cut
 //                   to a shorter length removes to that block's cut (the
 //                   cut goes from the end, a block at a time): a write of
@@ -164,8 +168,12 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
   }
   ssize_t Pwrite(int fd, const void* buffer, size_t size, off_t at) override {
     Note(fd, [](Steps& steps, Clock::time_point now) {
-      // The write a proof's read went before.
-      if (steps.read != Clock::time_point{}) steps.read_to_write.push_back(now - steps.read);
+      // The write a proof's read went before, and the look at the size
+      // after that read.
+      if (steps.read != Clock::time_point{}) {
+        steps.read_to_write.push_back(now - steps.read);
+        steps.size_to_write.push_back(now - steps.size);
+      }
       steps.read = {};
     });
     return FileOps::Pwrite(fd, buffer, size, at);
@@ -200,7 +208,7 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
 
   struct Steps {
     Clock::time_point read, size;
-    std::vector<Clock::duration> read_to_write, read_to_cut, size_to_cut;
+    std::vector<Clock::duration> read_to_write, size_to_write, read_to_cut, size_to_cut;
   };
   const std::vector<Steps>& done() const { return done_; }
 
@@ -248,18 +256,20 @@ struct InPlaceRuns {
 };
 
 void ReportInPlace(const char* label, const InPlaceRuns& without, const InPlaceRuns& with) {
-  std::vector<double> read_to_write, read_to_cut, size_to_cut;
+  std::vector<double> read_to_write, size_to_write, read_to_cut, size_to_cut;
   for (const InPlaceTimedOps::Steps& steps : without.steps) {
     for (const Clock::duration gap : steps.read_to_write) read_to_write.push_back(Micro(gap));
+    for (const Clock::duration gap : steps.size_to_write) size_to_write.push_back(Micro(gap));
     for (const Clock::duration gap : steps.read_to_cut) read_to_cut.push_back(Micro(gap));
     for (const Clock::duration gap : steps.size_to_cut) size_to_cut.push_back(Micro(gap));
   }
-  std::printf("%-14s read->write %6.1f us (largest %7.1f)   read->cut %6.1f us (largest %7.1f)"
-              "   size->cut %5.1f us (largest %6.1f)   time %9.0f us, with a lease %9.0f us"
-              "   %zu runs\n",
-              label, Median(read_to_write), Largest(read_to_write), Median(read_to_cut),
-              Largest(read_to_cut), Median(size_to_cut), Largest(size_to_cut),
-              Median(without.times), Median(with.times), without.steps.size());
+  std::printf("%-14s read->write %6.1f us (largest %7.1f)   size->write %5.1f us (largest %7.1f)"
+              "   read->cut %6.1f us (largest %7.1f)   size->cut %5.1f us (largest %6.1f)"
+              "   time %9.0f us, with a lease %9.0f us   %zu runs\n",
+              label, Median(read_to_write), Largest(read_to_write), Median(size_to_write),
+              Largest(size_to_write), Median(read_to_cut), Largest(read_to_cut),
+              Median(size_to_cut), Largest(size_to_cut), Median(without.times),
+              Median(with.times), without.steps.size());
 }
 
 // Rewrites one hard-linked file of about `bytes` in place, `runs` times,
