@@ -117,16 +117,17 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideDuringAWriteInPlaceIsKept) {
 TEST_F(OnAFuseMount, AnAppendFromTheFarSideAmongTheGrownPartIsKept) {
   const std::string behind = Behind(0);
   const std::string earlier = Lines(0, "needle");
+  // The grown part's first block ends where the block of 64 KiB the
+  // earlier end lies in ends.
+  constexpr off_t kBlock = 1 << 16;
+  const off_t first_grown_end = (static_cast<off_t>(earlier.size()) / kBlock + 1) * kBlock;
   {
     FailingFileOps ops;
-    ops.AtSizeLook(
-        Shown(0),
-        [&] {
-          const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
-          ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
-          ::close(fd);
-        },
-        When::kBefore, 1, static_cast<off_t>(earlier.size()) + 1);
+    ops.AtWriteReaching(Shown(0), first_grown_end, [&] {
+      const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
+      ::close(fd);
+    });
     platform::ScopedFileOps installed(ops);
     api::ReplaceBlock("a longer pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
   }
