@@ -17,6 +17,8 @@
 # seconds waited after each copy; 0 measures files younger than 2 s),
 # LINKED (default 0; 1 gives each file a second hard link elsewhere, so
 # that every file is rewritten in place, under a lease where one is had),
+# LEASES (default 1; 0 refuses every lease, through bench/host/no_leases_shim.c
+# loaded with LD_PRELOAD, so that every file is proved instead),
 # DISK (default: a folder beside the script's own, under /tmp; give a
 # folder on a journalled ext4 to measure as most desktops have it: on an
 # ext4 without a journal, making a file searches past the inodes deleted
@@ -36,6 +38,7 @@ places=${PLACES:-memory disk}
 whats=${WHATS:-off on undo}
 age=${AGE:-3}
 linked=${LINKED:-0}
+leases=${LEASES:-1}
 
 work=$(mktemp -d /tmp/tenvik-rewrite-cost.XXXXXX)
 memory="$work/memory"
@@ -47,6 +50,11 @@ cleanup() {
 }
 trap cleanup EXIT
 mount -t tmpfs -o size=2g tmpfs "$memory"
+preload=()
+if ((!leases)); then
+  cc -shared -fPIC -O2 -o "$work/no_leases.so" bench/host/no_leases_shim.c -ldl
+  preload=(env "LD_PRELOAD=$work/no_leases.so")
+fi
 
 # The tree: FILES files of /usr/include that hold the needle.
 mkdir -p "$work/tree"
@@ -81,20 +89,20 @@ measure() {  # place, what (off | on | undo), host: prints "wall cpu"
   fresh "$data"
   rm -rf "$at/u"
   case $what in
-    off) timed "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" \
+    off) timed "${preload[@]}" "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" \
            --error-file "$at/e.log" ;;
-    on) timed "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" --undo \
+    on) timed "${preload[@]}" "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" --undo \
           --undo-file "$undo" --error-file "$at/e.log" ;;
     undo)
-      "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" --undo \
+      "${preload[@]}" "$host" ReplaceString --folder "$data" --pair "$needle=$replacement" --undo \
         --undo-file "$undo" --error-file "$at/e.log" >/dev/null
       sleep "$age"
-      timed "$host" Undo --undo-file "$undo" --error-file "$at/e.log" ;;
+      timed "${preload[@]}" "$host" Undo --undo-file "$undo" --error-file "$at/e.log" ;;
   esac
 }
 
 command -v python3 >/dev/null || { echo "rewrite_cost: python3 is missing (apt-get install python3)" >&2; exit 2; }
-echo "$(find "$work/tree" -type f | wc -l) files, $runs turns, files $age s old$( ((linked)) && echo ", each with a second link")"
+echo "$(find "$work/tree" -type f | wc -l) files, $runs turns, files $age s old$( ((linked)) && echo ", each with a second link")$( ((leases)) || echo ", no leases")"
 for place in $places; do
   at=$memory
   [[ $place == disk ]] && at=$disk

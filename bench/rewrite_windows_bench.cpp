@@ -29,8 +29,17 @@
 //                   write of another program's into that region landing
 //                   here is written over (before it, the proof sees it;
 //                   after it, the proof after the flush does)
-//   size->cut       from the last look at the size to the cut to the new
-//                   length: an append landing here is cut with the file
+//   size->write     from the look at the size right before such a write,
+//                   once a cut under way is done, to the write: a cut of
+//                   another program's that begins here makes the write
+//                   land past it (told, byte by byte, by the next look)
+//   read->cut       from the read that proves a block of the part a cut
+//                   to a shorter length removes to that block's cut (the
+//                   cut goes from the end, a block at a time): a write of
+//                   another program's into that block landing here is
+//                   cut away with it
+//   size->cut       from the last look at the size to each cut: an
+//                   append landing here is cut with the file
 //   time            the whole replace, without a lease and with one (which
 //                   proves nothing block by block): what the proofs cost
 #include <fcntl.h>
@@ -151,26 +160,36 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
     }
     return again;
   }
-  ssize_t Read(int fd, void* buffer, size_t size) override {
+  ssize_t Pread(int fd, void* buffer, size_t size, off_t at) override {
     Note(fd, [](Steps& steps, Clock::time_point now) {
       if (steps.read == Clock::time_point{}) steps.read = now;
     });
-    return FileOps::Read(fd, buffer, size);
+    return FileOps::Pread(fd, buffer, size, at);
   }
-  ssize_t Write(int fd, const void* buffer, size_t size) override {
+  ssize_t Pwrite(int fd, const void* buffer, size_t size, off_t at) override {
     Note(fd, [](Steps& steps, Clock::time_point now) {
-      // The write a proof's read went before.
-      if (steps.read != Clock::time_point{}) steps.read_to_write.push_back(now - steps.read);
+      // The write a proof's read went before, and the look at the size
+      // after that read.
+      if (steps.read != Clock::time_point{}) {
+        steps.read_to_write.push_back(now - steps.read);
+        steps.size_to_write.push_back(now - steps.size);
+      }
       steps.read = {};
     });
-    return FileOps::Write(fd, buffer, size);
+    return FileOps::Pwrite(fd, buffer, size, at);
   }
   int Statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* out) override {
     if (mask == STATX_SIZE) Note(dirfd, [](Steps& steps, Clock::time_point now) { steps.size = now; });
     return FileOps::Statx(dirfd, path, flags, mask, out);
   }
   int Ftruncate(int fd, off_t length) override {
-    Note(fd, [](Steps& steps, Clock::time_point now) { steps.cut = now; });
+    Note(fd, [](Steps& steps, Clock::time_point now) {
+      // Each block cut after its own proof: what the cut removes was proved
+      // this long before.
+      if (steps.read != Clock::time_point{}) steps.read_to_cut.push_back(now - steps.read);
+      steps.read = {};
+      steps.size_to_cut.push_back(now - steps.size);
+    });
     return FileOps::Ftruncate(fd, length);
   }
 
@@ -188,8 +207,8 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
   }
 
   struct Steps {
-    Clock::time_point read, size, cut;
-    std::vector<Clock::duration> read_to_write;
+    Clock::time_point read, size;
+    std::vector<Clock::duration> read_to_write, size_to_write, read_to_cut, size_to_cut;
   };
   const std::vector<Steps>& done() const { return done_; }
 
@@ -237,16 +256,20 @@ struct InPlaceRuns {
 };
 
 void ReportInPlace(const char* label, const InPlaceRuns& without, const InPlaceRuns& with) {
-  std::vector<double> read_to_write, size_to_cut;
+  std::vector<double> read_to_write, size_to_write, read_to_cut, size_to_cut;
   for (const InPlaceTimedOps::Steps& steps : without.steps) {
     for (const Clock::duration gap : steps.read_to_write) read_to_write.push_back(Micro(gap));
-    size_to_cut.push_back(Micro(steps.cut - steps.size));
+    for (const Clock::duration gap : steps.size_to_write) size_to_write.push_back(Micro(gap));
+    for (const Clock::duration gap : steps.read_to_cut) read_to_cut.push_back(Micro(gap));
+    for (const Clock::duration gap : steps.size_to_cut) size_to_cut.push_back(Micro(gap));
   }
-  std::printf("%-14s read->write %6.1f us (largest %7.1f)   size->cut %6.1f us (largest %6.1f)"
+  std::printf("%-14s read->write %6.1f us (largest %7.1f)   size->write %5.1f us (largest %7.1f)"
+              "   read->cut %6.1f us (largest %7.1f)   size->cut %5.1f us (largest %6.1f)"
               "   time %9.0f us, with a lease %9.0f us   %zu runs\n",
-              label, Median(read_to_write), Largest(read_to_write), Median(size_to_cut),
-              Largest(size_to_cut), Median(without.times), Median(with.times),
-              without.steps.size());
+              label, Median(read_to_write), Largest(read_to_write), Median(size_to_write),
+              Largest(size_to_write), Median(read_to_cut), Largest(read_to_cut),
+              Median(size_to_cut), Largest(size_to_cut), Median(without.times),
+              Median(with.times), without.steps.size());
 }
 
 // Rewrites one hard-linked file of about `bytes` in place, `runs` times,

@@ -255,8 +255,8 @@ FileEnd BlockFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
       output.NotWritten(entry.path, kept, 0, NotWrittenAt::kSafeCopy);
       return FileEnd::kNext;
     }
-    // A file left written in part keeps its copy and entry, for Undo.
-    if (!written.handover.left_torn) copy.Unused(run, queue);
+    // A file not as it was keeps its copy and entry, for Undo.
+    if (!written.handover.copy_stays) copy.Unused(run, queue);
     if (written.interrupted) return FileEnd::kFail;
     output.NotWritten(entry.path, kept, 0, NotWrittenAt::kRewrite);
     return FileEnd::kNext;
@@ -285,7 +285,7 @@ struct StringFileState {
   int64_t written = 0;
   PendingCopy copy;
   NotWrittenAt left_at = NotWrittenAt::kLoad;  // where the file ended, when it did
-  bool left_torn = false;                      // written in part, not put back: its copy stays
+  bool copy_stays = false;  // not as it was, or its earlier content kept nowhere else: its copy stays
   RewriteResult handed_over;  // the last pair's rewrite, when handed to the pool
 };
 
@@ -343,7 +343,7 @@ PairEnd ApplyPair(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
       state.left_at = NotWrittenAt::kSafeCopy;
       return PairEnd::kEndFile;
     }
-    state.left_torn = written.handover.left_torn;
+    state.copy_stays = written.handover.copy_stays;
     if (written.interrupted) return PairEnd::kFail;
     state.left_at = NotWrittenAt::kRewrite;
     return PairEnd::kEndFile;
@@ -380,7 +380,7 @@ FileEnd StringFile(DriverRun& run, RewriteQueue& queue, const FileToRun& entry,
   const auto written = static_cast<int32_t>(state.written);
   RunOutput& output = queue.output();
   // No pair changed the file: a copy made for it on this visit goes.
-  if (state.written == 0 && !state.handed_over.handover.staged && !state.left_torn) {
+  if (state.written == 0 && !state.handed_over.handover.staged && !state.copy_stays) {
     state.copy.Unused(run, queue);
   }
   switch (end) {

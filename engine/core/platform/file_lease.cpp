@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -21,6 +22,7 @@ constexpr int kAttempts = 10;
 
 std::mutex g_known_mutex;
 std::unordered_map<uint64_t, bool> g_known;  // whether leases hold every writer, by device
+std::optional<int> g_break_seconds;            // the system's lease break time, once asked
 
 // Whether leases hold every writer of `fd`'s file system, asked of the
 // system once a run for each device; every time while a test's operations
@@ -40,6 +42,15 @@ bool TrustedHere(int fd, uint64_t device) {
   return trusted;
 }
 
+// The system's lease break time, asked once a run; every time while a
+// test's operations are installed.
+std::chrono::seconds BreakTime() {
+  if (!SystemOpsInUse()) return std::chrono::seconds(Ops().LeaseBreakSeconds());
+  std::lock_guard lock(g_known_mutex);
+  if (!g_break_seconds) g_break_seconds = Ops().LeaseBreakSeconds();
+  return std::chrono::seconds(*g_break_seconds);
+}
+
 }  // namespace
 
 bool OnLocalFileSystem(int fd, uint64_t device) { return TrustedHere(fd, device); }
@@ -47,6 +58,7 @@ bool OnLocalFileSystem(int fd, uint64_t device) { return TrustedHere(fd, device)
 void ForgetFileSystems() {
   std::lock_guard lock(g_known_mutex);
   g_known.clear();
+  g_break_seconds.reset();
 }
 
 // Local disk and memory file systems: every open and truncation of their
@@ -56,6 +68,12 @@ bool LeasesHoldEveryWriterOn(long magic) { return IsLocalFileSystem(magic); }
 FileLease::Taken FileLease::Take(int fd, Kind kind, uint64_t device) {
   Release();
   if (!TrustedHere(fd, device)) return Taken::kNotHere;
+  // A write under a write lease relies on its break time; read leases ask
+  // for it only once broken (reading it costs a file open).
+  if (kind == Kind::kWrite) {
+    break_time_ = BreakTime();
+    if (break_time_.count() <= 0) return Taken::kNotHere;
+  }
   // Named before the lease is taken: the system names the taker's process
   // only where no owner is set.
   if (!NameNobodyAsLeaseOwner(fd, owner_thread_)) {

@@ -46,9 +46,14 @@ class FileLease {
   // needs a descriptor opened for reading only, a write lease one opened
   // for writing. A descriptor that stands in the way is waited for a little
   // (another program's read may be about to end) before kOpenElsewhere is
-  // answered.
+  // answered. No write lease is taken where the system's break time is 0:
+  // it would let another program in before a write checked under it lands.
   Taken Take(int fd, Kind kind, uint64_t device);
   bool held() const { return fd_ >= 0; }
+  // For a write lease: the system's break time (asked once a run, see
+  // ForgetFileSystems). An Unbroken answer keeps others out for this long
+  // from the moment it was asked (whoever asked after it waits that long).
+  std::chrono::seconds break_time() const { return break_time_; }
   // Held as it was taken: no other program has asked for the file since
   // (no break pending) and the system has not taken it away.
   bool Unbroken() const;
@@ -70,6 +75,7 @@ class FileLease {
   int fd_ = -1;
   int type_ = 0;
   std::chrono::steady_clock::time_point taken_at_;
+  std::chrono::seconds break_time_{0};
 };
 
 // True where a lease on a file of the file system `magic` (statfs's
@@ -82,9 +88,9 @@ bool LeasesHoldEveryWriterOn(long magic);
 // a run for each device.
 bool OnLocalFileSystem(int fd, uint64_t device);
 
-// Which file system each device holds is asked once a run: a run calls
-// this as it starts (a device's number may be given to another mount once
-// the first is gone).
+// Which file system each device holds, and the system's lease break time,
+// are asked once a run: a run calls this as it starts (a device's number
+// may be given to another mount once the first is gone).
 void ForgetFileSystems();
 
 }  // namespace tenvik::platform

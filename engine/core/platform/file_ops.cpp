@@ -1,10 +1,12 @@
 #include "platform/file_ops.h"
 
+#include <sys/uio.h>
 #include <sys/vfs.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace tenvik::platform {
 
@@ -20,6 +22,30 @@ ssize_t FileOps::Read(int fd, void* buffer, size_t size) { return ::read(fd, buf
 ssize_t FileOps::Write(int fd, const void* buffer, size_t size) {
   return ::write(fd, buffer, size);
 }
+ssize_t FileOps::Pread(int fd, void* buffer, size_t size, off_t at) {
+  return ::pread(fd, buffer, size, at);
+}
+ssize_t FileOps::Pwrite(int fd, const void* buffer, size_t size, off_t at) {
+  return ::pwrite(fd, buffer, size, at);
+}
+ssize_t FileOps::WriteAtTheEnd(int fd, const void* buffer, size_t size, off_t& end) {
+  iovec part{const_cast<void*>(buffer), size};
+  // From the descriptor's offset (-1), which the write then leaves at its end.
+  ssize_t n = ::pwritev2(fd, &part, 1, -1, RWF_APPEND);
+  if (n < 0 && errno == EOPNOTSUPP) {
+    // A kernel without the flag: the descriptor appends for this write alone.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) return -1;
+    n = ::write(fd, buffer, size);
+    const int error = errno;
+    ::fcntl(fd, F_SETFL, flags);
+    errno = error;
+  }
+  if (n < 0) return n;
+  end = ::lseek(fd, 0, SEEK_CUR);
+  return end < n ? -1 : n;
+}
+off_t FileOps::SeekData(int fd, off_t at) { return ::lseek(fd, at, SEEK_DATA); }
 int FileOps::Fsync(int fd) { return ::fsync(fd); }
 int FileOps::Close(int fd) { return ::close(fd); }
 int FileOps::Rename(const char* from, const char* to, unsigned int flags) {
@@ -63,6 +89,11 @@ int FileOps::LeaseBreakSeconds() {
   if (std::fscanf(setting, "%d", &seconds) != 1 || seconds < 0) seconds = 0;
   std::fclose(setting);
   return seconds;
+}
+int64_t FileOps::LeaseClock() {
+  timespec now{};
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 long FileOps::FileSystemMagic(int fd) {
   struct statfs about {};

@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tenvik::platform {
@@ -22,6 +23,18 @@ class FileOps {
   virtual int Open(const char* path, int flags, mode_t mode = 0);
   virtual ssize_t Read(int fd, void* buffer, size_t size);
   virtual ssize_t Write(int fd, const void* buffer, size_t size);
+  // At `at`, the descriptor's offset left as it is.
+  virtual ssize_t Pread(int fd, void* buffer, size_t size, off_t at);
+  virtual ssize_t Pwrite(int fd, const void* buffer, size_t size, off_t at);
+  // Written at the file's end, wherever that is when the write lands (as
+  // through O_APPEND, without changing the descriptor's flags); `end` is
+  // where the bytes written end.
+  virtual ssize_t WriteAtTheEnd(int fd, const void* buffer, size_t size, off_t& end);
+  // lseek SEEK_DATA: the first byte of data at `at` or after (-1 with
+  // ENXIO when there is none). On a local file system it takes the file's
+  // lock, which a truncation holds until the new size is set: it waits for
+  // a truncation under way.
+  virtual off_t SeekData(int fd, off_t at);
   virtual int Fsync(int fd);
   virtual int Close(int fd);
   // `flags` as renameat2 takes them (RENAME_EXCHANGE, RENAME_NOREPLACE);
@@ -50,6 +63,10 @@ class FileOps {
   virtual int SetLease(int fd, int type);
   virtual int GetLease(int fd);
   virtual int LeaseBreakSeconds();
+  // The clock a lease's break time runs on, in nanoseconds: since boot,
+  // time suspended included, so that a held write never seems shorter than
+  // it was.
+  virtual int64_t LeaseClock();
   // The type of the file system `fd` is on (statfs's f_type), or -1.
   virtual long FileSystemMagic(int fd);
   // The file `fd` is open on, opened again with `flags`: through

@@ -103,7 +103,7 @@ int32_t RewriteMatches(PatternEngine& engine, const RewriteTarget& target,
     handover->before = result.before;
     handover->after = result.after;
     handover->copy_missing = result.copy_missing;
-    handover->left_torn = result.left_torn;
+    handover->copy_stays = result.copy_stays;
     handover->staged = std::move(staged);
   }
   if (result.outcome == WriteOutcome::Pending) return written;

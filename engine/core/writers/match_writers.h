@@ -59,14 +59,16 @@ struct RewriteTarget {
 // matches written once it is committed: the caller commits it, records the
 // commit and moves the file's safe copy on to `after`. `copy_missing`: the
 // writer answered -1, without a record, for want of the file's safe copy.
-// `left_torn`: it answered -1 with the file written in part, its content
-// not put back: its safe copy and entry must stay.
+// `copy_stays`: it answered -1 with the file not as it was (written in
+// part and not put back, or left as another program's change found it),
+// or with its earlier content kept nowhere else: its safe copy and entry
+// must stay.
 struct RewriteHandOver {
   std::shared_ptr<StagedRewrite> staged;
   platform::FileIdentity before;
   platform::FileIdentity after;  // the new content's, known before its commit
   bool copy_missing = false;
-  bool left_torn = false;
+  bool copy_stays = false;
 };
 
 // Block modes: any other value replaces each kept match.

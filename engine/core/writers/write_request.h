@@ -75,9 +75,12 @@ struct WriteResult {
   WriteOutcome outcome = WriteOutcome::Failed;
   bool in_place = false;
   bool copy_missing = false;  // failed, without a record, for want of its safe copy
-  // Failed in place, and its content could not be put back: its copies
-  // stay (its safe copy with its entry), for the next run or Undo.
-  bool left_torn = false;
+  // Failed in place, and its safe copy and undo entry must stay: the file
+  // holds some of the new content (written in part and not put back, or
+  // left as another program's change found it), or its earlier content is
+  // kept nowhere else. False where it holds its earlier content again, in
+  // front of whatever another program added, with that content kept.
+  bool copy_stays = false;
   platform::FileIdentity before;  // the file that was rewritten
   platform::FileIdentity after;   // the file that holds the new content
 };

@@ -8,7 +8,7 @@
 // is placed by a size the mount may hold stale, so the part of the new
 // content that grows the file is written at its offset right after a
 // fresh look at the size, and a record tells what it saw added as a
-// lower bound.
+// lower bound, and that what was added may have been written over.
 #include "support/fuse_mount.h"
 
 #include <fcntl.h>
@@ -107,30 +107,67 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideDuringAWriteInPlaceIsKept) {
 }
 
 // The new content is longer: the part beyond the earlier end is written
-// only right after a look at the size through the mount, which sees an
-// append made from the far side before it; the earlier content goes back
-// in front of it, and the record counts what it saw as a lower bound.
-TEST_F(OnAFuseMount, AnAppendFromTheFarSideBeforeTheGrownPartIsKept) {
+// in blocks, each right after a look at the size through the mount, which
+// sees an append made from the far side once the first block of that part
+// was written (an append lands where the mount's size says, which only a
+// look past its cache brings up to date). The put-back moves what was
+// appended in front of the new content's part and cuts that away; the
+// record counts what it saw as a lower bound and says that bytes added at
+// the moment of a write may have been written over.
+TEST_F(OnAFuseMount, AnAppendFromTheFarSideAmongTheGrownPartIsKept) {
   const std::string behind = Behind(0);
   const std::string earlier = Lines(0, "needle");
+  // The grown part's first block ends where the block of 64 KiB the
+  // earlier end lies in ends.
+  constexpr off_t kBlock = 1 << 16;
+  const off_t first_grown_end = (static_cast<off_t>(earlier.size()) / kBlock + 1) * kBlock;
   {
     FailingFileOps ops;
-    ops.AtSizeLook(
-        Shown(0),
-        [&] {
-          const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
-          ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
-          ::close(fd);
-        },
-        When::kBefore, 1, static_cast<off_t>(earlier.size()));
+    ops.AtWriteReaching(Shown(0), first_grown_end, [&] {
+      const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
+      ::close(fd);
+    });
     platform::ScopedFileOps installed(ops);
     api::ReplaceBlock("a longer pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
   }
   EXPECT_TRUE(SameBytes(ReadFile(behind), earlier + "theirs\n"));
   const std::string log = ErrorLogText();
   EXPECT_NE(log.find("(at least 7 bytes were added at its end)"), std::string::npos) << log;
+  EXPECT_NE(log.find("on this file system bytes another program added at the moment of a write "
+                     "may have been written over"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("followed by what the other program added"), std::string::npos)
       << "told as whole where an append may have been written over: " << log;
+}
+
+// An append from the far side after the last block, before the flush: the
+// file holds more than was written, and is left as it is, the record
+// saying that bytes added may have been written over.
+TEST_F(OnAFuseMount, AnAppendFromTheFarSideAfterTheLastBlockIsToldAsALowerBound) {
+  const std::string behind = Behind(0);
+  {
+    FailingFileOps ops;
+    ops.At(Call::Fsync, When::kBefore, Shown(0), [&] {
+      const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
+      ::close(fd);
+    });
+    platform::ScopedFileOps installed(ops);
+    Replace();
+  }
+  const std::string now = ReadFile(behind);
+  EXPECT_TRUE(now.ends_with("theirs\n"));
+  const std::string log = ErrorLogText();
+  EXPECT_NE(log.find("it holds " + std::to_string(now.size()) + " bytes, not the " +
+                     std::to_string(now.size() - 7) + " written"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("(on this file system bytes another program added at the moment of a write "
+                     "may have been written over)"),
+            std::string::npos)
+      << log;
 }
 
 // A write from the far side that keeps the file's size, ahead of the
@@ -168,8 +205,9 @@ TEST_F(OnAFuseMount, AWriteFromTheFarSideThatKeepsTheSizeIsKept) {
     EXPECT_NE(ErrorLogText().find(Shown(0) + " was written to by another program"),
               std::string::npos)
         << c.label << ErrorLogText();
-    // As it was, for the next case.
-    std::ofstream(behind, std::ios::binary | std::ios::trunc) << earlier;
+    // As it was, for the next case: through the mount, whose attribute
+    // cache would otherwise show the time of the first case's put-back.
+    std::ofstream(Shown(0), std::ios::binary | std::ios::trunc) << earlier;
   }
 }
 

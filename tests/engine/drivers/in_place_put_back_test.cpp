@@ -125,7 +125,14 @@ TEST_F(InPlacePutBack, AWriteIntoABlockNotYetPutBackIsKept) {
   EXPECT_TRUE(now.ends_with(kAppended)) << "the append is lost";
   const std::string log = ErrorLogText();
   EXPECT_NE(log.find(path_ + " was written to by another program"), std::string::npos) << log;
-  EXPECT_NE(log.find("it was left as it is, holding " + std::to_string(now.size()) + " bytes"),
+  // Where each content lies: the put-back stopped at the first block.
+  EXPECT_NE(log.find("it was left as it is, where a put-back stopped: it holds " +
+                     std::to_string(now.size()) +
+                     " bytes: from byte 0 to byte 65536, the new content, with bytes another "
+                     "program wrote there since; from byte 65536 to byte " +
+                     std::to_string(earlier_.size()) + ", its earlier content; from byte " +
+                     std::to_string(earlier_.size()) + " to byte " + std::to_string(now.size()) +
+                     ", bytes another program added"),
             std::string::npos)
       << log;
 }

@@ -144,7 +144,7 @@ TEST_F(PutBackJudgedByContent, ACancelledWriteIsPutBack) {
     });
   });
   EXPECT_EQ(result.outcome, writers::WriteOutcome::Cancelled);
-  EXPECT_FALSE(result.left_torn);
+  EXPECT_FALSE(result.copy_stays);
   ExpectHolds(earlier_);
   EXPECT_NE(
       ErrorLogText().find(

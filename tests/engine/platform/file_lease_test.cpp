@@ -148,5 +148,33 @@ TEST_F(FileLeaseTest, NoneIsTakenWhereItWouldNotHoldEveryWriter) {
   }
 }
 
+// A break time of 0 lets another program in the moment it asks: a write
+// lease would keep no one out even for the moment between its check and
+// a write, so none is taken (a read lease, proved after the rename it
+// covers, still is). A write lease keeps the break time it was taken with.
+TEST_F(FileLeaseTest, NoWriteLeaseWhereTheBreakTimeIsZero) {
+  struct Case {
+    int seconds;
+    Kind kind;
+    int open;
+    Taken taken;
+  };
+  for (const Case c : {Case{0, Kind::kWrite, O_RDWR, Taken::kNotHere},
+                       Case{0, Kind::kRead, O_RDONLY, Taken::kHeld},
+                       Case{7, Kind::kWrite, O_RDWR, Taken::kHeld}}) {
+    testing::FailingFileOps ops;
+    ops.LeaseBreakTimeIs(c.seconds);
+    platform::ScopedFileOps installed(ops);
+    const int fd = OpenIt(c.open);
+    FileLease lease;
+    EXPECT_EQ(lease.Take(fd, c.kind, Device(fd)), c.taken) << c.seconds;
+    if (c.kind == Kind::kWrite && lease.held()) {
+      EXPECT_EQ(lease.break_time(), std::chrono::seconds(c.seconds));
+    }
+    lease.Release();
+    ::close(fd);
+  }
+}
+
 }  // namespace
 }  // namespace tenvik::platform

@@ -110,7 +110,38 @@ std::string FailingFileOps::PathOf(int fd) const {
   return opened != open_paths_.end() ? opened->second : std::string();
 }
 
+void FailingFileOps::Reached(int fd, off_t at) {
+  std::lock_guard lock(mutex_);
+  reached_[fd] = at;
+}
+
+off_t FailingFileOps::ReachedBy(int fd) const {
+  std::lock_guard lock(mutex_);
+  const auto known = reached_.find(fd);
+  return known != reached_.end() ? known->second : 0;
+}
+
+void FailingFileOps::FinishCutUnderWay(const std::string& path) {
+  std::optional<CutPending> cut;
+  {
+    std::lock_guard lock(mutex_);
+    if (!cut_under_way_ || cut_under_way_->path != path) return;
+    cut.swap(cut_under_way_);
+  }
+  const int saved = errno;
+  ::truncate(cut->path.c_str(), cut->length);
+  errno = saved;
+}
+
 ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
+  // A read from the offset is a read at it that moves it.
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return Fails(Call::Read, PathOf(fd)) ? -1 : FileOps::Read(fd, buffer, size);
+  const ssize_t n = Pread(fd, buffer, size, at);
+  if (n > 0) ::lseek(fd, at + n, SEEK_SET);
+  return n;
+}
+ssize_t FailingFileOps::Pread(int fd, void* buffer, size_t size, off_t at) {
   const std::string path = PathOf(fd);
   if (Fails(Call::Read, path)) return -1;
   if (!failing_read_part_.empty() && path.find(failing_read_part_) != std::string::npos) {
@@ -123,32 +154,64 @@ ssize_t FailingFileOps::Read(int fd, void* buffer, size_t size) {
     shrinks = !shrinking_part_.empty() && path.find(shrinking_part_) != std::string::npos;
     if (shrinks) shrinking_part_.clear();
   }
+  ssize_t n = -1;
   if (!shrinks || size < 2) {
-    const ssize_t n = FileOps::Read(fd, buffer, size);
-    if (n >= 0) RunHooks(Call::Read, When::kAfter, path);
-    return n;
+    n = FileOps::Pread(fd, buffer, size, at);
+  } else {
+    n = FileOps::Pread(fd, buffer, size / 2, at);
+    if (n < 0 || ::truncate(path.c_str(), at + n) != 0) return -1;
   }
-  const ssize_t n = FileOps::Read(fd, buffer, size / 2);
-  const off_t end = ::lseek(fd, 0, SEEK_CUR);
-  if (n < 0 || end < 0 || ::truncate(path.c_str(), end) != 0) return -1;
+  if (n < 0) return n;
+  RunHooks(Call::Read, When::kAfter, path, at + n);
   return n;
+}
+bool FailingFileOps::WriteMayGo(const std::string& path, size_t& size) {
+  if (Fails(Call::Write, path)) return false;
+  RunHooks(Call::Write, When::kBefore, path);
+  FinishCutUnderWay(path);
+  std::lock_guard lock(mutex_);
+  if (seen_[static_cast<int>(Call::Write)] == short_write_at_ && size > 1) size /= 2;
+  if (!failing_write_part_.empty() && path.find(failing_write_part_) != std::string::npos &&
+      ++failing_write_seen_ >= failing_write_from_) {
+    errno = failing_write_error_;
+    return false;
+  }
+  return true;
 }
 ssize_t FailingFileOps::Write(int fd, const void* buffer, size_t size) {
   const std::string path = PathOf(fd);
-  if (Fails(Call::Write, path)) return -1;
-  RunHooks(Call::Write, When::kBefore, path);
-  {
-    std::lock_guard lock(mutex_);
-    if (seen_[static_cast<int>(Call::Write)] == short_write_at_ && size > 1) size /= 2;
-    if (!failing_write_part_.empty() && path.find(failing_write_part_) != std::string::npos &&
-        ++failing_write_seen_ >= failing_write_from_) {
-      errno = failing_write_error_;
-      return -1;
-    }
-  }
+  if (!WriteMayGo(path, size)) return -1;
   const ssize_t written = FileOps::Write(fd, buffer, size);
-  if (written >= 0) RunHooks(Call::Write, When::kAfter, path, ::lseek(fd, 0, SEEK_CUR));
+  if (written < 0) return written;
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  Reached(fd, end);
+  RunHooks(Call::Write, When::kAfter, path, end);
   return written;
+}
+ssize_t FailingFileOps::Pwrite(int fd, const void* buffer, size_t size, off_t at) {
+  const std::string path = PathOf(fd);
+  if (!WriteMayGo(path, size)) return -1;
+  const ssize_t written = FileOps::Pwrite(fd, buffer, size, at);
+  if (written < 0) return written;
+  Reached(fd, at + written);
+  RunHooks(Call::Write, When::kAfter, path, at + written);
+  return written;
+}
+ssize_t FailingFileOps::WriteAtTheEnd(int fd, const void* buffer, size_t size, off_t& end) {
+  const std::string path = PathOf(fd);
+  if (!WriteMayGo(path, size)) return -1;
+  const ssize_t written = FileOps::WriteAtTheEnd(fd, buffer, size, end);
+  if (written < 0) return written;
+  Reached(fd, end);
+  RunHooks(Call::Write, When::kAfter, path, end);
+  return written;
+}
+off_t FailingFileOps::SeekData(int fd, off_t at) {
+  const std::string path = PathOf(fd);
+  if (Fails(Call::SeekData, path)) return -1;
+  RunHooks(Call::SeekData, When::kBefore, path);
+  FinishCutUnderWay(path);
+  return FileOps::SeekData(fd, at);
 }
 int FailingFileOps::Fsync(int fd) {
   std::string path = PathOf(fd);
@@ -176,6 +239,7 @@ int FailingFileOps::Close(int fd) {
   {
     std::lock_guard lock(mutex_);
     open_paths_.erase(fd);
+    reached_.erase(fd);
   }
   // The descriptor is closed even when the call reports a failure, as on Linux.
   const bool fail = Fails(Call::Close, path);
@@ -222,7 +286,7 @@ int FailingFileOps::Statx(int dirfd, const char* path, int flags, unsigned int m
   if (Fails(Call::Statx, queried.empty() ? PathOf(dirfd) : queried)) return -1;
   if (queried.empty() && mask == STATX_SIZE) {
     const std::string opened_on = PathOf(dirfd);
-    const off_t at = std::max<off_t>(::lseek(dirfd, 0, SEEK_CUR), 0);
+    const off_t at = ReachedBy(dirfd);
     RunHooks(Call::Statx, When::kBefore, opened_on, -1, -1, at);
     const int result = FileOps::Statx(dirfd, path, flags, mask, out);
     RunHooks(Call::Statx, When::kAfter, opened_on, -1, -1, at);
@@ -295,7 +359,11 @@ long FailingFileOps::FileSystemMagic(int fd) {
   return file_system_ ? *file_system_ : FileOps::FileSystemMagic(fd);
 }
 int FailingFileOps::LeaseBreakSeconds() {
+  if (lease_break_seconds_) return *lease_break_seconds_;
   return leases_broken_ ? 0 : FileOps::LeaseBreakSeconds();
+}
+int64_t FailingFileOps::LeaseClock() {
+  return FileOps::LeaseClock() + held_for_ns_.load();
 }
 int FailingFileOps::Reopen(int fd, const std::string& by_path, int flags) {
   const std::string path = PathOf(fd);
@@ -308,7 +376,11 @@ int FailingFileOps::Reopen(int fd, const std::string& by_path, int flags) {
 int FailingFileOps::Ftruncate(int fd, off_t length) {
   const std::string path = PathOf(fd);
   RunHooks(Call::Ftruncate, When::kBefore, path);  // also where it fails: the moment comes
-  return Fails(Call::Ftruncate, path) ? -1 : FileOps::Ftruncate(fd, length);
+  if (Fails(Call::Ftruncate, path)) return -1;
+  FinishCutUnderWay(path);
+  const int result = FileOps::Ftruncate(fd, length);
+  if (result == 0) RunHooks(Call::Ftruncate, When::kAfter, path);
+  return result;
 }
 ssize_t FailingFileOps::Flistxattr(int fd, char* names, size_t size) {
   return Fails(Call::Flistxattr) ? -1 : FileOps::Flistxattr(fd, names, size);

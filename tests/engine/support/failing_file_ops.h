@@ -4,6 +4,7 @@
 // threads (a replace run flushes on a pool): the Nth call is the Nth to
 // arrive.
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -41,6 +42,7 @@ class FailingFileOps : public platform::FileOps {
     SetLease,
     GetLease,
     Futimens,
+    SeekData,
     Count
   };
   enum class When { kBefore, kAfter };
@@ -78,9 +80,25 @@ class FailingFileOps : public platform::FileOps {
   void BreakLeases();
   // Every file is on a file system of type `magic` (statfs's f_type).
   void FileSystemIs(long magic) { file_system_ = magic; }
+  // The system's lease break time reads as `seconds`.
+  void LeaseBreakTimeIs(int seconds) { lease_break_seconds_ = seconds; }
+  // The lease clock jumps `held` ahead: the caller was held that long (a
+  // stop, a debugger, a suspended machine) at this moment.
+  void HoldFor(std::chrono::seconds held) {
+    held_for_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(held).count();
+  }
+  // From now on a truncation of `path` to `length` is under way: it holds
+  // the file's lock, so the next call on the file that takes the lock (a
+  // search for data, a write, a cut) waits for it: the file is cut right
+  // before that call runs. A look at the size or a read meanwhile sees the
+  // file as it was. Once.
+  void CutUnderWay(std::string path, off_t length) {
+    std::lock_guard lock(mutex_);
+    cut_under_way_ = CutPending{std::move(path), length};
+  }
   // Runs `act` on the thread that makes the call, right before or right
-  // after the `nth` call of `call` (Open, Statx, Write, Ftruncate, Fsync,
-  // Rename, Link, Unlink or SetLease; Read only after) on `path`: the path opened, queried or
+  // after the `nth` call of `call` (Open, Statx, Read (after), Write,
+  // SeekData, Ftruncate, Fsync, Rename, Link, Unlink or SetLease) on `path`: the path opened, queried or
   // removed, the file a descriptor was opened on, the target of a rename,
   // the file linked to. A `path` that ends in '*' stands for every path
   // that begins with what comes before it. Once; `act` is another program at that
@@ -89,13 +107,19 @@ class FailingFileOps : public platform::FileOps {
     std::lock_guard lock(hooks_mutex_);
     hooks_.push_back(Hook{call, when, std::move(path), std::move(act), nth});
   }
-  // Runs `act` right after the write to `path` that leaves its descriptor
-  // at `offset`: the last block of a content that long, whatever blocks
-  // came before it. Once.
+  // Runs `act` right after the write to `path` that ends at `offset`: the
+  // last block of a content that long, whatever blocks came before it.
+  // Once.
   void AtWriteReaching(std::string path, off_t offset, std::function<void()> act) {
     std::lock_guard lock(hooks_mutex_);
     hooks_.push_back(
         Hook{Call::Write, When::kAfter, std::move(path), std::move(act), 1, false, offset});
+  }
+  // Runs `act` right after the `nth` read of `path` that ends at `offset`.
+  void AtReadReaching(std::string path, off_t offset, std::function<void()> act, int nth = 1) {
+    std::lock_guard lock(hooks_mutex_);
+    hooks_.push_back(
+        Hook{Call::Read, When::kAfter, std::move(path), std::move(act), nth, false, offset});
   }
   // Runs `act` right before the first open of `path` for `access`
   // (O_WRONLY, O_RDWR or O_RDONLY): the writer's own, after any open that
@@ -118,7 +142,8 @@ class FailingFileOps : public platform::FileOps {
   // file open on `path` (a status query of its descriptor that asks for
   // the size alone: what a rewrite in place makes before every block it
   // writes, before its cut and in its put-back), counting only the looks
-  // made while the descriptor stands at `from` or beyond. Once.
+  // made once a write through the descriptor has reached `from` or beyond
+  // (where the last one ended). Once.
   void AtSizeLook(std::string path, std::function<void()> act, When when = When::kBefore,
                   int nth = 1, off_t from = 0) {
     std::lock_guard lock(hooks_mutex_);
@@ -191,6 +216,10 @@ class FailingFileOps : public platform::FileOps {
   int Open(const char* path, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, size_t size) override;
   ssize_t Write(int fd, const void* buffer, size_t size) override;
+  ssize_t Pread(int fd, void* buffer, size_t size, off_t at) override;
+  ssize_t Pwrite(int fd, const void* buffer, size_t size, off_t at) override;
+  ssize_t WriteAtTheEnd(int fd, const void* buffer, size_t size, off_t& end) override;
+  off_t SeekData(int fd, off_t at) override;
   int Fsync(int fd) override;
   int Close(int fd) override;
   int Rename(const char* from, const char* to, unsigned int flags = 0) override;
@@ -210,6 +239,7 @@ class FailingFileOps : public platform::FileOps {
   int GetLease(int fd) override;
   int Futimens(int fd, const struct timespec times[2]) override;
   int LeaseBreakSeconds() override;
+  int64_t LeaseClock() override;
   long FileSystemMagic(int fd) override;
   // Opened and failed as an open of the path `fd` was opened on.
   int Reopen(int fd, const std::string& path, int flags) override;
@@ -221,10 +251,22 @@ class FailingFileOps : public platform::FileOps {
   bool Refused(const char* path) const;
   // The path `fd` was opened on; "" when it is not known.
   std::string PathOf(int fd) const;
+  // The checks a write makes before it runs, as Write; false (errno set)
+  // when it must fail. `size` may be halved (a short write).
+  bool WriteMayGo(const std::string& path, size_t& size);
+  // Where the last write through `fd` ended.
+  void Reached(int fd, off_t at);
+  off_t ReachedBy(int fd) const;
+  // A truncation under way on `path` is done before a call that waits for it.
+  void FinishCutUnderWay(const std::string& path);
   // `size_look_at`: the offset a look at the size was made at; -1 for any other call.
   void RunHooks(Call call, When when, const std::string& path, off_t offset = -1, int access = -1,
                 off_t size_look_at = -1);
 
+  struct CutPending {
+    std::string path;
+    off_t length = 0;
+  };
   struct NextFailure {
     Call call;
     std::string path;
@@ -238,7 +280,7 @@ class FailingFileOps : public platform::FileOps {
     std::function<void()> act;
     int nth;  // counted down by the calls it matches
     bool done = false;
-    off_t reaching = -1;      // a write: only the one that leaves the offset there
+    off_t reaching = -1;      // a read or write: only one that ends there
     int access = -1;          // an open: only one for this access (O_RDONLY, O_WRONLY, O_RDWR)
     int after_open_for = -1;  // only once its path was opened for this access
     off_t size_look_from = -1;  // only a look at the size, made at this offset or beyond
@@ -274,6 +316,10 @@ class FailingFileOps : public platform::FileOps {
   std::string failing_read_part_;
   int failing_read_error_ = EIO;
   std::map<int, std::string> open_paths_;  // by descriptor
+  std::map<int, off_t> reached_;           // where the last write ended, by descriptor
+  std::optional<CutPending> cut_under_way_;
+  std::optional<int> lease_break_seconds_;
+  std::atomic<int64_t> held_for_ns_{0};  // read on any thread
   std::string fsync_failing_path_;
   int fsync_failing_error_ = 0;
   int fsync_failing_nth_ = 0;

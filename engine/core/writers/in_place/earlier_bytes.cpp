@@ -17,34 +17,52 @@ EarlierBytes::~EarlierBytes() {
 }
 
 bool EarlierBytes::Read(uint64_t at, size_t length, std::string& out) {
-  if (!ReadAtMost(at, length, out)) return false;
+  std::string_view view;
+  if (!View(at, length, view)) return false;
+  out.assign(view);
+  return true;
+}
+
+bool EarlierBytes::View(uint64_t at, size_t length, std::string_view& out) {
+  if (!ViewAtMost(at, length, out)) return false;
   if (out.size() == length) return true;
   errno = EIO;
   return false;
 }
 
-bool EarlierBytes::ReadAtMost(uint64_t at, size_t length, std::string& out) {
+bool EarlierBytes::ViewAtMost(uint64_t at, size_t length, std::string_view& out) {
   if (in_memory_) {
-    out.clear();
-    if (at < bytes_.size()) out.assign(bytes_.substr(at, length));
+    out = at < bytes_.size() ? bytes_.substr(at, length) : std::string_view();
     return true;
   }
-  if (front_.empty() || at >= front_length_) return ReadFrom(path_, fd_, at, length, out);
-  const auto in_front = static_cast<size_t>(std::min<uint64_t>(length, front_length_ - at));
-  if (!ReadFrom(front_, front_fd_, at, in_front, out)) return false;
-  if (out.size() < in_front || in_front == length) return true;
-  if (!ReadFrom(path_, fd_, front_length_, length - in_front, part_)) return false;
-  out += part_;
+  if (block_size_ < length) {
+    block_.reset(new char[length]);
+    block_size_ = length;
+  }
+  size_t got = 0;
+  if (front_.empty() || at >= front_length_) {
+    if (!ReadFrom(path_, fd_, at, length, block_.get(), got)) return false;
+  } else {
+    const auto in_front = static_cast<size_t>(std::min<uint64_t>(length, front_length_ - at));
+    if (!ReadFrom(front_, front_fd_, at, in_front, block_.get(), got)) return false;
+    if (got == in_front && in_front < length) {
+      size_t after = 0;
+      if (!ReadFrom(path_, fd_, front_length_, length - in_front, block_.get() + in_front, after))
+        return false;
+      got += after;
+    }
+  }
+  out = std::string_view(block_.get(), got);
   return true;
 }
 
 bool EarlierBytes::ReadFrom(const std::string& path, int& fd, uint64_t at, size_t length,
-                            std::string& out) {
+                            char* into, size_t& got) {
   if (fd < 0) {
     fd = platform::Ops().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
   }
-  return ReadRegion(fd, at, length, out);
+  return ReadRegionInto(fd, at, length, into, got);
 }
 
 }  // namespace tenvik::writers

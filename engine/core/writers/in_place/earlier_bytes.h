@@ -6,6 +6,7 @@
 // or from two: what a write a crash stopped left holds the new content up
 // to a point and the earlier after it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,13 +29,17 @@ class EarlierBytes {
   // The `length` bytes from `at`; false with errno set when the copy
   // cannot be read, EIO when it holds fewer (less than the file did).
   bool Read(uint64_t at, size_t length, std::string& out);
+  // The same as a view, valid until the next call: of the caller's bytes,
+  // or of a block read from the copies (no copy made of either).
+  bool View(uint64_t at, size_t length, std::string_view& out);
 
  private:
   // As many of them as there are.
-  bool ReadAtMost(uint64_t at, size_t length, std::string& out);
-  // As many as the copy at `path` holds from `at`, opened once into `fd`.
-  static bool ReadFrom(const std::string& path, int& fd, uint64_t at, size_t length,
-                       std::string& out);
+  bool ViewAtMost(uint64_t at, size_t length, std::string_view& out);
+  // As many as the copy at `path` holds from `at` into `into`, opened once
+  // into `fd`.
+  static bool ReadFrom(const std::string& path, int& fd, uint64_t at, size_t length, char* into,
+                       size_t& got);
 
   std::string_view bytes_;
   bool in_memory_ = false;
@@ -43,7 +48,8 @@ class EarlierBytes {
   std::string front_;  // "" where one copy holds all of it
   uint64_t front_length_ = 0;
   int front_fd_ = -1;
-  std::string part_;  // what the second copy gives after the front
+  std::unique_ptr<char[]> block_;  // what was read from the copies, left uninitialised
+  size_t block_size_ = 0;
 };
 
 }  // namespace tenvik::writers

@@ -1,7 +1,9 @@
 // InPlaceWriter::PutEarlierBack: the earlier content written back over the
 // writer's own bytes, and another program's bytes moved to follow it.
 // Every stretch is proved to hold what it must right before it is written
-// over or cut away, so another program's write there is never lost.
+// over or cut away, so another program's write there is never lost; where
+// that stops the put-back once it changed the file, what the file holds is
+// told byte by byte.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,16 +15,42 @@
 
 namespace tenvik::writers {
 
+namespace {
+
+// Further appends are followed this many times at most before the
+// put-back gives up: a program that appends faster than it moves keeps
+// what it wrote, and the record says where.
+constexpr int kMostRounds = 1000;
+
+
+}  // namespace
+
+std::string InPlaceWriter::Holding(uint64_t size, const std::vector<Stretch>& stretches) {
+  std::string text = "it holds " + std::to_string(size) + " bytes";
+  char separator = ':';
+  for (const Stretch& stretch : stretches) {
+    const uint64_t to = std::min(stretch.to, size);
+    if (stretch.from >= to) continue;
+    text += separator;
+    text += " from byte " + std::to_string(stretch.from) + " to byte " + std::to_string(to) + ", " +
+            stretch.what;
+    separator = ';';
+  }
+  return text;
+}
+
 bool InPlaceWriter::StillOwn(const OwnWrite& own) {
-  if (!ReadAfresh(own.at, own.length, held_)) return false;
-  if (held_.size() == own.length && DigestOf(held_) == own.digest) return true;
+  std::string_view held;
+  if (!ReadAfresh(own.at, own.length, held)) return false;
+  if (held.size() == own.length && DigestOf(held) == own.digest) return true;
   errno = 0;
   return false;
 }
 
 bool InPlaceWriter::StillTheirs(const TailPart& part, const std::string& others) {
-  if (!ReadAfresh(part.at, part.length, held_)) return false;
-  if (std::string_view(held_) ==
+  std::string_view held;
+  if (!ReadAfresh(part.at, part.length, held)) return false;
+  if (held ==
       std::string_view(others).substr(static_cast<size_t>(part.others_at),
                                       static_cast<size_t>(part.length))) {
     return true;
@@ -33,6 +61,14 @@ bool InPlaceWriter::StillTheirs(const TailPart& part, const std::string& others)
 
 bool InPlaceWriter::Proved(const TailPart& part, const std::string& others) {
   return part.own != nullptr ? StillOwn(*part.own) : StillTheirs(part, others);
+}
+
+bool InPlaceWriter::NotCut(uint64_t at_least) {
+  uint64_t size = 0;
+  if (!SettledSize(size)) return false;
+  if (size >= at_least) return true;
+  errno = 0;
+  return false;
 }
 
 bool InPlaceWriter::ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& parts,
@@ -48,7 +84,7 @@ bool InPlaceWriter::ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& 
     }
     const uint64_t until = std::min({to, at + kWatchedBlock, own != own_.end() ? own->at : to});
     const size_t at_others = others.size();
-    std::string bytes;
+    std::string_view bytes;
     if (!ReadAfresh(at, until - at, bytes)) return false;
     if (bytes.size() != until - at) {  // cut while it was read
       errno = 0;
@@ -61,17 +97,94 @@ bool InPlaceWriter::ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& 
   return true;
 }
 
+void InPlaceWriter::LeftWhileWritingBack(uint64_t from, uint64_t length, bool changed) {
+  const int saved = errno;
+  uint64_t size = 0;
+  if (!SizeNow(size)) size = end_;
+  std::vector<Stretch> stretches;
+  stretches.push_back({0, changed ? from - length : from, "the new content"});
+  if (changed) {
+    stretches.push_back({from - length, from,
+                         "the new content, with bytes another program wrote there since"});
+  }
+  stretches.push_back({from, earlier_size_, "its earlier content"});
+  stretches.push_back({earlier_size_, size, "bytes another program added"});
+  left_holding_ = Holding(size, stretches);
+  errno = saved;
+}
+
+void InPlaceWriter::LeftBeyondTheCut(uint64_t at, uint64_t landed, uint64_t landed_end) {
+  const int saved = errno;
+  uint64_t size = 0;
+  if (!SizeNow(size)) size = landed_end;
+  // Where what it wrote last landed elsewhere, another program changed
+  // the size first: it lies where that left the end.
+  const bool moved = landed_end > landed;
+  const uint64_t before = moved ? std::min(at, landed) : at;
+  std::vector<Stretch> stretches;
+  stretches.push_back({0, std::min(written_, before), "the new content"});
+  stretches.push_back({written_, before, "its earlier content"});
+  if (moved) {
+    stretches.push_back({at, landed, "bytes another program added"});
+    stretches.push_back({landed, landed_end,
+                         "its earlier content from byte " + std::to_string(at) + " on"});
+    stretches.push_back({landed_end, size, "bytes another program added"});
+  } else {
+    stretches.push_back({at, size, "bytes another program added"});
+  }
+  left_holding_ = Holding(size, stretches);
+  errno = saved;
+}
+
+void InPlaceWriter::LeftWhileMoving(uint64_t placed, const std::vector<TailPart>& parts) {
+  if (placed == 0) return;  // nothing moved: the file is as the write left it
+  const int saved = errno;
+  uint64_t size = 0;
+  if (!SizeNow(size)) size = end_;
+  const uint64_t head = std::min(written_, earlier_size_);
+  std::vector<Stretch> stretches;
+  stretches.push_back({0, head, "the new content"});
+  stretches.push_back({head, earlier_size_, "its earlier content"});
+  const uint64_t moved_end = earlier_size_ + placed;
+  stretches.push_back(
+      {earlier_size_, moved_end, "bytes another program added, moved there from further on"});
+  // What lay beyond, as it lay: the new content's part beyond the earlier
+  // end, and another program's bytes (some of which now stand twice).
+  uint64_t seen_to = moved_end;
+  for (const TailPart& part : parts) {
+    const uint64_t to = part.at + part.length;
+    if (to <= moved_end) continue;
+    const uint64_t from = std::max(part.at, moved_end);
+    std::string what = part.own != nullptr ? "the new content" : "bytes another program added";
+    const uint64_t first = part.others_at + (from - part.at);
+    if (part.own == nullptr && first < placed) {
+      what += " (a copy of " + std::to_string(std::min(placed - first, to - from)) +
+              " of them stands from byte " + std::to_string(earlier_size_ + first) + ")";
+    }
+    stretches.push_back({from, to, std::move(what)});
+    seen_to = to;
+  }
+  stretches.push_back({seen_to, size, "bytes another program added since"});
+  left_holding_ = Holding(size, stretches);
+  errno = saved;
+}
+
 bool InPlaceWriter::EarlierOverOwn() {
   // From the last block to the first: stopped anywhere, the file holds the
   // new content up to a point and the earlier after it, as a write stopped
-  // there would, which the next run knows how to put back.
+  // there would, which the next run knows how to put back. What another
+  // program appends meanwhile stays where it lands, after its earlier bytes.
   for (auto own_write = own_.rbegin(); own_write != own_.rend(); ++own_write) {
     const OwnWrite& own = *own_write;
     if (own.at >= earlier_size_) continue;
-    // A write of another program behind the write position stays.
-    if (!StillOwn(own)) return false;
-    if (!earlier_.Read(own.at, static_cast<size_t>(own.length), expected_) ||
-        !WriteRegion(fd_, own.at, expected_)) {
+    // The copy first, then the proof, then a look once a cut under way is
+    // done, then the write: a write of another program's behind the write
+    // position stays, and so does a cut.
+    std::string_view earlier;
+    if (!earlier_.View(own.at, static_cast<size_t>(own.length), earlier)) return false;
+    const bool still_own = StillOwn(own);
+    if (!still_own || !NotCut(end_) || !WriteRegion(fd_, own.at, earlier)) {
+      LeftWhileWritingBack(own.at + own.length, own.length, !still_own && errno == 0);
       return false;
     }
   }
@@ -79,19 +192,40 @@ bool InPlaceWriter::EarlierOverOwn() {
 }
 
 bool InPlaceWriter::EarlierBeyondTheCut() {
-  // The file was cut to what was written: the rest of the earlier content
-  // goes back after it, each block right after a look at the size shows
-  // nothing added meanwhile.
-  for (uint64_t at = written_; at < earlier_size_;) {
+  // The file was cut: the rest of the earlier content goes back after
+  // what is left, each block where the file ends. On a local file system
+  // it is appended, and lands there only where nothing changed the size
+  // meanwhile; elsewhere it is written right after a look at the size.
+  for (uint64_t at = end_; at < earlier_size_;) {
+    const auto length = static_cast<size_t>(std::min(kWatchedBlock, earlier_size_ - at));
+    std::string_view earlier;
+    if (!earlier_.View(at, length, earlier)) return false;
     uint64_t size = 0;
     if (!SizeNow(size)) return false;
     if (size != at) {
+      LeftBeyondTheCut(at, 0, 0);
       errno = 0;
       return false;
     }
-    const auto length = static_cast<size_t>(std::min(kWatchedBlock, earlier_size_ - at));
-    if (!earlier_.Read(at, length, expected_) || !WriteRegion(fd_, at, expected_)) return false;
-    at += length;
+    if (watch_.local) {
+      off_t end = 0;
+      ssize_t n = -1;
+      do {
+        n = platform::Ops().WriteAtTheEnd(fd_, earlier.data(), length, end);
+      } while (n < 0 && errno == EINTR);
+      if (n < 0) return false;
+      if (static_cast<uint64_t>(end) != at + static_cast<uint64_t>(n)) {
+        end_ = static_cast<uint64_t>(end);
+        LeftBeyondTheCut(at, end_ - static_cast<uint64_t>(n), end_);
+        errno = 0;
+        return false;
+      }
+      at += static_cast<uint64_t>(n);
+    } else {
+      if (!WriteRegion(fd_, at, earlier)) return false;
+      at += length;
+    }
+    end_ = at;
   }
   return true;
 }
@@ -104,68 +238,85 @@ bool InPlaceWriter::OthersAfterTheEarlier(uint64_t end) {
                                       [](const TailPart& part) { return part.own != nullptr; });
   if (!own_beyond) {
     // What another program added lies at the earlier end already.
+    end_ = end;
     kept_of_others_ = end - earlier_size_;
     return true;
   }
   // Another program's bytes go right after the earlier content, and with
   // them whatever it adds while this is done. Each part of what lay there
-  // is proved right before it is first written over or cut away.
+  // is proved right before it is written over or cut away, and the file
+  // looked at once a cut under way is done.
   size_t next = 0;  // the first part not yet proved
   uint64_t placed = 0;
-  for (;;) {
+  auto stopped = [&] {
+    LeftWhileMoving(placed, parts);
+    return false;
+  };
+  for (int round = 0;; ++round) {
+    if (round == kMostRounds) {
+      errno = 0;
+      return stopped();
+    }
     while (placed < others.size()) {
       const uint64_t target = earlier_size_ + placed;
-      while (next < parts.size() && parts[next].at <= target) {
-        if (!Proved(parts[next], others)) return false;
+      uint64_t length = std::min<uint64_t>(others.size() - placed, kWatchedBlock);
+      while (next < parts.size() && parts[next].at < target + length) {
+        if (!Proved(parts[next], others)) return stopped();
         ++next;
       }
-      uint64_t length = std::min<uint64_t>(others.size() - placed, kWatchedBlock);
-      if (next < parts.size()) length = std::min(length, parts[next].at - target);
-      if (!WriteRegion(fd_, target,
+      if (!NotCut(end) ||
+          !WriteRegion(fd_, target,
                        std::string_view(others).substr(static_cast<size_t>(placed),
                                                        static_cast<size_t>(length)))) {
-        return false;
+        return stopped();
       }
       placed += length;
     }
-    uint64_t now = 0;
-    if (!SizeNow(now)) return false;
-    if (now == end) break;
-    if (now < end || !ReadTail(end, now, parts, others)) {
-      errno = 0;  // cut meanwhile, or while it was read
-      return false;
+    // What lies beyond is cut away: only once it is proved to be what was
+    // there, and the size shows nothing added since.
+    for (; next < parts.size(); ++next) {
+      if (!Proved(parts[next], others)) return stopped();
     }
+    uint64_t now = 0;
+    if (!SettledSize(now)) return stopped();
+    if (now == end) break;
+    if (now < end) {
+      errno = 0;  // cut meanwhile
+      return stopped();
+    }
+    // Added to meanwhile: that goes after the rest. What it is moved over
+    // was proved a moment ago (part of it may hold what was moved since).
+    if (!ReadTail(end, now, parts, others)) return stopped();
     end = now;
   }
-  // What lies beyond is cut away: only once it is proved to be what was there.
-  for (; next < parts.size(); ++next) {
-    if (!Proved(parts[next], others)) return false;
+  if (platform::Ops().Ftruncate(fd_, static_cast<off_t>(earlier_size_ + others.size())) != 0) {
+    return stopped();
   }
-  uint64_t now = 0;
-  if (!SizeNow(now)) return false;
-  if (now != end) {
-    errno = 0;
-    return false;
-  }
+  end_ = earlier_size_ + others.size();
   kept_of_others_ = others.size();
-  return platform::Ops().Ftruncate(fd_, static_cast<off_t>(earlier_size_ + others.size())) == 0;
+  return true;
 }
 
 bool InPlaceWriter::PutEarlierBack() {
-  if (!Appending(false)) return false;
+  left_holding_.clear();
   uint64_t end = 0;
-  if (!SizeNow(end)) return false;
+  if (!SettledSize(end)) return false;
+  const bool cut = end_ < earlier_size_;
   // Cut by another program, or added to after this writer's own cut (the
   // earlier content would be written over what it added): left as it is.
-  if (end < Expected() || (cut_ && end != written_)) {
+  if (end < Expected() || (cut && end != end_)) {
     errno = 0;
     return false;
   }
   // What lies beyond the earlier end first, then the part written over:
   // the file then always begins as a write stopped part-way leaves it.
-  if (cut_ ? !EarlierBeyondTheCut() : !OthersAfterTheEarlier(end)) return false;
+  if (cut ? !EarlierBeyondTheCut() : !OthersAfterTheEarlier(end)) return false;
   if (!EarlierOverOwn()) return false;
-  return platform::Ops().Fsync(fd_) == 0;
+  if (platform::Ops().Fsync(fd_) != 0) return false;
+  // Whatever was appended meanwhile lies after what was kept.
+  uint64_t now = 0;
+  if (SizeNow(now) && now > earlier_size_) kept_of_others_ = now - earlier_size_;
+  return true;
 }
 
 }  // namespace tenvik::writers

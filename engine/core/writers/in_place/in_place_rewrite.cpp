@@ -24,6 +24,11 @@ constexpr const char* kWritingInPlace = "Writing file in place";
 // What another program did to a file rewritten in place.
 constexpr const char* kWrittenTo = "written to";
 constexpr const char* kReplaced = "replaced";
+// Where appends are not whole (FUSE, a network share) and another program
+// was seen adding to the file.
+constexpr const char* kMayBeWrittenOver =
+    "on this file system bytes another program added at the moment of a write may have been "
+    "written over";
 
 // How the write under the lease ended.
 struct WriteEnd {
@@ -70,11 +75,16 @@ class InPlaceRewrite {
   std::string HowThePathMoved() const;
   // Where the file's earlier content is read from.
   EarlierBytes& Earlier();
-  // "it was left as it is", with the size it has now.
+  // "it was left as it is", with the size it has now, or where each
+  // content lies where a put-back stopped part-way.
   std::string LeftAsItIs() const;
   // Gives the file put back its earlier modification time: "", or a note
   // of why the system would not (a file another user owns).
   std::string TimeGivenBack();
+  // Another program added to the file where appends are not whole (FUSE,
+  // a network share): what it added at the moment of a write may have
+  // been written over.
+  bool AddedWhereAppendsAreNotWhole() const;
   // What the file holds now that it was put back after `change`.
   std::string PutBack(const OthersChange& change) const;
   // Another program `did` something to the file (`how`) and the file was
@@ -272,7 +282,10 @@ std::string InPlaceRewrite::HowItChangedSinceRead() {
 
 WriteEnd InPlaceRewrite::WriteUnderLease() {
   InPlaceWriter::Watch watch;
-  if (lease_.held()) watch.others_kept_out = [this] { return lease_.Unbroken(); };
+  if (lease_.held()) {
+    watch.others_kept_out = [this] { return lease_.Unbroken(); };
+    watch.promise = lease_.break_time();
+  }
   watch.local = platform::OnLocalFileSystem(file_.fd, file_.status.id.device);
   writer_.emplace(file_.fd, file_.status.size, Earlier(), std::move(watch));
   OutputSink sink(*writer_);
@@ -384,7 +397,7 @@ WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
   }
   // Its copies and record stay, as a crash leaves them: the next run,
   // SetUndoFile or Undo puts the file back. Its safe copy stays too.
-  result_.left_torn = true;
+  result_.copy_stays = true;
   const std::string copy = safe_copy_.empty() ? private_copy_->copy : safe_copy_;
   return Fail(message + "; its content could not be put back, a copy of it is kept in " + copy,
               kWritingInPlace);
@@ -402,6 +415,10 @@ EarlierBytes& InPlaceRewrite::Earlier() {
 }
 
 std::string InPlaceRewrite::LeftAsItIs() const {
+  // A put-back stopped part-way: where each content lies.
+  if (writer_ && !writer_->left_holding().empty()) {
+    return "it was left as it is, where a put-back stopped: " + writer_->left_holding();
+  }
   uint64_t size = 0;
   if (file_.fd < 0 || !writer_ || !writer_->SizeNow(size)) return "it was left as it is";
   return "it was left as it is, holding " + std::to_string(size) + " bytes";
@@ -412,16 +429,31 @@ std::string InPlaceRewrite::TimeGivenBack() {
   return " (its modification time could not be given back: " + platform::Reason(errno) + ")";
 }
 
+bool InPlaceRewrite::AddedWhereAppendsAreNotWhole() const {
+  if (file_.fd < 0 || !writer_ || platform::OnLocalFileSystem(file_.fd, file_.status.id.device)) {
+    return false;
+  }
+  uint64_t size = 0;
+  return writer_->change().kind == OthersChange::kAdded || writer_->kept_of_others() > 0 ||
+         (writer_->SizeNow(size) && size > writer_->expected_size());
+}
+
 std::string InPlaceRewrite::PutBack(const OthersChange& change) const {
   switch (change.kind) {
     case OthersChange::kWrittenOver:
       return "it was put back as it was, with what the other program wrote";
     case OthersChange::kAdded:
       if (change.at_least) {
-        return "it was put back as it was, followed by the bytes found added at its end (on this "
-               "file system an append made at the moment of a write may have been written over)";
+        return std::string("it was put back as it was, followed by the bytes found added at its "
+                           "end (") +
+               kMayBeWrittenOver + ")";
       }
       return "it was put back as it was, followed by what the other program added";
+    case OthersChange::kHeldPastTheBreakTime:
+      if (writer_->kept_of_others() > 0) {
+        return "it was put back as it was, followed by what another program added";
+      }
+      break;
     case OthersChange::kNone:
     case OthersChange::kCut: break;
   }
@@ -437,7 +469,7 @@ std::string InPlaceRewrite::HowItDiffersFromWritten(uint64_t size, const Content
     return "it holds " + std::to_string(now.size) + " bytes, not the " + std::to_string(size) +
            " written";
   }
-  const std::optional<ContentDigest> held = DigestOfOpenFile(file_.fd);
+  const std::optional<ContentDigest> held = writer_->DigestNow(now.size);
   if (!held) return "it can no longer be read: " + platform::Reason(errno);
   return *held != digest ? "it holds other bytes than were written" : "";
 }
@@ -454,6 +486,10 @@ std::string InPlaceRewrite::HowThePathMoved() const {
 WriteResult InPlaceRewrite::KeptForOthers(const char* did, const std::string& how,
                                           const std::string& left, bool as_it_was,
                                           const std::string& failure) {
+  std::string told = left;
+  if (AddedWhereAppendsAreNotWhole() && told.find(kMayBeWrittenOver) == std::string::npos) {
+    told += std::string(" (") + kMayBeWrittenOver + ")";
+  }
   CloseFile();
   // Both contents are kept under the names the record gives. Where the
   // file holds some of the new content, it stays, and so do the safe copy
@@ -463,12 +499,12 @@ WriteResult InPlaceRewrite::KeptForOthers(const char* did, const std::string& ho
   if (private_copy_) kept = KeepPrivateCopiesAside(*private_copy_);
   private_copy_.reset();
   const std::string earlier = !kept.earlier.empty() ? kept.earlier : safe_copy_;
-  result_.left_torn = !as_it_was || kept.earlier.empty();
-  if (!result_.left_torn && noted_) Note(request_.notes, WithdrawnNote());
+  result_.copy_stays = !as_it_was || kept.earlier.empty();
+  if (!result_.copy_stays && noted_) Note(request_.notes, WithdrawnNote());
   std::string record = Named();
   if (!failure.empty()) record += " could not be written in place: " + failure + ", and it";
   record += std::string(" was ") + did + " by another program while it was rewritten in place (" +
-            how + "); " + left + ", and its earlier content is kept in " + earlier;
+            how + "); " + told + ", and its earlier content is kept in " + earlier;
   if (!kept.fresh.empty()) record += " and its new content in " + kept.fresh;
   return Fail(record, kWritingInPlace);
 }

@@ -13,16 +13,35 @@
 
 namespace tenvik::writers {
 
+namespace {
+
+std::string Bytes(uint64_t n) { return std::to_string(n); }
+
+}  // namespace
+
 std::string OthersChange::Text() const {
   switch (kind) {
     case kNone: return "";
     case kAdded:
-      return std::string(at_least ? "at least " : "") + std::to_string(found - expected) +
+      return std::string(at_least ? "at least " : "") + Bytes(found - expected) +
              " bytes were added at its end";
-    case kCut: return "it was cut to " + std::to_string(found) + " bytes";
+    case kCut: {
+      if (!past_the_cut) return "it was cut to " + Bytes(found) + " bytes";
+      std::string text = "it was cut while it was written, and a block of the new content landed "
+                         "after the cut: it holds " +
+                         Bytes(found) + " bytes: the first " + Bytes(kept_before) +
+                         " as the cut left them, ";
+      if (kept_before < block_at) text += "then zeros up to byte " + Bytes(block_at) + ", ";
+      return text + "then " + Bytes(found - block_at) + " bytes of the new content";
+    }
     case kWrittenOver:
-      return "other bytes were found from byte " + std::to_string(found) +
+      return "other bytes were found from byte " + Bytes(found) +
              " on, which it had not yet written over";
+    case kHeldPastTheBreakTime:
+      return "this run was held past the system's lease break time while it changed bytes " +
+             Bytes(block_at) + " to " + Bytes(block_end) +
+             ", and another program asked for the file meanwhile: what that program wrote there "
+             "before them may have been written over";
   }
   return "";
 }
@@ -32,23 +51,33 @@ InPlaceWriter::InPlaceWriter(int fd, uint64_t earlier_size, EarlierBytes& earlie
       earlier_size_(earlier_size),
       earlier_(earlier),
       watch_(std::move(watch)),
-      proving_(!watch_.others_kept_out) {
-  // From the start, as the blocks go: the descriptor stands where the
-  // last block ended.
-  ::lseek(fd_, 0, SEEK_SET);
-}
+      proving_(!watch_.others_kept_out || watch_.promise.count() <= 0),
+      end_(earlier_size) {}
 
 bool InPlaceWriter::OthersKeptOut() {
-  // Asked right before the write it covers: a lease that shows no break
-  // then keeps others out for the system's break time at least.
-  if (!proving_ && !watch_.others_kept_out()) proving_ = true;
+  // Updates: asked right before the write it covers, and from the first
+  // no on every region is proved. A lease that shows no break then keeps
+  // others out for the system's break time from this moment at least.
+  if (proving_) return false;
+  asked_at_ = platform::Ops().LeaseClock();
+  if (!watch_.others_kept_out()) proving_ = true;
   return !proving_;
 }
 
-InPlaceWriter::~InPlaceWriter() {
-  const int saved = errno;
-  Appending(false);
-  errno = saved;
+bool InPlaceWriter::PromiseKept(uint64_t at, uint64_t end) {
+  // Proved blocks need no promise; a block written within the break time
+  // of its check was written while whoever asked still waited.
+  if (proving_) return true;
+  if (platform::Ops().LeaseClock() - asked_at_ <= watch_.promise.count()) return true;
+  // Held longer (a stop, a debugger, a suspended machine): a program that
+  // asked after the check may have been let in before the block landed.
+  if (watch_.others_kept_out()) return true;
+  proving_ = true;
+  change_ = OthersChange{OthersChange::kHeldPastTheBreakTime, Expected(), Expected()};
+  change_.block_at = at;
+  change_.block_end = end;
+  errno = 0;
+  return false;
 }
 
 bool InPlaceWriter::SizeNow(uint64_t& size) const {
@@ -60,79 +89,127 @@ bool InPlaceWriter::SizeNow(uint64_t& size) const {
   return true;
 }
 
-void InPlaceWriter::WaitForACutUnderWay() const {
-  // A search for data takes the file's lock, which a cut holds until the
-  // size is set; the answer itself is not needed, and the offset stays.
-  if (!watch_.local) return;
-  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) return;
-  ::lseek(fd_, at, SEEK_DATA);
-  ::lseek(fd_, at, SEEK_SET);
+std::optional<ContentDigest> InPlaceWriter::DigestNow(uint64_t size) const {
+  DigestBuilder digest;
+  std::string_view block;
+  for (uint64_t at = 0; at < size; at += block.size()) {
+    if (!ReadAfresh(at, std::min(kWatchedBlock, size - at), block)) return std::nullopt;
+    if (block.empty()) {
+      errno = EIO;  // cut meanwhile: it no longer holds what was written
+      return std::nullopt;
+    }
+    digest.Add(block);
+  }
+  return digest.Finish();
 }
 
-bool InPlaceWriter::SizeIs(uint64_t expected) {
-  if (proving_) WaitForACutUnderWay();
+void InPlaceWriter::WaitForACutUnderWay() const {
+  // A search for data takes the file's lock, which a cut holds until the
+  // size is set (ext4, tmpfs, btrfs); the answer itself is not needed.
+  if (watch_.local) platform::Ops().SeekData(fd_, 0);
+}
+
+bool InPlaceWriter::SettledSize(uint64_t& size) const {
+  WaitForACutUnderWay();
+  return SizeNow(size);
+}
+
+bool InPlaceWriter::SizeIs(uint64_t expected, bool wait) {
+  if (wait) WaitForACutUnderWay();
   uint64_t size = 0;
   if (!SizeNow(size)) return false;
   if (size == expected) return true;
+  // The figure once a cut under way is done.
+  if (!wait && size < expected) SettledSize(size);
   change_ = OthersChange{size > expected ? OthersChange::kAdded : OthersChange::kCut, expected,
                          size, size > expected && !watch_.local};
+  if (size < expected) PastTheCut(size);
   errno = 0;
   return false;
 }
 
-bool InPlaceWriter::ReadAfresh(uint64_t at, uint64_t length, std::string& out) const {
+void InPlaceWriter::PastTheCut(uint64_t size) {
+  // A cut that began right before a block's write made the write wait,
+  // then land past the end the cut left: the file ends with that block,
+  // and zeros nobody wrote lie before it.
+  if (own_.empty()) return;
+  const OwnWrite& last = own_.back();
+  if (last.at == 0 || last.at + last.length != size) return;
+  // Where the bytes before the block stop being zeros.
+  uint64_t kept = last.at;
+  std::string_view before;
+  while (kept > 0) {
+    const uint64_t from = kept > kWatchedBlock ? kept - kWatchedBlock : 0;
+    if (!ReadAfresh(from, kept - from, before) || before.size() != kept - from) return;
+    const size_t nonzero = before.find_last_not_of('\0');
+    if (nonzero != std::string::npos) {
+      kept = from + nonzero + 1;
+      break;
+    }
+    kept = from;
+  }
+  if (kept == last.at) return;  // nothing but what a cut there would leave
+  change_.past_the_cut = true;
+  change_.block_at = last.at;
+  change_.kept_before = kept;
+}
+
+bool InPlaceWriter::ReadAfresh(uint64_t at, uint64_t length, std::string_view& out) const {
   // Where another writer bypasses this system, its cache may hold the
   // region as it was.
   if (!watch_.local) platform::DropCachedPages(fd_, at, length);
-  return ReadRegion(fd_, at, static_cast<size_t>(length), out);
+  if (!block_) block_.reset(new char[kWatchedBlock]);
+  size_t got = 0;
+  if (!ReadRegionInto(fd_, at, static_cast<size_t>(std::min(length, kWatchedBlock)), block_.get(),
+                      got)) {
+    return false;
+  }
+  out = std::string_view(block_.get(), got);
+  return true;
 }
 
 bool InPlaceWriter::StillEarlier(uint64_t at, uint64_t length) {
-  if (!ReadAfresh(at, length, held_) ||
-      !earlier_.Read(at, static_cast<size_t>(length), expected_)) {
+  // The copy first: the file's read is the proof, as close to the write as can be.
+  std::string_view expected;
+  std::string_view held;
+  if (!earlier_.View(at, static_cast<size_t>(length), expected) || !ReadAfresh(at, length, held)) {
     return false;
   }
-  if (held_ == expected_) return true;
-  if (held_.size() < length) {
-    uint64_t size = held_.size() + at;
-    SizeNow(size);
+  if (held == expected) return true;
+  if (held.size() < length) {
+    uint64_t size = held.size() + at;
+    SettledSize(size);
     change_ = OthersChange{OthersChange::kCut, Expected(), size};
   } else {
-    const auto differs = std::mismatch(held_.begin(), held_.end(), expected_.begin()).first;
+    const auto differs = std::mismatch(held.begin(), held.end(), expected.begin()).first;
     change_ = OthersChange{OthersChange::kWrittenOver, Expected(),
-                           at + static_cast<uint64_t>(differs - held_.begin())};
+                           at + static_cast<uint64_t>(differs - held.begin())};
   }
   errno = 0;
   return false;
-}
-
-bool InPlaceWriter::Appending(bool on) {
-  if (appending_ == on) return true;
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags == -1 || ::fcntl(fd_, F_SETFL, on ? flags | O_APPEND : flags & ~O_APPEND) != 0) {
-    return false;
-  }
-  appending_ = on;
-  return true;
 }
 
 bool InPlaceWriter::WriteBlock(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (!SizeIs(Expected())) return false;
+    if (!SizeIs(Expected(), false)) return false;
     OthersKeptOut();
-    const bool watched = proving_ || (written_ >= earlier_size_ && !watch_.local);
+    const bool over = written_ < earlier_size_;
+    const bool watched = proving_ || (!over && !watch_.local);
     uint64_t length = bytes.size();
-    if (written_ < earlier_size_) length = std::min(length, earlier_size_ - written_);
+    if (over) length = std::min(length, earlier_size_ - written_);
     if (watched) length = std::min(length, kWatchedBlock);
     const std::string_view part = bytes.substr(0, static_cast<size_t>(length));
+    const uint64_t at = written_;
     bool done = false;
-    if (written_ < earlier_size_) {
-      done = (!proving_ || StillEarlier(written_, part.size())) && WriteOver(part);
+    if (over) {
+      // Proved, then the size looked at once a cut under way is done: a
+      // cut that began while the region was read is seen before the write.
+      done = (!proving_ || (StillEarlier(at, part.size()) && SizeIs(Expected(), true))) &&
+             WriteOver(part);
     } else {
       done = watch_.local ? Append(part) : WriteAtEnd(part);
     }
-    if (!done) return false;
+    if (!done || !PromiseKept(at, written_)) return false;
     bytes.remove_prefix(part.size());
   }
   return true;
@@ -140,68 +217,74 @@ bool InPlaceWriter::WriteBlock(std::string_view bytes) {
 
 void InPlaceWriter::Wrote(uint64_t at, std::string_view bytes) {
   whole_.Add(bytes);
-  own_.push_back(OwnWrite{at, bytes.size(), DigestOf(bytes)});
+  // Kept a watched block at a time: each is proved by one read.
+  for (uint64_t from = 0; from < bytes.size(); from += kWatchedBlock) {
+    const std::string_view part = bytes.substr(static_cast<size_t>(from), kWatchedBlock);
+    own_.push_back(OwnWrite{at + from, part.size(), DigestOf(part)});
+  }
+  written_ += bytes.size();
+  end_ = std::max(end_, written_);
 }
 
 bool InPlaceWriter::WriteOver(std::string_view bytes) {
-  if (!Appending(false) || !WriteRegion(fd_, written_, bytes)) return false;
+  if (!WriteRegion(fd_, written_, bytes)) return false;
   Wrote(written_, bytes);
-  written_ += bytes.size();
   return true;
 }
 
 bool InPlaceWriter::WriteAtEnd(std::string_view bytes) {
   // Right after the size look: an append made by a size held stale lands
   // here only in the moment between the two.
-  if (!Appending(false) || !WriteRegion(fd_, written_, bytes)) return false;
-  Wrote(written_, bytes);
-  written_ += bytes.size();
-  return true;
+  return WriteOver(bytes);
 }
 
 bool InPlaceWriter::Append(std::string_view bytes) {
-  if (!Appending(true)) return false;
   while (!bytes.empty()) {
-    const ssize_t n = platform::Ops().Write(fd_, bytes.data(), bytes.size());
+    off_t end = 0;
+    const ssize_t n = platform::Ops().WriteAtTheEnd(fd_, bytes.data(), bytes.size(), end);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
-    if (end < n) return false;
     const uint64_t landed = static_cast<uint64_t>(end) - static_cast<uint64_t>(n);
-    Wrote(landed, bytes.substr(0, static_cast<size_t>(n)));
     const uint64_t expected = written_;
-    written_ += static_cast<uint64_t>(n);
+    Wrote(landed, bytes.substr(0, static_cast<size_t>(n)));
     bytes.remove_prefix(static_cast<size_t>(n));
-    // Another program's append came first: its bytes lie before these.
-    if (landed != expected) {
+    if (landed == expected) continue;
+    if (landed > expected) {
+      // Another program's append came first: its bytes lie before these.
       change_ = OthersChange{OthersChange::kAdded, expected, landed};
-      errno = 0;
-      return false;
+    } else {
+      // Another program's cut came first: these follow what it left.
+      change_ = OthersChange{OthersChange::kCut, expected, static_cast<uint64_t>(end)};
+      change_.past_the_cut = true;
+      change_.block_at = landed;
+      change_.kept_before = landed;
     }
+    errno = 0;
+    return false;
   }
   return true;
 }
 
-uint64_t InPlaceWriter::Expected() const {
-  return cut_ ? written_ : std::max(earlier_size_, written_);
-}
-
 bool InPlaceWriter::CutToWritten() {
   OthersKeptOut();
-  // What the cut removes must be the earlier content still: a write of
-  // another program's there would go with it. The size is looked at last,
-  // right before the cut.
-  if (proving_ && written_ < earlier_size_) {
-    for (uint64_t at = written_; at < earlier_size_; at += kWatchedBlock) {
-      if (!StillEarlier(at, std::min(kWatchedBlock, earlier_size_ - at))) return false;
-    }
+  if (end_ <= written_) return SizeIs(Expected(), proving_);
+  // From the end, a block at a time: what each cut removes must be the
+  // earlier content still, proved right before, and the size what the
+  // last cut left, looked at last, once a cut under way is done. Under a
+  // lease that keeps others out, one cut.
+  while (end_ > written_) {
+    if (end_ != earlier_size_) OthersKeptOut();
+    const uint64_t from = proving_ && end_ - written_ > kWatchedBlock ? end_ - kWatchedBlock
+                                                                       : written_;
+    if (proving_ && !StillEarlier(from, end_ - from)) return false;
+    if (!SizeIs(end_, proving_)) return false;
+    if (platform::Ops().Ftruncate(fd_, static_cast<off_t>(from)) != 0) return false;
+    const uint64_t cut_from = end_;
+    end_ = from;
+    if (!PromiseKept(from, cut_from)) return false;
   }
-  if (!SizeIs(Expected())) return false;
-  if (written_ >= earlier_size_) return true;
-  if (platform::Ops().Ftruncate(fd_, static_cast<off_t>(written_)) != 0) return false;
-  cut_ = true;
   return true;
 }
 

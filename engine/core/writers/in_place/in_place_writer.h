@@ -9,11 +9,20 @@
 // lands at the end, beyond both. Less is a cut of another program's.
 // Where no lease keeps every other writer out (none was had, or it was
 // broken: asked before every block), each region is also read right
-// before it is written over and must still hold the earlier content, and
-// so must the part a cut to a shorter length removes: a write of another
-// program ahead of the write position is seen there. The writer stops at
-// the first sign; what lies behind the write position is proved afterwards
-// by the whole file's digest.
+// before it is written over and must still hold the earlier content: a
+// write of another program ahead of the write position is seen there. The
+// size is then looked at once more, after a truncation under way has set
+// it, so that a cut that began while the region was read is seen before
+// the write (which would wait for the cut and land past it). A cut to a
+// shorter length goes from the end, a block at a time, each block proved
+// right before its own cut. The writer stops at the first sign; what lies
+// behind the write position is proved afterwards by the whole file's
+// digest.
+//
+// A lease's answer holds for the system's break time after it was asked
+// (`Watch::promise`): another program that asked right after waits that
+// long. A block whose write ended later than that, with the lease broken
+// by then, is unproved, and the writer stops.
 //
 // The part of the new content beyond the earlier end is appended where
 // appends are whole on their own (a local file system), so that it never
@@ -28,8 +37,11 @@
 // program added: the file then holds what it would hold had the rewrite
 // never touched it. Each of its own writes is proved to be still there,
 // right before the put-back writes over it.
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,15 +56,27 @@ namespace tenvik::writers {
 struct OthersChange {
   enum Kind {
     kNone,
-    kAdded,       // its size grew past what was expected
-    kCut,         // its size fell below what was expected
-    kWrittenOver  // a region still to be written over no longer held the earlier content
+    kAdded,        // its size grew past what was expected
+    kCut,          // its size fell below what was expected
+    kWrittenOver,  // a region still to be written over no longer held the earlier content
+    // A block was written later than the lease's answer held, and the
+    // lease was broken by then: another program may have written there
+    // before the block landed.
+    kHeldPastTheBreakTime,
   } kind = kNone;
   uint64_t expected = 0;  // the size it should have had
   uint64_t found = 0;     // the size found; for kWrittenOver, the first byte found changed
   // Appends are not whole on this file system: more may have been added
   // and written over.
   bool at_least = false;
+  // kCut: the block of the new content [block_at, found) was written after
+  // the cut, past the end it left, and the file begins with `kept_before`
+  // bytes of what the cut left, zeros after them up to `block_at`.
+  // kHeldPastTheBreakTime: the block written late, [block_at, block_end).
+  bool past_the_cut = false;
+  uint64_t block_at = 0;
+  uint64_t block_end = 0;
+  uint64_t kept_before = 0;
   // How the file changed, for a record; "" for no change.
   std::string Text() const;
 };
@@ -68,31 +92,36 @@ class InPlaceWriter : public BlockWriter {
     // memory file system): appends are whole, and a cut in progress holds
     // the file until it is done.
     bool local = true;
+    // How long a true answer of others_kept_out holds: the system's lease
+    // break time, from the moment it was asked. Zero trusts no answer:
+    // every region is proved.
+    std::chrono::nanoseconds promise{0};
   };
 
-  // `fd` open for reading and writing, its offset anywhere; the file held
-  // `earlier_size` bytes when it was checked, which `earlier` gives.
+  // `fd` open for reading and writing; the file held `earlier_size` bytes
+  // when it was checked, which `earlier` gives. The descriptor's offset is
+  // not used, nor its flags changed.
   InPlaceWriter(int fd, uint64_t earlier_size, EarlierBytes& earlier, Watch watch);
-  // The descriptor is left as it came (not appending).
-  ~InPlaceWriter() override;
+  ~InPlaceWriter() override = default;
   InPlaceWriter(const InPlaceWriter&) = delete;
   InPlaceWriter& operator=(const InPlaceWriter&) = delete;
 
   // The same file open anew as `fd` (the first was closed).
-  void Reattach(int fd) {
-    fd_ = fd;
-    appending_ = false;
-  }
+  void Reattach(int fd) { fd_ = fd; }
   // Writes `bytes` next; false with errno set when a call failed, or with
   // errno 0 when another program changed the file (change() says how).
   bool WriteBlock(std::string_view bytes) override;
   // After the last block: the file cut to what was written where the new
-  // content is shorter, once it shows nothing of another program's.
-  // False as WriteBlock.
+  // content is shorter, from the end a block at a time, each block once it
+  // shows nothing of another program's. False as WriteBlock.
   bool CutToWritten();
 
   const OthersChange& change() const { return change_; }
   uint64_t written() const { return written_; }
+  // The size the file has where no other program changed it: the earlier
+  // content or what was written, whichever is longer, until cut (after a
+  // put-back, the earlier content and what another program added).
+  uint64_t expected_size() const { return end_; }
   // The digest of everything written so far.
   ContentDigest digest() const { return whole_.Finish(); }
   // Whether the file held anything of what was written when the writer stopped.
@@ -103,12 +132,21 @@ class InPlaceWriter : public BlockWriter {
   // the writer's own writes must still hold what was written, right
   // before it is written over: another program's write there is never
   // written over (false, errno 0). False with errno set when a call
-  // failed: the file may then hold part of either.
+  // failed: the file may then hold part of either. Another program's
+  // appends meanwhile follow what it added before.
   bool PutEarlierBack();
   // How many bytes of another program's it kept at the earlier end.
   uint64_t kept_of_others() const { return kept_of_others_; }
+  // Where a put-back stopped once it had changed the file: what the file
+  // holds, byte by byte, for a record ("it holds N bytes: ..."); "" where
+  // it stopped before it changed anything, or did not stop.
+  const std::string& left_holding() const { return left_holding_; }
   // The file's size as it is now, or false with errno set.
   bool SizeNow(uint64_t& size) const;
+  // The digest of the first `size` bytes the file holds now (its size,
+  // just looked at), as the file system holds them; none with errno set
+  // where they cannot be read.
+  std::optional<ContentDigest> DigestNow(uint64_t size) const;
 
  private:
   // The most written at once where each write is proved or placed by a
@@ -116,7 +154,8 @@ class InPlaceWriter : public BlockWriter {
   // write stays short.
   static constexpr uint64_t kWatchedBlock = 1 << 16;
 
-  // One write of the writer's own, where it landed.
+  // One write of the writer's own (a watched block of it at most), where it
+  // landed.
   struct OwnWrite {
     uint64_t at = 0;
     uint64_t length = 0;
@@ -130,23 +169,36 @@ class InPlaceWriter : public BlockWriter {
     uint64_t others_at = 0;
   };
 
-  // Whether a lease still keeps other programs out; from the first time it
-  // does not, every region is proved.
+  // Asks whether a lease still keeps other programs out, and updates the
+  // writer: the moment of asking is kept (PromiseKept counts from it), and
+  // from the first no on every region is proved.
   bool OthersKeptOut();
+  // After a write or cut made on the lease's word: false (change_ set,
+  // errno 0) where it ended later than the lease's answer held and the
+  // lease is broken now.
+  bool PromiseKept(uint64_t at, uint64_t end);
   // What the file holds when no other program wrote: the earlier content
   // or what was written, whichever is longer, until it was cut.
-  uint64_t Expected() const;
+  uint64_t Expected() const { return end_; }
   // The size must be `expected`; false (change_ set) when it is not.
-  bool SizeIs(uint64_t expected);
-  // The file's bytes [at, at + length) as the file system holds them.
-  bool ReadAfresh(uint64_t at, uint64_t length, std::string& out) const;
+  // `wait`: for a cut under way first (right before a write over bytes
+  // just proved).
+  bool SizeIs(uint64_t expected, bool wait);
+  // The size as SizeNow, once a cut under way has set it.
+  bool SettledSize(uint64_t& size) const;
+  // Where a cut leaves less than the block just written began: change_
+  // told what the file holds.
+  void PastTheCut(uint64_t size);
+  // The file's bytes [at, at + length) (no more than kWatchedBlock) as the
+  // file system holds them, fewer where it ends sooner: a view of the
+  // writer's block, valid until the next read.
+  bool ReadAfresh(uint64_t at, uint64_t length, std::string_view& out) const;
   // [at, at + length) must still hold the earlier content; false (change_
   // set, errno 0) when it does not, with errno set when it cannot be read.
   bool StillEarlier(uint64_t at, uint64_t length);
   bool WriteOver(std::string_view bytes);
   bool Append(std::string_view bytes);
   bool WriteAtEnd(std::string_view bytes);
-  bool Appending(bool on);
   void Wrote(uint64_t at, std::string_view bytes);
   // Waits for a cut another program has under way: it holds the file's lock.
   void WaitForACutUnderWay() const;
@@ -161,6 +213,27 @@ class InPlaceWriter : public BlockWriter {
   bool EarlierOverOwn();
   bool EarlierBeyondTheCut();
   bool OthersAfterTheEarlier(uint64_t end);
+  // Before a put-back's write over bytes it proved: no cut under way or
+  // made (false, errno 0); what was added meanwhile stays where it is.
+  bool NotCut(uint64_t at_least);
+  // What a stopped put-back left, stretch by stretch, for left_holding_.
+  struct Stretch {
+    uint64_t from = 0;
+    uint64_t to = 0;
+    std::string what;
+  };
+  static std::string Holding(uint64_t size, const std::vector<Stretch>& stretches);
+  // A put-back stopped while another program's bytes were moved: `placed`
+  // of them moved to the earlier end, `parts` of the tail as they lay.
+  void LeftWhileMoving(uint64_t placed, const std::vector<TailPart>& parts);
+  // Stopped while the earlier content went back over the writer's own
+  // writes: it is back from `from` on; `changed`: another program's write
+  // was found in the `length` bytes before, the block that stopped it.
+  void LeftWhileWritingBack(uint64_t from, uint64_t length, bool changed);
+  // Stopped while the earlier content went back after a cut of the
+  // writer's own, at `at`; what it wrote last landed at [landed,
+  // landed_end) (nothing where they are equal).
+  void LeftBeyondTheCut(uint64_t at, uint64_t landed, uint64_t landed_end);
 
   int fd_;
   uint64_t earlier_size_;
@@ -168,14 +241,15 @@ class InPlaceWriter : public BlockWriter {
   Watch watch_;
   bool proving_;  // each region is proved before it is written over
   uint64_t written_ = 0;
-  bool appending_ = false;
-  bool cut_ = false;  // cut to what was written
+  uint64_t end_;  // the size the file has, where no other program changed it
   std::vector<OwnWrite> own_;
   OthersChange change_;
   DigestBuilder whole_;
   uint64_t kept_of_others_ = 0;
-  std::string held_;      // a region as the file holds it
-  std::string expected_;  // the same region as it must be
+  int64_t asked_at_ = 0;  // when the lease was last asked (platform::Ops().LeaseClock())
+  std::string left_holding_;
+  // What was last read of the file, left uninitialised until read.
+  mutable std::unique_ptr<char[]> block_;
 };
 
 }  // namespace tenvik::writers

@@ -114,7 +114,11 @@ void WriteBack::Run() {
       !others_follow_ && where.size > where.old_size ? where.size : where.new_up_to;
   EarlierBytes now(fresh_, front, earlier_);
   InPlaceWriter::Watch watch;
-  if (lease_.held()) watch.others_kept_out = [this] { return lease_.Unbroken(); };
+  if (lease_.held()) {
+    // As the run's write: an answer holds for the break time after it.
+    watch.others_kept_out = [this] { return lease_.Unbroken(); };
+    watch.promise = lease_.break_time();
+  }
   watch.local = local_;
   InPlaceWriter writer(fd_, where.size, now, std::move(watch));
   if (!earlier_already && !Write(writer)) return;
