@@ -1,10 +1,13 @@
 // The next run puts back a file whose rewrite in place a crash stopped (it
 // has a second hard link), with no lease that keeps every writer out: none
-// was granted, one was taken away, or the file lies where a lease would
-// not hold every writer. Another program appends to it, cuts it, writes
-// ahead of the write position or over its first bytes, or redirects a
-// shell's output into it, at a moment of the comparison with the copies or
-// of the write-back. What it did is in the file afterwards, and the file
+// was granted, one was taken away, the file lies where a lease would not
+// hold every writer, or the run was held past the lease's break time.
+// Another program appends to it, cuts it (or begins to, while a region is
+// read for its proof), writes ahead of the write position, over its first
+// bytes or into the part the cut removes, or redirects a shell's output
+// into it, at a moment of the comparison with the copies or of the
+// write-back: the same moments as the run's own write and put-back are
+// tried at. What it did is in the file afterwards, and the file
 // is told as not put back with both contents kept under the names the
 // record gives; it is never told put back with another program's bytes
 // gone.
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,13 +46,28 @@ constexpr off_t kCutTo = 9;
 constexpr off_t kAheadOfTheEnd = 20;  // where a write ahead lands: this far from the earlier end
 constexpr int kLines = 20'000;        // several blocks: a write in the middle of it is seen
 
-enum class Lease { kRefused, kTakenAway, kUntrustedFileSystem, kHeld };
-enum class Action { kAppend, kCut, kWriteAhead, kWriteAtTheStart, kRedirect };
+enum class Lease {
+  kRefused,
+  kTakenAway,
+  kUntrustedFileSystem,
+  kHeldPastTheBreakTime,  // held, then the run held longer than its promise and taken away
+  kHeld,
+};
+enum class Action {
+  kAppend,
+  kCut,
+  kCutUnderWay,  // a truncation begun as a region is read: what takes the file's lock waits
+  kWriteAhead,
+  kWriteAtTheStart,
+  kWriteIntoThePartCutAway,  // below the last block, once that block is cut
+  kRedirect,
+};
 enum class Moment {
   kDuringTheComparison,  // after its first block was compared
   kBeforeTheFirstLook,   // before the write-back's first look at the size
   kDuringTheWrite,       // between its first block and the next
   kAfterTheLastWrite,    // before the cut
+  kBeforeTheFirstCut,    // the cut to the earlier length goes from the end, a block at a time
   kBeforeTheFlush,       // written and cut
 };
 // What the stopped write left in the file.
@@ -68,15 +87,50 @@ struct Row {
 };
 void PrintTo(const Row& row, std::ostream* os) { *os << row.label; }
 
+// Whether a row's moment comes and its action means something there.
+bool Fits(Lease lease, Action action, Moment moment, Shape shape) {
+  // Right before a cut is the moment a cut leaves unseen (one block's):
+  // only a write below the block cut first is to be seen there.
+  if ((moment == Moment::kBeforeTheFirstCut) != (action == Action::kWriteIntoThePartCutAway)) {
+    return false;
+  }
+  // A lease taken away between its last check and the cut, with no time
+  // passed, is no lease's promise broken: only the run held past the break
+  // time lets another program in there.
+  if (action == Action::kWriteIntoThePartCutAway &&
+      (shape != Shape::kPastTheEarlierEnd || lease == Lease::kTakenAway)) {
+    return false;
+  }
+  // A truncation under way is seen by the next call that takes the file's
+  // lock; where the put-back makes none after the moment (a flush, or its
+  // last write where it cuts nothing), the truncation ends after it.
+  if (action == Action::kCutUnderWay &&
+      (lease != Lease::kRefused || moment == Moment::kBeforeTheFlush ||
+       (moment == Moment::kAfterTheLastWrite && shape == Shape::kThenAdded))) {
+    return false;
+  }
+  if (lease == Lease::kHeldPastTheBreakTime) {
+    return (moment == Moment::kDuringTheWrite || moment == Moment::kBeforeTheFirstCut) &&
+           (action == Action::kAppend || action == Action::kWriteAtTheStart ||
+            action == Action::kWriteIntoThePartCutAway);
+  }
+  return true;
+}
+
 std::vector<Row> Rows() {
   const std::pair<const char*, Lease> leases[] = {
       {"lease_refused", Lease::kRefused},
       {"lease_taken_away", Lease::kTakenAway},
       {"untrusted_file_system", Lease::kUntrustedFileSystem},
+      {"held_past_the_break_time", Lease::kHeldPastTheBreakTime},
   };
   const std::pair<const char*, Action> actions[] = {
-      {"append", Action::kAppend},          {"cut", Action::kCut},
-      {"write_ahead", Action::kWriteAhead}, {"write_at_the_start", Action::kWriteAtTheStart},
+      {"append", Action::kAppend},
+      {"cut", Action::kCut},
+      {"cut_under_way", Action::kCutUnderWay},
+      {"write_ahead", Action::kWriteAhead},
+      {"write_at_the_start", Action::kWriteAtTheStart},
+      {"write_into_the_part_cut_away", Action::kWriteIntoThePartCutAway},
       {"redirect", Action::kRedirect},
   };
   const std::pair<const char*, Moment> moments[] = {
@@ -84,6 +138,7 @@ std::vector<Row> Rows() {
       {"before_the_first_look", Moment::kBeforeTheFirstLook},
       {"during_the_write", Moment::kDuringTheWrite},
       {"after_the_last_write", Moment::kAfterTheLastWrite},
+      {"before_the_first_cut", Moment::kBeforeTheFirstCut},
       {"before_the_flush", Moment::kBeforeTheFlush},
   };
   const std::pair<const char*, Shape> shapes[] = {
@@ -97,6 +152,7 @@ std::vector<Row> Rows() {
     for (const auto& [action_label, action] : actions) {
       for (const auto& [moment_label, moment] : moments) {
         for (const auto& [shape_label, shape] : shapes) {
+          if (!Fits(lease, action, moment, shape)) continue;
           rows.push_back(Row{std::string(lease_label) + "_" + action_label + "_" + moment_label +
                                  "_" + shape_label,
                              lease, action, moment, shape});
@@ -133,7 +189,8 @@ class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface
     after_ = Lines(grows ? "a longer word" : "short");
     switch (shape) {
       case Shape::kHalfWritten: left_ = HalfWritten(); break;
-      case Shape::kPastTheEarlierEnd: left_ = after_.substr(0, before_.size() + 1000); break;
+      // More than a block past it: the cut goes in two.
+      case Shape::kPastTheEarlierEnd: left_ = after_.substr(0, before_.size() + 100'000); break;
       case Shape::kNotCut: left_ = after_ + before_.substr(after_.size()); break;
       case Shape::kThenAdded: left_ = HalfWritten() + kAddedBeforeTheKill; break;
     }
@@ -154,10 +211,17 @@ class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface
       case Moment::kDuringTheWrite: return ops.At(Call::Write, When::kAfter, path_, act);
       case Moment::kAfterTheLastWrite:
         return ops.AtWriteReaching(path_, static_cast<off_t>(before_.size()), act);
+      case Moment::kBeforeTheFirstCut: return ops.At(Call::Ftruncate, When::kBefore, path_, act);
       case Moment::kBeforeTheFlush: return ops.At(Call::Fsync, When::kBefore, path_, act);
     }
   }
   std::function<void()> WithoutALease(FailingFileOps& ops, std::function<void()> act) const {
+    if (GetParam().action == Action::kCutUnderWay) {
+      act = [&ops, act, path = path_] {
+        ops.CutUnderWay(path, kCutTo);
+        act();
+      };
+    }
     switch (GetParam().lease) {
       case Lease::kRefused: ops.NoLeases(); break;
       case Lease::kTakenAway:
@@ -166,6 +230,14 @@ class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface
           act();
         };
       case Lease::kUntrustedFileSystem: ops.FileSystemIs(kFuseMagic); break;
+      case Lease::kHeldPastTheBreakTime:
+        // Held past the break time after the lease was last asked: the
+        // program that asked meanwhile may be let in.
+        return [&ops, act] {
+          ops.HoldFor(std::chrono::seconds(platform::FileOps().LeaseBreakSeconds() + 1));
+          ops.BreakLeases();
+          act();
+        };
       case Lease::kHeld: break;
     }
     return act;
@@ -178,13 +250,15 @@ class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface
     return [action, path, written_at] {
       switch (action) {
         case Action::kCut: return ::truncate(path.c_str(), kCutTo) == 0;
+        case Action::kCutUnderWay: return true;  // the file system finishes it
         case Action::kAppend: {
           const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
           const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
           return ::close(fd) == 0 && wrote;
         }
         case Action::kWriteAhead:
-        case Action::kWriteAtTheStart: {
+        case Action::kWriteAtTheStart:
+        case Action::kWriteIntoThePartCutAway: {
           const int fd = ::open(path.c_str(), O_WRONLY);
           const bool wrote = fd >= 0 && ::pwrite(fd, kWrittenAt, 8, written_at) == 8;
           return ::close(fd) == 0 && wrote;
@@ -199,9 +273,12 @@ class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface
     };
   }
   off_t WrittenAt() const {
-    return GetParam().action == Action::kWriteAhead
-               ? static_cast<off_t>(before_.size()) - kAheadOfTheEnd
-               : 0;
+    switch (GetParam().action) {
+      case Action::kWriteAhead: return static_cast<off_t>(before_.size()) - kAheadOfTheEnd;
+      // Below the block the cut removes first.
+      case Action::kWriteIntoThePartCutAway: return static_cast<off_t>(before_.size()) + 10;
+      default: return 0;
+    }
   }
 
   std::string before_, after_, left_;
@@ -225,19 +302,27 @@ TEST_P(StoppedWriteBack, WhatAnotherProgramDidIsKeptAndTheFileToldNotPutBack) {
   const std::string now = ReadFile(path_);
   const std::string log = ErrorLogText();
   EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/second_name")), now)) << "still one file";
-  switch (row.action) {
+  // Held past the break time, the run may have written over what the
+  // program let in wrote: the record says so (below), with both copies.
+  if (row.lease != Lease::kHeldPastTheBreakTime) switch (row.action) {
     case Action::kAppend:
       EXPECT_TRUE(now.ends_with(kAppended)) << "its append is lost: " << now.size() << " bytes";
       break;
     case Action::kCut:
+    case Action::kCutUnderWay:
       EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost";
       break;
     case Action::kWriteAhead:
     case Action::kWriteAtTheStart:
+    case Action::kWriteIntoThePartCutAway:
       EXPECT_EQ(now.compare(static_cast<size_t>(written_at), 8, kWrittenAt), 0)
           << "what it wrote is lost";
       break;
     case Action::kRedirect: EXPECT_EQ(now, kRedirected) << "its line is lost"; break;
+  }
+  if (row.lease == Lease::kHeldPastTheBreakTime) {
+    EXPECT_NE(log.find("this run was held past the system's lease break time"), std::string::npos)
+        << log;
   }
   EXPECT_EQ(log.find("stopped; its earlier content was put back"), std::string::npos)
       << "told put back over another program's change: " << log;
@@ -282,9 +367,11 @@ TEST_P(StoppedWriteBackUnderALease, AnotherProgramWaitsUntilTheFileIsPutBack) {
   if (row.shape == Shape::kThenAdded) put_back += kAddedBeforeTheKill;
   switch (row.action) {
     case Action::kAppend: put_back += kAppended; break;
-    case Action::kCut: put_back.resize(kCutTo); break;
+    case Action::kCut:
+    case Action::kCutUnderWay: put_back.resize(kCutTo); break;
     case Action::kWriteAhead:
-    case Action::kWriteAtTheStart: put_back.replace(WrittenAt(), 8, kWrittenAt); break;
+    case Action::kWriteAtTheStart:
+    case Action::kWriteIntoThePartCutAway: put_back.replace(WrittenAt(), 8, kWrittenAt); break;
     case Action::kRedirect: put_back = kRedirected; break;
   }
   EXPECT_TRUE(SameBytes(ReadFile(path_), put_back));
