@@ -304,21 +304,23 @@ TEST_P(StoppedWriteBack, WhatAnotherProgramDidIsKeptAndTheFileToldNotPutBack) {
   EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/second_name")), now)) << "still one file";
   // Held past the break time, the run may have written over what the
   // program let in wrote: the record says so (below), with both copies.
-  if (row.lease != Lease::kHeldPastTheBreakTime) switch (row.action) {
-    case Action::kAppend:
-      EXPECT_TRUE(now.ends_with(kAppended)) << "its append is lost: " << now.size() << " bytes";
-      break;
-    case Action::kCut:
-    case Action::kCutUnderWay:
-      EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost";
-      break;
-    case Action::kWriteAhead:
-    case Action::kWriteAtTheStart:
-    case Action::kWriteIntoThePartCutAway:
-      EXPECT_EQ(now.compare(static_cast<size_t>(written_at), 8, kWrittenAt), 0)
-          << "what it wrote is lost";
-      break;
-    case Action::kRedirect: EXPECT_EQ(now, kRedirected) << "its line is lost"; break;
+  if (row.lease != Lease::kHeldPastTheBreakTime) {
+    switch (row.action) {
+      case Action::kAppend:
+        EXPECT_TRUE(now.ends_with(kAppended)) << "its append is lost: " << now.size() << " bytes";
+        break;
+      case Action::kCut:
+      case Action::kCutUnderWay:
+        EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost";
+        break;
+      case Action::kWriteAhead:
+      case Action::kWriteAtTheStart:
+      case Action::kWriteIntoThePartCutAway:
+        EXPECT_EQ(now.compare(static_cast<size_t>(written_at), 8, kWrittenAt), 0)
+            << "what it wrote is lost";
+        break;
+      case Action::kRedirect: EXPECT_EQ(now, kRedirected) << "its line is lost"; break;
+    }
   }
   if (row.lease == Lease::kHeldPastTheBreakTime) {
     EXPECT_NE(log.find("this run was held past the system's lease break time"), std::string::npos)
