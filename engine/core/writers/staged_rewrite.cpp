@@ -45,11 +45,7 @@ StagedRewrite::~StagedRewrite() {
 }
 
 void StagedRewrite::CloseAll() {
-  if (check_fd >= 0) {
-    lease_.ReleaseAsItCloses();
-  } else {
-    lease_.Release();
-  }
+  lease_.Release();
   if (fd >= 0) CloseQuietly(fd);
   if (check_fd >= 0) CloseQuietly(check_fd);
   fd = check_fd = -1;
