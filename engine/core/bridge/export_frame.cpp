@@ -107,12 +107,14 @@ ExportCall::CancellationHeldOff::~CancellationHeldOff() {
 
 ExportCall::ExportCall(const char* routine, Nesting nesting) noexcept {
   const char* none = nullptr;
-  if (g_running.compare_exchange_strong(none, routine)) {
-    g_owner.store(std::this_thread::get_id());
-    g_running_in.store(platform::ThisProcess());
-    g_outer_calls.fetch_add(1);
+  if (g_running.compare_exchange_strong(none, routine, std::memory_order_acq_rel)) {
+    // Only the outermost call writes these: plain stores, no locked
+    // instruction more on the way of every export.
+    g_owner.store(std::this_thread::get_id(), std::memory_order_release);
+    g_running_in.store(platform::ThisProcess(), std::memory_order_release);
+    g_outer_calls.store(g_outer_calls.load(std::memory_order_relaxed) + 1,
+                        std::memory_order_release);
     role_ = Role::kOutermost;
-    lease_owner_thread_.emplace();
     return;
   }
   if (nesting == Nesting::kDuringReview && LetInDuringReview()) {
@@ -134,9 +136,8 @@ ExportCall::~ExportCall() {
     return;
   }
   if (role_ != Role::kOutermost) return;
-  lease_owner_thread_.reset();
-  g_owner.store(std::thread::id());
-  g_running.store(nullptr);
+  g_owner.store(std::thread::id(), std::memory_order_release);
+  g_running.store(nullptr, std::memory_order_release);
 }
 
 ReviewPromptOpen::ReviewPromptOpen() noexcept : was_open_(g_review_open.exchange(true)) {}
