@@ -65,6 +65,9 @@ class Rewrite {
   WriteResult ViaTemporary(bool creating);
   WriteResult InPlace();
   bool Produce(OutputSink& sink);
+  // The file holds the bytes the new content was made from, read afresh;
+  // false where there is no digest of them to prove it by.
+  bool HoldsWhatWasRead() const;
   // Where the file system keeps no owners or no permission bits, the
   // temporary cannot be given the original's, nor needs them when it has
   // them already. False with errno set when it lacks them.
@@ -125,8 +128,15 @@ WriteResult Rewrite::Run() {
         kChecking);
   }
   if (request_.expected_stamp) {
-    if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp())) {
-      return Fail(LeftUnchangedSinceRead(Named(), change), kChecking);
+    // A change time moved alone may be the file system's own doing: an
+    // overlay mount copies a file of its lower layer up, at a new change
+    // time, as it is first opened for writing (the open just made). What
+    // the file holds tells whether anything changed.
+    if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp());
+        change != nullptr) {
+      const bool content_as_read =
+          OnlyTheChangeTimeMoved(*request_.expected_stamp, status_.stamp()) && HoldsWhatWasRead();
+      if (!content_as_read) return Fail(LeftUnchangedSinceRead(Named(), change), kChecking);
     }
   }
   if (status_.links > 1) return InPlace();
@@ -138,6 +148,16 @@ WriteResult Rewrite::InPlace() {
   check_fd_ = -1;
   const ContentProducer guarded = [this](OutputSink& sink) { return Produce(sink); };
   return RewriteInPlace(request_, guarded, std::move(file), result_);
+}
+
+bool Rewrite::HoldsWhatWasRead() const {
+  const std::optional<ContentDigest> read = request_.DigestAsRead();
+  if (!read) return false;
+  const int in = platform::Ops().Reopen(check_fd_, target_, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (in < 0) return false;
+  const std::optional<ContentDigest> now = DigestOfOpenFile(in);
+  CloseQuietly(in);
+  return now && *now == *read;
 }
 
 bool Rewrite::SameWithout(int fd, int error) const {

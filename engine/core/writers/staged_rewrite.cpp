@@ -8,6 +8,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
+#include "platform/hidden_names.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
 #include "writers/file_change.h"
@@ -132,6 +133,7 @@ bool StagedRewrite::Rename(Commit& commit) {
     displaced = temporary;  // the original, now under the temporary's name
   } else if (platform::NoRenameFlagsHere(errno)) {
     displaced = HoldOriginal();
+    if (!displaced.empty()) HoldByItsSecondName(displaced);
     // Nothing here swaps two names at once: right before the rename, the
     // path must still name the file that was read, or a file saved over it
     // (or its deletion) since would be lost to the rename.
@@ -179,6 +181,22 @@ std::string StagedRewrite::HoldOriginal() {
   return "";
 }
 
+void StagedRewrite::HoldByItsSecondName(const std::string& hold) {
+  if (check_fd < 0 || lease_.held() || platform::OnLocalFileSystem(check_fd, checked.id.device)) {
+    return;
+  }
+  const int there = platform::Ops().Open(hold.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (there < 0) return;
+  platform::FileStatus held;
+  if (!platform::StatOpenFile(there, held) || held.id != checked.id) {
+    CloseQuietly(there);  // the original stays held by the descriptor it was checked through
+    return;
+  }
+  CloseQuietly(check_fd);
+  check_fd = there;
+  check_fd_writes = false;
+}
+
 std::string StagedRewrite::PathChange(uint32_t held) const {
   if (held == 0) return ChangedSinceChecked(target, false, checked);
   platform::FileStatus now;
@@ -215,7 +233,14 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   }
   // Its change time moved with the rename itself: it tells nothing here.
   // The names it has now: one less where nothing holds it.
-  const uint32_t links = displaced.empty() ? checked.links - 1 : checked.links;
+  uint32_t links = displaced.empty() ? checked.links - 1 : checked.links;
+  // More: a FUSE mount keeps a file renamed over while open (by this
+  // process's descriptor where it could not be moved to a second name, or
+  // by another program's) under a hidden name of its own, which is no
+  // program's link.
+  if (now.links > links && !platform::OnLocalFileSystem(check_fd, checked.id.device)) {
+    links += platform::HiddenNamesOf(platform::FolderToOpen(target), checked.id);
+  }
   if (const std::string change =
           HowItChanged(checked, now, {.change_time = false, .attributes = true, .links = links});
       !change.empty()) {

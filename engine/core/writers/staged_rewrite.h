@@ -104,6 +104,13 @@ class StagedRewrite {
   // A second link to the original under a temporary's name, or "" when the
   // file system makes none.
   std::string HoldOriginal();
+  // Where this system does not see every write to the file (FUSE, network),
+  // the original is held, from here on, through a descriptor opened on its
+  // second name `hold` (when that is the same file) instead of the one on
+  // the name the rename replaces: a FUSE file system keeps a file renamed
+  // over while open under a hidden name (platform/hidden_names.h), one
+  // name more than the original should have.
+  void HoldByItsSecondName(const std::string& hold);
   // How the file at the path differs from the one checked, which `held`
   // more links now (a second one made by HoldOriginal), or "".
   std::string PathChange(uint32_t held) const;

@@ -15,8 +15,8 @@ void WriteInPlace(const std::string& path, std::string_view content);
 // The ways another program changes a file, keeping its size.
 enum class Change { kWrittenInPlace, kReplacedByRename, kTimeSetBack };
 
-// Puts kTheirs into the file the chosen way, waiting for the file clock to
-// move on where a time must show the change.
-void ChangeBehindTheRun(const std::string& path, Change change);
+// Puts `theirs` (of the file's size) into the file the chosen way, waiting
+// for the file clock to move on where a time must show the change.
+void ChangeBehindTheRun(const std::string& path, Change change, std::string_view theirs = kTheirs);
 
 }  // namespace tenvik::testing
