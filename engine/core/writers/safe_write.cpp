@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "bridge/error_log.h"
+#include "platform/file_lease.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
@@ -253,9 +254,18 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   job->written = written;
   job->digest = sink.digest().value_or(ContentDigest{});
   job->notes = request_.notes;
-  // Only where the times might not show a later write: a digest costs a pass
-  // over the bytes, and reading them again after the rename another.
-  if (!creating && TimesMayHideAWrite(status_)) job->read_digest = request_.DigestAsRead();
+  // Only where the times might not show a later write, or the file system's
+  // status might not tell the file: a digest costs a pass over the bytes,
+  // and reading them again after the rename another.
+  job->times_may_hide = !creating && TimesMayHideAWrite(status_);
+  const bool elsewhere =
+      !creating && !platform::OnLocalFileSystem(job->check_fd, status_.id.device);
+  if (job->times_may_hide || elsewhere) job->read_digest = request_.DigestAsRead();
+  // A caller that holds no digest of what it read (the undo store's own
+  // list): there, the file's content as checked.
+  if (elsewhere && !job->read_digest && !job->check_fd_writes) {
+    job->read_digest = DigestOfOpenFile(job->check_fd);
+  }
   check_fd_ = -1;
   if (request_.stage != nullptr) {
     HoldTemporary(temporary);  // the sweep leaves it alone until it is committed

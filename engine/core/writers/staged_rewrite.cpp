@@ -197,15 +197,22 @@ void StagedRewrite::HoldByItsSecondName(const std::string& hold) {
   check_fd_writes = false;
 }
 
-std::string StagedRewrite::PathChange(uint32_t held) const {
+std::string StagedRewrite::PathChange(uint32_t held) {
   if (held == 0) return ChangedSinceChecked(target, false, checked);
   platform::FileStatus now;
   if (!platform::StatPathNoFollow(target, now)) {
     return "it can no longer be queried: " + platform::Reason(errno);
   }
+  // Only where a proof by content is at hand: it is what tells then.
+  if (now.id == checked.id && now.links == checked.links && read_digest &&
+      !platform::OnLocalFileSystem(check_fd, checked.id.device)) {
+    names_counted_ = false;
+  }
   // The second link changed its change time: the rest tells instead.
   return HowItChanged(checked, now,
-                      {.change_time = false, .attributes = true, .links = checked.links + held});
+                      {.change_time = false,
+                       .attributes = true,
+                       .links = checked.links + (names_counted_ ? held : 0)});
 }
 
 void StagedRewrite::Drop(const std::string& path) {
@@ -223,7 +230,9 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
     if (!platform::StatPathNoFollow(displaced, there)) {
       return "it can no longer be queried: " + platform::Reason(errno);
     }
-    if (there.id != checked.id) return "another file has taken its place";
+    // Where names go uncounted, each name shows an identity of its own:
+    // the content proves it below.
+    if (there.id != checked.id && names_counted_) return "another file has taken its place";
   }
   // Asked through the descriptor, not the name: on a FUSE mount each name
   // of a file is a node of its own, whose status can lag behind.
@@ -233,7 +242,9 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   }
   // Its change time moved with the rename itself: it tells nothing here.
   // The names it has now: one less where nothing holds it.
-  uint32_t links = displaced.empty() ? checked.links - 1 : checked.links;
+  uint32_t links = !names_counted_     ? now.links
+                   : displaced.empty() ? checked.links - 1
+                                       : checked.links;
   // More: a FUSE mount keeps a file renamed over while open (by this
   // process's descriptor where it could not be moved to a second name, or
   // by another program's) under a hidden name of its own, which is no
@@ -249,7 +260,7 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   // A break of the lease: another program is opening the original to write
   // it, and waits until the lease is given up.
   if (lease_.held() && !lease_.Unbroken()) return "another program is opening it to write";
-  if (!read_digest) return "";
+  if (!read_digest || (!times_may_hide && names_counted_)) return "";
   // Read through the checked descriptor where it reads (the one the lease
   // is on), from its start; where it cannot be read again, its size and
   // time are all there is to go by.

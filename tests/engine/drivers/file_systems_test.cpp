@@ -2,19 +2,23 @@
 // with the run reading ahead on 3 worker threads, on its calling thread
 // alone, and with review: an NTFS drive through ntfs-3g (a loop image), an
 // overlay over local folders (files of its lower layer and of its upper
-// one, mounted in a mount namespace of the test's own) and bindfs, each
-// with a file given a second name through the mount right before the run.
-// Each does something by itself that no other program did: ntfs-3g swaps
-// no names, and keeps a file renamed over while open under a hidden name;
-// an overlay copies a file of its lower layer up, at a new change time, as
-// it is first opened for writing; a FUSE mount keeps a change time of its
-// own for a moment after a link made through it. None of these refuses a
-// file, and another program's link or write there is still told.
+// one, mounted in a mount namespace of the test's own), bindfs and sshfs,
+// each with a file given a second name through the mount right before the
+// run. Each does something by itself that no other program did: ntfs-3g,
+// bindfs and sshfs swap no names, and keep a file renamed over while open
+// under a hidden name; an overlay copies a file of its lower layer up, at a
+// new change time, as it is first opened for writing; a FUSE mount keeps a
+// change time of its own for a moment after a link made through it; sshfs
+// shows no second names, an inode number of its own for each name and no
+// change time of its own. None of these refuses a file, and another
+// program's write there is still told, and its link wherever the file
+// system shows links.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +33,7 @@
 #include "support/other_writer.h"
 #include "support/overlay_mount.h"
 #include "support/same_bytes.h"
+#include "support/sshfs_mount.h"
 #include "support/worker_threads_env.h"
 
 namespace tenvik::testing {
@@ -38,7 +43,7 @@ namespace fs = std::filesystem;
 using Call = FailingFileOps::Call;
 using When = FailingFileOps::When;
 
-enum class FileSystem { kNtfs3g, kOverlay, kBindfs };
+enum class FileSystem { kNtfs3g, kOverlay, kBindfs, kSshfs };
 enum class Reading { kAhead, kOnItsThread, kWithReview };
 
 struct Row {
@@ -86,6 +91,19 @@ std::vector<std::string> StrayNamesIn(const std::string& folder) {
   return stray;
 }
 
+// The same once the file system had time to remove its hidden names: it
+// does so as it learns that a file's last descriptor closed, which a FUSE
+// mount may tell it after the close returned.
+std::vector<std::string> StrayNamesLeftIn(const std::string& folder) {
+  std::vector<std::string> stray = StrayNamesIn(folder);
+  for (int wait = 0; wait < 100 && !stray.empty() && stray.front().starts_with(".fuse_hidden");
+       ++wait) {
+    ::usleep(50'000);
+    stray = StrayNamesIn(folder);
+  }
+  return stray;
+}
+
 class ReplaceOn : public DriverTest, public ::testing::WithParamInterface<Row> {
  protected:
   void SetUp() override {
@@ -107,6 +125,11 @@ class ReplaceOn : public DriverTest, public ::testing::WithParamInterface<Row> {
         bindfs_ = std::make_unique<FuseMount>(temp_.File("backing"), mount_point);
         if (!bindfs_->mounted()) GTEST_SKIP() << bindfs_->why_not();
         break;
+      case FileSystem::kSshfs:
+        sshfs_ =
+            std::make_unique<SshfsMount>(temp_.File("sshfs"), temp_.File("backing"), mount_point);
+        if (!sshfs_->mounted()) GTEST_SKIP() << sshfs_->why_not();
+        break;
     }
     // Listed (its status read, and kept by a FUSE mount's cache for a
     // moment), then given its second name; first in the run, so that
@@ -124,6 +147,10 @@ class ReplaceOn : public DriverTest, public ::testing::WithParamInterface<Row> {
     ASSERT_EQ(api::SetUndoFile(temp_.File("mount/undo/undo_list.txt").c_str()), 1);
   }
   std::string Shown(const std::string& name) const { return temp_.File("mount/" + name); }
+  // sshfs shows every file with one name (SFTP tells no link counts), and
+  // a change time that is its modification time.
+  static bool ShowsLinks() { return GetParam().file_system != FileSystem::kSshfs; }
+  static bool KeepsChangeTimes() { return GetParam().file_system != FileSystem::kSshfs; }
   std::vector<std::string> Named() const {
     std::vector<std::string> names = {kLinked};
     names.insert(names.end(), kLone.begin(), kLone.end());
@@ -142,14 +169,20 @@ class ReplaceOn : public DriverTest, public ::testing::WithParamInterface<Row> {
       if (name == except) continue;
       EXPECT_TRUE(SameBytes(ReadAfresh(Shown(name)), Content(name, "pin"))) << name;
     }
-    EXPECT_TRUE(SameBytes(ReadAfresh(Shown(kSecondName)), ReadAfresh(Shown(kLinked))))
-        << "the second name split off";
+    if (ShowsLinks()) {
+      EXPECT_TRUE(SameBytes(ReadAfresh(Shown(kSecondName)), ReadAfresh(Shown(kLinked))))
+          << "the second name split off";
+    } else {
+      // Replaced as a file of its own, as any program's save there does.
+      EXPECT_TRUE(SameBytes(ReadAfresh(Shown(kSecondName)), Content(kLinked, "needle")));
+    }
   }
 
   // Each unmounted before the test's folders go.
   std::unique_ptr<NtfsMount> ntfs_;
   std::unique_ptr<OverlayMount> overlay_;
   std::unique_ptr<FuseMount> bindfs_;
+  std::unique_ptr<SshfsMount> sshfs_;
 };
 
 TEST_P(ReplaceOn, ReplaceAndUndoAreExact) {
@@ -160,7 +193,7 @@ TEST_P(ReplaceOn, ReplaceAndUndoAreExact) {
   EXPECT_EQ(Replace(), kMatchesPerFile * static_cast<int32_t>(Named().size()));
   ExpectReplaced();
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
-  EXPECT_EQ(fs::hard_link_count(Shown(kLinked)), 2u);
+  if (ShowsLinks()) EXPECT_EQ(fs::hard_link_count(Shown(kLinked)), 2u);
 
   EXPECT_EQ(UndoEverything(), 0);
   for (const std::string& name : Named()) {
@@ -168,7 +201,7 @@ TEST_P(ReplaceOn, ReplaceAndUndoAreExact) {
   }
   EXPECT_TRUE(SameBytes(ReadAfresh(Shown(kSecondName)), Content(kLinked, "needle")));
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
-  EXPECT_EQ(StrayNamesIn(temp_.File("mount")), std::vector<std::string>());
+  EXPECT_EQ(StrayNamesLeftIn(temp_.File("mount")), std::vector<std::string>());
 }
 
 // Where names cannot be swapped (ntfs-3g), a second name holds the
@@ -176,6 +209,10 @@ TEST_P(ReplaceOn, ReplaceAndUndoAreExact) {
 // checked the original is moved to that name first, so the file system
 // has no open file to hide.
 TEST_P(ReplaceOn, NoNameIsHiddenAsTheFileIsRenamedOver) {
+  if (!ShowsLinks()) {
+    GTEST_SKIP() << "sshfs shows each name of a file as a file of its own: the original stays "
+                    "held by the descriptor it was checked through, and is hidden meanwhile";
+  }
   const std::string path = Shown("a2.txt");
   std::vector<std::string> right_after;
   {
@@ -215,6 +252,7 @@ TEST_P(ReplaceOn, AFileHeldOpenByAnotherProgramIsReplaced) {
 // rename would split it from that name, so the file is left as it is, the
 // other program's name still on it, and told.
 TEST_P(ReplaceOn, AnotherProgramsLinkIsStillTold) {
+  if (!ShowsLinks()) GTEST_SKIP() << "sshfs shows no links: none can be told there";
   const std::string path = Shown("a2.txt");
   const std::string theirs = Shown("theirs.txt");
   {
@@ -253,21 +291,30 @@ TEST_P(ReplaceOn, AnotherProgramsWriteIsStillTold) {
   ExpectReplaced("a0.txt");
 }
 
-// Another program writes the file, at its size, and sets its modification
-// time back, right before the writer opens it (on an overlay, a file of
-// the lower layer): only the change time tells, and the content the
-// writer then reads proves it.
-TEST_P(ReplaceOn, AWriteThatOnlyTheChangeTimeShowsIsStillTold) {
+// Another program writes the file, at its size, and sets its times back,
+// right before the writer opens it (on an overlay, a file of the lower
+// layer): only the change time tells, and the content the writer then
+// reads proves it; where the file system keeps no change time of its own
+// (sshfs), only the content tells.
+TEST_P(ReplaceOn, AWriteThatKeepsSizeAndTimeIsStillTold) {
   const std::string path = Shown("a0.txt");
   const std::string theirs = Content("a0.txt", "NEEDLE");
+  // An hour old, so that its times alone would not call for a proof by
+  // content where the change time goes with them (sshfs).
+  const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), hour_ago, 0), 0);
   {
     FailingFileOps ops;
-    ops.AtOpenFor(O_WRONLY, path, [&] { ChangeBehindTheRun(path, Change::kTimeSetBack, theirs); });
+    ops.AtOpenFor(O_WRONLY, path, [&] {
+      ChangeBehindTheRun(path, KeepsChangeTimes() ? Change::kTimeSetBack : Change::kTimesSetBack,
+                         theirs);
+    });
     platform::ScopedFileOps installed(ops);
     Replace();
   }
   EXPECT_TRUE(SameBytes(ReadAfresh(path), theirs));
-  EXPECT_NE(ErrorLogText().find(path + " has changed since it was read (its change time differs"),
+  const std::string reason = KeepsChangeTimes() ? "its change time differs" : "its content differs";
+  EXPECT_NE(ErrorLogText().find(path + " has changed since it was read (" + reason),
             std::string::npos)
       << ErrorLogText();
   ExpectReplaced("a0.txt");
@@ -283,7 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"Overlay_review", FileSystem::kOverlay, Reading::kWithReview},
                       Row{"Bindfs_3_threads", FileSystem::kBindfs, Reading::kAhead},
                       Row{"Bindfs_0_threads", FileSystem::kBindfs, Reading::kOnItsThread},
-                      Row{"Bindfs_review", FileSystem::kBindfs, Reading::kWithReview}),
+                      Row{"Bindfs_review", FileSystem::kBindfs, Reading::kWithReview},
+                      Row{"Sshfs_3_threads", FileSystem::kSshfs, Reading::kAhead},
+                      Row{"Sshfs_0_threads", FileSystem::kSshfs, Reading::kOnItsThread},
+                      Row{"Sshfs_review", FileSystem::kSshfs, Reading::kWithReview}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

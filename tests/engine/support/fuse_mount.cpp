@@ -18,6 +18,7 @@ bool IsFuse(const std::string& path) {
 void UnmountFuse(const std::string& mount_point) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     if (::umount2(mount_point.c_str(), 0) == 0 ||
+        RunProgram({"fusermount3", "-u", mount_point}) == 0 ||
         RunProgram({"fusermount", "-u", mount_point}) == 0 || !IsFuse(mount_point)) {
       return;
     }

@@ -66,6 +66,10 @@ void ChangeBehindTheRun(const std::string& path, Change change, std::string_view
         return !SameTime(Stat(path).stx_ctime, before.stx_ctime);
       });
       break;
+    case Change::kTimesSetBack:
+      WriteInPlace(path, theirs);
+      SetTimes(path, before);
+      break;
   }
 }
 
