@@ -11,6 +11,7 @@
 #include "platform/file_lease.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
+#include "platform/file_system_ways.h"
 #include "platform/paths.h"
 #include "writers/file_attributes.h"
 #include "writers/file_change.h"
@@ -129,15 +130,16 @@ WriteResult Rewrite::Run() {
         kChecking);
   }
   if (request_.expected_stamp) {
-    // A change time moved alone may be the file system's own doing: an
-    // overlay mount copies a file of its lower layer up, at a new change
-    // time, as it is first opened for writing (the open just made). What
-    // the file holds tells whether anything changed.
+    // A change time moved alone on an overlay mount may be its own doing:
+    // it copies a file of its lower layer up, at a new change time, as it
+    // is first opened for writing (the open just made). What the file
+    // holds tells whether anything changed.
     if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp());
         change != nullptr) {
-      const bool content_as_read =
-          OnlyTheChangeTimeMoved(*request_.expected_stamp, status_.stamp()) && HoldsWhatWasRead();
-      if (!content_as_read) return Fail(LeftUnchangedSinceRead(Named(), change), kChecking);
+      const bool copied_up = OnlyTheChangeTimeMoved(*request_.expected_stamp, status_.stamp()) &&
+                             platform::CopiedUpAtItsFirstOpenForWriting(check_fd_) &&
+                             HoldsWhatWasRead();
+      if (!copied_up) return Fail(LeftUnchangedSinceRead(Named(), change), kChecking);
     }
   }
   if (status_.links > 1) return InPlace();

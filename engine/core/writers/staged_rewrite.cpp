@@ -8,7 +8,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
-#include "platform/hidden_names.h"
+#include "platform/file_system_ways.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
 #include "writers/file_change.h"

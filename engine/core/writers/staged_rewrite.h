@@ -111,7 +111,7 @@ class StagedRewrite {
   // the original is held, from here on, through a descriptor opened on its
   // second name `hold` (when that is the same file) instead of the one on
   // the name the rename replaces: a FUSE file system keeps a file renamed
-  // over while open under a hidden name (platform/hidden_names.h), one
+  // over while open under a hidden name (platform/file_system_ways.h), one
   // name more than the original should have.
   void HoldByItsSecondName(const std::string& hold);
   // How the file at the path differs from the one checked, which `held`

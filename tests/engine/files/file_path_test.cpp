@@ -272,6 +272,7 @@ TEST(FilePath, OnAFuseMountALoadIsStampedPastTheAttributeCache) {
   ASSERT_EQ(::stat(file.c_str(), &listed), 0);
   ASSERT_EQ(::link(file.c_str(), dir.File("mount/second.txt").c_str()), 0);
   FilePath path(file);
+  path.StampLoadsPastTheCache();  // as a run that rewrites does
   const FilePath::LoadStatus status = path.StatForLoad();
   ASSERT_EQ(path.LoadWith(status), 7);
   platform::FileStatus now;

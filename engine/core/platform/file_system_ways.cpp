@@ -1,4 +1,4 @@
-#include "platform/hidden_names.h"
+#include "platform/file_system_ways.h"
 
 #include <dirent.h>
 
@@ -12,6 +12,7 @@ namespace tenvik::platform {
 namespace {
 
 constexpr std::string_view kFuseHidden = ".fuse_hidden";
+constexpr long kOverlayMagic = 0x794c7630;  // statfs's f_type of an overlay
 
 }  // namespace
 
@@ -27,5 +28,7 @@ uint32_t HiddenNamesOf(const std::string& folder, const FileIdentity& id) {
   Ops().CloseDir(listing);
   return count;
 }
+
+bool CopiedUpAtItsFirstOpenForWriting(int fd) { return Ops().FileSystemMagic(fd) == kOverlayMagic; }
 
 }  // namespace tenvik::platform
