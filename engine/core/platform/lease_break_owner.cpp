@@ -65,19 +65,24 @@ namespace {
 
 std::atomic<LeaseOwnerKeeper*> g_keeper{nullptr};
 
+// The keeper this process made, or null: none yet, or only its parent's,
+// which is left as it was (its lock as the fork left it, its thread not in
+// this process).
+LeaseOwnerKeeper* KeeperMadeHere(LeaseOwnerKeeper* known) {
+  return known != nullptr && known->process == ThisProcess() ? known : nullptr;
+}
+
 // This process's keeper (made at its first lease on the first thread), or
 // null where none can be made.
 LeaseOwnerKeeper* KeeperOfThisProcess() {
-  const pid_t process = ThisProcess();
   LeaseOwnerKeeper* known = g_keeper.load();
-  if (known != nullptr && known->process == process) return known;
-  // None yet, or the parent's: the parent's is left as it was.
+  if (LeaseOwnerKeeper* own = KeeperMadeHere(known)) return own;
   auto* made = new (std::nothrow) LeaseOwnerKeeper;
   if (made == nullptr) return nullptr;
   // Another thread of this process may have made one first.
   if (g_keeper.compare_exchange_strong(known, made)) return made;
   delete made;
-  return known->process == process ? known : nullptr;
+  return KeeperMadeHere(known);
 }
 
 }  // namespace
@@ -165,9 +170,8 @@ bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept) {
 }
 
 void EndLeaseOwnerThread() {
-  LeaseOwnerKeeper* keeper = g_keeper.load();
-  // A parent's, or none: this process has no kept thread.
-  if (keeper == nullptr || keeper->process != ThisProcess()) return;
+  LeaseOwnerKeeper* keeper = KeeperMadeHere(g_keeper.load());
+  if (keeper == nullptr) return;  // this process has no kept thread
   std::unique_lock lock(keeper->mutex);
   if (keeper->lease_holds.load() > 0) return;
   KeptThread* kept = keeper->running;

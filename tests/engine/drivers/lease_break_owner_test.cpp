@@ -309,6 +309,45 @@ INSTANTIATE_TEST_SUITE_P(Hosts, LeaseOwnerThreadLife,
                                            ThreadsRow{"a_second_after_its_last_lease", false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A host that forks between calls while its kept thread lives (within a
+// second of a lease on its first thread): the child finds that thread in
+// its memory, not in its process, perhaps with its lock held. A child that
+// ends the engine at once, and one that first replaces with every lease
+// broken, start and end a kept thread of their own, never joining or
+// naming their parent's: each ends, its files right.
+TEST_F(LeaseBreakOwner, AChildForkedBetweenCallsKeepsAThreadOfItsOwn) {
+  const std::string found = RunProcessTree([&] {
+    std::thread([] {}).join();  // a sanitizer's own thread, started first
+    const std::set<pid_t> before = Threads();
+    for (const bool replaces_first : {false, true}) {
+      const std::string who =
+          replaces_first ? "the child that replaces first" : "the child that ends the engine";
+      // The kept thread ends a second after its last lease: a loaded
+      // machine may need another call to fork while it lives.
+      std::set<pid_t> at_fork;
+      for (int call = 0; call < 10 && at_fork.size() <= before.size(); ++call) {
+        Note("the host", RunBreakingEveryLease(0));
+        at_fork = Threads();
+      }
+      if (at_fork.size() <= before.size()) return Note("the host", "kept no thread to fork with");
+      AwaitEndWithin(Fork([&] {
+                       const std::set<pid_t> forked = Threads();
+                       if (replaces_first) {
+                         Note(who, RunBreakingEveryLease(0));
+                         if (Threads().size() <= forked.size()) {
+                           Note(who, "named no thread of its own for its leases");
+                         }
+                       }
+                       if (api::Terminate() != 1) Note(who, "Terminate failed");
+                       if (Threads() != forked) Note(who, "a thread of its own was left running");
+                     }),
+                     who, 60);
+    }
+    Note("the host", RunBreakingEveryLease(0));
+  });
+  EXPECT_EQ(found, "");
+}
+
 // A host that forks from a callback while its first thread holds a lease,
 // and whose child goes back into the call (which api.h tells hosts not to
 // do): the child finds its parent's kept thread in its memory, not in its
