@@ -3,6 +3,7 @@
 #include "api/guard.h"
 #include "bridge/callbacks.h"
 #include "bridge/export_frame.h"
+#include "platform/lease_break_owner.h"
 #include "writers/engine_files.h"
 
 namespace tenvik::api {
@@ -17,6 +18,8 @@ int32_t Initialize() {
 int32_t Terminate() {
   return Guarded("Terminate", -1, [] {
     DestroyEngine();
+    // A host that ends the engine has no thread of the engine's left.
+    platform::EndLeaseOwnerThread();
     return 1;
   });
 }

@@ -25,6 +25,12 @@ int32_t WriteToLogInUse(const char* message, const char* context, const char* ro
   if (g_log == nullptr) return -1;
   return g_log->Write(message, context, "Main", routine);
 }
+
+int32_t WriteToLogInUseIfFree(const char* message, const char* context, const char* routine) {
+  const std::unique_lock lock(g_log_mutex, std::try_to_lock);
+  if (!lock.owns_lock() || g_log == nullptr) return -1;
+  return g_log->Write(message, context, "Main", routine);
+}
 }  // namespace
 
 void UseErrorLog(const ErrorLog* log) {
@@ -78,6 +84,15 @@ int32_t LogErrorNoThrow(const char* message, const char* context, const char* ro
 int32_t LogErrorUngated(const char* message, const char* context, const char* routine) noexcept {
   try {
     return WriteToLogInUse(message, context, routine);
+  } catch (...) {
+    return -1;
+  }
+}
+
+int32_t LogErrorUngatedIfFree(const char* message, const char* context,
+                              const char* routine) noexcept {
+  try {
+    return WriteToLogInUseIfFree(message, context, routine);
   } catch (...) {
     return -1;
   }

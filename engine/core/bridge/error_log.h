@@ -42,6 +42,11 @@ int32_t LogErrorNoThrow(const char* message, const char* context, const char* ro
 // record written inside a host callback, where the gate could call the
 // host again.
 int32_t LogErrorUngated(const char* message, const char* context, const char* routine) noexcept;
+// The same, unless a record is being written at that moment (-1 then): it
+// never waits. For a child forked while a call ran, where a thread the fork
+// left behind may hold the log's lock for ever.
+int32_t LogErrorUngatedIfFree(const char* message, const char* context,
+                              const char* routine) noexcept;
 
 // Called before each record LogError writes on the thread that set it (not
 // again while it runs): a run that finishes earlier files on other threads

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "bridge/error_log.h"
+#include "platform/process.h"
 
 namespace tenvik::bridge {
 
@@ -20,6 +21,10 @@ namespace {
 // exports never both count as the outermost.
 std::atomic<const char*> g_running{nullptr};
 std::atomic<std::thread::id> g_owner{};
+// The process the outermost export runs in: a child forked meanwhile finds
+// its parent's export running in its memory, and every lock as the fork
+// left it, perhaps held by a thread the child does not have.
+std::atomic<pid_t> g_running_in{0};
 // Open while the running export waits in cbPrompt2 and none of the
 // viewer's calls is inside it: only the prompt itself may call in.
 std::atomic<bool> g_review_open{false};
@@ -37,9 +42,15 @@ struct RefusedNames {
   std::array<const char*, 160> names{};  // more than there are exports
   size_t count = 0;
 
-  // True the first time `routine` is refused during `outer_call`.
-  bool FirstTime(const char* routine, uint64_t call) {
-    const std::lock_guard lock(mutex);
+  // True the first time `routine` is refused during `outer_call`. With
+  // `waits` false, also false where another refusal holds the lock.
+  bool FirstTime(const char* routine, uint64_t call, bool waits) {
+    std::unique_lock lock(mutex, std::defer_lock);
+    if (waits) {
+      lock.lock();
+    } else if (!lock.try_lock()) {
+      return false;
+    }
     if (outer_call != call) {
       outer_call = call;
       count = 0;
@@ -60,16 +71,25 @@ bool LetInDuringReview() {
 // Straight to the error file, past the record gate: the gate may tell the
 // host about earlier files, and this record is often written from inside
 // one of the host's callbacks.
+//
+// In a child forked while an export ran, every call is refused: and it
+// never waits for a lock, since one held at the fork is held for ever.
 void RecordRefusal(const char* routine, uint64_t outer_call) noexcept {
   try {
-    if (!g_refused.FirstTime(routine, outer_call)) return;
+    const pid_t running_in = g_running_in.load();
+    const bool forked = running_in != 0 && running_in != platform::ThisProcess();
+    if (!g_refused.FirstTime(routine, outer_call, !forked)) return;
     const char* inside = g_inside.load();
     const char* outer = inside != nullptr ? inside : g_running.load();
     std::string message = routine;
-    message.append(" was called while ")
+    message.append(forked ? " was called in a process forked while " : " was called while ")
         .append(outer != nullptr ? outer : "another export")
         .append(" was running; it was refused");
-    LogErrorUngated(message.c_str(), kRefusalContext, routine);
+    if (forked) {
+      LogErrorUngatedIfFree(message.c_str(), kRefusalContext, routine);
+    } else {
+      LogErrorUngated(message.c_str(), kRefusalContext, routine);
+    }
   } catch (...) {
     // Nothing more can be said: the call is refused all the same.
   }
@@ -87,11 +107,14 @@ ExportCall::CancellationHeldOff::~CancellationHeldOff() {
 
 ExportCall::ExportCall(const char* routine, Nesting nesting) noexcept {
   const char* none = nullptr;
-  if (g_running.compare_exchange_strong(none, routine)) {
-    g_owner.store(std::this_thread::get_id());
-    g_outer_calls.fetch_add(1);
+  if (g_running.compare_exchange_strong(none, routine, std::memory_order_acq_rel)) {
+    // Only the outermost call writes these: plain stores, no locked
+    // instruction more on the way of every export.
+    g_owner.store(std::this_thread::get_id(), std::memory_order_release);
+    g_running_in.store(platform::ThisProcess(), std::memory_order_release);
+    g_outer_calls.store(g_outer_calls.load(std::memory_order_relaxed) + 1,
+                        std::memory_order_release);
     role_ = Role::kOutermost;
-    lease_owner_thread_.emplace();
     return;
   }
   if (nesting == Nesting::kDuringReview && LetInDuringReview()) {
@@ -113,9 +136,8 @@ ExportCall::~ExportCall() {
     return;
   }
   if (role_ != Role::kOutermost) return;
-  lease_owner_thread_.reset();
-  g_owner.store(std::thread::id());
-  g_running.store(nullptr);
+  g_owner.store(std::thread::id(), std::memory_order_release);
+  g_running.store(nullptr, std::memory_order_release);
 }
 
 ReviewPromptOpen::ReviewPromptOpen() noexcept : was_open_(g_review_open.exchange(true)) {}

@@ -12,13 +12,8 @@
 // For its whole length a call holds off the calling thread's cancellation
 // (restored on the way out, where a pending cancel then takes effect): a
 // cancel acted on inside would unwind through the engine's catch-alls and
-// its half-done writes. And the outermost call holds the thread a lease
-// taken on the host's first thread names as its owner, so it is started
-// and joined at most once a call, not once a file.
+// its half-done writes.
 #include <cstdint>
-#include <optional>
-
-#include "platform/lease_break_owner.h"
 
 namespace tenvik::bridge {
 
@@ -58,7 +53,6 @@ class ExportCall {
   enum class Role { kOutermost, kInside, kRefused };
   // First in, last out: nothing of the call may be cancelled.
   CancellationHeldOff cancellation_;
-  std::optional<platform::LeaseOwnerThreadHold> lease_owner_thread_;
   Role role_;
 };
 

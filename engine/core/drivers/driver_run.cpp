@@ -191,6 +191,7 @@ void DriverRun::GuardEngineFiles() {
   }
   files.error_file = parts_.error_file;
   engine_files_.emplace(files, writers::EngineFileGuard::Links::kReadOnce);
+  file_.StampLoadsPastTheCache();
 }
 
 void DriverRun::RefuseEngineFile(const FileToRun& entry, const std::string& why) {

@@ -109,7 +109,8 @@ class DriverRun {
   Load LoadFile(const FileToRun& entry, bool empty_fails);
   // A run that rewrites its files calls it as it starts, once the undo
   // folder is emptied: from then on it loads none of the engine's own
-  // files, those the undo store makes during the run among them.
+  // files, those the undo store makes during the run among them, and
+  // stamps each load as the writer checks the file (past any cache).
   void GuardEngineFiles();
   // What tells them, for work done ahead; none when the run does not guard them.
   const std::optional<writers::EngineFileGuard>& engine_files() const { return engine_files_; }

@@ -45,12 +45,21 @@ void GroupCommit::InParallel(size_t count, const std::function<void(size_t)>& st
     for (size_t i; (i = next.fetch_add(1)) < count;) step(i);
     return true;
   };
-  std::vector<std::shared_future<bool>> helpers;
+  // The helpers handed `work` run on this frame: it is left only once every
+  // one of them is done, however it is left.
+  struct Helpers {
+    std::vector<std::shared_future<bool>> started;
+    ~Helpers() {
+      for (const auto& helper : started) helper.wait();
+    }
+  } helpers;
   if (flushers_.overlapped()) {
-    for (size_t h = 1; h < count && h <= 16; ++h) helpers.push_back(flushers_.Submit<bool>(work));
+    helpers.started.reserve(16);
+    for (size_t h = 1; h < count && h <= 16; ++h) {
+      helpers.started.push_back(flushers_.Submit<bool>(work));
+    }
   }
   work();
-  for (const auto& helper : helpers) helper.wait();
 }
 
 void GroupCommit::Commit(Batch& batch) {

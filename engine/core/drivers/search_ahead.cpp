@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 
 #include "bridge/callbacks.h"
 #include "files/file_item.h"
 #include "patterns/pattern_engine.h"
 #include "platform/file_status.h"
+#include "platform/thread_start.h"
 
 namespace tenvik::drivers {
 
@@ -251,16 +251,13 @@ void SearchAhead::Fill(size_t position) {
 // thread costs its starter a while on some machines.
 void SearchAhead::StartThreads() {
   if (first_worker_.joinable()) return;
-  try {
-    first_worker_ = std::thread([this] {
-      StartOtherWorkers();
-      Work();
-      for (std::thread& worker : other_workers_) worker.join();
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the run goes on alone.
-    Stop();
-  }
+  const bool started = platform::StartThread(first_worker_, [this] {
+    StartOtherWorkers();
+    Work();
+    for (std::thread& worker : other_workers_) worker.join();
+  });
+  // No thread to be had: the run goes on alone.
+  if (!started) Stop();
 }
 
 void SearchAhead::StartOtherWorkers() {
@@ -269,12 +266,12 @@ void SearchAhead::StartOtherWorkers() {
     std::lock_guard lock(mutex_);
     wanted = std::min<uint64_t>(workers_, queued_);
   }
-  try {
-    while (other_workers_.size() + 1 < wanted && !stop_.load()) {
-      other_workers_.emplace_back([this] { Work(); });
-    }
-  } catch (const std::system_error&) {
-    // The run goes on with the workers it has.
+  other_workers_.reserve(wanted);
+  while (other_workers_.size() + 1 < wanted && !stop_.load()) {
+    std::thread worker;
+    // None more to be had: the run goes on with the workers it has.
+    if (!platform::StartThread(worker, [this] { Work(); })) break;
+    other_workers_.push_back(std::move(worker));
   }
 }
 

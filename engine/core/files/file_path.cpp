@@ -291,7 +291,8 @@ LoadOutcome FilePath::load_outcome() const { return load_ ? load_->outcome : Loa
 
 FilePath::LoadStatus FilePath::StatForLoad() const {
   LoadStatus listed;
-  listed.found = platform::StatListed(path_.c_str(), name(), listed.status);
+  listed.found = loads_past_cache_ ? platform::StatToLoad(path_.c_str(), name(), listed.status)
+                                   : platform::StatListed(path_.c_str(), name(), listed.status);
   listed.error = listed.found ? 0 : errno;
   return listed;
 }

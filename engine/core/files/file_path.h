@@ -130,6 +130,12 @@ class FilePath {
   // with the same reads, polls and answer, and no content is kept: Streamed()
   // until the next load.
   int64_t Load(ContentStream* stream = nullptr);
+  // For a run that rewrites what it loads: from now on each load reads the
+  // file's status past any cache (platform::StatToLoad), as the writer's
+  // check before a rewrite does, so that the stamp and the check compare
+  // alike. Other runs take the status as the file lists do: on a FUSE
+  // mount, asking past its cache costs a request per file.
+  void StampLoadsPastTheCache() { loads_past_cache_ = true; }
   // What Load reads of the file before it opens it: a caller that must know
   // the size first takes it, then loads with it, so the file's status is
   // read once.
@@ -198,6 +204,7 @@ class FilePath {
   uint64_t write_time_ = 0;
   const platform::FileType* type_ = nullptr;
   std::unique_ptr<LoadState> load_;
+  bool loads_past_cache_ = false;
   bool type_read_ = false;
   bool icon_read_ = false;
   bool trashed_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/paths.h"
+#include "platform/thread_start.h"
 #include "platform/trash.h"
 
 namespace tenvik {
@@ -18,7 +19,13 @@ constexpr size_t kMostEntriesAhead = size_t{1} << 18;
 FolderReadAhead::FolderReadAhead(const FolderReadOptions& options, size_t workers)
     : options_(options) {
   workers_.reserve(workers);
-  for (size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+  for (size_t i = 0; i < workers; ++i) {
+    std::thread worker;
+    // Where the system refuses one (threads run short), the walk goes on
+    // with those there are; with none, it reads every folder itself.
+    if (!platform::StartThread(worker, [this] { Work(); })) break;
+    workers_.push_back(std::move(worker));
+  }
 }
 
 FolderReadAhead::~FolderReadAhead() {

@@ -37,7 +37,8 @@ class FolderReadAhead {
     std::exception_ptr failure;  // what reading it threw
   };
 
-  // Starts `workers` threads (none: the calling thread reads every folder).
+  // Starts `workers` threads, or as many as the system gives (none: the
+  // calling thread reads every folder).
   FolderReadAhead(const FolderReadOptions& options, size_t workers);
   // Stops the workers, also in the middle of a folder, and waits for them.
   ~FolderReadAhead();

@@ -19,7 +19,8 @@
 // A break is never signalled to anyone (see lease_break_owner.h): the
 // holder asks the file whether a break is pending (Unbroken). No signal,
 // disposition or mask of the host's is touched. A lease is given up by
-// Release, or by its descriptor's close (ReleaseAsItCloses), on any thread.
+// Release, on any thread, before its descriptor closes: a child the host
+// forked meanwhile shares the open file, which a close would leave leased.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -63,10 +64,6 @@ class FileLease {
   bool KeptOthersOut() const;
   // Gives the lease up (also when destroyed); whoever waits goes on.
   void Release();
-  // The same, for a descriptor closed right after: its close gives the
-  // lease up. Its owner's thread, where one is kept for it, is kept until
-  // this is taken again, released or destroyed.
-  void ReleaseAsItCloses() { fd_ = -1; }
 
  private:
   // Keeps the thread named as the lease's owner, where one is kept (a

@@ -72,17 +72,19 @@ EntryKind Kind(int dirfd, const char* path, int flags) {
   return KindOfMode(sx.stx_mode);
 }
 
-// The listed status of `path`, taken against `folder_fd` (AT_FDCWD for a whole path).
-bool ListedStatus(int folder_fd, const char* path, std::string_view name, FileStatus& out) {
+// The listed status of `path`, taken against `folder_fd` (AT_FDCWD for a
+// whole path); `fresh` past any cache.
+bool ListedStatus(int folder_fd, const char* path, std::string_view name, FileStatus& out,
+                  int fresh = 0) {
   out = FileStatus{};
   if (path == nullptr || *path == '\0') {
     errno = ENOENT;  // what the system answers for an empty name
     return false;
   }
-  if (!Stat(folder_fd, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, out)) return false;
+  if (!Stat(folder_fd, path, fresh | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, out)) return false;
   const bool link = out.IsLink();
   // The file lists show what the link points at.
-  if (link && !Stat(folder_fd, path, AT_NO_AUTOMOUNT, out)) {
+  if (link && !Stat(folder_fd, path, fresh | AT_NO_AUTOMOUNT, out)) {
     out = FileStatus{};
     return false;
   }
@@ -119,6 +121,10 @@ bool StatListed(const char* path, std::string_view name, FileStatus& out) {
 
 bool StatListedAt(int folder_fd, const char* name, FileStatus& out) {
   return ListedStatus(folder_fd, name, name, out);
+}
+
+bool StatToLoad(const char* path, std::string_view name, FileStatus& out) {
+  return ListedStatus(AT_FDCWD, path, name, out, kFresh);
 }
 
 EntryKind KindOf(const char* path) { return Kind(AT_FDCWD, path, AT_NO_AUTOMOUNT); }

@@ -97,6 +97,12 @@ bool StatListed(const char* path, std::string_view name, FileStatus& out);
 // The same for the entry `name` of the open folder `folder_fd`: a walk that
 // holds the folder open reads its files' status without a path for each.
 bool StatListedAt(int folder_fd, const char* name, FileStatus& out);
+// StatListed past any cache, as the writers ask: the status a file's content
+// is loaded under. The stamp a rewrite then checks the file against was
+// read the way the writer's check reads it: a FUSE mount's cached change
+// time (kept by the kernel for a link made through the mount, a moment off
+// the file system's own) never tells a change that is not there.
+bool StatToLoad(const char* path, std::string_view name, FileStatus& out);
 
 // What kind of entry a path names.
 enum class EntryKind : uint8_t { Missing, Regular, Folder, Other };

@@ -2,135 +2,191 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 
+#include "platform/process.h"
+#include "platform/thread_start.h"
+
 namespace tenvik::platform {
 
-// A child of a fork finds its parent's in its memory: its lock may have
-// been held by a thread the fork left behind, and its thread is not in the
-// child. So the child never locks, stops or joins it, and makes its own.
-struct LeaseOwnerThreadHold::Keeper {
-  const pid_t process = ::getpid();
-  const Keeper* forked_from = nullptr;  // the parent's, left as it was
-  std::mutex mutex;
-  int holds = 0;
-  bool running = false;
-  pthread_t thread{};
-  std::atomic<pid_t> tid{0};
-  std::atomic<bool> stopping{false};
+namespace {
 
-  // The kept thread's number, started where it does not run; -1 (errno
-  // set) where it cannot be. With `mutex` held.
-  pid_t Started();
-  // With `mutex` held.
-  void Stop();
+// A kept thread no lease has needed for this long ends by itself.
+constexpr int kIdleSeconds = 1;
+
+}  // namespace
+
+// One kept thread.
+struct KeptThread {
+  LeaseOwnerKeeper* keeper;
+  pthread_t thread{};
+  pid_t tid = 0;
+  bool ending = false;  // with the keeper's mutex held: asked to end
+};
+
+// The kept thread of one process. A child of a fork finds its parent's in
+// its memory, the thread not in it: so a child never names, stops or joins
+// it, and makes its own (the process tag tells, without a system call).
+struct LeaseOwnerKeeper {
+  const pid_t process = ThisProcess();
+  std::atomic<int> lease_holds{0};
+  // A kept thread ends only with `mutex` held: while it is held, a running
+  // thread's number names a living thread.
+  std::mutex mutex;
+  std::condition_variable wake;
+  KeptThread* running = nullptr;  // with `mutex` held, as are the fields below
+  KeptThread* ended = nullptr;    // ended by itself, yet to be joined
+  std::chrono::steady_clock::time_point last_named;
+  sem_t started{};  // posted by a thread starting once its number is set
+
+  LeaseOwnerKeeper() { ::sem_init(&started, 0, 0); }
+
+  // The kept thread's number, started where none runs; -1 (errno set)
+  // where none can be. With `mutex` held.
+  pid_t Named();
 
  private:
-  // The kept thread: tells its number, then waits to be stopped, every
-  // signal blocked from its start so none of the host's is delivered to it.
+  // A kept thread: tells its number, then waits, every signal blocked from
+  // its start so none of the host's is delivered to it, until it is asked
+  // to end or no lease has needed it for a while.
   static void* Wait(void* self);
 };
 
 namespace {
 
-std::atomic<LeaseOwnerThreadHold::Keeper*> g_keeper{nullptr};
+std::atomic<LeaseOwnerKeeper*> g_keeper{nullptr};
+
+// The keeper this process made, or null: none yet, or only its parent's,
+// which is left as it was (its lock as the fork left it, its thread not in
+// this process).
+LeaseOwnerKeeper* KeeperMadeHere(LeaseOwnerKeeper* known) {
+  return known != nullptr && known->process == ThisProcess() ? known : nullptr;
+}
+
+// This process's keeper (made at its first lease on the first thread), or
+// null where none can be made.
+LeaseOwnerKeeper* KeeperOfThisProcess() {
+  LeaseOwnerKeeper* known = g_keeper.load();
+  if (LeaseOwnerKeeper* own = KeeperMadeHere(known)) return own;
+  auto* made = new (std::nothrow) LeaseOwnerKeeper;
+  if (made == nullptr) return nullptr;
+  // Another thread of this process may have made one first.
+  if (g_keeper.compare_exchange_strong(known, made)) return made;
+  delete made;
+  return KeeperMadeHere(known);
+}
 
 }  // namespace
 
-void* LeaseOwnerThreadHold::Keeper::Wait(void* self) {
-  auto* keeper = static_cast<Keeper*>(self);
-  keeper->tid.store(::gettid());
-  keeper->tid.notify_all();
-  while (!keeper->stopping.load()) keeper->stopping.wait(false);
-  return nullptr;
-}
-
-pid_t LeaseOwnerThreadHold::Keeper::Started() {
-  if (running) return tid.load();
-  pthread_attr_t attributes;
-  int error = ::pthread_attr_init(&attributes);
-  if (error == 0) {
-    sigset_t all;
-    sigfillset(&all);
-    error = ::pthread_attr_setsigmask_np(&attributes, &all);
-    if (error == 0) error = ::pthread_create(&thread, &attributes, &Keeper::Wait, this);
-    ::pthread_attr_destroy(&attributes);
-  }
-  if (error != 0) {
-    errno = error;
-    return -1;
-  }
-  running = true;
-  tid.wait(0);
-  return tid.load();
-}
-
-void LeaseOwnerThreadHold::Keeper::Stop() {
-  if (!running) return;
-  stopping.store(true);
-  stopping.notify_all();
-  ::pthread_join(thread, nullptr);
-  running = false;
-  tid.store(0);
-  stopping.store(false);
-}
-
-LeaseOwnerThreadHold::LeaseOwnerThreadHold() noexcept {
-  const pid_t process = ::getpid();
-  Keeper* known = g_keeper.load();
-  if (known == nullptr || known->process != process) {
-    Keeper* made = new (std::nothrow) Keeper;
-    if (made != nullptr) {
-      made->forked_from = known;
-      // Another thread of this process may have made one first.
-      if (g_keeper.compare_exchange_strong(known, made)) {
-        known = made;
-      } else {
-        delete made;
-      }
+void* LeaseOwnerKeeper::Wait(void* self) {
+  auto* kept = static_cast<KeptThread*>(self);
+  LeaseOwnerKeeper* keeper = kept->keeper;
+  kept->tid = ::gettid();
+  ::sem_post(&keeper->started);
+  constexpr std::chrono::seconds kIdle(kIdleSeconds);
+  std::unique_lock lock(keeper->mutex);
+  for (;;) {
+    if (kept->ending) return nullptr;  // EndLeaseOwnerThread joins it
+    const auto now = std::chrono::steady_clock::now();
+    if (keeper->lease_holds.load() == 0 && now - keeper->last_named >= kIdle) {
+      // Joined at the next start, or by EndLeaseOwnerThread.
+      keeper->running = nullptr;
+      keeper->ended = kept;
+      return nullptr;
     }
+    keeper->wake.wait_until(lock, now + kIdle);
   }
-  keeper_ = known != nullptr && known->process == process ? known : nullptr;
-  if (keeper_ == nullptr) return;
-  const std::lock_guard lock(keeper_->mutex);
-  ++keeper_->holds;
+}
+
+pid_t LeaseOwnerKeeper::Named() {
+  if (running == nullptr) {
+    if (ended != nullptr) {
+      ::pthread_join(ended->thread, nullptr);
+      delete ended;
+      ended = nullptr;
+    }
+    auto* kept = new (std::nothrow) KeptThread{this};
+    if (kept == nullptr) {
+      errno = ENOMEM;
+      return -1;
+    }
+    pthread_attr_t attributes;
+    int error = ::pthread_attr_init(&attributes);
+    if (error == 0) {
+      sigset_t all;
+      sigfillset(&all);
+      error = ::pthread_attr_setsigmask_np(&attributes, &all);
+      if (error == 0)
+        error = CreateThread(&kept->thread, &attributes, &LeaseOwnerKeeper::Wait, kept);
+      ::pthread_attr_destroy(&attributes);
+    }
+    if (error != 0) {
+      delete kept;
+      errno = error;
+      return -1;
+    }
+    while (::sem_wait(&started) != 0) {
+    }
+    running = kept;
+  }
+  last_named = std::chrono::steady_clock::now();
+  return running->tid;
+}
+
+LeaseOwnerThreadHold::LeaseOwnerThreadHold() noexcept : keeper_(KeeperOfThisProcess()) {
+  if (keeper_ != nullptr) keeper_->lease_holds.fetch_add(1);
 }
 
 LeaseOwnerThreadHold::~LeaseOwnerThreadHold() {
-  // A hold opened before a fork is the parent's.
-  if (keeper_ == nullptr || keeper_->process != ::getpid()) return;
-  const std::lock_guard lock(keeper_->mutex);
-  if (--keeper_->holds == 0) keeper_->Stop();
+  if (keeper_ != nullptr) keeper_->lease_holds.fetch_sub(1);
 }
 
 bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept) {
-  const pid_t process = ::getpid();
   pid_t owner = ::gettid();
-  if (owner == process) {
-    LeaseOwnerThreadHold::Keeper* keeper = kept.emplace().keeper_;
-    if (keeper == nullptr || keeper->process != process) {
-      errno = EAGAIN;
+  if (owner == ThisProcess()) {
+    // The process's first thread: the kept thread's number.
+    LeaseOwnerKeeper* keeper = kept.emplace().keeper_;
+    if (keeper == nullptr) {
+      errno = ENOMEM;
       return false;
     }
-    // Alive from here to the hold's end.
     const std::lock_guard lock(keeper->mutex);
-    owner = keeper->Started();
+    owner = keeper->Named();
     if (owner < 0) return false;
-  }
-  // Proved a living thread of this process and not its first, right before
-  // it is named: a number no fork can have carried over from elsewhere.
-  if (owner == process || ::tgkill(process, owner, 0) != 0) {
-    errno = ESRCH;
-    return false;
+    const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
+    return ::fcntl(fd, F_SETOWN_EX, &nobody) == 0;
   }
   const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
   return ::fcntl(fd, F_SETOWN_EX, &nobody) == 0;
+}
+
+void EndLeaseOwnerThread() {
+  LeaseOwnerKeeper* keeper = KeeperMadeHere(g_keeper.load());
+  if (keeper == nullptr) return;  // this process has no kept thread
+  std::unique_lock lock(keeper->mutex);
+  if (keeper->lease_holds.load() > 0) return;
+  KeptThread* kept = keeper->running;
+  if (kept != nullptr) {
+    kept->ending = true;
+    keeper->running = nullptr;
+    keeper->wake.notify_all();
+  } else {
+    kept = keeper->ended;
+    keeper->ended = nullptr;
+  }
+  lock.unlock();
+  if (kept == nullptr) return;
+  ::pthread_join(kept->thread, nullptr);
+  delete kept;
 }
 
 }  // namespace tenvik::platform

@@ -21,27 +21,28 @@
 //
 // The number named: the calling thread's, asked of the system at each
 // lease; on the process's first thread, that of a thread the engine keeps
-// for this alone, with every signal blocked, only while a hold is open
-// (an export call, a lease). Right before it is named, the number is
-// proved a living thread of this process (tgkill with no signal), so no
-// number a fork copied from a parent is ever named: a child that finds its
-// parent's kept thread in its memory starts its own.
+// for this alone, every signal blocked, alive while it is named. Started
+// at the first lease a first thread takes, it is kept across calls (a
+// thread started and joined once a call cost a host replacing one file a
+// call a third more processor time), and ends by itself once no lease has
+// needed it for a second, or at EndLeaseOwnerThread (Terminate): a host is
+// single-threaded again then. The keeper is the process's own, told by the
+// process's number (platform/process, kept without a system call): a child
+// of a fork finds its parent's kept thread in its memory, never names,
+// stops or joins it, and starts its own.
 #include <sys/types.h>
 
 #include <optional>
 
 namespace tenvik::platform {
 
-// While one is open, the thread a lease taken on the first thread names
-// is kept; it is stopped and joined as the last one closes, so a host that
-// used the engine from its first thread is as single-threaded after the
-// call as before. The thread starts only when a lease needs it. Opened by
-// every export call (bridge/export_frame) and by each lease taken on the
-// first thread, for its life.
+// The kept thread of one process.
+struct LeaseOwnerKeeper;
+
+// Opened by each lease taken on the process's first thread, for its life:
+// the thread it names does not end while one is open.
 class LeaseOwnerThreadHold {
  public:
-  struct Keeper;  // one a process: the kept thread and the holds open on it
-
   LeaseOwnerThreadHold() noexcept;
   ~LeaseOwnerThreadHold();
   LeaseOwnerThreadHold(const LeaseOwnerThreadHold&) = delete;
@@ -49,14 +50,19 @@ class LeaseOwnerThreadHold {
 
  private:
   friend bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept);
-  Keeper* keeper_;  // null where none could be had
+  LeaseOwnerKeeper* keeper_;  // null where none could be had
 };
 
 // Names as the owner of the lease about to be taken on `fd` a process group
 // no process can be in (set again before every lease: giving one up clears
 // it). On the process's first thread, `kept` is opened: the lease keeps it
-// for its life. False (errno set) when none can be had: no lease may be
-// taken then.
+// for its life. False (errno set) when none can be had (the system refuses
+// the kept thread: threads run short): no lease may be taken then.
 bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept);
+
+// Ends the kept thread, where this process has one and no lease holds it,
+// and waits for its end (Terminate): the host has no thread of the
+// engine's any more.
+void EndLeaseOwnerThread();
 
 }  // namespace tenvik::platform

@@ -8,6 +8,8 @@
 
 namespace tenvik::platform {
 
+// The process's number (getpid), without a system call but for the first
+// time in each process: the child of a fork gets its own.
 pid_t ThisProcess();
 
 // True when no process has the id `process` any more. One that runs under

@@ -20,6 +20,10 @@ const char* ChangeSince(const platform::FileStamp& read, const platform::FileSta
   return nullptr;
 }
 
+bool OnlyTheChangeTimeMoved(const platform::FileStamp& read, const platform::FileStamp& now) {
+  return read.id == now.id && read.modified == now.modified && read.changed != now.changed;
+}
+
 std::string HowItChanged(const platform::FileStatus& checked, const platform::FileStatus& now,
                          const Compared& compared) {
   if (now.id != checked.id) return "another file has taken its place";

@@ -31,6 +31,11 @@ std::string HowItChanged(const platform::FileStatus& checked, const platform::Fi
 // does not differ.
 const char* ChangeSince(const platform::FileStamp& read, const platform::FileStamp& now);
 
+// The same file, at the same modification time, whose change time alone
+// moved: content, attributes or names may have changed, or, where the
+// file system moved it by itself, nothing at all (see Rewrite's check).
+bool OnlyTheChangeTimeMoved(const platform::FileStamp& read, const platform::FileStamp& now);
+
 // "<named> has changed since it was read (<change>)": the head of every
 // record of such a file.
 std::string ChangedSinceRead(const std::string& named, const std::string& change);

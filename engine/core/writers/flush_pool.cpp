@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/thread_start.h"
 #include "platform/worker_threads.h"
 
 namespace tenvik::writers {
@@ -26,7 +27,9 @@ int g_threads = InitialThreads();
 
 }  // namespace
 
-FlushPool::FlushPool(int threads) : threads_(threads < 0 ? 0 : threads) {}
+FlushPool::FlushPool(int threads) : threads_(threads < 0 ? 0 : threads) {
+  workers_.reserve(static_cast<size_t>(threads_));
+}
 
 FlushPool::~FlushPool() {
   {
@@ -38,19 +41,23 @@ FlushPool::~FlushPool() {
 }
 
 void FlushPool::Run(std::function<void()> task) {
-  if (threads_ == 0) {
-    task();
-    return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-    // Threads start as work comes, up to the number asked for.
-    if (workers_.size() < static_cast<size_t>(threads_) && queue_.size() > 0) {
-      workers_.emplace_back([this] { Work(); });
+  if (threads_ > 0) {
+    std::unique_lock lock(mutex_);
+    // Threads start as work comes, up to the number asked for. One the
+    // system refuses (threads run short) leaves the work to those there are.
+    if (workers_.size() < static_cast<size_t>(threads_)) {
+      std::thread worker;
+      if (platform::StartThread(worker, [this] { Work(); })) workers_.push_back(std::move(worker));
+    }
+    if (!workers_.empty()) {
+      queue_.push_back(std::move(task));
+      lock.unlock();
+      wake_.notify_one();
+      return;
     }
   }
-  wake_.notify_one();
+  // No thread to run it on: at once, on the calling thread.
+  task();
 }
 
 void FlushPool::Work() {

@@ -20,7 +20,8 @@ namespace tenvik::writers {
 class FlushPool {
  public:
   // With 0 threads every task runs at once on the calling thread, in the
-  // order given, as a run without overlap did.
+  // order given, as a run without overlap did; so does every task while
+  // the system refuses the pool its first thread.
   explicit FlushPool(int threads);
   // Waits for every task handed over.
   ~FlushPool();

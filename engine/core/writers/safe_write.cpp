@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "bridge/error_log.h"
+#include "platform/file_lease.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
+#include "platform/file_system_ways.h"
 #include "platform/paths.h"
 #include "writers/file_attributes.h"
 #include "writers/file_change.h"
@@ -65,6 +67,9 @@ class Rewrite {
   WriteResult ViaTemporary(bool creating);
   WriteResult InPlace();
   bool Produce(OutputSink& sink);
+  // The file holds the bytes the new content was made from, read afresh;
+  // false where there is no digest of them to prove it by.
+  bool HoldsWhatWasRead() const;
   // Where the file system keeps no owners or no permission bits, the
   // temporary cannot be given the original's, nor needs them when it has
   // them already. False with errno set when it lacks them.
@@ -125,8 +130,16 @@ WriteResult Rewrite::Run() {
         kChecking);
   }
   if (request_.expected_stamp) {
-    if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp())) {
-      return Fail(LeftUnchangedSinceRead(Named(), change), kChecking);
+    // A change time moved alone on an overlay mount may be its own doing:
+    // it copies a file of its lower layer up, at a new change time, as it
+    // is first opened for writing (the open just made). What the file
+    // holds tells whether anything changed.
+    if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp());
+        change != nullptr) {
+      const bool copied_up = OnlyTheChangeTimeMoved(*request_.expected_stamp, status_.stamp()) &&
+                             platform::CopiedUpAtItsFirstOpenForWriting(check_fd_) &&
+                             HoldsWhatWasRead();
+      if (!copied_up) return Fail(LeftUnchangedSinceRead(Named(), change), kChecking);
     }
   }
   if (status_.links > 1) return InPlace();
@@ -138,6 +151,16 @@ WriteResult Rewrite::InPlace() {
   check_fd_ = -1;
   const ContentProducer guarded = [this](OutputSink& sink) { return Produce(sink); };
   return RewriteInPlace(request_, guarded, std::move(file), result_);
+}
+
+bool Rewrite::HoldsWhatWasRead() const {
+  const std::optional<ContentDigest> read = request_.DigestAsRead();
+  if (!read) return false;
+  const int in = platform::Ops().Reopen(check_fd_, target_, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (in < 0) return false;
+  const std::optional<ContentDigest> now = DigestOfOpenFile(in);
+  CloseQuietly(in);
+  return now && *now == *read;
 }
 
 bool Rewrite::SameWithout(int fd, int error) const {
@@ -233,9 +256,18 @@ WriteResult Rewrite::ViaTemporary(bool creating) {
   job->written = written;
   job->digest = sink.digest().value_or(ContentDigest{});
   job->notes = request_.notes;
-  // Only where the times might not show a later write: a digest costs a pass
-  // over the bytes, and reading them again after the rename another.
-  if (!creating && TimesMayHideAWrite(status_)) job->read_digest = request_.DigestAsRead();
+  // Only where the times might not show a later write, or the file system's
+  // status might not tell the file: a digest costs a pass over the bytes,
+  // and reading them again after the rename another.
+  job->times_may_hide = !creating && TimesMayHideAWrite(status_);
+  const bool elsewhere =
+      !creating && !platform::OnLocalFileSystem(job->check_fd, status_.id.device);
+  if (job->times_may_hide || elsewhere) job->read_digest = request_.DigestAsRead();
+  // A caller that holds no digest of what it read (the undo store's own
+  // list): there, the file's content as checked.
+  if (elsewhere && !job->read_digest && !job->check_fd_writes) {
+    job->read_digest = DigestOfOpenFile(job->check_fd);
+  }
   check_fd_ = -1;
   if (request_.stage != nullptr) {
     HoldTemporary(temporary);  // the sweep leaves it alone until it is committed

@@ -8,6 +8,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
+#include "platform/file_system_ways.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
 #include "writers/file_change.h"
@@ -45,11 +46,7 @@ StagedRewrite::~StagedRewrite() {
 }
 
 void StagedRewrite::CloseAll() {
-  if (check_fd >= 0) {
-    lease_.ReleaseAsItCloses();
-  } else {
-    lease_.Release();
-  }
+  lease_.Release();
   if (fd >= 0) CloseQuietly(fd);
   if (check_fd >= 0) CloseQuietly(check_fd);
   fd = check_fd = -1;
@@ -132,6 +129,7 @@ bool StagedRewrite::Rename(Commit& commit) {
     displaced = temporary;  // the original, now under the temporary's name
   } else if (platform::NoRenameFlagsHere(errno)) {
     displaced = HoldOriginal();
+    if (!displaced.empty()) HoldByItsSecondName(displaced);
     // Nothing here swaps two names at once: right before the rename, the
     // path must still name the file that was read, or a file saved over it
     // (or its deletion) since would be lost to the rename.
@@ -179,15 +177,38 @@ std::string StagedRewrite::HoldOriginal() {
   return "";
 }
 
-std::string StagedRewrite::PathChange(uint32_t held) const {
+void StagedRewrite::HoldByItsSecondName(const std::string& hold) {
+  if (check_fd < 0 || lease_.held() || platform::OnLocalFileSystem(check_fd, checked.id.device)) {
+    return;
+  }
+  const int there = platform::Ops().Open(hold.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (there < 0) return;
+  platform::FileStatus held;
+  if (!platform::StatOpenFile(there, held) || held.id != checked.id) {
+    CloseQuietly(there);  // the original stays held by the descriptor it was checked through
+    return;
+  }
+  CloseQuietly(check_fd);
+  check_fd = there;
+  check_fd_writes = false;
+}
+
+std::string StagedRewrite::PathChange(uint32_t held) {
   if (held == 0) return ChangedSinceChecked(target, false, checked);
   platform::FileStatus now;
   if (!platform::StatPathNoFollow(target, now)) {
     return "it can no longer be queried: " + platform::Reason(errno);
   }
+  // Only where a proof by content is at hand: it is what tells then.
+  if (now.id == checked.id && now.links == checked.links && read_digest &&
+      !platform::OnLocalFileSystem(check_fd, checked.id.device)) {
+    names_counted_ = false;
+  }
   // The second link changed its change time: the rest tells instead.
   return HowItChanged(checked, now,
-                      {.change_time = false, .attributes = true, .links = checked.links + held});
+                      {.change_time = false,
+                       .attributes = true,
+                       .links = checked.links + (names_counted_ ? held : 0)});
 }
 
 void StagedRewrite::Drop(const std::string& path) {
@@ -205,7 +226,9 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
     if (!platform::StatPathNoFollow(displaced, there)) {
       return "it can no longer be queried: " + platform::Reason(errno);
     }
-    if (there.id != checked.id) return "another file has taken its place";
+    // Where names go uncounted, each name shows an identity of its own:
+    // the content proves it below.
+    if (there.id != checked.id && names_counted_) return "another file has taken its place";
   }
   // Asked through the descriptor, not the name: on a FUSE mount each name
   // of a file is a node of its own, whose status can lag behind.
@@ -215,7 +238,16 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   }
   // Its change time moved with the rename itself: it tells nothing here.
   // The names it has now: one less where nothing holds it.
-  const uint32_t links = displaced.empty() ? checked.links - 1 : checked.links;
+  uint32_t links = !names_counted_     ? now.links
+                   : displaced.empty() ? checked.links - 1
+                                       : checked.links;
+  // More: a FUSE mount keeps a file renamed over while open (by this
+  // process's descriptor where it could not be moved to a second name, or
+  // by another program's) under a hidden name of its own, which is no
+  // program's link.
+  if (now.links > links && !platform::OnLocalFileSystem(check_fd, checked.id.device)) {
+    links += platform::HiddenNamesOf(platform::FolderToOpen(target), checked.id);
+  }
   if (const std::string change =
           HowItChanged(checked, now, {.change_time = false, .attributes = true, .links = links});
       !change.empty()) {
@@ -224,7 +256,7 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   // A break of the lease: another program is opening the original to write
   // it, and waits until the lease is given up.
   if (lease_.held() && !lease_.Unbroken()) return "another program is opening it to write";
-  if (!read_digest) return "";
+  if (!read_digest || (!times_may_hide && names_counted_)) return "";
   // Read through the checked descriptor where it reads (the one the lease
   // is on), from its start; where it cannot be read again, its size and
   // time are all there is to go by.

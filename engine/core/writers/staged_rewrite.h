@@ -62,10 +62,13 @@ class StagedRewrite {
   platform::FileStatus checked;  // the original's, when it was checked
   platform::FileStatus written;  // the temporary's, once its content was written
   ContentDigest digest;          // of the new content, when notes are taken
-  // The digest of the bytes the new content was made from, when the file's
-  // times might not show a write made after it was checked (see
-  // TimesMayHideAWrite).
+  // The digest of the bytes the new content was made from, where a proof
+  // by content may be needed: when the file's times might not show a write
+  // made after it was checked (see TimesMayHideAWrite; `times_may_hide`),
+  // and where this system does not see every write (FUSE, network), whose
+  // file system may count no names.
   std::optional<ContentDigest> read_digest;
+  bool times_may_hide = false;
   ChangeNotes notes;  // the safe copy's keeper, when there is one
 
   // The new content durable in its temporary.
@@ -104,9 +107,19 @@ class StagedRewrite {
   // A second link to the original under a temporary's name, or "" when the
   // file system makes none.
   std::string HoldOriginal();
+  // Where this system does not see every write to the file (FUSE, network),
+  // the original is held, from here on, through a descriptor opened on its
+  // second name `hold` (when that is the same file) instead of the one on
+  // the name the rename replaces: a FUSE file system keeps a file renamed
+  // over while open under a hidden name (platform/file_system_ways.h), one
+  // name more than the original should have.
+  void HoldByItsSecondName(const std::string& hold);
   // How the file at the path differs from the one checked, which `held`
-  // more links now (a second one made by HoldOriginal), or "".
-  std::string PathChange(uint32_t held) const;
+  // more links now (a second one made by HoldOriginal), or "". Where the
+  // link made left the count as it was, the file system counts no names
+  // (sshfs: the protocol tells none, every file shows one): from there on
+  // names and identities tell nothing, and content proves instead.
+  std::string PathChange(uint32_t held);
   // How what the rename displaced differs from the file checked, or "":
   // `displaced` the name that holds it ("" where only the descriptor does).
   std::string DisplacedChange(const std::string& displaced);
@@ -125,6 +138,7 @@ class StagedRewrite {
   std::string CopyDisplaced(const std::string& displaced);
   void Drop(const std::string& path);
   bool renamed_ = false;
+  bool names_counted_ = true;
   platform::FileLease lease_;  // taken and given up by Rename, on its thread
 };
 

@@ -16,17 +16,45 @@
  * process groups, sessions and forks. A host may use every signal as it
  * likes; it need leave none alone.
  *
- * Threads: the engine's own threads live only inside a call and are
- * joined before it returns. A call made from the process's first thread
- * that rewrites files keeps one of them for its whole length (every signal
- * blocked), so a host that was single-threaded is so again once the call
- * returns (unshare(CLONE_NEWUSER) and the like work for it).
+ * Threads: the engine's worker threads live only inside a call and are
+ * joined before it returns. One more thread (every signal blocked, doing
+ * nothing) is started by the first file lease a call takes on the
+ * process's first thread, and kept across calls: it ends by itself once no
+ * lease has needed it for a second, and at Terminate, which waits for its
+ * end. So a host that was single-threaded is so again after Terminate, or
+ * a second after its last call (unshare(CLONE_NEWUSER) and the like work
+ * for it then). Where the
+ * system refuses a thread (RLIMIT_NPROC, a cgroup's pids.max, systemd's
+ * TasksMax), a call does the work with the threads it has or on the
+ * calling thread, and on the first thread takes no lease (each file is
+ * proved instead): it ends with the answer it would have given.
+ *
+ * Forks: a child forked while a call runs (from a callback, or from another
+ * thread) finds that call running in its memory. Each of its own calls is
+ * refused at once with its failure value, and waits for no lock a thread
+ * the fork left behind may hold (its record, "<call> was called in a
+ * process forked while <call> was running; it was refused", is left out
+ * where the error file is being written at that moment). No lease of the
+ * call's is left with the child: each is given up before its descriptor
+ * closes. A child forked from a callback must not return into the call (it
+ * may exec or _exit): the engine's threads are not in it. A child that is
+ * to use the engine is forked between calls. Until it execs, a child holds
+ * copies of the engine's descriptors (all are close-on-exec). A vfork child
+ * must not call the engine.
  *
  * Cancellation: the calling thread's cancellation is held off for the
  * whole of every call, host callbacks included (they run with it held
  * off), and restored as the call returns: a pthread_cancel sent to a
  * thread inside a call takes effect at its first cancellation point after
  * the call, which ends as it would have.
+ *
+ * Leaving a call: a thread leaves a call only by its return. A callback
+ * must not end its thread (pthread_exit), jump out (longjmp), throw, or
+ * enable cancellation (with asynchronous cancellation the thread could be
+ * ended anywhere inside the engine). Unwound, a call ends the process
+ * (pthread_exit's unwinding is caught by the call's catch-all, which ends
+ * it) or leaves the engine refusing every later call, with its leases,
+ * threads and temporary files as they were.
  */
 #ifndef TENVIK130_API_H
 #define TENVIK130_API_H

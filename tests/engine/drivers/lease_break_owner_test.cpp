@@ -9,6 +9,7 @@
 // Each row is a tree of child processes, and every one of them must end by
 // itself. Rows that need a number handed out again run in a pid namespace
 // of their own (root only), where the next number can be chosen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <unistd.h>
@@ -23,8 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "api/exports.h"
 #include "lease_break_fixture.h"
+#include "platform/file_ops.h"
+#include "support/failing_file_ops.h"
 #include "support/process_tree.h"
+#include "support/temp_dir.h"
+#include "support/worker_threads_env.h"
+#include "writers/flush_pool.h"
 
 namespace tenvik::testing {
 namespace {
@@ -251,9 +258,21 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LeaseBreakOwnerHosts, ::testing::ValuesIn(Rows(
                          [](const auto& info) { return info.param.label; });
 
 // A host that leads its group (started from a shell or a desktop) and uses
-// the engine from its first thread has no thread more after the call than
-// before: a single-threaded one may still make a user namespace.
-TEST_F(LeaseBreakOwner, LeavesNoThreadBehindAfterACall) {
+// the engine from its first thread has no thread more than before once it
+// ends the engine, or once no lease has needed the kept thread for a
+// second: a single-threaded one may then make a user namespace. Between
+// calls before that, the thread is kept: a call does not start one again.
+struct ThreadsRow {
+  const char* label;
+  bool ends_the_engine;
+  friend void PrintTo(const ThreadsRow& row, std::ostream* os) { *os << row.label; }
+};
+
+class LeaseOwnerThreadLife : public LeaseBreakOwner,
+                             public ::testing::WithParamInterface<ThreadsRow> {};
+
+TEST_P(LeaseOwnerThreadLife, LeavesNoThreadBehind) {
+  const ThreadsRow row = GetParam();
   const std::string found = RunProcessTree([&] {
     AwaitEnd(Fork([&] {
                if (::setpgid(0, 0) != 0) return Note("the host", "it leads no group");
@@ -262,8 +281,15 @@ TEST_F(LeaseBreakOwner, LeavesNoThreadBehindAfterACall) {
                std::thread([] {}).join();
                const std::set<pid_t> before = Threads();
                Note("the host", RunBreakingEveryLease(0));
-               const std::set<pid_t> after = Threads();
-               for (const pid_t thread : after) {
+               const std::set<pid_t> kept = Threads();
+               Note("the host", RunBreakingEveryLease(0));
+               if (Threads() != kept) Note("the host", "the second call started a thread again");
+               if (row.ends_the_engine) {
+                 if (api::Terminate() != 1) Note("the host", "Terminate failed");
+               } else {
+                 for (int wait = 0; wait < 1000 && Threads() != before; ++wait) ::usleep(10000);
+               }
+               for (const pid_t thread : Threads()) {
                  if (before.count(thread) == 0) {
                    Note("the host", "thread " + std::to_string(thread) + " was left running");
                  }
@@ -275,6 +301,130 @@ TEST_F(LeaseBreakOwner, LeavesNoThreadBehindAfterACall) {
              }),
              "the host");
   });
+  EXPECT_EQ(found, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, LeaseOwnerThreadLife,
+                         ::testing::Values(ThreadsRow{"after_Terminate", true},
+                                           ThreadsRow{"a_second_after_its_last_lease", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A host that forks between calls while its kept thread lives (within a
+// second of a lease on its first thread): the child finds that thread in
+// its memory, not in its process, perhaps with its lock held. A child that
+// ends the engine at once, and one that first replaces with every lease
+// broken, start and end a kept thread of their own, never joining or
+// naming their parent's: each ends, its files right.
+TEST_F(LeaseBreakOwner, AChildForkedBetweenCallsKeepsAThreadOfItsOwn) {
+  const std::string found = RunProcessTree([&] {
+    std::thread([] {}).join();  // a sanitizer's own thread, started first
+    const std::set<pid_t> before = Threads();
+    for (const bool replaces_first : {false, true}) {
+      const std::string who =
+          replaces_first ? "the child that replaces first" : "the child that ends the engine";
+      // The kept thread ends a second after its last lease: a loaded
+      // machine may need another call to fork while it lives.
+      std::set<pid_t> at_fork;
+      for (int call = 0; call < 10 && at_fork.size() <= before.size(); ++call) {
+        Note("the host", RunBreakingEveryLease(0));
+        at_fork = Threads();
+      }
+      if (at_fork.size() <= before.size()) return Note("the host", "kept no thread to fork with");
+      AwaitEndWithin(Fork([&] {
+                       const std::set<pid_t> forked = Threads();
+                       if (replaces_first) {
+                         Note(who, RunBreakingEveryLease(0));
+                         if (Threads().size() <= forked.size()) {
+                           Note(who, "named no thread of its own for its leases");
+                         }
+                       }
+                       if (api::Terminate() != 1) Note(who, "Terminate failed");
+                       if (Threads() != forked) Note(who, "a thread of its own was left running");
+                     }),
+                     who, 60);
+    }
+    Note("the host", RunBreakingEveryLease(0));
+  });
+  EXPECT_EQ(found, "");
+}
+
+// A host that forks from a callback while its first thread holds a lease,
+// and whose child goes back into the call (which api.h tells hosts not to
+// do): the child finds its parent's kept thread in its memory, not in its
+// process. Once the host is gone, the kept thread's number goes to a
+// process that leads a group; then the child goes on with the call, whose
+// every later lease another program breaks. The child never names, stops
+// or joins its parent's thread: it starts its own, no process gets SIGIO,
+// its call ends, and every file is old or new.
+TEST_F(LeaseBreakOwner, AChildThatGoesOnWithTheCallNamesAThreadOfItsOwn) {
+  const std::string found = RunProcessTree(
+      [&] {
+        Channel told;
+        Channel go;
+        const pid_t host = Fork([&] {
+          const std::set<pid_t> before = Threads();
+          using Call = FailingFileOps::Call;
+          using When = FailingFileOps::When;
+          FailingFileOps ops;
+          ops.At(Call::SetLease, When::kAfter, Path(0), [&] {
+            pid_t kept = 0;
+            for (const pid_t thread : Threads()) {
+              if (before.count(thread) == 0) kept = thread;
+            }
+            const pid_t child = ::fork();
+            if (child == 0) {
+              if (go.Receive() != 0) ::_exit(0);
+              return;  // on with the call
+            }
+            told.Send(kept);
+            told.Send(child);
+            ::_exit(0);  // the host ends mid-call, its kept thread with it
+          });
+          // Another program's open, at each later lease: a break.
+          for (int i = 1; i < kFiles; ++i) {
+            const std::string path = Path(i);
+            const int access = i == kInPlace ? O_RDONLY : O_WRONLY;
+            ops.At(Call::SetLease, When::kAfter, path, [path, access] {
+              const int fd = ::open(path.c_str(), access | O_NONBLOCK);
+              if (fd >= 0) ::close(fd);
+            });
+          }
+          int32_t answer = 0;
+          {
+            const WorkerThreads workers(0);
+            const writers::ScopedFlushThreads flushes(0);
+            const platform::ScopedFileOps installed(ops);
+            answer = Replace();
+          }
+          // The child alone comes here.
+          if (answer < 0) Note("the child", "its call failed");
+          for (int i = 0; i < kFiles; ++i) {
+            const std::string now = ReadFile(Path(i));
+            const std::string file = "file " + std::to_string(i);
+            if (now != file + " needle\n" && now != file + " pin\n") {
+              Note("the child", Path(i) + " is torn");
+            }
+          }
+        });
+        told.OnlyReceive();
+        const pid_t kept = told.Receive();
+        const pid_t child = told.Receive();
+        AwaitEnd(host, "the host");  // the child is this process's child from here on
+        if (kept <= 0) return Note("the host", "kept no thread for its lease");
+        Channel end;
+        // The number comes free a moment after the host is reaped.
+        pid_t leader = -1;
+        for (int wait = 0; wait < 500 && leader < 0; ++wait) {
+          leader = GroupLeaderWithNumber(kept, end);
+          if (leader < 0) ::usleep(10000);
+        }
+        go.Send(0);
+        AwaitEndWithin(child, "the child that went on with the call", 60);
+        end.Send(0);
+        AwaitEnd(leader, "the group leader given the kept thread's number");
+      },
+      true);
+  if (found.rfind("skipped", 0) == 0) GTEST_SKIP() << found;
   EXPECT_EQ(found, "");
 }
 

@@ -10,12 +10,14 @@
 #include "files/file_item.h"
 #include "platform/file_status.h"
 #include "support/failing_file_ops.h"
+#include "support/fuse_mount.h"
 #include "support/temp_dir.h"
 
 namespace tenvik {
 namespace {
 
 using testing::FailingFileOps;
+using testing::FuseMount;
 using testing::TempDir;
 
 struct PathCase {
@@ -254,6 +256,32 @@ TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
   ASSERT_EQ(path.Load(), 7);
   ASSERT_EQ(path.SetPath(file), 1);
   EXPECT_FALSE(path.load_stamp());
+}
+
+// A FUSE mount keeps a file's status for a moment (bindfs: a second), and
+// a second name linked to the file through the mount leaves what it kept
+// as it was: one name, the earlier change time. A load reads the status
+// past that cache, as the writer's check before a rewrite does, so that
+// the two compare alike, and a run sees both names.
+TEST(FilePath, OnAFuseMountALoadIsStampedPastTheAttributeCache) {
+  TempDir dir;
+  FuseMount mount(dir.File("backing"), dir.File("mount"));
+  if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
+  const std::string file = dir.Write("mount/s.txt", "content");
+  struct stat listed {};
+  ASSERT_EQ(::stat(file.c_str(), &listed), 0);
+  ASSERT_EQ(::link(file.c_str(), dir.File("mount/second.txt").c_str()), 0);
+  FilePath path(file);
+  path.StampLoadsPastTheCache();  // as a run that rewrites does
+  const FilePath::LoadStatus status = path.StatForLoad();
+  ASSERT_EQ(path.LoadWith(status), 7);
+  platform::FileStatus now;
+  ASSERT_TRUE(platform::StatPath(file, now));
+  EXPECT_EQ(status.status.links, 2u);
+  ASSERT_TRUE(path.load_stamp());
+  EXPECT_TRUE(*path.load_stamp() == now.stamp())
+      << "stamped with change time " << path.load_stamp()->changed.nanoseconds << " ns, not "
+      << now.changed.nanoseconds;
 }
 
 // Every file seems `size` bytes long, and reads claim those bytes without

@@ -11,6 +11,12 @@ namespace tenvik::testing {
 // What statfs names a FUSE mount's type: for a seam's file system too.
 inline constexpr long kFuseMagic = 0x65735546;
 
+// True when `path` lies on a FUSE mount.
+bool IsFuse(const std::string& path);
+// Unmounts the FUSE mount at `mount_point`, waiting for the file system to
+// let go.
+void UnmountFuse(const std::string& mount_point);
+
 class FuseMount {
  public:
   // Shows `backing` (made when missing) at `mount_point` (made too).

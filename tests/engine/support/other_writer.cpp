@@ -13,9 +13,12 @@ namespace tenvik::testing {
 
 namespace {
 
+// Past any cache: a FUSE mount's own times can be a moment off the file system's.
 struct statx Stat(const std::string& path) {
   struct statx sx {};
-  EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_CTIME, &sx), 0);
+  EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), AT_STATX_FORCE_SYNC,
+                    STATX_ATIME | STATX_MTIME | STATX_CTIME, &sx),
+            0);
   return sx;
 }
 
@@ -23,8 +26,10 @@ bool SameTime(const statx_timestamp& a, const statx_timestamp& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-void SetModified(const std::string& path, const statx_timestamp& time) {
-  const timespec times[2] = {{0, UTIME_OMIT}, {time.tv_sec, static_cast<long>(time.tv_nsec)}};
+// Both times given: bindfs sets no time at all where one is left out (UTIME_OMIT).
+void SetTimes(const std::string& path, const struct statx& to) {
+  const timespec times[2] = {{to.stx_atime.tv_sec, static_cast<long>(to.stx_atime.tv_nsec)},
+                             {to.stx_mtime.tv_sec, static_cast<long>(to.stx_mtime.tv_nsec)}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
@@ -35,7 +40,7 @@ void WriteInPlace(const std::string& path, std::string_view content) {
   out << content;
 }
 
-void ChangeBehindTheRun(const std::string& path, Change change) {
+void ChangeBehindTheRun(const std::string& path, Change change, std::string_view theirs) {
   const struct statx before = Stat(path);
   // File times come from a clock that ticks in steps of milliseconds: a
   // write may have to wait for it to move on before the times show it.
@@ -45,21 +50,25 @@ void ChangeBehindTheRun(const std::string& path, Change change) {
   switch (change) {
     case Change::kWrittenInPlace:
       until([&] {
-        WriteInPlace(path, kTheirs);
+        WriteInPlace(path, theirs);
         return !SameTime(Stat(path).stx_mtime, before.stx_mtime);
       });
       break;
     case Change::kReplacedByRename:
-      WriteInPlace(path + ".new", kTheirs);
+      WriteInPlace(path + ".new", theirs);
       std::filesystem::rename(path + ".new", path);
       break;
     case Change::kTimeSetBack:
       // Only the change time tells.
       until([&] {
-        WriteInPlace(path, kTheirs);
-        SetModified(path, before.stx_mtime);
+        WriteInPlace(path, theirs);
+        SetTimes(path, before);
         return !SameTime(Stat(path).stx_ctime, before.stx_ctime);
       });
+      break;
+    case Change::kTimesSetBack:
+      WriteInPlace(path, theirs);
+      SetTimes(path, before);
       break;
   }
 }

@@ -116,6 +116,28 @@ void AwaitEnd(pid_t child, const std::string& who) {
   }
 }
 
+void AwaitEndWithin(pid_t child, const std::string& who, int seconds) {
+  for (int waited = 0; child > 0 && waited < seconds * 100; ++waited) {
+    int status = 0;
+    const pid_t ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) {
+      ::usleep(10000);
+      continue;
+    }
+    if (ended != child) return Note(who, "was never there");
+    if (WIFSIGNALED(status)) {
+      Note(who, "was ended by signal " + std::to_string(WTERMSIG(status)));
+    } else if (WEXITSTATUS(status) != 0) {
+      Note(who, "exited with " + std::to_string(WEXITSTATUS(status)));
+    }
+    return;
+  }
+  if (child <= 0) return Note(who, "was never there");
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  Note(who, "hung: still running after " + std::to_string(seconds) + " s");
+}
+
 Channel::Channel() { (void)!::pipe(fds_); }
 
 void Channel::Send(pid_t number) { (void)!::write(fds_[1], &number, sizeof number); }

@@ -25,6 +25,9 @@ pid_t Fork(const std::function<void()>& body);
 
 // Waits for `child` and notes how it ended, unless it ended by itself.
 void AwaitEnd(pid_t child, const std::string& who);
+// The same for a child that may hang: one still running after `seconds`
+// is ended (SIGKILL) and noted as hung.
+void AwaitEndWithin(pid_t child, const std::string& who, int seconds);
 
 // Numbers passed from one process of a tree to another.
 class Channel {

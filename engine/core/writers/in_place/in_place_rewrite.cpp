@@ -128,11 +128,7 @@ WriteResult InPlaceRewrite::Fail(const std::string& message, const char* context
 }
 
 void InPlaceRewrite::CloseFile() {
-  if (file_.fd >= 0) {
-    lease_.ReleaseAsItCloses();
-  } else {
-    lease_.Release();
-  }
+  lease_.Release();
   writer_.reset();  // the descriptor as it came
   if (file_.fd >= 0) CloseQuietly(file_.fd);
   file_.fd = -1;
@@ -326,7 +322,7 @@ WriteResult InPlaceRewrite::Finish() {
   }
   platform::FileStatus after;
   const bool stated = request_.notes && platform::StatOpenFile(file_.fd, after);
-  lease_.ReleaseAsItCloses();
+  lease_.Release();
   const int fd = file_.fd;
   file_.fd = -1;
   if (platform::Ops().Close(fd) != 0) {

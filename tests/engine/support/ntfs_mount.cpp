@@ -1,0 +1,60 @@
+#include "support/ntfs_mount.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/fuse_mount.h"
+#include "support/run_program.h"
+
+namespace tenvik::testing {
+
+namespace {
+
+// Room for the fixtures, the undo folder and NTFS's own files.
+constexpr std::uintmax_t kImageBytes = 32u << 20;
+
+}  // namespace
+
+NtfsMount::NtfsMount(const std::string& work, const std::string& mount_point)
+    : mount_point_(mount_point) {
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(mount_point);
+  if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+    why_not_ = "/dev/fuse cannot be used here";
+    return;
+  }
+  const std::string image = work + "/ntfs.img";
+  std::ofstream(image, std::ios::binary).close();
+  std::error_code error;
+  std::filesystem::resize_file(image, kImageBytes, error);
+  if (error) {
+    why_not_ = "no room for an NTFS image in " + work;
+    return;
+  }
+  std::string attached;
+  if (RunProgram({"losetup", "--find", "--show", image}, &attached) != 0 || attached.empty()) {
+    why_not_ = "no loop device could be attached (losetup needs root and a free loop device)";
+    return;
+  }
+  loop_device_ = attached.substr(0, attached.find('\n'));
+  // Quick: a fresh image holds nothing to clear.
+  if (RunProgram({"mkntfs", "--force", "--quick", "--quiet", loop_device_}) != 0) {
+    why_not_ = "mkntfs is missing or failed (scripts/setup.sh installs ntfs-3g)";
+    return;
+  }
+  if (RunProgram({"ntfs-3g", loop_device_, mount_point}) != 0) {
+    why_not_ = "ntfs-3g is missing or could not mount (scripts/setup.sh installs it)";
+    return;
+  }
+  mounted_ = IsFuse(mount_point);
+  if (!mounted_) why_not_ = "ntfs-3g answered, but no FUSE file system is mounted";
+}
+
+NtfsMount::~NtfsMount() {
+  if (mounted_) UnmountFuse(mount_point_);
+  if (!loop_device_.empty()) RunProgram({"losetup", "--detach", loop_device_});
+}
+
+}  // namespace tenvik::testing

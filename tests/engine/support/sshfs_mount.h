@@ -1,0 +1,32 @@
+#pragma once
+// An sshfs mount for a test, as a user mounts a folder of another machine:
+// sshfs talks SFTP to OpenSSH's own SFTP server, here run for the mount
+// in place of a connection (no SSH server or key is needed). The protocol
+// tells no link counts and no inode numbers: every file shows one name,
+// and each name an inode number of its own (the mount's node for it);
+// change times are modification times, in whole seconds. Where sshfs,
+// OpenSSH's sftp-server or /dev/fuse is missing, or the mount is refused,
+// the test says why and is skipped.
+#include <string>
+
+namespace tenvik::testing {
+
+class SshfsMount {
+ public:
+  // Shows `backing` (made when missing) at `mount_point` (made too); what
+  // it needs of its own goes into `work`.
+  SshfsMount(const std::string& work, const std::string& backing, const std::string& mount_point);
+  ~SshfsMount();
+  SshfsMount(const SshfsMount&) = delete;
+  SshfsMount& operator=(const SshfsMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  std::string mount_point_;
+  bool mounted_ = false;
+  std::string why_not_;
+};
+
+}  // namespace tenvik::testing
