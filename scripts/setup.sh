@@ -3,7 +3,9 @@
 # Does nothing when all of them are present; otherwise runs apt-get update once
 # and installs only what is missing, without asking anything.
 # bindfs lets the tests mount a FUSE file system, where leases hold no
-# writer and attributes come through a cache.
+# writer and attributes come through a cache; ntfs-3g and e2fsprogs let
+# them mount NTFS and ext4 images on loop devices, to browse each kind of
+# file system a user meets.
 # The tests of what a screen reader hears run on X11 under Xvfb with a D-Bus
 # session and the accessibility bus (scripts/with_accessibility_bus.sh).
 # With --dev it also installs what developers use to look at the windows and
@@ -20,7 +22,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libfontconfig-dev
   shared-mime-info fonts-liberation xdg-utils adwaita-icon-theme
   xvfb xauth dbus at-spi2-core
-  bindfs
+  bindfs ntfs-3g e2fsprogs
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(imagemagick openbox icewm xdotool x11-utils python3-pyatspi)
