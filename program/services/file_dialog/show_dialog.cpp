@@ -18,6 +18,7 @@
 #include "services/file_dialog/folder_filler.h"
 #include "services/file_dialog/model_parking.h"
 #include "services/file_dialog/named_file_types.h"
+#include "services/file_dialog/reader_cells.h"
 #include "services/file_dialog/silence_guard.h"
 #include "services/files/answer_probe.h"
 #include "services/messages/center_form.h"
@@ -188,6 +189,7 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
     if (request.owner == nullptr) return false;
     const QString opening = OpeningFolder(request.startFolder);
     const DialogMemory memory(opening);
+    const ReaderCells reader_cells;
     auto dialog = std::make_unique<FileDialog>(request, opening);
     // Placed before it shows: placing lets pending events run, and an
     // answer handled after the dialog showed but before its own loop ran
@@ -197,6 +199,7 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
     CenterForm(dialog.get(), request.owner);
     const int answer = dialog->exec();
     const QStringList chosen = answer == QDialog::Accepted ? dialog->Chosen() : QStringList();
+    reader_cells.DeleteCellsOf(dialog.get());
     DeleteWithoutWaiting(std::move(dialog));
     // The keyboard goes back to the window the file was asked over.
     ReactivateOwner(request.owner);

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "main_window/folder_tree.h"
+#include "services/files/answer_probe.h"
 #include "services/views/virtual_list_view.h"
 #include "support/answering.h"
 #include "support/main_window_fixture.h"
@@ -40,10 +41,21 @@ constexpr qint64 kAnswersWithinMs = 4000;
 
 QString Told(QWidget* box) { return box->findChild<QLabel*>(QStringLiteral("LabMessage"))->text(); }
 
+// Typed as a user types: key by key into the name box of the dialog in
+// front, which has the keyboard. Qt's dialog selects what is typed in its
+// list and lets go of it as the typing goes on only while the box has the
+// keyboard, which the names the completer offers take from it offscreen:
+// they are put away before each key.
 void TypeAndReturn(QWidget* dialog, const QString& keys) {
+  dialog->activateWindow();
+  QVERIFY(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
   auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  name_box->setFocus();
   name_box->clear();
-  QTest::keyClicks(name_box, keys);
+  for (const QChar key : keys) {
+    if (QWidget* offered = QApplication::activePopupWidget()) offered->hide();
+    QTest::keyClicks(name_box, QString(key));
+  }
   QTimer::singleShot(0, dialog, [name_box] {
     // The names the completer offers are put away first, as a user who
     // has typed the whole name does: Return would take the one offered.
@@ -179,17 +191,11 @@ class BrowsingMountsTest : public QObject {
     QVERIFY(!open);
     QCOMPARE(told, NoAnswer(place.point(), place.point(),
                             "so the folders in it are not shown.\nOpen it again once it answers."));
-    // Opened again once it answers (its late answer may take a moment to
-    // come in), it shows its folders.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-          if (QWidget* box = ModalAnswerer::VisibleWindow(kBox)) {
-            box->findChild<QPushButton*>(QStringLiteral("ComOK"))->click();
-          }
-          tree->expand(mount);
-          return sub_shown_in();
-        },
-        20000));
+    // Opened again once it answers (its late answer, due since it stopped,
+    // comes in first), it shows its folders.
+    QVERIFY(QTest::qWaitFor([&] { return !SilenceOf(QStringList{place.point()}); }, 20000));
+    tree->expand(mount);
+    QVERIFY(QTest::qWaitFor(sub_shown_in, 5000));
   }
 
   void searchInListsIt_data() { Rows(); }

@@ -61,8 +61,20 @@ FileDialogRequest Request(QWidget* owner, const QString& start, int filter_index
   return request;
 }
 
+// Typed as a user types: key by key into the name box of the dialog in
+// front, which has the keyboard. Qt's dialog selects what is typed in its
+// list and lets go of it as the typing goes on only while the box has the
+// keyboard, which the names the completer offers take from it offscreen:
+// they are put away before each key.
 void TypeIntoNameBox(QWidget* dialog, const QString& keys) {
-  QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), keys);
+  dialog->activateWindow();
+  QVERIFY(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+  auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  name_box->setFocus();
+  for (const QChar key : keys) {
+    if (QWidget* offered = QApplication::activePopupWidget()) offered->hide();
+    QTest::keyClicks(name_box, QString(key));
+  }
 }
 
 // Pressed once the answerer's step is over: a key that opens a message
