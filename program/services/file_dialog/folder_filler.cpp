@@ -1,6 +1,8 @@
 #include "services/file_dialog/folder_filler.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileDialog>
@@ -85,7 +87,9 @@ FolderEntries FolderFiller::Read(const QString& folder, bool all) {
     if (silences[i]) silent.insert(away[i]);
   }
   QFileInfo stand_in;
-  if (!UnansweredEntry().isEmpty()) {
+  if (!silent.isEmpty() && !UnansweredEntry().isEmpty()) {
+    // Its date tells when the entry was found not answering.
+    (void)::utimensat(AT_FDCWD, QFile::encodeName(UnansweredEntry()).constData(), nullptr, 0);
     stand_in.setFile(UnansweredEntry());
     stand_in.stat();
   }

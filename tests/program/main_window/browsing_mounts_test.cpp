@@ -208,7 +208,10 @@ class BrowsingMountsTest : public QObject {
     QString told;
     ModalAnswerer answers(20000);
     if (place.stops()) {
-      answers.Do(kBox, [&](QWidget* box) { told = Told(box); });
+      answers.Do(kBox, [&](QWidget* box) {
+        told = Told(box);
+        CaptureWindow(box, "msgbox_search_in_did_not_answer");
+      });
       answers.Press(kBox, "ComOK");
     }
     const Answering answering;

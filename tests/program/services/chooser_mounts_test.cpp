@@ -291,6 +291,9 @@ class ChooserMountsTest : public QObject {
           kAnswersWithinMs);
       type = TypeOf(RowNamed(dialog, "mnt"));
       CaptureWindow(dialog, "dialog_folder_holding_a_stopped_mount");
+      static_cast<QFileDialog*>(dialog)->setViewMode(QFileDialog::Detail);
+      CaptureWindow(dialog, "dialog_folder_holding_a_stopped_mount_details");
+      static_cast<QFileDialog*>(dialog)->setViewMode(QFileDialog::List);
       ListOf(dialog)->setFocus();
       ListOf(dialog)->setCurrentIndex(RowNamed(dialog, "docs"));
       PressInDialog(dialog, Qt::Key_Return);
@@ -307,6 +310,36 @@ class ChooserMountsTest : public QObject {
     QVERIFY(shown);
     QCOMPARE(type, QStringLiteral("Did not answer within 1 s"));
     QVERIFY(shown_next);
+  }
+
+  // Qt's dialog enters, as it is made, the last folder any dialog of the
+  // program showed: a chooser closed on a FUSE mount that answered then,
+  // the next one opens elsewhere as asked while that mount is stopped.
+  void aNewChooserDoesNotEnterTheFolderTheLastOneShowed() {
+    MountedPlace place(PlaceKind::kFuse);
+    if (!place.ready()) QSKIP(qPrintable(place.why_not()));
+    QString first, second;
+    ModalAnswerer answers(20000);
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      first = Shown(dialog);
+      PressInDialog(dialog, Qt::Key_Escape);
+    });
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      second = Shown(dialog);
+      PressInDialog(dialog, Qt::Key_Escape);
+    });
+    QString file, folder;
+    QVERIFY(!ShowDialog(Request(&owner_, place.point() + "/sub"), file, folder));
+    const Answering answering;
+    place.fuse()->Stop(kStoppedFor);
+    QVERIFY(!ShowDialog(Request(&owner_, place.dir()), file, folder));
+    const qint64 longest_pause_ms = answering.LongestPauseMs();
+    place.Resume();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(longest_pause_ms < kAnswersWithinMs,
+             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));
+    QCOMPARE(first, place.point() + "/sub");
+    QCOMPARE(second, place.dir());
   }
 
   // Choosers opened and closed again and again over a FUSE mount that runs,
