@@ -34,10 +34,11 @@ const QString kDialog = QStringLiteral("dlgFile");
 const QString kBox = QStringLiteral("frmMsgBox");
 // A status query of the stopped mount on the window's thread shows as a
 // pause this long.
-constexpr std::chrono::milliseconds kStoppedFor(12000);
+constexpr std::chrono::milliseconds kStoppedFor(40000);
 // The window waits at most the deadline (1 s) for a file system that may
-// not answer; the rest is margin for a loaded machine.
-constexpr qint64 kAnswersWithinMs = 4000;
+// not answer; the rest is margin for a loaded machine and a sanitizer's
+// build, well below the pause a query of the stopped mount makes.
+constexpr qint64 kAnswersWithinMs = 12000;
 
 QString Told(QWidget* box) { return box->findChild<QLabel*>(QStringLiteral("LabMessage"))->text(); }
 
@@ -121,6 +122,7 @@ class BrowsingMountsTest : public QObject {
     w->MenuItem("M_File_Export_String")->trigger();
     const qint64 longest_pause_ms = answering.LongestPauseMs();
     place.Resume();
+    qInfo("the window's longest pause: %lld ms", longest_pause_ms);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QVERIFY2(longest_pause_ms < kAnswersWithinMs,
              qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));
@@ -180,6 +182,7 @@ class BrowsingMountsTest : public QObject {
     const bool open = tree->isExpanded(mount);
     const qint64 longest_pause_ms = answering.LongestPauseMs();
     place.Resume();
+    qInfo("the window's longest pause: %lld ms", longest_pause_ms);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QVERIFY2(longest_pause_ms < kAnswersWithinMs,
              qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));
@@ -222,6 +225,7 @@ class BrowsingMountsTest : public QObject {
     const qint64 longest_pause_ms = answering.LongestPauseMs();
     const int listed = w->VL_List->RowCount();
     place.Resume();
+    qInfo("the window's longest pause: %lld ms", longest_pause_ms);
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QVERIFY2(longest_pause_ms < kAnswersWithinMs,
              qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));

@@ -43,10 +43,11 @@ const QString kDialog = QStringLiteral("dlgFile");
 const QString kBox = QStringLiteral("frmMsgBox");
 // A status query of the stopped mount on the window's thread shows as a
 // pause this long.
-constexpr std::chrono::milliseconds kStoppedFor(12000);
+constexpr std::chrono::milliseconds kStoppedFor(40000);
 // The window waits at most the deadline (1 s) for a file system that may
-// not answer; the rest is margin for a loaded machine.
-constexpr qint64 kAnswersWithinMs = 4000;
+// not answer; the rest is margin for a loaded machine and a sanitizer's
+// build, well below the pause a query of the stopped mount makes.
+constexpr qint64 kAnswersWithinMs = 12000;
 
 enum class Action { kBrowse, kTypedFullName, kTypedFolderName, kEsc };
 
@@ -229,6 +230,9 @@ class ChooserMountsTest : public QObject {
     const qint64 ending_ms = since_the_last_key.elapsed();
     const qint64 longest_pause_ms = answering.LongestPauseMs();
     place.Resume();
+    // Told for each row, for a reader of the log; only the bound is checked.
+    qInfo("the window's longest pause: %lld ms; the dialog ended %lld ms after its last key", longest_pause_ms,
+          ending_ms);
     QVERIFY2(answers_to.Done(), qPrintable(answers_to.Failure()));
     QVERIFY2(longest_pause_ms < kAnswersWithinMs,
              qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));

@@ -37,9 +37,10 @@ const QString kDialog = QStringLiteral("dlgFile");
 const QString kBox = QStringLiteral("frmMsgBox");
 // Longer than any pause the window may make: a status query of the mount
 // on the window's thread shows as a pause this long. The window waits at
-// most the deadline (1 s); the margin is for a loaded machine.
-constexpr std::chrono::milliseconds kStoppedFor(12000);
-constexpr qint64 kAnswersWithinMs = 4000;
+// most the deadline (1 s); the margin is for a loaded machine and a
+// sanitizer's build.
+constexpr std::chrono::milliseconds kStoppedFor(40000);
+constexpr qint64 kAnswersWithinMs = 12000;
 
 FileDialogRequest Request(QWidget* owner, const QString& start) {
   FileDialogRequest request;
@@ -252,6 +253,9 @@ class FileDialogMountTest : public QObject {
     fixture_->Write("local/b.sfl", "b");
     const QString typed = QStringLiteral("\"%1/local/\" \"%2/x.sfl\"").arg(Dir(), Mount());
     QString shown_folder, typed_after;
+    // Typed key by key: each name is asked of the file system it lies on
+    // as it grows, the one whose closing quote is still to come too.
+    const Answering answering;
     ModalAnswerer answers;
     answers.Do(kDialog, [&](QWidget* dialog) {
       mount_->Stop(kStoppedFor);
@@ -268,8 +272,11 @@ class FileDialogMountTest : public QObject {
     QString chosen, folder;
     QStringList files;
     QVERIFY(!ShowDialog(request, chosen, folder, &files));
+    const qint64 longest_pause_ms = answering.LongestPauseMs();
     mount_->Resume();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(longest_pause_ms < kAnswersWithinMs,
+             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));
     QCOMPARE(shown_folder, Dir() + "/local");
     QCOMPARE(typed_after, QString());
     QVERIFY(files.isEmpty());

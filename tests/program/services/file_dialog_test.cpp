@@ -18,6 +18,7 @@
 
 #include "services/file_dialog/dialog_memory.h"
 #include "services/file_dialog/show_dialog.h"
+#include "services/file_dialog/typed_names.h"
 #include "support/answering.h"
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
@@ -358,6 +359,27 @@ class FileDialogTest : public QObject {
     // What the program's dialogs remember, they keep under its own name.
     QSettings memory(DialogMemoryFile(), QSettings::IniFormat);
     QVERIFY(memory.contains("FileDialog/viewMode"));
+  }
+
+  // The names a user types are read as Qt's dialog reads them, which asks
+  // the status of each one: a name whose closing quote is not typed yet
+  // too, as the name box changes key by key.
+  void typedNamesAreReadAsTheDialogReadsThem_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("one name") << "a.rsl" << QStringList{"/f/a.rsl"};
+    QTest::newRow("a full name") << "/g/a.rsl" << QStringList{"/g/a.rsl"};
+    QTest::newRow("two quoted") << "\"a.rsl\" \"/g/b\"" << QStringList{"/f/a.rsl", "/g/b"};
+    QTest::newRow("the last quote not typed yet") << "\"/f/sub/\" \"/g/mnt" << QStringList{"/f/sub/", "/g/mnt"};
+    QTest::newRow("the first quote only") << "\"/g/mnt" << QStringList{"/g/mnt"};
+    QTest::newRow("empty quotes: the folder shown") << "\"\"" << QStringList{"/f/"};
+    QTest::newRow("nothing") << "" << QStringList{};
+  }
+
+  void typedNamesAreReadAsTheDialogReadsThem() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, paths);
+    QCOMPARE(TypedPaths(typed, "/f"), paths);
   }
 
   void withoutAnOwnerNothingIsShown() {
