@@ -43,11 +43,12 @@ const QString kDialog = QStringLiteral("dlgFile");
 const QString kBox = QStringLiteral("frmMsgBox");
 // A status query of the stopped mount on the window's thread shows as a
 // pause this long.
-constexpr std::chrono::milliseconds kStoppedFor(40000);
+constexpr std::chrono::milliseconds kStoppedFor(60000);
 // The window waits at most the deadline (1 s) for a file system that may
-// not answer; the rest is margin for a loaded machine and a sanitizer's
-// build, well below the pause a query of the stopped mount makes.
-constexpr qint64 kAnswersWithinMs = 12000;
+// not answer. The rest is margin: a sanitizer's build on a loaded machine
+// was seen to pause 20 s on a mount that answers; a query of the stopped
+// mount pauses until it goes on.
+constexpr qint64 kAnswersWithinMs = 30000;
 
 enum class Action { kBrowse, kTypedFullName, kTypedFolderName, kEsc };
 

@@ -37,10 +37,10 @@ const QString kDialog = QStringLiteral("dlgFile");
 const QString kBox = QStringLiteral("frmMsgBox");
 // Longer than any pause the window may make: a status query of the mount
 // on the window's thread shows as a pause this long. The window waits at
-// most the deadline (1 s); the margin is for a loaded machine and a
-// sanitizer's build.
-constexpr std::chrono::milliseconds kStoppedFor(40000);
-constexpr qint64 kAnswersWithinMs = 12000;
+// most the deadline (1 s); the margin is for a sanitizer's build on a
+// loaded machine (20 s seen on a mount that answers).
+constexpr std::chrono::milliseconds kStoppedFor(60000);
+constexpr qint64 kAnswersWithinMs = 30000;
 
 FileDialogRequest Request(QWidget* owner, const QString& start) {
   FileDialogRequest request;
