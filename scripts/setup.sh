@@ -4,9 +4,10 @@
 # and installs only what is missing, without asking anything.
 # bindfs lets the tests mount a FUSE file system, where leases hold no
 # writer and attributes come through a cache; ntfs-3g (with mkntfs) an NTFS
-# drive on a loop image, a FUSE file system that swaps no names; sshfs a
-# folder through SFTP, served by OpenSSH's sftp-server (no SSH server is
-# installed or started).
+# drive on a loop image, a FUSE file system that swaps no names, and
+# e2fsprogs an ext4 image, to browse each kind of file system a user meets;
+# sshfs a folder through SFTP, served by OpenSSH's sftp-server (no SSH
+# server is installed or started).
 # The tests of what a screen reader hears run on X11 under Xvfb with a D-Bus
 # session and the accessibility bus (scripts/with_accessibility_bus.sh).
 # With --dev it also installs what developers use to look at the windows and
@@ -23,7 +24,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libfontconfig-dev
   shared-mime-info fonts-liberation xdg-utils adwaita-icon-theme
   xvfb xauth dbus at-spi2-core
-  bindfs ntfs-3g sshfs openssh-sftp-server
+  bindfs ntfs-3g e2fsprogs sshfs openssh-sftp-server
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(imagemagick openbox icewm xdotool x11-utils python3-pyatspi)

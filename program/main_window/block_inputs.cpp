@@ -21,6 +21,7 @@
 #include "main_window/text_boxes.h"
 #include "services/errors/report_error.h"
 #include "services/file_dialog/show_dialog.h"
+#include "services/files/answer_notice.h"
 #include "services/files/reserved_files.h"
 #include "services/files/safe_save.h"
 #include "services/messages/display_message.h"
@@ -101,6 +102,7 @@ void MainWindow::ClearTextBox(QPlainTextEdit* box, const char* routine) {
 void MainWindow::load_file_to_textbox(QPlainTextEdit* box, const QString& file) {
   RunTrapped({"frmMain", "load_file_to_textbox"}, [&] {
     if (box == nullptr || file.isEmpty()) return;
+    if (!PathsAnswer(this, {QFile::encodeName(file)})) return;
     const QFileInfo info(file);
     QFile source(file);
     // Only a regular file is read: a pipe or a device could block or never end.

@@ -17,6 +17,7 @@
 #include "main_window/main_window.h"
 #include "services/errors/report_error.h"
 #include "services/general/string_history.h"
+#include "services/messages/display_message.h"
 #include "services/views/hit_flags.h"
 #include "services/views/virtual_keys.h"
 #include "services/windows/event_hook.h"
@@ -83,6 +84,18 @@ void MainWindow::ConnectFolderBrowsing() {
     if (event->type() == QEvent::FocusOut) treFolder_LostFocus();
     return false;
   });
+  // Told once the tree has done opening it, outside the view's own steps.
+  connect(
+      ui.treFolder, &FolderTree::FolderUnanswered, this,
+      [this](const QByteArray& folder, const QString& silence) {
+        const QString crlf = QStringLiteral("\r\n");
+        ShowMessage(this,
+                    QFile::decodeName(folder) + crlf + crlf + silence +
+                        QStringLiteral(", so the folders in it are not shown.") + crlf +
+                        QStringLiteral("Open it again once it answers."),
+                    QStringLiteral("No answer"), kIconWarning);
+      },
+      Qt::QueuedConnection);
   ui.treFolder->viewport()->setMouseTracking(true);
   HookEvents(ui.treFolder->viewport(), [this](QEvent* event) {
     if (event->type() == QEvent::MouseMove) {

@@ -12,6 +12,8 @@
 #include "services/long_command.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/files/answer_notice.h"
+#include "services/files/answer_probe.h"
 #include "services/files/reserved_files.h"
 #include "services/general/program_values.h"
 #include "services/messages/display_message.h"
@@ -44,6 +46,17 @@ bool MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString
     ClearPanels();
     SetListCols(ProgramColumnFlags());
     if (spec.isEmpty()) return;
+
+    // The folder and the output file are asked off the window's thread
+    // first: the engine lists on it and would wait for a share that stopped.
+    const qsizetype slash = spec.lastIndexOf('/');
+    QList<QByteArray> asked{slash > 0 ? spec.left(slash) : QByteArray("/")};
+    if (!output_file.isEmpty()) asked << QFile::encodeName(output_file);
+    if (SilenceOf(asked)) {
+      command.reset();
+      PathsAnswer(this, asked);
+      return;
+    }
 
     if (ui.chkFileOutput->isChecked() && ui.txtFileOutput->text().isEmpty()) {
       command.reset();  // the field takes the focus

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <algorithm>
 
+#include "services/files/answer_probe.h"
+
 namespace tenvik::program {
 
 struct FolderTreeModel::Node {
@@ -16,6 +18,7 @@ struct FolderTreeModel::Node {
   Node* parent = nullptr;
   std::vector<std::unique_ptr<Node>> children;
   bool listed = false;
+  bool unanswered = false;  // its file system did not answer as it was opened
 
   int Row() const {
     if (parent == nullptr) return 0;
@@ -38,22 +41,30 @@ bool IsFolder(const QByteArray& path) {
 }
 
 // The names of the folders in `folder` (links to folders too), hidden ones
-// left out; none when it cannot be read.
+// left out; none when it cannot be read. The directory tells which entries
+// are folders (a mount point among them too, unasked); a link is asked what
+// it leads to only once the file systems on its way answered.
 std::vector<QByteArray> FolderNames(const QByteArray& folder) {
   std::vector<QByteArray> names;
+  QList<QByteArray> links;
   DIR* directory = ::opendir(folder.constData());
   if (directory == nullptr) return names;
   while (const dirent* entry = ::readdir(directory)) {
     if (entry->d_name[0] == '.') continue;  // ".", ".." and hidden folders
     const QByteArray name(entry->d_name);
-    const bool folder_entry =
-        entry->d_type == DT_DIR || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                                    IsFolder(JoinedPath(folder, name)));
-    if (folder_entry) names.push_back(name);
+    if (entry->d_type == DT_DIR) names.push_back(name);
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) links.append(JoinedPath(folder, name));
   }
   ::closedir(directory);
+  const QList<std::optional<Silence>> silences = SilencesOf(links);
+  for (qsizetype i = 0; i < links.size(); ++i) {
+    if (!silences[i] && IsFolder(links[i])) names.push_back(links[i].mid(links[i].lastIndexOf('/') + 1));
+  }
   return names;
 }
+
+// Asked only once its file systems answered.
+bool IsAnsweringFolder(const QByteArray& path) { return !SilenceOf(QList<QByteArray>{path}) && IsFolder(path); }
 
 // Case folded first, then exact; names shown alike keep their byte order.
 bool NameBefore(const QString& a_shown, const QByteArray& a, const QString& b_shown,
@@ -134,13 +145,24 @@ bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
 }
 
 bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
-  return !NodeOf(parent)->listed;
+  const Node* node = NodeOf(parent);
+  return !node->listed && !node->unanswered;
 }
 
-void FolderTreeModel::fetchMore(const QModelIndex& parent) { List(NodeOf(parent)); }
+void FolderTreeModel::fetchMore(const QModelIndex& parent) { List(NodeOf(parent), true); }
 
-void FolderTreeModel::List(Node* node) {
+bool FolderTreeModel::Unanswered(const QModelIndex& index) const { return NodeOf(index)->unanswered; }
+
+void FolderTreeModel::ForgetUnanswered(const QModelIndex& index) { NodeOf(index)->unanswered = false; }
+
+void FolderTreeModel::List(Node* node, bool tell) {
   if (node->listed) return;
+  if (const std::optional<Silence> silence = SilenceOf(QList<QByteArray>{node->path})) {
+    node->unanswered = true;
+    if (tell) emit FolderUnanswered(node->path, DidNotAnswer(*silence));
+    return;
+  }
+  node->unanswered = false;
   node->listed = true;
   std::vector<std::unique_ptr<Node>> children;
   for (const QByteArray& name : FolderNames(node->path)) children.push_back(MakeChild(node, name));
@@ -160,11 +182,11 @@ void FolderTreeModel::List(Node* node) {
 
 FolderTreeModel::Node* FolderTreeModel::Child(Node* node, const QByteArray& name,
                                               bool add_when_missing) {
-  List(node);
+  List(node, false);
   for (auto& child : node->children) {
     if (child->name == name) return child.get();
   }
-  if (!add_when_missing || !IsFolder(JoinedPath(node->path, name))) return nullptr;
+  if (!node->listed || !add_when_missing || !IsAnsweringFolder(JoinedPath(node->path, name))) return nullptr;
   // A hidden folder on the way: added in its sorted place.
   auto child = MakeChild(node, name);
   size_t row = 0;
@@ -213,6 +235,14 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), model_(new FolderTr
   header()->setStretchLastSection(false);
   setRootIndex({});
   expand(model_->index(0, 0));
+  connect(model_, &FolderTreeModel::FolderUnanswered, this, &FolderTree::FolderUnanswered);
+  // A folder that could not be opened closes again, to be asked anew when
+  // it is opened again.
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    if (!model_->Unanswered(index)) return;
+    collapse(index);
+    model_->ForgetUnanswered(index);
+  });
 }
 
 QByteArray FolderTree::CurrentFolderPath() const { return model_->Path(currentIndex()); }
@@ -222,7 +252,7 @@ QString FolderTree::CurrentFolder() const { return QString::fromUtf8(CurrentFold
 bool FolderTree::SetCurrentFolder(const QString& path) { return SetCurrentFolder(path.toUtf8()); }
 
 bool FolderTree::SetCurrentFolder(const QByteArray& path) {
-  if (!IsFolder(path)) return false;
+  if (!IsAnsweringFolder(path)) return false;
   const QModelIndex item = model_->Reveal(path);
   if (!item.isValid()) return false;
   for (QModelIndex up = item.parent(); up.isValid(); up = up.parent()) expand(up);

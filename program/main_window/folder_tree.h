@@ -6,6 +6,13 @@
 // and answers the folder under a point of its client area with its two
 // texts: the one that makes it current and its file-system path.
 //
+// A folder is listed only once its file system answered: one that does
+// not answer like a disk is asked off the window's thread first
+// (services/files/answer_probe.h); a folder whose file system did not
+// answer in time keeps its arrow, is told (FolderUnanswered) and is asked
+// again when it is opened again. A link among its entries is shown only
+// where what it leads to answered.
+//
 // A folder's path is kept as its exact bytes, read from the directory: a
 // name need not be UTF-8 (an old Latin-1 archive), and the engine lists a
 // folder by its bytes. Such a name is shown decoded, its invalid bytes as
@@ -44,13 +51,23 @@ class FolderTreeModel : public QAbstractItemModel {
   // and adding a hidden one there; invalid when a folder on the way does
   // not exist.
   QModelIndex Reveal(const QByteArray& path);
+  // Its file system did not answer when it was last opened.
+  bool Unanswered(const QModelIndex& index) const;
+  // Lets the next opening ask it again.
+  void ForgetUnanswered(const QModelIndex& index);
+
+ signals:
+  // A folder opened in the tree whose file system did not answer in time:
+  // its path and "<mount> did not answer within 1 s".
+  void FolderUnanswered(const QByteArray& folder, const QString& silence);
 
  private:
   struct Node;
   Node* NodeOf(const QModelIndex& index) const;
   QModelIndex IndexOf(Node* node) const;
   static std::unique_ptr<Node> MakeChild(Node* parent, const QByteArray& name);
-  void List(Node* node);
+  // `tell`: a folder that cannot be listed for want of an answer is told.
+  void List(Node* node, bool tell);
   Node* Child(Node* node, const QByteArray& name, bool add_when_missing);
 
   std::unique_ptr<Node> root_;
@@ -79,6 +96,10 @@ class FolderTree : public QTreeView {
   QByteArray ItemPath(const QModelIndex& item) const;
 
   FolderTreeModel* folders() const { return model_; }
+
+ signals:
+  // As the model's: a folder opened whose file system did not answer.
+  void FolderUnanswered(const QByteArray& folder, const QString& silence);
 
  private:
   FolderTreeModel* model_;

@@ -9,6 +9,7 @@
 #include "main_window/tab_control.h"
 #include "services/application.h"
 #include "services/errors/report_error.h"
+#include "services/files/answer_notice.h"
 #include "services/files/reserved_files.h"
 #include "services/general/program_values.h"
 #include "services/long_command.h"
@@ -88,6 +89,7 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
     const bool import = transfer.what == Transfer::kImportFiles ||
                         transfer.what == Transfer::kImportPairs;
     if (!import && !OutputMayBeWritten(this, name)) return;
+    if (import && !PathsAnswer(this, {name})) return;
     Engine& engine = app_.engine();
     const int interrupts_before = app_.engineHost().InterruptsTaken();
     int32_t result = 0;

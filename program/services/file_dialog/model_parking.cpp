@@ -4,14 +4,22 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 
+#include "services/file_dialog/dialog_memory.h"
+#include "services/file_dialog/unanswered_entry.h"
+
 namespace tenvik::program {
 
 void DeleteWithoutWaiting(std::unique_ptr<QFileDialog> dialog) {
   auto* model = dialog->findChild<QFileSystemModel*>();
   if (model == nullptr) return;
-  model->setParent(nullptr);
+  // The last read asked of its thread: an empty folder of the program's own
+  // that nothing else reads, or else the dialog's last folder (leaving it
+  // marks it unread, coming back reads it again), which may be asked twice.
   const QString root = model->rootPath();
-  const QString last = root.isEmpty() || root == QStringLiteral(".") ? QDir::rootPath() : root;
+  QString last = UnansweredEntry();
+  if (last.isEmpty()) last = root.isEmpty() || root == QStringLiteral(".") ? QDir::rootPath() : root;
+  ForgetLastFolder(dialog.get());
+  model->setParent(nullptr);
   dialog.reset();
   // Kept where nothing frees them as the program ends: one freed then
   // could wait for ever.
@@ -24,8 +32,6 @@ void DeleteWithoutWaiting(std::unique_ptr<QFileDialog> dialog) {
     parked->removeOne(model);
     model->deleteLater();
   });
-  // Leaving the folder marks it unread; coming back reads it again.
-  model->setRootPath(QString());
   model->setRootPath(last);
 }
 

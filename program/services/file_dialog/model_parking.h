@@ -4,8 +4,8 @@
 // the mount of a file system that does not answer, the thread waits in
 // that mount, and so would the window as the dialog goes. So the model
 // leaves the dialog as the dialog is deleted, and goes only once its
-// thread is free: it reads the dialog's last folder again, which its
-// thread does after everything asked before.
+// thread is free: it reads one more folder, which its thread does after
+// everything asked before.
 #include <memory>
 
 class QFileDialog;

@@ -7,7 +7,9 @@
 // under a lease) would stop the window for good. A dialog only draws
 // files, so it never opens one. This covers opening only: the status
 // queries the dialog makes of paths on a FUSE or network mount that does
-// not answer are kept off the GUI thread by NotLocalGuard.
+// not answer are kept off the GUI thread by SilenceGuard, and an entry that
+// did not answer is shown by the folder that stands in for it
+// (unanswered_entry.h).
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 

@@ -15,10 +15,12 @@
 #include "services/errors/report_error.h"
 #include "services/file_dialog/dialog_memory.h"
 #include "services/file_dialog/dialog_refusal.h"
+#include "services/file_dialog/folder_filler.h"
 #include "services/file_dialog/model_parking.h"
 #include "services/file_dialog/named_file_types.h"
-#include "services/file_dialog/not_local_guard.h"
-#include "services/files/path_place.h"
+#include "services/file_dialog/reader_cells.h"
+#include "services/file_dialog/silence_guard.h"
+#include "services/files/answer_probe.h"
 #include "services/messages/center_form.h"
 #include "services/settings/settings.h"
 #include "services/windows/owner_activation.h"
@@ -44,14 +46,14 @@ QString WithSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// The folder the dialog opens on: the caller's where it is a folder on a
-// local file system (one elsewhere is not asked about), else the home
+// The folder the dialog opens on: the caller's where it is a folder whose
+// file systems answer (one that does not is asked no more), else the home
 // folder, else the root.
 QString OpeningFolder(const QString& start) {
   for (const QString& folder : {start, QFile::decodeName(HomeFolder())}) {
     if (folder.isEmpty()) continue;
     const QString absolute = QDir(folder).absolutePath();
-    if (PlaceOf(absolute).local && QFileInfo(absolute).isDir()) return absolute;
+    if (!SilenceOf(QStringList{absolute}) && QFileInfo(absolute).isDir()) return absolute;
   }
   return QDir::rootPath();
 }
@@ -66,8 +68,10 @@ NamedFileTypes* FileTypes() {
 // The dialog, with the owner's placement and the check of the folder.
 class FileDialog : public QFileDialog {
  public:
+  // Made on `folder`: Qt's dialog enters the folder given as it is made,
+  // before anything else (its memory of an earlier one could be anywhere).
   FileDialog(const FileDialogRequest& request, const QString& folder)
-      : QFileDialog(nullptr), owner_(request.owner) {
+      : QFileDialog(nullptr, QString(), folder), owner_(request.owner) {
     MakeProgramWindow(this, QStringLiteral("dlgFile"));
     setOption(QFileDialog::DontUseNativeDialog);
     setIconProvider(FileTypes());
@@ -101,16 +105,17 @@ class FileDialog : public QFileDialog {
     }
     SetOwner(this, owner_);
     ShowDetailsWhole();
-    guard_ = new NotLocalGuard(this);
+    guard_ = new SilenceGuard(this);
+    if (auto* model = findChild<QFileSystemModel*>()) new FolderFiller(this, model, [this] { SizeDetails(); });
   }
 
   // The files Select took.
-  QStringList Chosen() const { return far_answer_ ? *far_answer_ : selectedFiles(); }
+  QStringList Chosen() const { return as_typed_ ? *as_typed_ : selectedFiles(); }
 
   void accept() override {
-    if (std::optional<QStringList> far = guard_->FarAnswer()) {
-      if (far->isEmpty()) return;
-      far_answer_ = std::move(far);
+    if (std::optional<QStringList> as_typed = guard_->TakenAsTyped()) {
+      if (as_typed->isEmpty()) return;
+      as_typed_ = std::move(as_typed);
       QDialog::accept();
       return;
     }
@@ -132,11 +137,15 @@ class FileDialog : public QFileDialog {
     auto* details = findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* model = findChild<QFileSystemModel*>();
     if (details == nullptr || model == nullptr) return;
-    connect(model, &QFileSystemModel::directoryLoaded, details, [details] {
-      for (int column = 1; column < details->header()->count(); ++column) {
-        details->resizeColumnToContents(column);
-      }
-    });
+    connect(model, &QFileSystemModel::directoryLoaded, details, [this] { SizeDetails(); });
+  }
+
+  void SizeDetails() {
+    auto* details = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (details == nullptr) return;
+    for (int column = 1; column < details->header()->count(); ++column) {
+      details->resizeColumnToContents(column);
+    }
   }
 
   void RefuseMissingFolder(const QString& path) {
@@ -144,9 +153,9 @@ class FileDialog : public QFileDialog {
   }
 
   QWidget* owner_;
-  NotLocalGuard* guard_ = nullptr;
-  // What Select took without asking (paths on file systems that may not answer).
-  std::optional<QStringList> far_answer_;
+  SilenceGuard* guard_ = nullptr;
+  // What Select took without asking (paths on file systems that did not answer).
+  std::optional<QStringList> as_typed_;
 };
 
 // The bytes the answer takes in a buffer: one path, or the folder and
@@ -179,7 +188,8 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
   return Trapped({"modDialog", "ShowDialog"}, false, [&] {
     if (request.owner == nullptr) return false;
     const QString opening = OpeningFolder(request.startFolder);
-    PrepareDialogMemory(opening);
+    const DialogMemory memory(opening);
+    const ReaderCells reader_cells;
     auto dialog = std::make_unique<FileDialog>(request, opening);
     // Placed before it shows: placing lets pending events run, and an
     // answer handled after the dialog showed but before its own loop ran
@@ -189,6 +199,7 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
     CenterForm(dialog.get(), request.owner);
     const int answer = dialog->exec();
     const QStringList chosen = answer == QDialog::Accepted ? dialog->Chosen() : QStringList();
+    reader_cells.DeleteCellsOf(dialog.get());
     DeleteWithoutWaiting(std::move(dialog));
     // The keyboard goes back to the window the file was asked over.
     ReactivateOwner(request.owner);

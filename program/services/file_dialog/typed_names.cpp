@@ -1,7 +1,6 @@
 #include "services/file_dialog/typed_names.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 namespace tenvik::program {
 
@@ -20,8 +19,11 @@ QString Absolute(QString name, const QString& folder) {
 QStringList TypedPaths(const QString& text, const QString& folder) {
   QStringList names;
   if (text.contains(QLatin1Char('"'))) {
-    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
-    for (const QRegularExpressionMatch& match : quoted.globalMatch(text)) names << match.captured(1);
+    // Every other piece between quotes is a name, the last one too while
+    // its closing quote is still to be typed: Qt's dialog asks the status
+    // of each of them, an empty one (the folder shown) among them.
+    const QStringList pieces = text.split(QLatin1Char('"'));
+    for (qsizetype at = 1; at < pieces.size(); at += 2) names << pieces[at];
   } else if (!text.isEmpty()) {
     names << text;
   }

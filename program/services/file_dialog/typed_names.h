@@ -1,8 +1,8 @@
 #pragma once
 // The names typed into the file dialog's name box, read as the dialog reads
 // them, without asking any file system: one name, or several each in
-// double quotes ("a.txt" "b.txt"); a relative name lies in the folder
-// shown, "~" stands for the home folder.
+// double quotes ("a.txt" "b.txt", the last quote not yet typed too); a
+// relative name lies in the folder shown, "~" stands for the home folder.
 #include <QString>
 #include <QStringList>
 

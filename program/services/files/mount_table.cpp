@@ -52,7 +52,8 @@ MountTable MountTable::Parse(const QByteArray& mountinfo) {
     const QList<QByteArray> fields = line.split(' ');
     const qsizetype dash = fields.indexOf("-", 6);
     if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size()) continue;
-    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1]});
+    const QByteArray source = dash + 2 < fields.size() ? Unescaped(fields[dash + 2]) : QByteArray();
+    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1], source, fields[0].toInt()});
   }
   return table;
 }

@@ -10,8 +10,12 @@
 namespace tenvik::program {
 
 struct Mount {
-  QByteArray point;  // where it is mounted, as the system spells the path
-  QByteArray type;   // "ext4", "tmpfs", "fuse.sshfs", "nfs4", ...
+  QByteArray point;   // where it is mounted, as the system spells the path
+  QByteArray type;    // "ext4", "tmpfs", "fuse.sshfs", "nfs4", ...
+  QByteArray source;  // "/dev/sda1", "srv:/export", "sshfs#host:", ...
+  // The system's number of this mount: another one mounted at the same
+  // point later has another number.
+  int id = -1;
 };
 
 class MountTable {

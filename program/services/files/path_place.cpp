@@ -6,10 +6,8 @@
 #include <QFile>
 #include <QList>
 #include <algorithm>
-#include <string_view>
 
-#include "services/files/mount_table.h"
-#include "tenvik130/local_file_systems.h"
+#include "services/files/file_system_kinds.h"
 
 namespace tenvik::program {
 
@@ -35,22 +33,37 @@ QByteArray LinkTarget(const QByteArray& link) {
   return got > 0 ? target.left(got) : QByteArray();
 }
 
+bool NothingFollows(const QList<QByteArray>& pending) {
+  return std::all_of(pending.cbegin(), pending.cend(),
+                     [](const QByteArray& rest) { return rest.isEmpty() || rest == "."; });
+}
+
 }  // namespace
 
 PathPlace PlaceOf(const QString& path) { return PlaceOf(path, MountTable::Current()); }
 
 PathPlace PlaceOf(const QString& path, const MountTable& table) {
-  // Where `at` lies, once it is known that nothing on its way may stall.
+  return WalkPath(QFile::encodeName(path), table, AnswersLikeADisk);
+}
+
+PathPlace WalkPath(const QByteArray& path, const MountTable& table,
+                   const std::function<bool(const Mount&)>& may_ask) {
+  QList<QByteArray> pending = Parts(path);
+  bool allowed = true;
+  // Where `at` lies; `allowed` says whether its file system may be asked.
   const auto place = [&](const QByteArray& at) {
     const std::optional<Mount> mount = table.MountOf(at);
-    if (!mount) return PathPlace{};
-    const std::string_view type(mount->type.constData(), size_t(mount->type.size()));
-    return PathPlace{IsLocalFileSystem(type), mount->type, mount->point == at};
+    if (!mount) {
+      allowed = true;
+      return PathPlace{};
+    }
+    allowed = may_ask(*mount);
+    return PathPlace{allowed, mount->type, mount->point, mount->id,
+                     mount->point == at && NothingFollows(pending)};
   };
   QByteArray resolved("/");
   PathPlace here = place(resolved);
-  if (!here.local) return here;
-  QList<QByteArray> pending = Parts(QFile::encodeName(path));
+  if (!allowed) return here;
   int links = 0;
   while (!pending.isEmpty()) {
     const QByteArray part = pending.takeFirst();
@@ -58,18 +71,12 @@ PathPlace PlaceOf(const QString& path, const MountTable& table) {
     if (part == "..") {
       resolved = Parent(resolved);
       here = place(resolved);
+      if (!allowed) return here;
       continue;
     }
     const QByteArray next = Joined(resolved, part);
     here = place(next);
-    if (!here.local) {
-      // The path names the mount point itself only where nothing follows.
-      here.mount_point = here.mount_point && std::all_of(pending.cbegin(), pending.cend(), [](const QByteArray& rest) {
-                           return rest.isEmpty() || rest == ".";
-                         });
-      return here;
-    }
-    // On a local file system: asking about it answers at once.
+    if (!allowed) return here;
     struct stat info {};
     if (::lstat(next.constData(), &info) != 0) return here;  // nothing further can be mounted
     if (S_ISLNK(info.st_mode)) {
@@ -79,7 +86,7 @@ PathPlace PlaceOf(const QString& path, const MountTable& table) {
       if (target.startsWith('/')) {
         resolved = "/";
         here = place(resolved);
-        if (!here.local) return here;
+        if (!allowed) return here;
       }
       continue;
     }

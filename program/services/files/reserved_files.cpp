@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "services/errors/data_folder.h"
+#include "services/files/answer_notice.h"
 #include "services/files/file_identity.h"
 #include "services/messages/display_message.h"
 
@@ -127,6 +128,7 @@ QString ReservedFileReason(const QByteArray& path) {
 }
 
 bool OutputMayBeWritten(QWidget* owner, const QByteArray& path) {
+  if (!PathsAnswer(owner, {path})) return false;
   const QString reason = ReservedFileReason(path);
   if (reason.isEmpty()) return true;
   ShowMessage(owner,

@@ -21,7 +21,8 @@ namespace tenvik::program {
 QString ReservedFileReason(const QByteArray& path);
 
 // True when `path` may be written. Otherwise the user is told, over
-// `owner`, which file and why (nothing is written), and the answer is false.
+// `owner`, which file and why (nothing is written), and the answer is false:
+// also where its file system did not answer (answer_notice.h).
 bool OutputMayBeWritten(QWidget* owner, const QByteArray& path);
 
 // The undo list's files kept aside as "<undo list>.damaged-<N>", as full

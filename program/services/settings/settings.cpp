@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "services/errors/report_error.h"
 #include "services/files/write_access.h"
@@ -12,9 +13,13 @@ namespace tenvik::program {
 
 namespace {
 
+// The per-user file of organisation "Mervo Software", application
+// "Tenvik130", named by its path: Qt's per-user settings folder is pointed
+// elsewhere while a file dialog lives (file_dialog/dialog_memory.h).
 QSettings UserSettings() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Mervo Software"),
-                   QStringLiteral("Tenvik130"));
+  return QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/Mervo Software/Tenvik130.conf"),
+                   QSettings::NativeFormat);
 }
 
 // A settings file that cannot be used fails every read or every write the

@@ -1,10 +1,12 @@
 // The file dialog beside a FUSE mount whose daemon is stopped, as a hung
 // network or FUSE share leaves it: whatever the user types or browses, the
-// window goes on answering and Esc ends the dialog at once. A name typed
-// on the mount is taken as typed; a folder there is not opened.
+// window waits no longer than the deadline (1 s) and Esc ends the dialog at
+// once. A file's full name typed on the mount is taken as typed; a folder
+// there is not opened, and a name that may be one is refused.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -16,7 +18,9 @@
 #include <QUrl>
 #include <optional>
 
+#include "services/file_dialog/dialog_memory.h"
 #include "services/file_dialog/show_dialog.h"
+#include "services/files/answer_probe.h"
 #include "support/answering.h"
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
@@ -32,10 +36,11 @@ namespace {
 const QString kDialog = QStringLiteral("dlgFile");
 const QString kBox = QStringLiteral("frmMsgBox");
 // Longer than any pause the window may make: a status query of the mount
-// on the window's thread shows as a pause this long. The window answers
-// within a second; the margin is for a loaded machine.
-constexpr std::chrono::milliseconds kStoppedFor(5000);
-constexpr qint64 kAnswersWithinMs = 1500;
+// on the window's thread shows as a pause this long. The window waits at
+// most the deadline (1 s); the margin is for a sanitizer's build on a
+// loaded machine (20 s seen on a mount that answers).
+constexpr std::chrono::milliseconds kStoppedFor(60000);
+constexpr qint64 kAnswersWithinMs = 30000;
 
 FileDialogRequest Request(QWidget* owner, const QString& start) {
   FileDialogRequest request;
@@ -47,11 +52,10 @@ FileDialogRequest Request(QWidget* owner, const QString& start) {
   return request;
 }
 
-// A folder Qt's dialog remembers from an earlier use: the last one shown
-// (read with a program's first dialog), in its look-in box and as a place
-// of its side bar.
+// A folder the program's dialogs remember from an earlier use: the last one
+// shown, in the look-in box and as a place of the side bar.
 void RememberFolder(const QString& folder) {
-  QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+  QSettings settings(DialogMemoryFile(), QSettings::IniFormat);
   settings.beginGroup(QStringLiteral("FileDialog"));
   const QString address = QUrl::fromLocalFile(folder).toString();
   settings.setValue(QStringLiteral("lastVisited"), address);
@@ -118,8 +122,8 @@ class FileDialogMountTest : public QObject {
     QTest::newRow("the mount's folder typed") << "<dir>" << "" << "<mnt>/" << false << "";
     QTest::newRow("its name typed alone") << "<dir>" << "" << "fmnt/sub/" << false << "";
     QTest::newRow("a file on it, taken as typed") << "<dir>" << "" << "<mnt>/x.sfl" << true << "<mnt>/x.sfl";
-    QTest::newRow("a new name on it gets the default extension")
-        << "<dir>" << "" << "<mnt>/sub/new" << true << "<mnt>/sub/new.sfl";
+    QTest::newRow("a new name with its extension on it") << "<dir>" << "" << "<mnt>/sub/new.sfl" << true
+                                                         << "<mnt>/sub/new.sfl";
     QTest::newRow("opened on the folder that holds it") << "<dir>" << "" << "" << false << "";
     QTest::newRow("opened on a folder on it") << "<mnt>/sub" << "" << "" << false << "";
     QTest::newRow("a file beside it, as ever") << "<dir>" << "" << "a.txt" << true << "<dir>/a.txt";
@@ -156,16 +160,31 @@ class FileDialogMountTest : public QObject {
   }
 
   // A folder on the mount, reached from the name box or from the list
-  // while the mount still answered, is not opened: the user is told why,
-  // and the dialog stays where it was.
+  // while the mount still answered, is not opened, and a name without its
+  // extension is not taken (it may be a folder there): the user is told
+  // why, and the dialog stays where it was.
   void aFolderOnItIsNotOpened_data() {
     QTest::addColumn<bool>("from_list");
-    QTest::newRow("typed, then Select") << false;
-    QTest::newRow("chosen in the list, then Return") << true;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told_as");
+    const QString not_opened = "<mnt>\n<mnt> did not answer within 1 s, so the dialog does not open this folder now.\n"
+                               "Type the full name of the file you want there, with its extension: it is taken as typed.";
+    QTest::newRow("typed, then Select") << false << "<mnt>" << not_opened;
+    QTest::newRow("a folder there spelled with its slash")
+        << false << "<mnt>/sub/"
+        << "<mnt>/sub\n<mnt> did not answer within 1 s, so the dialog does not open this folder now.\n"
+           "Type the full name of the file you want there, with its extension: it is taken as typed.";
+    QTest::newRow("chosen in the list, then Return") << true << "" << not_opened;
+    QTest::newRow("a name without its extension")
+        << false << "<mnt>/sub/new"
+        << "<mnt>/sub/new\n<mnt> did not answer within 1 s, so the dialog cannot tell whether this is a folder "
+           "or a file.\nType the full name of the file you want there, with its extension: it is taken as typed.";
   }
 
   void aFolderOnItIsNotOpened() {
     QFETCH(bool, from_list);
+    QFETCH(QString, typed);
+    QFETCH(QString, told_as);
     QString told, shown_folder;
     const Answering answering;
     ModalAnswerer answers;
@@ -180,7 +199,7 @@ class FileDialogMountTest : public QObject {
         list->setCurrentIndex(listed);
       } else {
         mount_->Stop(kStoppedFor);
-        TypeIntoNameBox(dialog, Mount());
+        TypeIntoNameBox(dialog, QString(typed).replace("<mnt>", Mount()));
       }
       PressInDialog(dialog, Qt::Key_Return);
     });
@@ -199,10 +218,68 @@ class FileDialogMountTest : public QObject {
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
     QVERIFY2(answering.LongestPauseMs() < kAnswersWithinMs,
              qPrintable(QStringLiteral("the window stopped for %1 ms").arg(answering.LongestPauseMs())));
-    QCOMPARE(told, Mount() + "\nThis folder lies on a file system that may not answer at once (fuse),\n"
-                             "so the dialog does not open it: the window could stop with it.\n"
-                             "Type the full name of the file you want there; it is taken as typed.");
+    QCOMPARE(told, told_as.replace("<mnt>", Mount()));
     QCOMPARE(shown_folder, Dir());
+  }
+
+  // A file system asked off the window's thread: one that does not answer
+  // is named after the deadline, then at once while its answer is still
+  // due; once it answers again, it is asked anew.
+  void aStoppedMountIsNamedThenToldAtOnce() {
+    mount_->Stop(kStoppedFor);
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<Silence> first = SilenceOf(QStringList{Mount() + "/sub/y.sfl"});
+    const qint64 first_ms = clock.restart();
+    const std::optional<Silence> again = SilenceOf(QStringList{Mount() + "/x.sfl"});
+    const qint64 again_ms = clock.elapsed();
+    mount_->Resume();
+    QVERIFY(first.has_value());
+    QCOMPARE(first->mount, QFile::encodeName(Mount()));
+    QCOMPARE(first->type, QByteArray("fuse"));
+    QCOMPARE(DidNotAnswer(*first), Mount() + " did not answer within 1 s");
+    QVERIFY2(first_ms >= 900 && first_ms < kAnswersWithinMs, qPrintable(QString::number(first_ms)));
+    QCOMPARE(again, first);
+    QVERIFY2(again_ms < 500, qPrintable(QString::number(again_ms)));
+    QVERIFY(QTest::qWaitFor([&] { return !SilenceOf(QStringList{Mount() + "/x.sfl"}); }, 10000));
+    // The disk is never asked off the window's thread: it answers at once.
+    QCOMPARE(SilenceOf(QStringList{Dir() + "/a.txt"}), std::nullopt);
+  }
+
+  // Select refuses a folder only where its file system did not answer: a
+  // folder of the disk typed beside a name on the stopped mount is entered,
+  // as the dialog enters a folder typed, with no message.
+  void aFolderOfTheDiskTypedBesideANameThereIsEntered() {
+    fixture_->Write("local/b.sfl", "b");
+    const QString typed = QStringLiteral("\"%1/local/\" \"%2/x.sfl\"").arg(Dir(), Mount());
+    QString shown_folder, typed_after;
+    // Typed key by key: each name is asked of the file system it lies on
+    // as it grows, the one whose closing quote is still to come too.
+    const Answering answering;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      mount_->Stop(kStoppedFor);
+      TypeIntoNameBox(dialog, typed);
+      PressInDialog(dialog, Qt::Key_Return);
+    });
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      shown_folder = static_cast<QFileDialog*>(dialog)->directory().path();
+      typed_after = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      PressInDialog(dialog, Qt::Key_Escape);
+    });
+    FileDialogRequest request = Request(&owner_, Dir());
+    request.flags |= kDialogAllowMultiSelect;
+    QString chosen, folder;
+    QStringList files;
+    QVERIFY(!ShowDialog(request, chosen, folder, &files));
+    const qint64 longest_pause_ms = answering.LongestPauseMs();
+    mount_->Resume();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(longest_pause_ms < kAnswersWithinMs,
+             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));
+    QCOMPARE(shown_folder, Dir() + "/local");
+    QCOMPARE(typed_after, QString());
+    QVERIFY(files.isEmpty());
   }
 };
 

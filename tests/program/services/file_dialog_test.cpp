@@ -11,10 +11,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 
+#include "services/file_dialog/dialog_memory.h"
 #include "services/file_dialog/show_dialog.h"
+#include "services/file_dialog/typed_names.h"
 #include "support/answering.h"
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
@@ -310,6 +314,72 @@ class FileDialogTest : public QObject {
     QCOMPARE(opened.Names(), QStringList());
     // The pipe is looked at, not listed: the dialog lists no special files.
     QCOMPARE(types, (QStringList{"a.txt: plain text document", "held: unknown", "notes: unknown"}));
+  }
+
+  // Qt's file dialogs of every program share one per-user settings file;
+  // the program's dialogs remember what they remember in a file of its own
+  // and never write that one, whether it is there or not.
+  void theSettingsQtProgramsShareAreNeverWritten_data() {
+    QTest::addColumn<bool>("there");
+    QTest::newRow("written by another program before") << true;
+    QTest::newRow("not there") << false;
+  }
+
+  void theSettingsQtProgramsShareAreNeverWritten() {
+    QFETCH(bool, there);
+    FixtureFolder fixture;
+    fixture.Write("a.txt", "x");
+    const QString shared =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QtProject.conf");
+    QFile::remove(shared);
+    const QByteArray another_programs =
+        "[FileDialog]\nhistory=file:///srv/elsewhere\nlastVisited=file:///srv/elsewhere\n"
+        "shortcuts=file:, file:///srv/elsewhere, file:///nowhere/at/all\n";
+    if (there) {
+      QFile file(shared);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(another_programs);
+    }
+    const QDateTime written = QFileInfo(shared).lastModified();
+    ModalAnswerer answers;
+    answers.Type(kDialog, kNameBox, QStringLiteral("a.txt"));
+    answers.Press(kDialog, "OkButton");
+    answers.Press(kDialog, "CancelButton");
+    Outputs out;
+    QVERIFY(ShowDialog(Request(&owner_, fixture.path()), out.file, out.folder));
+    QVERIFY(!ShowDialog(Request(&owner_, fixture.path()), out.file, out.folder));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(QFile::exists(shared), there);
+    if (there) {
+      QFile file(shared);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), another_programs);
+      QCOMPARE(QFileInfo(shared).lastModified(), written);
+    }
+    // What the program's dialogs remember, they keep under its own name.
+    QSettings memory(DialogMemoryFile(), QSettings::IniFormat);
+    QVERIFY(memory.contains("FileDialog/viewMode"));
+  }
+
+  // The names a user types are read as Qt's dialog reads them, which asks
+  // the status of each one: a name whose closing quote is not typed yet
+  // too, as the name box changes key by key.
+  void typedNamesAreReadAsTheDialogReadsThem_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("one name") << "a.rsl" << QStringList{"/f/a.rsl"};
+    QTest::newRow("a full name") << "/g/a.rsl" << QStringList{"/g/a.rsl"};
+    QTest::newRow("two quoted") << "\"a.rsl\" \"/g/b\"" << QStringList{"/f/a.rsl", "/g/b"};
+    QTest::newRow("the last quote not typed yet") << "\"/f/sub/\" \"/g/mnt" << QStringList{"/f/sub/", "/g/mnt"};
+    QTest::newRow("the first quote only") << "\"/g/mnt" << QStringList{"/g/mnt"};
+    QTest::newRow("empty quotes: the folder shown") << "\"\"" << QStringList{"/f/"};
+    QTest::newRow("nothing") << "" << QStringList{};
+  }
+
+  void typedNamesAreReadAsTheDialogReadsThem() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, paths);
+    QCOMPARE(TypedPaths(typed, "/f"), paths);
   }
 
   void withoutAnOwnerNothingIsShown() {

@@ -259,6 +259,60 @@ class FileUtilitiesTest : public QObject {
     QCOMPARE(place.type, type);
     QCOMPARE(place.mount_point, mount_point);
   }
+
+  // The file systems that answer as a disk does, whatever the engine's list
+  // of local ones says: an overlay at the root (a container's, a live
+  // session's) and a disk mounted below it, ntfs-3g over a device, a packed
+  // image; and those that may not answer: a FUSE daemon over a file or a
+  // server, a network share at the root, where only "/" itself is a mount
+  // point.
+  void aPathIsPlacedByWhatItsFileSystemIs_data() {
+    QTest::addColumn<QByteArray>("root");  // the root's type
+    QTest::addColumn<QString>("path");     // "<dir>" is the fixture folder
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("mount_point");
+    QTest::newRow("a file on an overlay root") << QByteArray("overlay") << "<dir>/a.txt" << true
+                                               << QByteArray("overlay") << false;
+    QTest::newRow("the overlay root itself") << QByteArray("overlay") << "/" << true << QByteArray("overlay") << true;
+    QTest::newRow("an ext4 below an overlay root") << QByteArray("overlay") << "<dir>/home/x" << true
+                                                   << QByteArray("ext4") << false;
+    QTest::newRow("ntfs-3g over a device") << QByteArray("overlay") << "<dir>/ntfs/x" << true
+                                           << QByteArray("fuseblk") << false;
+    QTest::newRow("a FUSE block file system over a file")
+        << QByteArray("overlay") << "<dir>/image/x" << false << QByteArray("fuseblk") << false;
+    QTest::newRow("a squashfs image") << QByteArray("overlay") << "<dir>/packed/x" << true
+                                      << QByteArray("squashfs") << false;
+    QTest::newRow("an sshfs mount itself") << QByteArray("overlay") << "<dir>/share" << false
+                                           << QByteArray("fuse.sshfs") << true;
+    QTest::newRow("a file on a network root") << QByteArray("nfs4") << "<dir>/a.txt" << false << QByteArray("nfs4")
+                                              << false;
+    QTest::newRow("a network root itself") << QByteArray("nfs4") << "/" << false << QByteArray("nfs4") << true;
+  }
+
+  void aPathIsPlacedByWhatItsFileSystemIs() {
+    QFETCH(QByteArray, root);
+    QFETCH(QString, path);
+    QFETCH(bool, local);
+    QFETCH(QByteArray, type);
+    QFETCH(bool, mount_point);
+    FixtureFolder fixture;
+    const QByteArray dir = fixture.pathBytes();
+    for (const char* folder : {"home", "ntfs", "image", "packed", "share"}) {
+      QVERIFY(QDir().mkpath(fixture.path() + "/" + folder));
+    }
+    SetMountTableText("21 1 0:30 / / rw - " + root + " " + root + " rw\n"
+                      "46 21 254:0 / " + dir + "/home rw - ext4 /dev/vda rw\n"
+                      "47 21 7:3 / " + dir + "/ntfs rw - fuseblk /dev/loop3 rw\n"
+                      "48 21 0:43 / " + dir + "/image rw - fuseblk /srv/disk.img rw\n"
+                      "49 21 7:4 / " + dir + "/packed ro - squashfs /dev/loop4 ro\n"
+                      "50 21 0:44 / " + dir + "/share rw - fuse.sshfs host: rw\n");
+    const PathPlace place = PlaceOf(QString(path).replace("<dir>", fixture.path()));
+    SetMountTableText(std::nullopt);
+    QCOMPARE(place.local, local);
+    QCOMPARE(place.type, type);
+    QCOMPARE(place.mount_point, mount_point);
+  }
 };
 
 TENVIK_PROGRAM_TEST_MAIN(FileUtilitiesTest)

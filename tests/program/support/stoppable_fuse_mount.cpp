@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,17 +26,24 @@ bool IsFuse(const QByteArray& path) {
 
 }  // namespace
 
-StoppableFuseMount::StoppableFuseMount(const QString& backing, const QString& mount_point)
-    : mount_point_(QFile::encodeName(mount_point)) {
+StoppableFuseMount::StoppableFuseMount(const QString& backing, const QString& mount_point, bool cached)
+    : backing_(QFile::encodeName(backing)), cached_(cached), mount_point_(QFile::encodeName(mount_point)) {
   QDir().mkpath(backing);
   QDir().mkpath(mount_point);
+  Mount();
+}
+
+void StoppableFuseMount::Mount() {
   if (::access("/dev/fuse", R_OK | W_OK) != 0) {
     why_not_ = QStringLiteral("/dev/fuse cannot be used here");
     return;
   }
-  const QByteArray from = QFile::encodeName(backing);
-  const char* argv[] = {"bindfs", "-f", "--no-allow-other", from.constData(), mount_point_.constData(),
-                        nullptr};
+  const char* argv[] = {"bindfs", "-f", "--no-allow-other", backing_.constData(), mount_point_.constData(),
+                        nullptr, nullptr, nullptr};
+  if (!cached_) {
+    argv[5] = "-o";
+    argv[6] = "attr_timeout=0,entry_timeout=0,negative_timeout=0";
+  }
   // Its words as it ends (an unmount already done) are no test's output.
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
@@ -64,12 +72,29 @@ StoppableFuseMount::StoppableFuseMount(const QString& backing, const QString& mo
   guardian_.emplace(mount_point_, daemon_);
 }
 
+void StoppableFuseMount::Unmount() {
+  ReleaseMount(mount_point_.constData(), daemon_);
+  ::waitpid(daemon_, nullptr, 0);
+  daemon_ = -1;
+  guardian_.reset();
+}
+
+bool StoppableFuseMount::EndAndMountAgain() {
+  if (!mounted()) return false;
+  Resume();
+  ::kill(daemon_, SIGKILL);
+  ::waitpid(daemon_, nullptr, 0);
+  ::umount2(mount_point_.constData(), MNT_DETACH);
+  daemon_ = -1;
+  guardian_.reset();
+  Mount();
+  return mounted();
+}
+
 StoppableFuseMount::~StoppableFuseMount() {
   if (!mounted()) return;
   Resume();
-  ReleaseMount(mount_point_.constData(), daemon_);
-  ::waitpid(daemon_, nullptr, 0);
-  guardian_.reset();
+  Unmount();
 }
 
 void StoppableFuseMount::Stop(std::chrono::milliseconds at_most) {

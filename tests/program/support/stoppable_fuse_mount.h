@@ -1,7 +1,8 @@
 #pragma once
 // A FUSE mount whose daemon a test can stop, standing for a network or
 // FUSE share that hangs: while it is stopped, every status query of a path
-// on it waits. bindfs shows a folder under another path, running in the
+// on it waits. Its daemon can also end, and a new one be mounted there, as
+// a share that went away and came back. bindfs shows a folder under another path, running in the
 // foreground as this test's child. Where bindfs or /dev/fuse is missing,
 // or the mount is refused, why_not() says so and the test is skipped.
 //
@@ -25,8 +26,11 @@ namespace tenvik::testing {
 
 class StoppableFuseMount {
  public:
-  // Shows `backing` (made when missing) at `mount_point` (made too).
-  StoppableFuseMount(const QString& backing, const QString& mount_point);
+  // Shows `backing` (made when missing) at `mount_point` (made too). The
+  // kernel keeps what the daemon told of each file for a second; without
+  // `cached`, it asks the daemon every time, as once a share has been
+  // stopped for longer than that.
+  StoppableFuseMount(const QString& backing, const QString& mount_point, bool cached = true);
   ~StoppableFuseMount();
   StoppableFuseMount(const StoppableFuseMount&) = delete;
   StoppableFuseMount& operator=(const StoppableFuseMount&) = delete;
@@ -37,8 +41,17 @@ class StoppableFuseMount {
   // Stops the daemon for `at_most`, or until Resume.
   void Stop(std::chrono::milliseconds at_most);
   void Resume();
+  // Ends the daemon at once (the mount stays, answering "not connected"),
+  // then takes that mount away and mounts a new daemon at the same point.
+  // False, and why_not() says why, where the new one could not mount.
+  bool EndAndMountAgain();
 
  private:
+  void Mount();
+  void Unmount();
+
+  QByteArray backing_;
+  bool cached_;
   QByteArray mount_point_;
   pid_t daemon_ = -1;
   std::optional<MountGuardian> guardian_;
