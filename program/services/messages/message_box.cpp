@@ -239,6 +239,7 @@ void MessageBox::keyPressEvent(QKeyEvent* event) {
 
 void MessageBox::ButtonPressed(int bit) {
   result_ |= bit;
+  HandTheKeyboardToOwner(this);
   hide();
 }
 
