@@ -7,22 +7,25 @@
 #
 #   scripts/with_window_manager.sh COMMAND [ARGUMENT...]
 #
+# WINDOW_MANAGER=icewm (or fluxbox) runs it under another window manager.
+#
 # Exits 77 (CTest's "skipped") with a message naming what is missing;
 # scripts/setup.sh installs it all.
 set -euo pipefail
 
+manager=${WINDOW_MANAGER:-openbox}
 missing=()
-for tool in xvfb-run xauth openbox xdotool xprop; do
+for tool in xvfb-run xauth "$manager" xdotool xprop; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if ((${#missing[@]} > 0)); then
   echo "SKIPPED: no X11 desktop with a window manager here: missing ${missing[*]}" \
-    "(scripts/setup.sh installs xvfb, xauth, openbox, xdotool and x11-utils)" >&2
+    "(scripts/setup.sh installs xvfb, xauth, openbox, xdotool and x11-utils; --dev icewm and fluxbox)" >&2
   exit 77
 fi
 
 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
-  openbox --sm-disable >/dev/null 2>&1 &
+  "$0" >/dev/null 2>&1 &
   manager=$!
   # It manages the screen once it names itself on the root window; however
   # long that takes on a loaded machine.
@@ -31,11 +34,11 @@ exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
     sleep 0.05
   done
   if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-    echo "openbox did not take the screen within 60 s" >&2
+    echo "$0 did not take the screen within 60 s" >&2
     exit 1
   fi
   status=0
   env QT_QPA_PLATFORM=xcb "$@" || status=$?
   kill "$manager" 2>/dev/null || true
   wait "$manager" 2>/dev/null || true
-  exit "$status"' bash "$@"
+  exit "$status"' "$manager" "$@"

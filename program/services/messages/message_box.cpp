@@ -239,7 +239,6 @@ void MessageBox::keyPressEvent(QKeyEvent* event) {
 
 void MessageBox::ButtonPressed(int bit) {
   result_ |= bit;
-  HandTheKeyboardToOwner(this);
   hide();
 }
 

@@ -86,7 +86,8 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
   AwayWatch() {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &AwayWatch::FocusMoved);
     if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-      desktop_activation_ = AtomNamed(x11->connection(), "_NET_ACTIVE_WINDOW");
+      connection_ = x11->connection();
+      desktop_activation_ = AtomNamed(connection_, "_NET_ACTIVE_WINDOW");
     }
   }
 
@@ -128,10 +129,30 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
     return atom;
   }
 
-  bool Away() const { return left_at_ && X11Clock::Now() - *left_at_ >= kAwayMs; }
+  // The keyboard left the program's windows (Qt or X11 told the program),
+  // counted from when the desktop moved it where the desktop told that.
+  bool Away() const {
+    if (!left_at_) return false;
+    const int64_t left = desktop_left_at_ ? std::min(*left_at_, *desktop_left_at_) : *left_at_;
+    return X11Clock::Now() - left >= kAwayMs;
+  }
 
   void Left(int64_t at) {
-    if (held_once_) left_at_ = left_at_ ? std::min(*left_at_, at) : at;
+    if (held_once_ && !left_at_) left_at_ = at;
+  }
+
+  // The window the desktop holds active now (the root window's
+  // _NET_ACTIVE_WINDOW); none where it names none or cannot be read.
+  xcb_window_t DesktopActiveWindow(xcb_window_t root) const {
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection_, 0, root, desktop_activation_, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+      std::memcpy(&active, xcb_get_property_value(reply), sizeof active);
+    }
+    std::free(reply);
+    return active;
   }
 
   void FocusMoved(QWindow* focus) {
@@ -143,8 +164,9 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
     if (ShownProgramWindow(focus) != nullptr) {
       held_once_ = true;
       left_at_.reset();
+      desktop_left_at_.reset();
       GiveTheKeyboardBack();  // the user came back
-    } else if (!left_at_) {
+    } else {
       Left(X11Clock::Now());
     }
   }
@@ -172,18 +194,24 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
         event->detail == XCB_NOTIFY_DETAIL_POINTER || ProgramWindowWithId(event->event) == nullptr) {
       return;
     }
-    if (!left_at_) Left(X11Clock::Now());
+    Left(X11Clock::Now());
   }
 
-  // The desktop names the window it made active as it moves the keyboard,
-  // stamped with the moment it did: the loss heard late (the window's
-  // thread was held, by a read from a share that stalls) counts from that
-  // moment, not from when the program heard it.
+  // The desktop names the window it holds active as it moves the keyboard,
+  // stamped with the moment it did: a loss heard late (the window's thread
+  // was held, by a read from a share that stalls) counts from that moment,
+  // not from when the program heard it. Some desktops name the window
+  // before they move the keyboard, others after: what it names is read
+  // as it is now, and the last change heard that names none of the
+  // program's windows is when the keyboard left them (never earlier than
+  // it did, where several changes are heard together).
   void DesktopActivationChanged(const xcb_property_notify_event_t* event) {
-    if (!left_at_ || desktop_activation_ == XCB_ATOM_NONE || event->atom != desktop_activation_) {
+    if (desktop_activation_ == XCB_ATOM_NONE || event->atom != desktop_activation_) return;
+    if (ProgramWindowWithId(DesktopActiveWindow(event->window)) != nullptr) {
+      desktop_left_at_.reset();
       return;
     }
-    if (const std::optional<int64_t> at = clock_.LocalTime(event->time)) Left(*at);
+    desktop_left_at_ = clock_.LocalTime(event->time);
   }
 
   // Before the desktop maps it: the show event comes first.
@@ -211,11 +239,15 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
     if (left_at_ && window->isVisible()) QApplication::alert(window);
   }
 
-  // Since when no window of the program holds the keyboard (X11Clock::Now).
+  // Since when the program was told that none of its windows holds the
+  // keyboard (X11Clock::Now).
   std::optional<int64_t> left_at_;
+  // Since when the desktop has held none of them active, by its stamp.
+  std::optional<int64_t> desktop_left_at_;
   bool held_once_ = false;
   std::vector<QPointer<QWidget>> quiet_;
   X11Clock clock_;
+  xcb_connection_t* connection_ = nullptr;
   xcb_atom_t desktop_activation_ = XCB_ATOM_NONE;  // _NET_ACTIVE_WINDOW
 };
 

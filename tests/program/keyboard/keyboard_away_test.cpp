@@ -10,6 +10,9 @@
 // what must not come is looked for once the moment it would have come has
 // passed.
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -111,13 +114,13 @@ class AnotherProgram {
   QString said_;
 };
 
-// What the user met as the results came while away.
+// What the user met as the window that ends the run came while away.
 struct Met {
-  WId keyboard = 0;        // who had the keyboard a moment after they showed
-  bool held_active = false;  // the program held the results active all the same
-  bool attention = false;  // the results asked for attention
+  WId keyboard = 0;          // who had the keyboard a moment after it showed
+  bool held_active = false;  // the program held it active all the same
+  bool attention = false;    // it asked for attention
   QString typed;           // what the user typed meanwhile reached
-  bool came_back = false;  // the user's switch to them gave them the keyboard
+  bool came_back = false;  // the user's switch to it gave it the keyboard
 };
 
 }  // namespace
@@ -133,36 +136,60 @@ class KeyboardAwayTest : public QObject {
   }
 
   // A Replace during which the user goes to another program and types
-  // there: the results shown as it ends leave the keyboard there and ask
-  // for attention; the user switches back to them and closes them by Esc,
-  // and the main window, not the other program, has the keyboard. Also
-  // where the user left while a read held the window's thread (a share
-  // that stalls): the loss reaches the program only once the read goes on,
-  // and counts from when it happened.
-  void resultsShownWhileAwayAndClosedByEsc_data() {
+  // there: the window that ends it (the results, or the message that
+  // names the result file of a run from a list file) leaves the keyboard
+  // there and asks for attention; the user switches back to it and closes
+  // it by its key, and the main window, not the other program, has the
+  // keyboard. Also where the user left while a read held the window's
+  // thread (a share that stalls): the loss reaches the program only once
+  // the read goes on, and counts from when it happened.
+  void windowShownWhileAwayAndClosedByItsKey_data() {
     QTest::addColumn<bool>("held");
-    QTest::newRow("the user left during the run") << false;
-    QTest::newRow("the user left while a read held the window's thread") << true;
+    QTest::addColumn<bool>("listFile");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("results, the user left during the run") << false << false << "frmResult" << "Escape";
+    QTest::newRow("results, the user left while a read held the window's thread")
+        << true << false << "frmResult" << "Escape";
+    QTest::newRow("message of a run from a list file, the user left during the run")
+        << false << true << "frmMsgBox" << "Return";
   }
 
-  void resultsShownWhileAwayAndClosedByEsc() {
+  void windowShownWhileAwayAndClosedByItsKey() {
     QFETCH(bool, held);
+    QFETCH(bool, listFile);
+    QFETCH(QString, window);
+    QFETCH(QString, key);
     // Enough files for the run to ask whether to stop (at every 101st).
     FixtureFolder folder;
-    for (int i = 0; i < 300; ++i) folder.Write(QStringLiteral("f%1.txt").arg(i, 3, 10, QChar('0')), "alpha beta\n");
+    QByteArray listed;
+    for (int i = 0; i < 300; ++i) {
+      listed += folder.Write(QStringLiteral("f%1.txt").arg(i, 3, 10, QChar('0')), "alpha beta\n") + "\r\n";
+    }
     MainWindowFixture w;
     const WId main = w->winId();
     QVERIFY2(WaitFor([main] { return KeyboardWindow() == main; }),
              "the window manager never gave the main window the keyboard");
     SetUpARun(w.window(), folder.path(), "alpha", "omega");
+    if (listFile) {
+      w->ui.chkFileInput->setChecked(true);
+      w->ui.txtFileInput->setText(QFile::decodeName(folder.Write("list.sfl", listed)));
+    }
 
     AnotherProgram other;
     PollStepsHost host(w.app());
+    bool files_read = false;
     bool left = false;
-    host.at_poll = [&](int poll) {
-      if (poll != 1) return;
-      // The user goes to another program while the run goes on.
-      if (!other.Start() || !WaitFor([&] { return KeyboardWindow() == other.window(); }, !held)) return;
+    host.at_poll = [&](int) {
+      // The run names each file it reads: the user leaves as it begins, or,
+      // where a read holds the window's thread, once it has read the last
+      // file, so that the window that ends the run comes right after.
+      files_read = files_read || host.last_status().contains(".txt");
+      if (left || (held && (!files_read || host.last_status().contains(".txt")))) return;
+      left = true;
+      if (!other.Start() || !WaitFor([&] { return KeyboardWindow() == other.window(); }, !held)) {
+        QFAIL("the user never reached the other program");
+      }
       if (held) {
         // The read holds the window's thread a while longer: the program
         // hears nothing of the loss until it returns.
@@ -171,38 +198,37 @@ class KeyboardAwayTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == nullptr, kComesMs);
         QTest::qWait(kSettlesMs);  // the user has been there a while
       }
-      left = true;
     };
 
     Met met;
     ModalAnswerer answers(kComesMs + 3 * kSettlesMs);
-    answers.Do("frmResult", [&](QWidget* results) {
+    answers.Do(window, [&](QWidget* shown) {
       QTest::qWait(kSettlesMs);
       met.keyboard = KeyboardWindow();
-      met.held_active = QApplication::activeWindow() == results;
-      met.attention = AsksForAttention(results->winId());
+      met.held_active = QApplication::activeWindow() == shown;
+      met.attention = AsksForAttention(shown->winId());
       Type("xyz");
       WaitFor([&] { return other.typed().endsWith("xyz"); });
       met.typed = other.typed();
-      // The user comes back to the results, and closes them by Esc.
-      SwitchTo(results->winId());
-      met.came_back = WaitFor([&] { return KeyboardWindow() == results->winId(); });
-      Keys("Escape");
+      // The user comes back to it, and closes it by its key.
+      SwitchTo(shown->winId());
+      met.came_back = WaitFor([&] { return KeyboardWindow() == shown->winId(); });
+      Keys(key);
     });
     w->ui.comStringReplace->click();
     QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QVERIFY2(left, "the user never reached the other program");
+    QVERIFY2(left, "the run ended before the user left");
     QCOMPARE(folder.Read("f299.txt"), QByteArray("omega beta\n"));
 
-    QVERIFY2(met.keyboard == other.window(), "the results took the keyboard from the other program");
-    QVERIFY2(!met.held_active, "the program held the results active without the keyboard");
+    QVERIFY2(met.keyboard == other.window(), "the window took the keyboard from the other program");
+    QVERIFY2(!met.held_active, "the program held the window active without the keyboard");
     QVERIFY(met.attention);
     QVERIFY(met.typed.endsWith("xyz"));
-    QVERIFY2(met.came_back, "the user's switch to the results did not give them the keyboard");
-    // Closed by Esc: the keyboard is the main window's, and stays so once
-    // the closing has settled.
+    QVERIFY2(met.came_back, "the user's switch to the window did not give it the keyboard");
+    // Closed: the keyboard is the main window's, and stays so once the
+    // closing has settled.
     QVERIFY2(WaitFor([main] { return KeyboardWindow() == main; }),
-             "after Esc the keyboard did not come to the main window");
+             "once closed the keyboard did not come to the main window");
     QTest::qWait(kSettlesMs);
     QCOMPARE(KeyboardWindow(), main);
     QCOMPARE(QApplication::activeWindow(), &w.window());
