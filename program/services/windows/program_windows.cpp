@@ -14,6 +14,14 @@ QWidget* WidgetOfWindow(const QWindow* window) {
   return nullptr;
 }
 
+QWidget* WidgetOfWindowId(WId id) {
+  if (id == 0) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->internalWinId() == id) return top;
+  }
+  return nullptr;
+}
+
 bool IsProgramWindow(const QWidget* widget) {
   return widget != nullptr && widget->isWindow() && widget->windowType() != Qt::Popup &&
          widget->windowType() != Qt::ToolTip;

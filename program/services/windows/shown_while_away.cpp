@@ -37,12 +37,10 @@ constexpr const char* kWithoutActivatingProperty = "_q_showWithoutActivating";
 // a _NET_ACTIVE_WINDOW message: 1, an application).
 constexpr uint32_t kFromAnApplication = 1;
 
-// The program's top-level window whose X11 window is `id`, shown or not.
+// The program's window whose X11 window is `id`, shown or not.
 const QWidget* ProgramWindowWithId(xcb_window_t id) {
-  for (const QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->internalWinId() == id && IsProgramWindow(top)) return top;
-  }
-  return nullptr;
+  const QWidget* widget = WidgetOfWindowId(id);
+  return IsProgramWindow(widget) ? widget : nullptr;
 }
 
 // The time stamp of an X11 event that carries one (input, crossing and
