@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Whether the keyboard works from the first moment, start after start, under a real window manager.
 
-Runs the real program under Xvfb with a window manager (openbox, icewm) and
+Runs the real program under Xvfb with a window manager (openbox, icewm, fluxbox) and
 the accessibility bus, over several fresh sessions (a new X server, window
 manager and D-Bus session each) and several starts in each. Every start
 presses Esc on the splash as soon as it has the X input focus (or after a
@@ -12,9 +12,10 @@ focus event on the accessibility bus, when Esc on the splash was not taken
 (xev) gets no keys. The starts of a session go round the cases: the splash
 shown or hidden, Esc at once, at 0.1, 0.5 and 1.5 s or never, and the close.
 
-A real desktop's timing varies: this is a developer's tool, not a test.
-Needs `scripts/setup.sh --dev` (Xvfb, openbox, icewm, xdotool, x11-utils,
-python3-pyatspi) and the program built (make program).
+A real desktop's timing varies: this is a developer's tool, not a test
+(keyboard_away_test is the test of the --away case under openbox).
+Needs `scripts/setup.sh --dev` (Xvfb, openbox, icewm, fluxbox, xdotool,
+x11-utils, python3-pyatspi) and the program built (make program).
 
     scripts/keyboard_at_start.py [--wm openbox,icewm] [--sessions 4] [--starts N]
         [--splash shown,hidden] [--esc 0,0.1,0.5,1.5,never] [--close alt+F4,File-Exit,SIGTERM]
@@ -31,7 +32,8 @@ account of the start. Exits non-zero when a start lost the keyboard.
 --files files; 0.3 s after Space on Replace the user goes to another
 program (xev) and types there: it says whether the results window took
 the keyboard as the run ended, whether it asks for attention, and whether
-it takes the keyboard when the user comes back to it.
+it takes the keyboard when the user comes back to it, and whether Esc on it
+then gives the keyboard to the main window.
 """
 import argparse
 import json
@@ -315,6 +317,12 @@ def away_run(bus, program_path, environment, work, log):
         found["takes_keys_back"] = focused_window()[0] == results
         key("Escape")
         found["closed_by_esc"] = bool(wait_for(lambda: not window_named("Find and replace results"), 5.0))
+        # The keyboard goes back to the main window, not to the program the user was in.
+        found["main_takes_keys"] = bool(wait_for(lambda: MAIN_TITLE.match(focused_window()[1]), 3.0))
+        if found["main_takes_keys"]:
+            time.sleep(1.0)  # and keeps it once the closing has settled
+            found["main_takes_keys"] = bool(MAIN_TITLE.match(focused_window()[1]))
+        found["focus_after_esc"] = focused_window()[1]
         other.terminate()
         return found
     finally:
@@ -440,6 +448,8 @@ def describe_away(found):
         faults.append("it does not take the keyboard when the user comes back")
     if not found["closed_by_esc"]:
         faults.append("Esc did not close it")
+    elif not found["main_takes_keys"]:
+        faults.append("after Esc the keyboard went to %r, not the main window" % found["focus_after_esc"])
     return "%s s%02d away: run of %.1f s; %s" % (found["wm"], found["session"], found["run_s"],
                                                 "; ".join(faults) if faults else "ok")
 

@@ -9,13 +9,17 @@
 # sshfs a folder through SFTP, served by OpenSSH's sftp-server (no SSH
 # server is installed or started).
 # The tests of what a screen reader hears run on X11 under Xvfb with a D-Bus
-# session and the accessibility bus (scripts/with_accessibility_bus.sh).
+# session and the accessibility bus (scripts/with_accessibility_bus.sh); the
+# tests of where the keyboard goes run under Xvfb with a real window manager
+# (openbox), typing and switching windows with xdotool and reading the
+# desktop's marks with xprop (x11-utils; scripts/with_window_manager.sh).
+# The program reads X11's own events through libxcb.
 # With --dev it also installs what developers use to look at the windows and
 # to walk the program by keys as a reader hears it (scripts/capture_windows.sh,
-# scripts/window_frames.sh, scripts/walk_first_replace.sh): ImageMagick
-# (import), two window managers (openbox, and icewm with its larger title bar
-# and borders) to see the windows framed and placed as on a desktop, xdotool,
-# the X tools xwininfo and xprop, and python3-pyatspi.
+# scripts/window_frames.sh, scripts/walk_first_replace.sh,
+# scripts/keyboard_at_start.py): ImageMagick (import), two more window
+# managers (icewm with its larger title bar and borders, and fluxbox) to see
+# the windows framed and placed as on a desktop, and python3-pyatspi.
 set -euo pipefail
 
 packages=(
@@ -23,11 +27,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libfontconfig-dev
   shared-mime-info fonts-liberation xdg-utils adwaita-icon-theme
-  xvfb xauth dbus at-spi2-core
+  libxcb1-dev
+  xvfb xauth dbus at-spi2-core openbox xdotool x11-utils
   bindfs ntfs-3g e2fsprogs sshfs openssh-sftp-server
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(imagemagick openbox icewm xdotool x11-utils python3-pyatspi)
+  packages+=(imagemagick icewm fluxbox python3-pyatspi)
 fi
 
 missing=()

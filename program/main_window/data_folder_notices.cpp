@@ -8,8 +8,9 @@
 // for want of its safe copy. An undo folder that stands but cannot be
 // written refuses every replace, Undo on or off: each one empties it
 // first. Each message names the folder, the system's reason and the way
-// out, and a way out that would leave the last replacement's safe copies
-// where Undo cannot reach them says so first.
+// out; a way out that would leave the last replacement's safe copies where
+// Undo cannot reach them, or cost them, says so first, and one that cannot
+// be taken there is not offered.
 #include <QFile>
 
 #include "main_window/main_window.h"
@@ -18,6 +19,7 @@
 #include "services/errors/data_folder.h"
 #include "services/errors/report_error.h"
 #include "services/files/file_problem.h"
+#include "services/files/write_access.h"
 #include "services/messages/display_message.h"
 
 namespace tenvik::program {
@@ -40,8 +42,13 @@ QString InPlaceFilesLeft() {
 }
 
 // Moved away, the folder takes the last replacement's safe copies where
-// Undo no longer looks for them: said before the user does it.
-QString MakeWritableOrMoveAway() {
+// Undo no longer looks for them: said before the user does it. Where it
+// cannot be moved (a mount point, on a read-only file system, immutable),
+// only the way out that works there is offered.
+QString MakeWritableOrMoveAway(const FolderProblem& problem) {
+  if (const QString refusal = MoveAwayRefusal(QFile::encodeName(problem.folder)); !refusal.isEmpty()) {
+    return QStringLiteral("Make the folder writable again; it cannot be moved away: %1.").arg(refusal);
+  }
   QString text = QStringLiteral(
       "Make the folder writable again, or move it away: the program then makes a new one.");
   if (UndoListHoldsEntries()) {
@@ -74,16 +81,32 @@ QString OtherDataFolder() {
          kCrLf + QStringLiteral("whose path holds no tab or line break.");
 }
 
+// Every replacement empties the undo folder first, Undo on or off: a way
+// out that turns Undo off costs the last replacement's safe copies where
+// the folder still holds them (a full file system), said before the user
+// takes it.
+QString TurnUndoOff() {
+  QString text = kTurnUndoOff;
+  if (UndoListHoldsEntries()) {
+    text += kCrLf +
+            QStringLiteral("A replacement with Undo off still empties the undo folder: the safe copies") +
+            kCrLf +
+            QStringLiteral("of the last replacement go, and Undo can no longer restore them. Restore") +
+            kCrLf + QStringLiteral("first what you want back (File, \"Undo last changes\").");
+  }
+  return text;
+}
+
 }  // namespace
 
 QString MainWindow::UndoWayOut(const FolderProblem& problem) const {
-  const QString turn_off = undo_list_set_ ? kTurnUndoOff : kTurnUndoOff + kCrLf + InPlaceFilesLeft();
+  const QString turn_off = undo_list_set_ ? TurnUndoOff() : TurnUndoOff() + kCrLf + InPlaceFilesLeft();
   switch (problem.cause) {
-    case FolderProblem::Cause::kNotWritable: return MakeWritableOrMoveAway();
+    case FolderProblem::Cause::kNotWritable: return MakeWritableOrMoveAway(problem);
     case FolderProblem::Cause::kInTheWay: return MoveWhatStandsInTheWay(problem) + kCrLf + turn_off;
     case FolderProblem::Cause::kNoRoom: return MakeRoom(problem) + kCrLf + turn_off;
     case FolderProblem::Cause::kUnfitPath:
-      return kTurnUndoOff + kCrLf + InPlaceFilesLeft() + kCrLf + kCrLf + OtherDataFolder();
+      return TurnUndoOff() + kCrLf + InPlaceFilesLeft() + kCrLf + kCrLf + OtherDataFolder();
     case FolderProblem::Cause::kOther: break;
   }
   return turn_off;

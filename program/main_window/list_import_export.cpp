@@ -8,8 +8,10 @@
 #include "main_window/main_window.h"
 #include "main_window/tab_control.h"
 #include "services/application.h"
+#include "services/errors/log_records.h"
 #include "services/errors/report_error.h"
 #include "services/files/answer_notice.h"
+#include "services/files/file_problem.h"
 #include "services/files/reserved_files.h"
 #include "services/general/program_values.h"
 #include "services/long_command.h"
@@ -24,6 +26,21 @@ enum class Transfer { kExportFiles, kExportPairs, kImportFiles, kImportPairs };
 
 constexpr int kSelectFilesTab = 0;
 constexpr int kFindReplaceTab = 1;
+
+// Why an import could not read `file`: what stands there, else what the
+// engine found in it (its record of the call, written from byte
+// `log_before` of the error log on); empty where neither says.
+QString ImportFailure(const QByteArray& file, Transfer what, qint64 log_before) {
+  const bool pairs = what == Transfer::kImportPairs;
+  // An empty list of files is a list; an empty list of pairs is refused.
+  if (QString reason = ListFileReason(file, pairs); !reason.isEmpty()) return reason;
+  const QByteArray routine = pairs ? "LoadStringPair" : "LoadFileList";
+  const QList<LogRecord> records = ErrorLogRecords(log_before);
+  for (qsizetype i = records.size() - 1; i >= 0; --i) {
+    if (records[i].routine == routine) return QString::fromLocal8Bit(records[i].message) + QLatin1Char('.');
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -92,6 +109,7 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
     if (import && !PathsAnswer(this, {name})) return;
     Engine& engine = app_.engine();
     const int interrupts_before = app_.engineHost().InterruptsTaken();
+    const qint64 log_before = ErrorLogSize();
     int32_t result = 0;
     {
       LongCommand frame(
@@ -144,10 +162,11 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
                   import ? QStringLiteral("Import interrupted") : QStringLiteral("Export interrupted"),
                   kIconWarning);
     } else if (result == -1) {
+      const QString reason = import ? ImportFailure(name, transfer.what, log_before) : QString();
       ShowMessage(this,
                   (import ? QStringLiteral("The list could not be read from the file:")
                           : QStringLiteral("The list could not be written to the file:")) +
-                      crlf + crlf + file,
+                      crlf + crlf + file + (reason.isEmpty() ? QString() : crlf + reason),
                   import ? QStringLiteral("Import error") : QStringLiteral("Export error"),
                   kIconError);
     }

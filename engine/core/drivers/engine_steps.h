@@ -88,17 +88,19 @@ int32_t ClearUndoFolder(const EngineParts& parts, const char* routine, RunningMa
 // 1 when the file's safe copy is stored (once per run); records name `routine`.
 int32_t SafeStore(const EngineParts& parts, const std::string& path, const char* routine);
 // The same in two halves (see UndoStore::BeginSafeStore): 1 with `stored`
-// to wait on; a copy that failed is recorded by CopyFailed.
+// to wait on. The caller records a failure once, with its reason: a
+// refusal's in `refused`, a copy's that failed later in its outcome (then
+// forgotten by ForgetFailedCopy).
 using CopyOutcome = UndoStore::CopyOutcome;
 // `content`: the bytes read, which the copy holds. With `staged`, the
 // copy waits there to be committed with its file's batch.
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
                        writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored,
                        std::string_view content,
-                       std::shared_ptr<UndoStore::StagedCopy>* staged);
+                       std::shared_ptr<UndoStore::StagedCopy>* staged, std::string& refused);
 // A staged copy whose file was left unchanged: it goes, never listed.
 void DiscardCopy(const EngineParts& parts, UndoStore::StagedCopy& copy);
-void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine);
+void ForgetFailedCopy(const EngineParts& parts, const CopyOutcome& outcome);
 // What a rewrite tells the undo store of the file whose copy is `stored`.
 writers::ChangeNotes NoteChanges(const EngineParts& parts, std::shared_future<CopyOutcome> stored,
                                  writers::GroupedAppend& notes);

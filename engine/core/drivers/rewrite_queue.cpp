@@ -194,10 +194,11 @@ bool PendingCopy::Take(DriverRun& run, RewriteQueue& queue, std::string_view pat
   const std::string& original = run.file().path();
   // From the bytes read: the copy holds what the new content is made from,
   // whatever another program writes to the file meanwhile.
+  std::string refused;
   if (BeginSafeStore(run.parts(), original, run.routine(), queue.list_lines(), state_->stored,
-                     run.content(), queue.overlapped() ? &state_->staged : nullptr) != 1) {
+                     run.content(), queue.overlapped() ? &state_->staged : nullptr, refused) != 1) {
     state_.reset();
-    run.Record(SafeStoreFailed(path), kSafeCopyContext);
+    run.Record(SafeStoreFailed(path, refused), kSafeCopyContext);
     return false;
   }
   // Already failed (always so when committed at once): told where it always was.
@@ -242,8 +243,8 @@ bool PendingCopy::Failed(DriverRun& run, std::string_view path) {
   if (outcome.stored || outcome.discarded) return false;
   if (!state_->told) {
     state_->told = true;
-    CopyFailed(run.parts(), outcome, run.routine());
-    run.Record(SafeStoreFailed(path), kSafeCopyContext);
+    ForgetFailedCopy(run.parts(), outcome);
+    run.Record(SafeStoreFailed(path, outcome.reason), kSafeCopyContext);
   }
   return true;
 }

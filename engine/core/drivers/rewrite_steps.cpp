@@ -58,16 +58,18 @@ int32_t SafeStore(const EngineParts& parts, const std::string& path, const char*
 
 int32_t BeginSafeStore(const EngineParts& parts, const std::string& path, const char* routine,
                        writers::GroupedAppend& list_lines, std::shared_future<CopyOutcome>& stored,
-                       std::string_view content, std::shared_ptr<UndoStore::StagedCopy>* staged) {
-  return parts.undo->BeginSafeStore(path.c_str(), routine, list_lines, stored, content, staged);
+                       std::string_view content, std::shared_ptr<UndoStore::StagedCopy>* staged,
+                       std::string& refused) {
+  return parts.undo->BeginSafeStore(path.c_str(), routine, list_lines, stored, content, staged,
+                                    &refused);
 }
 
 void DiscardCopy(const EngineParts& parts, UndoStore::StagedCopy& copy) {
   parts.undo->DiscardStaged(copy);
 }
 
-void CopyFailed(const EngineParts& parts, const CopyOutcome& outcome, const char* routine) {
-  parts.undo->CopyFailed(outcome, routine);
+void ForgetFailedCopy(const EngineParts& parts, const CopyOutcome& outcome) {
+  parts.undo->ForgetFailedCopy(outcome);
 }
 
 writers::ChangeNotes NoteChanges(const EngineParts& parts, std::shared_future<CopyOutcome> stored,

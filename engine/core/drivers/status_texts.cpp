@@ -24,8 +24,10 @@ std::string NonPrintableAt(std::string_view name, uint64_t position, uint8_t byt
          std::to_string(position) + " (0x" + std::string(hex, end) + ") ";
 }
 
-std::string SafeStoreFailed(std::string_view path) {
-  return "Error safe storing file " + std::string(path) + ". File has been skipped";
+std::string SafeStoreFailed(std::string_view path, std::string_view reason) {
+  std::string record = "Error safe storing file " + std::string(path) + ". File has been skipped";
+  if (!reason.empty()) record.append(": ").append(reason);
+  return record;
 }
 
 }  // namespace tenvik::drivers

@@ -31,6 +31,8 @@ inline constexpr const char* kPromptContext = "Prompting user option";
 
 std::string CouldNotBeOpened(std::string_view path);
 std::string NonPrintableAt(std::string_view name, uint64_t position, uint8_t byte);
-std::string SafeStoreFailed(std::string_view path);
+// The one record of a file whose safe copy failed, with the reason where
+// one is known.
+std::string SafeStoreFailed(std::string_view path, std::string_view reason = {});
 
 }  // namespace tenvik::drivers

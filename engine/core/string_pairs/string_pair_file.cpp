@@ -1,6 +1,7 @@
 #include "string_pairs/string_pair_file.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bridge/callbacks.h"
@@ -23,8 +24,13 @@ bool FitsStringPairLine(std::string_view text) {
 int32_t ReadStringPairs(std::string_view content, ItemList& pairs) {
   int32_t answer = 1;
   std::vector<std::unique_ptr<StringPair>> read;
+  uint64_t line = 0;
   ForEachLine(content, [&](std::string_view record) {
+    ++line;
     if (record.empty()) {
+      // Each line holds a pair: the host says which one does not.
+      LogError(("Line " + std::to_string(line) + " of the string-pair file is empty").c_str(),
+               "Reading string pairs", "LoadStringPair");
       answer = -1;
       return false;
     }

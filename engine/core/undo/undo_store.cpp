@@ -99,10 +99,15 @@ bool ListedPath(const std::string& original, std::string& listed) {
   return true;
 }
 
+// The copy of `original` failed for `why`: the outcome says it both ways.
+void Failed(UndoStore::CopyOutcome& outcome, const std::string& original, const std::string& why) {
+  outcome.record = NotStored(original, why);
+  outcome.reason = why;
+}
+
 // Its line could not be added to the list, or made durable there (errno says why).
-std::string NotListed(const std::string& original, const std::string& list_file) {
-  return NotStored(original, platform::Reason(errno) + " (adding its line to " + list_file +
-                                 " and flushing its folder)");
+std::string NotListed(const std::string& list_file) {
+  return platform::Reason(errno) + " (adding its line to " + list_file + " and flushing its folder)";
 }
 
 }  // namespace
@@ -120,11 +125,15 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine,
                                   writers::GroupedAppend& list_lines,
                                   std::shared_future<CopyOutcome>& stored,
                                   std::optional<std::string_view> content,
-                                  std::shared_ptr<StagedCopy>* staged) {
+                                  std::shared_ptr<StagedCopy>* staged, std::string* refused) {
   if (path == nullptr || *path == '\0' || !has_file()) return -1;
   const std::string original = path;
   auto refuse = [&](const std::string& why) {
-    LogError(NotStored(original, why).c_str(), kStoring, routine);
+    if (refused != nullptr) {
+      *refused = why;
+    } else {
+      LogError(NotStored(original, why).c_str(), kStoring, routine);
+    }
     return -1;
   };
   // A tab or line break would split the file's line in the undo list.
@@ -145,7 +154,7 @@ int32_t UndoStore::BeginSafeStore(const char* path, const char* routine,
   if (copies_.contains(status.id) || pending_.contains(status.id)) {
     // The first copy of this run stands.
     std::promise<CopyOutcome> before;
-    before.set_value(CopyOutcome{true, {}, status.id, SafeCopyOf(status.id), KeyOf(status.id)});
+    before.set_value(CopyOutcome{true, {}, {}, status.id, SafeCopyOf(status.id), KeyOf(status.id)});
     stored = before.get_future().share();
     return 1;
   }
@@ -203,8 +212,7 @@ UndoStore::CopyOutcome UndoStore::FlushStaged(StagedCopy& copy) const {
   }
   copy.fd = -1;
   if (error != 0) {
-    outcome.record = NotStored(copy.entry.original,
-                               platform::Reason(error) + " (copying it into " + folder_ + ")");
+    Failed(outcome, copy.entry.original, platform::Reason(error) + " (copying it into " + folder_ + ")");
   }
   return outcome;
 }
@@ -215,8 +223,7 @@ bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines
   // files come, and a copy that failed leaves its number to the next.
   const std::string& original = copy.entry.original;
   if (!FreeCopyName(platform::NameOf(original), copy.entry.safe_copy)) {
-    outcome.record = NotStored(original, platform::Reason(errno) + " (naming its copy in " +
-                                             folder_ + ")");
+    Failed(outcome, original, platform::Reason(errno) + " (naming its copy in " + folder_ + ")");
     return false;
   }
   // The line goes first, then the name: a run killed in between leaves a
@@ -226,13 +233,12 @@ bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines
   // after (ListedStaged): until they are, a crash after the original
   // changes could keep the new original and lose the copy's name.
   if (!list_lines.Append(list_file_, undo_file::FormatLine(copy.entry), line)) {
-    outcome.record = NotListed(original, list_file_);
+    Failed(outcome, original, NotListed(list_file_));
     return false;
   }
   ++copy_counter_;  // a line names it: no other copy takes this number
   if (platform::Ops().Rename(copy.temporary.c_str(), copy.entry.safe_copy.c_str()) != 0) {
-    outcome.record = NotStored(original, platform::Reason(errno) + " (copying it to " +
-                                             copy.entry.safe_copy + ")");
+    Failed(outcome, original, platform::Reason(errno) + " (copying it to " + copy.entry.safe_copy + ")");
     return false;
   }
   writers::ReleaseTemporary(copy.temporary);
@@ -242,7 +248,7 @@ bool UndoStore::PlaceStaged(StagedCopy& copy, writers::GroupedAppend& list_lines
 
 void UndoStore::ListedStaged(const StagedCopy& copy, bool durable, CopyOutcome& outcome) const {
   if (!durable) {
-    outcome.record = NotListed(copy.entry.original, list_file_);
+    Failed(outcome, copy.entry.original, NotListed(list_file_));
     return;
   }
   outcome.stored = true;
@@ -324,8 +330,10 @@ std::string UndoStore::KeyOf(const platform::FileIdentity& id) const {
 
 void UndoStore::CopyFailed(const CopyOutcome& outcome, const char* routine) {
   LogError(outcome.record.c_str(), kStoring, routine);
-  pending_.erase(outcome.id);
+  ForgetFailedCopy(outcome);
 }
+
+void UndoStore::ForgetFailedCopy(const CopyOutcome& outcome) { pending_.erase(outcome.id); }
 
 void UndoStore::SettleCopies() {
   for (const auto& [id, outcome] : pending_) {

@@ -78,7 +78,8 @@ class UndoStore : public Reporter {
   // What became of a safe copy whose last steps were handed over.
   struct CopyOutcome {
     bool stored = false;
-    std::string record;  // why not
+    std::string record;  // why not, as its record says it
+    std::string reason;  // why not, the record's words after the file's path
     platform::FileIdentity id;
     std::string copy;  // its path, once stored
     std::string key;   // its entry's (undo_file::EntryKey), once stored
@@ -117,10 +118,13 @@ class UndoStore : public Reporter {
   // is committed now, its line appended through `list_lines`. 1 with
   // `stored` to wait on (already there when the file was stored before in
   // this run).
+  // With `refused`, a refusal is not recorded: its reason goes there, for
+  // the caller's one record of the file.
   int32_t BeginSafeStore(const char* path, const char* routine, writers::GroupedAppend& list_lines,
                          std::shared_future<CopyOutcome>& stored,
                          std::optional<std::string_view> content = std::nullopt,
-                         std::shared_ptr<StagedCopy>* staged = nullptr);
+                         std::shared_ptr<StagedCopy>* staged = nullptr,
+                         std::string* refused = nullptr);
   // The steps of a staged copy. FlushStaged may run on any thread, the others
   // on the one committing thread, in file order.
   CopyOutcome FlushStaged(StagedCopy& copy) const;
@@ -146,6 +150,8 @@ class UndoStore : public Reporter {
   void DropVoidLines(const char* routine);
   // A handed-over copy failed: records why, naming `routine`, and forgets it.
   void CopyFailed(const CopyOutcome& outcome, const char* routine);
+  // The same where the caller records it (its `reason`).
+  void ForgetFailedCopy(const CopyOutcome& outcome);
   // The safe copy taken of a file in this run, or "".
   std::string SafeCopyOf(const platform::FileIdentity& id) const;
   // A rewrite gave the file a new identity: its copy follows it.

@@ -12,6 +12,13 @@ QString MissingFileReason(const QByteArray& path);
 // Empty while the file can be opened and read; else the system's reason,
 // or the limit it passes for a count of its words and lines.
 QString UnreadableFileReason(const QByteArray& path);
+// Why a list file cannot be read for an import, from what stands at `path`:
+// the system's reason where nothing can be reached there, "It is a pipe,
+// not a file." where something other than a file stands there (a link is
+// followed), the system's reason where it cannot be opened or read, "The
+// file is empty." where it is and `empty_refused`; empty where none of
+// these holds. Opens nothing that could hold the window (a pipe).
+QString ListFileReason(const QByteArray& path, bool empty_refused);
 // What stands at `path` itself (a link is not followed), as a message
 // names it: "a folder", "a link", "a pipe", "a socket", "a device" or "a
 // file"; empty when nothing does.

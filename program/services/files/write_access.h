@@ -21,6 +21,14 @@ QString WriteRefusal(const QByteArray& path);
 // file entry, is left for this process; empty while there is room.
 QString RoomRefusal(const QByteArray& folder);
 
+// Why `folder` cannot be moved away (renamed within the folder that holds
+// it), as a message says it after "it cannot be moved away: ": "it is a
+// mount point", "the file system that holds it is read-only", "it is
+// immutable", "the folder that holds it is immutable", or the system's
+// reason the folder that holds it cannot be changed; empty where it can be
+// moved, or where nothing stands at `folder`. Moves nothing.
+QString MoveAwayRefusal(const QByteArray& folder);
+
 // Answers in place of the system's, for the paths it has an answer for; an
 // empty function brings the system's answer back for every path.
 using WriteRefusalCheck = std::function<std::optional<QString>(const QByteArray& path)>;

@@ -5,21 +5,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "services/windows/program_windows.h"
+
 namespace tenvik::program {
 
 namespace {
-
-// The shown top-level widget of `window`; null for none, or a popup's.
-QWidget* ShownWindowOf(const QWindow* window) {
-  if (window == nullptr) return nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->windowHandle() != window) continue;
-    if (!top->isVisible() || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)
-      return nullptr;
-    return top;
-  }
-  return nullptr;
-}
 
 // Makes `window` the program's active window where Qt holds no other
 // shown one active: activation events (seen by the accessibility bus) and
@@ -42,7 +32,7 @@ void MakeActive(QWidget* window) {
 }
 
 void Align() {
-  if (QWidget* held = ShownWindowOf(QGuiApplication::focusWindow())) MakeActive(held);
+  if (QWidget* held = ShownProgramWindow(QGuiApplication::focusWindow())) MakeActive(held);
 }
 
 class ActivationWatch : public QObject {
@@ -53,7 +43,7 @@ class ActivationWatch : public QObject {
     // keyboard: taken by the control with the focus there, though Qt was
     // told no activation of it (or lost it to a later telling).
     if (type == QEvent::KeyPress && watched->isWindowType()) {
-      if (QWidget* window = ShownWindowOf(static_cast<QWindow*>(watched));
+      if (QWidget* window = ShownProgramWindow(static_cast<QWindow*>(watched));
           window != nullptr && QApplication::activeWindow() != window) {
         MakeActive(window);
       }

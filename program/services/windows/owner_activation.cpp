@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "services/windows/program_windows.h"
+
 namespace tenvik::program {
 
 namespace {
@@ -73,11 +75,35 @@ class OwnerActivation : public QObject {
   bool shown_pending_ = false;
 };
 
+// The window `window` was shown over (its transient parent), if one of the
+// program's.
+QWidget* OwnerOf(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle != nullptr ? WidgetOfWindow(handle->transientParent()) : nullptr;
+}
+
 }  // namespace
+
+void HandTheKeyboardToOwner(QWidget* closing) {
+  if (closing == nullptr) return;
+  QWidget* window = closing->window();
+  if (!window->isVisible() || QApplication::activeWindow() != window) return;
+  QWidget* owner = OwnerOf(window);
+  if (owner == nullptr || !owner->isVisible()) return;
+  // The owner is asked for while this window still has the keyboard: the
+  // platform moves it between the program's own windows then (X11: the
+  // input focus set on the owner before this window is unmapped), and the
+  // desktop has no window to fall back on when this one goes.
+  owner->activateWindow();
+}
 
 void ReactivateOwner(QWidget* owner) {
   if (owner == nullptr) return;
   QWidget* window = owner->window();
+  if (QWidget* closing = QApplication::activeWindow();
+      closing != nullptr && closing != window && OwnerOf(closing) == window) {
+    HandTheKeyboardToOwner(closing);
+  }
   auto* activation =
       window->findChild<OwnerActivation*>(kActivationName, Qt::FindDirectChildrenOnly);
   if (activation == nullptr) activation = new OwnerActivation(window);

@@ -8,7 +8,9 @@ class QWidget;
 
 namespace tenvik::program {
 
-// Activates `owner`'s window once the closing in hand is over (a modal loop
+// Where the window closing over `owner` still shows and holds the keyboard,
+// `owner` takes it at once (HandTheKeyboardToOwner). Then activates
+// `owner`'s window once the closing in hand is over (a modal loop
 // lets its owner be activated only then), and keeps it active while the
 // closing settles: the desktop may tell the closing window's hide (the
 // focus lost to no window) before or after the owner's activation, and
@@ -17,5 +19,13 @@ namespace tenvik::program {
 // ends it. An owner not shown yet (the main window as the splash closes at
 // start) is watched from its show.
 void ReactivateOwner(QWidget* owner);
+
+// Before `closing` hides: where it holds the keyboard, the window it was
+// shown over (its owner) takes the keyboard now. Closed first, it would
+// leave the keyboard to the desktop, which hands it to the window that had
+// it before: another program's, where the user went there while the
+// window was on its way. A window that does not hold the keyboard leaves
+// it where it is.
+void HandTheKeyboardToOwner(QWidget* closing);
 
 }  // namespace tenvik::program

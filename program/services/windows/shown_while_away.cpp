@@ -2,14 +2,23 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
+
+#include "services/windows/program_windows.h"
+#include "services/windows/x11_clock.h"
 
 namespace tenvik::program {
 
@@ -24,31 +33,33 @@ constexpr int kRefusedMs = 500;
 // The desktop's hint that a window shows without taking the keyboard.
 constexpr const char* kWithoutActivatingProperty = "_q_showWithoutActivating";
 
-// An X11 client message as it comes over the wire (the protocol's layout).
-struct X11ClientMessage {
-  uint8_t response_type;
-  uint8_t format;
-  uint16_t sequence;
-  uint32_t window;
-  uint32_t type;
-  uint32_t data32[5];
-};
-constexpr uint8_t kX11ClientMessage = 33;
-constexpr uint32_t kFromAnApplication = 1;  // _NET_ACTIVE_WINDOW's source
+// Qt's request that the desktop activate a window it maps (the source of
+// a _NET_ACTIVE_WINDOW message: 1, an application).
+constexpr uint32_t kFromAnApplication = 1;
 
-bool IsProgramWindow(const QWidget* widget) {
-  return widget->isWindow() && widget->windowType() != Qt::Popup &&
-         widget->windowType() != Qt::ToolTip;
+// The program's window whose X11 window is `id`, shown or not.
+const QWidget* ProgramWindowWithId(xcb_window_t id) {
+  const QWidget* widget = WidgetOfWindowId(id);
+  return IsProgramWindow(widget) ? widget : nullptr;
 }
 
-// Whether `window` is a shown window of the program (not another
-// program's, nor none at all).
-bool HeldByTheProgram(const QWindow* window) {
-  if (window == nullptr) return false;
-  for (const QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->windowHandle() == window && top->isVisible() && IsProgramWindow(top)) return true;
+// The time stamp of an X11 event that carries one (input, crossing and
+// property events), as the protocol lays it out.
+std::optional<uint32_t> StampOf(const xcb_generic_event_t* event) {
+  switch (event->response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY:
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+      return reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+    case XCB_PROPERTY_NOTIFY:
+      return reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
+    default:
+      return std::nullopt;
   }
-  return false;
 }
 
 // The user works with the program's windows when one of them shows: the
@@ -72,23 +83,28 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
  public:
   AwayWatch() {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &AwayWatch::FocusMoved);
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+      connection_ = x11->connection();
+      desktop_activation_ = AtomNamed(connection_, "_NET_ACTIVE_WINDOW");
+    }
   }
 
-  // Qt on X11 asks the desktop to activate a modal window as it maps it,
-  // and hears its own request as the activation: it would hold the window
-  // active though the keyboard stayed with the other program (and ask no
-  // attention for it). A window shown quietly does not hear it.
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (quiet_.empty() || type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const X11ClientMessage*>(message);
-    if ((event->response_type & 0x7F) != kX11ClientMessage || event->format != 32 ||
-        event->data32[0] != kFromAnApplication) {
-      return false;
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (const std::optional<uint32_t> stamp = StampOf(event)) clock_.Heard(*stamp);
+    switch (event->response_type & 0x7F) {
+      case XCB_CLIENT_MESSAGE:
+        return OwnActivationRequest(reinterpret_cast<const xcb_client_message_event_t*>(event));
+      case XCB_FOCUS_OUT:
+        KeyboardLostNatively(reinterpret_cast<const xcb_focus_out_event_t*>(event));
+        return false;
+      case XCB_PROPERTY_NOTIFY:
+        DesktopActivationChanged(reinterpret_cast<const xcb_property_notify_event_t*>(event));
+        return false;
+      default:
+        return false;
     }
-    for (const QPointer<QWidget>& window : quiet_) {
-      if (window != nullptr && window->internalWinId() == event->window) return true;
-    }
-    return false;
   }
 
  protected:
@@ -100,7 +116,42 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
   }
 
  private:
-  bool Away() const { return left_.isValid() && left_.elapsed() >= kAwayMs; }
+  static xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
+    if (connection == nullptr) return XCB_ATOM_NONE;
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    if (reply != nullptr) atom = reply->atom;
+    std::free(reply);
+    return atom;
+  }
+
+  // The keyboard left the program's windows (Qt or X11 told the program),
+  // counted from when the desktop moved it where the desktop told that.
+  bool Away() const {
+    if (!left_at_) return false;
+    const int64_t left = desktop_left_at_ ? std::min(*left_at_, *desktop_left_at_) : *left_at_;
+    return X11Clock::Now() - left >= kAwayMs;
+  }
+
+  void Left(int64_t at) {
+    if (held_once_ && !left_at_) left_at_ = at;
+  }
+
+  // The window the desktop holds active now (the root window's
+  // _NET_ACTIVE_WINDOW); none where it names none or cannot be read.
+  xcb_window_t DesktopActiveWindow(xcb_window_t root) const {
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection_, 0, root, desktop_activation_, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+      std::memcpy(&active, xcb_get_property_value(reply), sizeof active);
+    }
+    std::free(reply);
+    return active;
+  }
 
   void FocusMoved(QWindow* focus) {
     // A window shown quietly that Qt is told is active (a platform that
@@ -108,13 +159,57 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
     for (const QPointer<QWidget>& window : quiet_) {
       if (window != nullptr && window->windowHandle() == focus) return;
     }
-    if (HeldByTheProgram(focus)) {
+    if (ShownProgramWindow(focus) != nullptr) {
       held_once_ = true;
-      left_.invalidate();
+      left_at_.reset();
+      desktop_left_at_.reset();
       GiveTheKeyboardBack();  // the user came back
-    } else if (held_once_ && !left_.isValid()) {
-      left_.start();
+    } else {
+      Left(X11Clock::Now());
     }
+  }
+
+  // Qt on X11 asks the desktop to activate a modal window as it maps it,
+  // and hears its own request as the activation: it would hold the window
+  // active though the keyboard stayed with the other program (and ask no
+  // attention for it). A window shown quietly does not hear it.
+  bool OwnActivationRequest(const xcb_client_message_event_t* message) const {
+    if (quiet_.empty() || message->format != 32 || message->data.data32[0] != kFromAnApplication) {
+      return false;
+    }
+    for (const QPointer<QWidget>& window : quiet_) {
+      if (window != nullptr && window->internalWinId() == message->window) return true;
+    }
+    return false;
+  }
+
+  // X11 tells a window's loss of the keyboard at once; Qt tells it 400 ms
+  // later, for a window of its own may take it meanwhile. Heard here, the
+  // loss counts from now, or from when the desktop says it happened. A
+  // grab's, the window's own children's and the pointer's are no loss.
+  void KeyboardLostNatively(const xcb_focus_out_event_t* event) {
+    if (event->mode == XCB_NOTIFY_MODE_GRAB || event->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+        event->detail == XCB_NOTIFY_DETAIL_POINTER || ProgramWindowWithId(event->event) == nullptr) {
+      return;
+    }
+    Left(X11Clock::Now());
+  }
+
+  // The desktop names the window it holds active as it moves the keyboard,
+  // stamped with the moment it did: a loss heard late (the window's thread
+  // was held, by a read from a share that stalls) counts from that moment,
+  // not from when the program heard it. Some desktops name the window
+  // before they move the keyboard, others after: what it names is read
+  // as it is now, and the last change heard that names none of the
+  // program's windows is when the keyboard left them (never earlier than
+  // it did, where several changes are heard together).
+  void DesktopActivationChanged(const xcb_property_notify_event_t* event) {
+    if (desktop_activation_ == XCB_ATOM_NONE || event->atom != desktop_activation_) return;
+    if (ProgramWindowWithId(DesktopActiveWindow(event->window)) != nullptr) {
+      desktop_left_at_.reset();
+      return;
+    }
+    desktop_left_at_ = clock_.LocalTime(event->time);
   }
 
   // Before the desktop maps it: the show event comes first.
@@ -139,12 +234,19 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
   // it; one the user has not come back to yet asks for attention.
   void TakesTheKeyboardAgain(QWidget* window) {
     AskToBeActivated(window, true);
-    if (left_.isValid() && window->isVisible()) QApplication::alert(window);
+    if (left_at_ && window->isVisible()) QApplication::alert(window);
   }
 
-  QElapsedTimer left_;  // since the keyboard left the program's windows
+  // Since when the program was told that none of its windows holds the
+  // keyboard (X11Clock::Now).
+  std::optional<int64_t> left_at_;
+  // Since when the desktop has held none of them active, by its stamp.
+  std::optional<int64_t> desktop_left_at_;
   bool held_once_ = false;
   std::vector<QPointer<QWidget>> quiet_;
+  X11Clock clock_;
+  xcb_connection_t* connection_ = nullptr;
+  xcb_atom_t desktop_activation_ = XCB_ATOM_NONE;  // _NET_ACTIVE_WINDOW
 };
 
 }  // namespace

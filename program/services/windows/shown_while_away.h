@@ -14,7 +14,11 @@
 // keyboard for a moment while the program's windows stay on the screen:
 // its own windows hand the keyboard over among themselves faster than
 // that, at start none has held it yet, and a window shown over none of
-// the program's is the program's first again.
+// the program's is the program's first again. The moment counts from when
+// the keyboard left, not from when the program heard it: on X11 the
+// desktop stamps its change of the active window, so a loss heard late
+// (the window's thread held by a read from a share that stalls) counts
+// from when it happened.
 namespace tenvik::program {
 
 // Installs this once for the application; later calls do nothing.

@@ -1,11 +1,11 @@
 #include "services/windows/tool_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QWindow>
 
 #include "services/windows/owner_activation.h"
 #include "services/windows/owner_gate.h"
+#include "services/windows/program_windows.h"
 #include "services/windows/window_registry.h"
 
 namespace tenvik::program {
@@ -32,11 +32,7 @@ void ToolWindow::ShowActive() {
 // The window it was placed over (SetOwner), if one of the program's.
 QWidget* ToolWindow::Owner() const {
   const QWindow* owner = windowHandle() != nullptr ? windowHandle()->transientParent() : nullptr;
-  if (owner == nullptr) return nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->windowHandle() == owner) return top;
-  }
-  return nullptr;
+  return WidgetOfWindow(owner);
 }
 
 void ToolWindow::Unload() {

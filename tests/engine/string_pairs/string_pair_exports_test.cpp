@@ -106,6 +106,14 @@ TEST_F(StringPairs, LoadRefusalsKeepThePairsOnScreen) {
   EXPECT_EQ(ErrorRecordCount(), 0);
 }
 
+TEST_F(StringPairs, AnEmptyLineEndsTheLoadWithARecordNamingIt) {
+  const std::string file = temp_.Write("pairs.rsl", "a\tb\r\nc\td\r\n\r\ne\tf\r\n");
+  EXPECT_EQ(api::LoadStringPair(file.c_str()), -1);
+  EXPECT_EQ(ErrorRecordCount(), 1);
+  EXPECT_NE(ErrorLogText().find("Line 3 of the string-pair file is empty"), std::string::npos)
+      << ErrorLogText();
+}
+
 TEST_F(StringPairs, ANulByteEndsTheLoadWithARecord) {
   const std::string file = temp_.Write("utf16.rsl", std::string("a\0\t\0b\0\r\0\n\0", 10));
   EXPECT_EQ(api::LoadStringPair(file.c_str()), -1);

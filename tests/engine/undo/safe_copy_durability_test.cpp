@@ -34,6 +34,27 @@ class SafeCopyDurability : public DriverTest {
   std::string undo_list_ = undo_folder_ + "/undo_list.txt";
 };
 
+// A file whose path the undo list cannot hold (a tab or a line break would
+// split its line) is refused before its copy: one record each, the run's,
+// with the reason, and the file stays as it was.
+TEST_F(SafeCopyDurability, APathTheListCannotHoldIsRefusedWithOneRecordAndItsReason) {
+  const std::vector<std::string> paths = {AddFile("tab\there.txt", "needle"), AddFile("line\nbreak.txt", "needle"),
+                                          AddFile("carriage\rreturn.txt", "needle")};
+  EXPECT_EQ(Block(), 0);
+  for (const std::string& path : paths) {
+    EXPECT_TRUE(SameBytes(ReadFile(path), "needle"));
+    // A record keeps its line: line breaks in caret notation.
+    std::string shown;
+    for (const char c : path) shown += c == '\n' ? "^J" : c == '\r' ? "^M" : std::string(1, c);
+    EXPECT_NE(ErrorLogText().find("Error safe storing file " + shown +
+                                  ". File has been skipped: its path holds a tab or a line break"),
+              std::string::npos)
+        << ErrorLogText();
+  }
+  EXPECT_EQ(ErrorRecordCount(), 3) << ErrorLogText();
+  EXPECT_EQ(ListOf(TV_ERROR_LIST).size(), 3u);
+}
+
 TEST_F(SafeCopyDurability, CopyListAndFolderAreFlushedBeforeTheOriginalIsReplaced) {
   const std::string a = AddFile("a.txt", "needle");
   FailingFileOps ops;
@@ -128,10 +149,12 @@ TEST_F(SafeCopyDurability, AnUndoFolderThatCannotBeFlushedLeavesTheFileAndTheLis
   EXPECT_TRUE(SameBytes(ReadFile(b), "pin"));
   EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
   EXPECT_EQ(ListOf(TV_RESULT_LIST), (Entries{{"b.txt", 1}}));
-  EXPECT_NE(ErrorLogText().find(a + " could not be stored for undo: Input/output error (adding" +
-                                " its line to " + undo_list_ + " and flushing its folder)"),
+  EXPECT_NE(ErrorLogText().find("Error safe storing file " + a +
+                                ". File has been skipped: Input/output error (adding its line to " +
+                                undo_list_ + " and flushing its folder)"),
             std::string::npos)
       << ErrorLogText();
+  EXPECT_EQ(ErrorRecordCount(), 1) << ErrorLogText();
   const std::string list = ReadFile(undo_list_);
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1) << list;
   EXPECT_EQ(list.rfind(b + "\t", 0), 0u) << "only the copy of the file that changed is listed";

@@ -2,6 +2,8 @@
 // "Reset all parameters", as a user meets them: the real file dialog and
 // message box answered by the shared answerer, the real engine on small
 // fixture files.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +26,7 @@
 #include "support/modal_answerer.h"
 #include "support/program_test_main.h"
 #include "support/test_program.h"
+#include "support/window_capture.h"
 
 using namespace tenvik::program;
 using namespace tenvik::testing;
@@ -125,38 +128,65 @@ class ListsAndResetTest : public QObject {
   void failuresAreSaid_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("content");  // "fifo": a named pipe; "none": nothing
     QTest::addColumn<QString>("title");
-    QTest::newRow("import a file that is gone") << "M_File_Import_File" << QByteArray("gone.sfl")
-                                                << "Import error";
-    QTest::newRow("import pairs that are gone") << "M_File_Import_String"
-                                                << QByteArray("gone.rsl") << "Import error";
+    QTest::addColumn<QString>("reason");  // on the line after the file's name; empty: none
+    const QString file_list = "M_File_Import_File";
+    const QString pairs = "M_File_Import_String";
+    QTest::newRow("import a file that is gone") << file_list << QByteArray("gone.sfl") << QByteArray("none")
+                                                << "Import error" << "No such file or directory";
+    QTest::newRow("import pairs that are gone") << pairs << QByteArray("gone.rsl") << QByteArray("none")
+                                                << "Import error" << "No such file or directory";
+    QTest::newRow("import a file list from a named pipe")
+        << file_list << QByteArray("pipe.sfl") << QByteArray("fifo") << "Import error"
+        << "It is a pipe, not a file.";
+    QTest::newRow("import pairs from a named pipe") << pairs << QByteArray("pipe.rsl") << QByteArray("fifo")
+                                                    << "Import error" << "It is a pipe, not a file.";
+    QTest::newRow("import a file list holding binary data")
+        << file_list << QByteArray("binary.sfl") << QByteArray("a\0b\r\n", 5) << "Import error"
+        << "The list file holds binary data, not a list of paths.";
+    QTest::newRow("import pairs from an empty file") << pairs << QByteArray("empty.rsl") << QByteArray()
+                                                     << "Import error" << "The file is empty.";
+    QTest::newRow("import pairs with an empty line")
+        << pairs << QByteArray("gap.rsl") << QByteArray("a\tb\r\n\r\nc\td\r\n") << "Import error"
+        << "Line 2 of the string-pair file is empty.";
     QTest::newRow("export where nothing can be written") << "M_File_Export_String"
-                                                         << QByteArray("/proc/pairs.rsl")
-                                                         << "Export error";
+                                                         << QByteArray("/proc/pairs.rsl") << QByteArray("none")
+                                                         << "Export error" << "";
   }
 
-  // An import or export that fails names the file in a message.
+  // An import or export that fails names the file in a message, and why
+  // an import could not read it.
   void failuresAreSaid() {
     QFETCH(QString, item);
     QFETCH(QByteArray, path);
+    QFETCH(QByteArray, content);
     QFETCH(QString, title);
+    QFETCH(QString, reason);
     Lists l;
     l.AddPair("alpha", "omega");
     l.engine().SetState(StringPairList, 0, 1);
     l.w->VL_String->SetAll();
     const QByteArray full = path.startsWith('/') ? path : l.folder.File(QString::fromUtf8(path));
+    if (content == "fifo") {
+      QCOMPARE(::mkfifo(full.constData(), 0600), 0);
+    } else if (content != "none") {
+      l.folder.Write(QString::fromUtf8(path), content);
+    }
     QString shown_title, shown_text;
     l.answers.Type(kDialog, "fileNameEdit", QString::fromUtf8(full));
     l.answers.Press(kDialog, "OkButton");
     l.answers.Do(kBox, [&](QWidget* box) {
       shown_title = box->windowTitle();
       shown_text = box->findChild<QLabel*>("LabMessage")->text();
+      CaptureWindow(box, qPrintable("msgbox_" + QString::fromUtf8(path).replace('/', '_')));
     });
     l.answers.Press(kBox, "ComOK");
     l.w->MenuItem(item)->trigger();
     QVERIFY2(l.answers.Done(), qPrintable(l.answers.Failure()));
     QCOMPARE(shown_title, title);
-    QVERIFY2(shown_text.endsWith(QString::fromUtf8(full)), qPrintable(shown_text));
+    const QString said = QString(shown_text).replace("\r\n", "\n");
+    QCOMPARE(said.section("\n\n", 1), QString::fromUtf8(full) + (reason.isEmpty() ? "" : "\n" + reason));
     QVERIFY(OwnerGate::IsEnabled(&l.w.window()));
   }
 

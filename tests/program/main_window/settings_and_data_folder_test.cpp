@@ -35,6 +35,7 @@
 #include "support/refused_writes.h"
 #include "support/shown_windows.h"
 #include "support/small_file_system.h"
+#include "support/unmovable_folder.h"
 #include "support/window_capture.h"
 
 using namespace tenvik::program;
@@ -51,6 +52,14 @@ const QString kInPlaceFilesLeft = QStringLiteral(
     "left unchanged: there is no folder for the copy they need first.");
 const QString kTurnUndoOff =
     QStringLiteral("You may turn Undo off (File, \"Enable Undo\") and replace without safe copies.");
+// Said with that way out where the undo folder holds the last replacement's safe copies.
+const QString kTurningUndoOffCosts = QStringLiteral(
+    "A replacement with Undo off still empties the undo folder: the safe copies\n"
+    "of the last replacement go, and Undo can no longer restore them. Restore\n"
+    "first what you want back (File, \"Undo last changes\").");
+const QString kUnwritable = QStringLiteral(
+    "Every replacement first empties this folder, and Undo keeps its safe copies in it:\n"
+    "replacements will be refused, with Undo enabled or not, until it can be written.\n");
 
 // What stands in the place of the settings file before the window loads.
 enum class SettingsFileState {
@@ -84,6 +93,18 @@ QByteArray Bytes(const QString& path) { return QFile::encodeName(path); }
 void RemoveDataFolder() {
   QFile::remove(DataFolderPath());
   QDir(DataFolderPath()).removeRecursively();
+}
+
+// A replace of "alpha" by "omega" in `files`, its results closed at once:
+// the undo folder holds its safe copies after.
+void ReplaceOnce(const FixtureFolder& files) {
+  ModalAnswerer answers;
+  MainWindowFixture w({}, true);
+  SetUpARun(w.window(), files.path(), "alpha", "omega");
+  answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
+  w->ui.comStringReplace->click();
+  QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+  w.Close();
 }
 
 // The user's data folders lie below a folder whose name holds a line break.
@@ -497,6 +518,107 @@ class SettingsAndDataFolderTest : public QObject {
                  "be written.\nMake the folder writable again, or move it away: the program then makes a "
                  "new one.\nIt holds the safe copies of the last replacement: moved away, Undo can no\n"
                  "longer reach them. Restore first what you want back (File, \"Undo last changes\").");
+  }
+
+  // A full file system under an undo folder that holds the last
+  // replacement's safe copies: the way out "turn Undo off" costs them, as a
+  // replacement empties the folder first, Undo on or off. The notice says
+  // so before the user takes it, and it is so.
+  void turningUndoOffOnAFullUndoFolderSaysItCostsTheLastUndo() {
+    FixtureFolder files;
+    files.Write("a.txt", "one alpha\n");
+    const QString undo = DataFolderPath() + "/undo";
+    SmallFileSystem room(undo, 256);
+    if (!room.mounted()) QSKIP(qPrintable(room.why_not()));
+    ReplaceOnce(files);
+    QVERIFY(UndoListHoldsEntries());
+    room.Fill();
+    ShownWindows windows;
+    ModalAnswerer answers;
+    answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_undo_folder_full_holds_copies"); });
+    answers.Press(kBox, "ComOK");
+    MainWindowFixture w({}, true);
+    QTRY_VERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    SetUpARun(w.window(), files.path(), "omega", "delta");
+    answers.Press(kBox, "ComOK");  // Undo not available
+    w->ui.comStringReplace->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY(UndoListHoldsEntries());
+    // The way out taken: Undo off, and the replace runs.
+    w->MenuItem("M_File_UndoEnable")->trigger();
+    answers.Press(kBox, "ComYes");
+    answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
+    w->ui.comStringReplace->click();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    w.Close();
+    QCOMPARE(files.Read("a.txt"), QByteArray("one delta\n"));
+    QVERIFY2(!UndoListHoldsEntries(), "the replacement with Undo off kept the last one's safe copies");
+
+    const QString way_out = "Make room on the file system that holds " + undo +
+                            ":\nthe program keeps its safe copies there again once there is room.\n" +
+                            kTurnUndoOff + "\n" + kTurningUndoOffCosts;
+    QCOMPARE(windows.Trace(), (QStringList{kBox + ": Undo folder cannot be used", kBox + ": Undo not available",
+                                           kBox + ": Undo feature is disabled", kResults}));
+    QCOMPARE(windows.all()[0].text,
+             "The program's undo folder cannot be used:\n\n" + undo +
+                 "\nNo space left on device\n\nUndo cannot keep safe copies of the files a replacement "
+                 "changes:\nreplacements with Undo enabled will be refused.\n" + way_out);
+    QCOMPARE(windows.all()[1].text, "Undo cannot keep safe copies of the files to change in the folder\n\n" +
+                                        undo + "\nNo space left on device\n\nNothing was replaced.\n" + way_out);
+  }
+
+  // An undo folder (or data folder) that cannot be written and cannot be
+  // moved away either (the system's rename answers EBUSY, EROFS or EPERM):
+  // the notice offers only to make it writable again, and says why it
+  // cannot be moved. Made for real: root only, skipped otherwise.
+  void aFolderThatCannotBeMovedIsNotOfferedToBeMoved_data() {
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("start");  // the first lines of the notice at start
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("why");  // why it cannot be moved
+    const QString undo_start = QStringLiteral("The program's undo folder cannot be used:\n\n{folder}\n{reason}\n\n") +
+                               kUnwritable;
+    QTest::newRow("undo folder a read-only mount of its own")
+        << "undo read-only mount" << undo_start << "Read-only file system" << "it is a mount point";
+    QTest::newRow("undo folder immutable") << "undo immutable" << undo_start << "Operation not permitted"
+                                           << "it is immutable";
+    QTest::newRow("data folder a read-only mount of its own")
+        << "data read-only mount"
+        << QStringLiteral("The program's data folder cannot be used:\n\n{folder}\n{reason}\n\nErrors cannot be "
+                          "logged, and Undo cannot keep safe copies of the files a replacement changes:\n"
+                          "replacements with Undo enabled will be refused.\n")
+        << "Read-only file system" << "it is a mount point";
+  }
+
+  void aFolderThatCannotBeMovedIsNotOfferedToBeMoved() {
+    QFETCH(QString, made);
+    QFETCH(QString, start);
+    QFETCH(QString, reason);
+    QFETCH(QString, why);
+    FixtureFolder files;
+    files.Write("a.txt", "one alpha\n");
+    ReplaceOnce(files);  // the folder holds the last replacement's safe copies
+    QVERIFY(UndoListHoldsEntries());
+    const QString folder = made.startsWith("undo") ? DataFolderPath() + "/undo" : DataFolderPath();
+    std::optional<ReadOnlyMount> mount;
+    std::optional<ImmutableFolder> immutable;
+    if (made.endsWith("mount")) {
+      mount.emplace(folder);
+      if (!mount->why_not().isEmpty()) QSKIP(qPrintable(mount->why_not()));
+    } else {
+      immutable.emplace(folder);
+      if (!immutable->why_not().isEmpty()) QSKIP(qPrintable(immutable->why_not()));
+    }
+    ShownWindows windows;
+    ModalAnswerer answers;
+    answers.Do(kBox, [&](QWidget* box) { CaptureWindow(box, qPrintable("msgbox_cannot_be_moved_" + made.replace(' ', '_'))); });
+    answers.Press(kBox, "ComOK");
+    MainWindowFixture w({}, true);
+    QTRY_VERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    w.Close();
+    QVERIFY(!windows.all().isEmpty());
+    QCOMPARE(windows.all()[0].text, QString(start).replace("{folder}", folder).replace("{reason}", reason) +
+                                        "Make the folder writable again; it cannot be moved away: " + why + ".");
   }
 
   // A tab or a line break in the data folder's path: the notice says where

@@ -13,8 +13,10 @@
 #include "services/files/file_utility.h"
 #include "services/files/mount_table.h"
 #include "services/files/path_place.h"
+#include "services/files/write_access.h"
 #include "support/fixture_folder.h"
 #include "support/program_test_main.h"
+#include "support/unmovable_folder.h"
 
 using namespace tenvik::program;
 using tenvik::testing::FixtureFolder;
@@ -312,6 +314,44 @@ class FileUtilitiesTest : public QObject {
     QCOMPARE(place.local, local);
     QCOMPARE(place.type, type);
     QCOMPARE(place.mount_point, mount_point);
+  }
+
+  // Why a folder cannot be moved away, asked of the system without moving
+  // it; the mounts and flags are made for real (root only, skipped
+  // otherwise).
+  void whyAFolderCannotBeMovedAway_data() {
+    QTest::addColumn<QString>("made");  // what is made of "outer" or "outer/inner"
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a plain folder") << "" << "outer/inner" << "";
+    QTest::newRow("nothing there") << "" << "outer/missing" << "";
+    QTest::newRow("the root") << "" << "/" << "it is a mount point";
+    QTest::newRow("a read-only mount of its own") << "inner mount" << "outer/inner" << "it is a mount point";
+    QTest::newRow("in a read-only mount") << "outer mount" << "outer/inner"
+                                          << "the file system that holds it is read-only";
+    QTest::newRow("immutable") << "inner immutable" << "outer/inner/" << "it is immutable";
+    QTest::newRow("in an immutable folder") << "outer immutable" << "outer/inner"
+                                            << "the folder that holds it is immutable";
+  }
+
+  void whyAFolderCannotBeMovedAway() {
+    QFETCH(QString, made);
+    QFETCH(QString, asked);
+    QFETCH(QString, why);
+    tenvik::testing::FixtureFolder root;
+    QVERIFY(QDir().mkpath(root.path() + "/outer/inner"));
+    const QString folder = root.path() + (made.startsWith("outer") ? "/outer" : "/outer/inner");
+    std::optional<tenvik::testing::ReadOnlyMount> mount;
+    std::optional<tenvik::testing::ImmutableFolder> immutable;
+    if (made.endsWith("mount")) {
+      mount.emplace(folder);
+      if (!mount->why_not().isEmpty()) QSKIP(qPrintable(mount->why_not()));
+    } else if (made.endsWith("immutable")) {
+      immutable.emplace(folder);
+      if (!immutable->why_not().isEmpty()) QSKIP(qPrintable(immutable->why_not()));
+    }
+    const QString path = asked == "/" ? asked : root.path() + "/" + asked;
+    QCOMPARE(MoveAwayRefusal(QFile::encodeName(path)), why);
   }
 };
 

@@ -1,5 +1,6 @@
 // What every window builds on: the registry of loaded windows, the owner
-// gate and the lock of tool windows, twips, system colours.
+// gate and the lock of tool windows, twips, system colours, the X server's
+// clock laid on the program's.
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "services/windows/system_colours.h"
 #include "services/windows/twips.h"
 #include "services/windows/window_registry.h"
+#include "services/windows/x11_clock.h"
 #include "support/program_test_main.h"
 #include "support/queued_input.h"
 
@@ -26,6 +28,12 @@ using namespace tenvik::program;
 using tenvik::testing::QueueClick;
 
 namespace {
+
+// An X11 event: its server stamp, and when the program heard it.
+struct Heard {
+  uint32_t stamp;
+  int64_t at;
+};
 
 // A main window with a menu bar, a central widget and a status bar.
 struct MainShell {
@@ -60,6 +68,8 @@ bool CloseAccepted(QWidget* window) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Heard)
 
 class WindowSupportTest : public QObject {
   Q_OBJECT
@@ -271,6 +281,35 @@ class WindowSupportTest : public QObject {
     // Read once: a later change of the palette shows at the next start.
     palette.setColor(QPalette::Base, Qt::red);
     QCOMPARE(SysColor(kSysWindow), QColor(1, 2, 3));
+  }
+
+  // When an X11 event happened, on the program's clock: an event heard
+  // late (the window's thread was held) tells when it happened, by the
+  // events heard at once; never earlier than it was.
+  void theServersClockIsLaidOnTheProgramsByTheEventsHeardAtOnce_data() {
+    QTest::addColumn<QList<Heard>>("heard");
+    QTest::addColumn<uint32_t>("stamp");
+    QTest::addColumn<qint64>("happened");  // -1: not known
+    QTest::newRow("nothing heard yet") << QList<Heard>{} << 1000u << qint64(-1);
+    QTest::newRow("an event heard at once") << QList<Heard>{{1000, 5000}} << 900u << qint64(4900);
+    QTest::newRow("an event heard 3 s late") << QList<Heard>{{1000, 5000}, {2000, 9000}} << 2000u
+                                             << qint64(6000);
+    QTest::newRow("a later event heard sooner") << QList<Heard>{{1000, 5020}, {3000, 7005}} << 1000u
+                                                << qint64(5005);
+    QTest::newRow("across the wrap of the server's milliseconds")
+        << QList<Heard>{{0xFFFFFF00u, 1000}, {0x00000100u, 1512}} << 0x00000080u << qint64(1384);
+    QTest::newRow("a stamp from before the wrap, heard after it")
+        << QList<Heard>{{0x00000100u, 1512}} << 0xFFFFFFF0u << qint64(1240);
+  }
+
+  void theServersClockIsLaidOnTheProgramsByTheEventsHeardAtOnce() {
+    QFETCH(QList<Heard>, heard);
+    QFETCH(uint32_t, stamp);
+    QFETCH(qint64, happened);
+    X11Clock clock;
+    for (const Heard& event : heard) clock.Heard(event.stamp, event.at);
+    const std::optional<int64_t> at = clock.LocalTime(stamp);
+    QCOMPARE(at.value_or(-1), happened);
   }
 };
 

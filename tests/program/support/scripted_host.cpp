@@ -39,6 +39,7 @@ PollStepsHost::~PollStepsHost() { program::SetCallbackHost(&host_); }
 
 void PollStepsHost::ShowStatus(const QString& text) {
   ++statuses_;
+  last_status_ = text;
   host_.ShowStatus(text);
 }
 void PollStepsHost::ShowHeldStatus() { host_.ShowHeldStatus(); }

@@ -59,6 +59,7 @@ class PollStepsHost : public program::EngineHost {
   int polls() const { return polls_; }
   // The status texts the engine sent so far (a run names each file it reads).
   int statuses() const { return statuses_; }
+  const QString& last_status() const { return last_status_; }
 
   void ShowStatus(const QString& text) override;
   void ShowHeldStatus() override;
@@ -72,6 +73,7 @@ class PollStepsHost : public program::EngineHost {
   program::EngineHost& host_;
   int polls_ = 0;
   int statuses_ = 0;
+  QString last_status_;
 };
 
 }  // namespace tenvik::testing

@@ -10,7 +10,9 @@
 // command's frame tells the focus back on the control it left; the match
 // viewer tells the match under review as its view's selection. One key
 // press tells the focus once, where it lands (and again in the window a
-// modal box hands it back to).
+// modal box hands it back to). A window that opens is told as it is
+// activated; a list given the focus back, on the row current once that
+// has settled.
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "main_window/main_window.h"
@@ -33,6 +36,7 @@
 #include "review/match_window.h"
 #include "review/review_fixture.h"
 #include "services/engine/run_options.h"
+#include "services/messages/display_message.h"
 #include "services/views/virtual_list_model.h"
 #include "services/views/virtual_list_view.h"
 #include "services/views/virtual_list_widget.h"
@@ -222,6 +226,29 @@ class LateActivation : public QObject {
   QString hidden_;
   QString next_;
   QPointer<QWidget> late_;
+};
+
+// What a command does in the turn in which its window's activation gives
+// `control` the focus back (once): run as the turn's first posted event.
+class OnFocusBack : public QObject {
+ public:
+  OnFocusBack(QWidget* control, std::function<void()> act) : control_(control), act_(std::move(act)) {
+    qApp->installEventFilter(this);
+  }
+  ~OnFocusBack() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == control_ && act_ && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+      QTimer::singleShot(0, control_, std::exchange(act_, {}));
+    }
+    return false;
+  }
+
+ private:
+  QWidget* control_;
+  std::function<void()> act_;
 };
 
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -697,6 +724,65 @@ class ReaderEventsTest : public QObject {
     QTRY_VERIFY2(!FocusToldSince(from).isEmpty(), "nothing told");
     WaitIdle(kSettleMs);
     QCOMPARE(FocusToldSince(from).join(", "), QStringLiteral("frmMain/Files to scan row 0"));
+  }
+
+  // A message asked from a list, on its second row, and answered: the
+  // main window's activation gives the focus back to the list, the command
+  // makes its first row current in that turn, then goes on and makes the
+  // second current again before the program waits for the user (as an
+  // import that refills the list and keeps the user's row). The reader
+  // hears the row current once that has settled, once: not the row made
+  // current in the activation's turn after it.
+  void aListGivenTheFocusBackIsToldOnItsCurrentRow() {
+    FixtureFolder folder;
+    MainWindowFixture w;
+    WindowManagerStandIn window_manager;
+    Prepare(w, folder);
+    VirtualListView* files = ListOnItsPage(w, "VL_File");
+    files->hWnd()->setFocus(Qt::TabFocusReason);
+    files->SetActiveItem(1);
+    QTRY_COMPARE(QApplication::focusWidget(), files->hWnd());
+    WaitIdle(kSettleMs);
+    size_t from = 0;
+    OnFocusBack first_row(files->hWnd(), [&] {
+      from = Events().size();
+      files->SetActiveItem(0);
+    });
+    ModalAnswerer answers;
+    AnswerByKey(answers, "frmMsgBox", Qt::Key_Return);
+    MessageRequest request;
+    request.message = QStringLiteral("The list is about to be replaced");
+    request.buttons = kAnswerOk;
+    request.owner = &w.window();
+    DisplayMessage(request);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(from > 0, "the activation gave the list no focus back");
+    QCoreApplication::processEvents();
+    files->SetActiveItem(1);
+    WaitIdle(kSettleMs);
+    QCOMPARE(FocusToldSince(from).join(", "), QStringLiteral("frmMain/Files to scan row 1"));
+  }
+
+  // A window that opens is heard as the desktop activates it, although
+  // the command that opened it goes on (a run that reads its next files)
+  // and the program does not wait for the user meanwhile; and once.
+  void theFocusOfAWindowThatOpensIsToldAtOnce() {
+    MainWindowFixture w;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+    QDialog opening(&w.window());
+    opening.setObjectName("frmOpening");
+    auto* name = new QLineEdit(&opening);
+    name->setObjectName("txtName");
+    WaitIdle(kSettleMs);
+    const size_t from = Events().size();
+    opening.show();
+    // The desktop's activation, handled within the command's turn.
+    QApplication::setActiveWindow(&opening);
+    QCOMPARE(QApplication::focusWidget(), name);
+    QCOMPARE(FocusToldSince(from).join(", "), QStringLiteral("frmOpening/txtName"));
+    WaitIdle(kSettleMs);
+    QCOMPARE(FocusToldSince(from).join(", "), QStringLiteral("frmOpening/txtName"));
   }
 
   // When a command's frame ends, the reader is told the focus is back on

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a command on X11 as a desktop user meets it: a private X server
+# (Xvfb) with a real window manager (openbox), which decides where the
+# keyboard goes as windows open and close, and xdotool and xprop, with
+# which a test types and switches windows as the user does and reads what
+# the desktop shows. The tests of where the keyboard goes run through it.
+#
+#   scripts/with_window_manager.sh COMMAND [ARGUMENT...]
+#
+# WINDOW_MANAGER=icewm (or fluxbox) runs it under another window manager.
+#
+# Exits 77 (CTest's "skipped") with a message naming what is missing;
+# scripts/setup.sh installs it all.
+set -euo pipefail
+
+manager=${WINDOW_MANAGER:-openbox}
+missing=()
+for tool in xvfb-run xauth "$manager" xdotool xprop; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if ((${#missing[@]} > 0)); then
+  echo "SKIPPED: no X11 desktop with a window manager here: missing ${missing[*]}" \
+    "(scripts/setup.sh installs xvfb, xauth, openbox, xdotool and x11-utils; --dev icewm and fluxbox)" >&2
+  exit 77
+fi
+
+exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
+  "$0" >/dev/null 2>&1 &
+  manager=$!
+  # It manages the screen once it names itself on the root window; however
+  # long that takes on a loaded machine.
+  for _ in $(seq 1200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    echo "$0 did not take the screen within 60 s" >&2
+    exit 1
+  fi
+  status=0
+  env QT_QPA_PLATFORM=xcb "$@" || status=$?
+  kill "$manager" 2>/dev/null || true
+  wait "$manager" 2>/dev/null || true
+  exit "$status"' "$manager" "$@"
