@@ -193,7 +193,9 @@ TEST_P(ReplaceOn, ReplaceAndUndoAreExact) {
   EXPECT_EQ(Replace(), kMatchesPerFile * static_cast<int32_t>(Named().size()));
   ExpectReplaced();
   EXPECT_EQ(ErrorRecordCount(), 0) << ErrorLogText();
-  if (ShowsLinks()) EXPECT_EQ(fs::hard_link_count(Shown(kLinked)), 2u);
+  if (ShowsLinks()) {
+    EXPECT_EQ(fs::hard_link_count(Shown(kLinked)), 2u);
+  }
 
   EXPECT_EQ(UndoEverything(), 0);
   for (const std::string& name : Named()) {
