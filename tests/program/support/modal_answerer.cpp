@@ -84,15 +84,24 @@ ModalAnswerer::Step ModalAnswerer::PressStep(const QString& window, const QStrin
             // another modal window must not hold up the polls. A window
             // that became busy meanwhile gets the press when it is ready.
             QPointer<QAbstractButton> pressed = target;
+            press_in_flight_ = true;
             QMetaObject::invokeMethod(
                 this,
                 [this, pressed, window, button] {
+                  press_in_flight_ = false;
                   if (pressed == nullptr) return;
                   if (!pressed->isEnabled()) {
                     Requeue(PressStep(window, button));
                     return;
                   }
+                  // Steps go on in the windows the click opens, but not
+                  // before the code that ran it has carried on: a click that
+                  // ends a modal window returns before the window's caller
+                  // has taken its answer, and a poll due in the same turn
+                  // would see what was there before.
                   pressed->click();
+                  settling_ = true;
+                  QMetaObject::invokeMethod(this, [this] { settling_ = false; }, Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
             return QString();
@@ -154,6 +163,7 @@ void ModalAnswerer::Poll() {
     Stop();
     return;
   }
+  if (press_in_flight_ || settling_) return;
   const Step& step = steps_.front();
   QWidget* window = VisibleWindow(step.window);
   if (window != nullptr && step.ready && !step.ready(window)) window = nullptr;

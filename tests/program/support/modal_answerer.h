@@ -74,6 +74,10 @@ class ModalAnswerer : public QObject {
   int timeout_ms_;
   int waited_ms_ = 0;
   QString acting_on_;  // the window of the step taken now
+  // A press queued and not yet clicked, or clicked in this turn of the
+  // event loop: the next step waits for it to land.
+  bool press_in_flight_ = false;
+  bool settling_ = false;
   QString failure_;
 };
 
