@@ -24,6 +24,7 @@
 #include "driver_fixture.h"
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
+#include "support/in_place_rewrites.h"
 #include "support/same_bytes.h"
 
 namespace tenvik::testing {
@@ -90,11 +91,7 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideDuringAWriteInPlaceIsKept) {
   const std::string behind = Behind(0);
   {
     FailingFileOps ops;
-    ops.At(Call::Write, When::kAfter, Shown(0), [&] {
-      const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
-      ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
-      ::close(fd);
-    });
+    ops.At(Call::Write, When::kAfter, Shown(0), [&] { ASSERT_TRUE(AppendTo(behind, "theirs\n")); });
     platform::ScopedFileOps installed(ops);
     Replace();
   }
@@ -123,11 +120,8 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideAmongTheGrownPartIsKept) {
   const off_t first_grown_end = (static_cast<off_t>(earlier.size()) / kBlock + 1) * kBlock;
   {
     FailingFileOps ops;
-    ops.AtWriteReaching(Shown(0), first_grown_end, [&] {
-      const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
-      ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
-      ::close(fd);
-    });
+    ops.AtWriteReaching(Shown(0), first_grown_end,
+                        [&] { ASSERT_TRUE(AppendTo(behind, "theirs\n")); });
     platform::ScopedFileOps installed(ops);
     api::ReplaceBlock("a longer pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
   }
@@ -149,11 +143,8 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideAfterTheLastBlockIsToldAsALowerBound)
   const std::string behind = Behind(0);
   {
     FailingFileOps ops;
-    ops.At(Call::Fsync, When::kBefore, Shown(0), [&] {
-      const int fd = ::open(behind.c_str(), O_WRONLY | O_APPEND);
-      ASSERT_EQ(::write(fd, "theirs\n", 7), 7);
-      ::close(fd);
-    });
+    ops.At(Call::Fsync, When::kBefore, Shown(0),
+           [&] { ASSERT_TRUE(AppendTo(behind, "theirs\n")); });
     platform::ScopedFileOps installed(ops);
     Replace();
   }

@@ -11,7 +11,6 @@
 // kept aside and named. What the other program did is in the file
 // afterwards, or the file is told failed with what it holds and its
 // copies named; a file put back whole is told so and is not left for Undo.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +26,7 @@
 #include "driver_fixture.h"
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
+#include "support/in_place_rewrites.h"
 #include "support/other_program.h"
 #include "support/same_bytes.h"
 #include "support/worker_threads_env.h"
@@ -39,7 +39,6 @@ namespace fs = std::filesystem;
 using Call = FailingFileOps::Call;
 using When = FailingFileOps::When;
 
-constexpr int kLines = 20'000;  // several blocks of 64 KiB either way
 constexpr const char* kShort = "short";
 constexpr const char* kLonger = "a longer word";
 constexpr const char* kTheirs = "THEIRS!!";
@@ -109,24 +108,6 @@ std::vector<Row> Rows() {
     }
   }
   return rows;
-}
-
-std::string Lines(const char* word) {
-  std::string lines;
-  for (int n = 0; n < kLines; ++n) lines += std::string("line ") + word + "\n";
-  return lines;
-}
-
-bool AppendTo(const std::string& path, const char* bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-  const bool wrote = fd >= 0 && ::write(fd, bytes, 7) == 7;
-  return ::close(fd) == 0 && wrote;
-}
-
-bool WriteAt(const std::string& path, const char* bytes, off_t at) {
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  const bool wrote = fd >= 0 && ::pwrite(fd, bytes, 8, at) == 8;
-  return ::close(fd) == 0 && wrote;
 }
 
 size_t Count(const std::string& text, const std::string& part) {

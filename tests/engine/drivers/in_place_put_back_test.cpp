@@ -5,15 +5,11 @@
 // an editor's save under its name. What the other program did stays in
 // the file, or the file is told failed with its copies named; a file that
 // holds nothing of the run's content afterwards is not left for Undo.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
-#include "api/exports.h"
-#include "driver_fixture.h"
+#include "in_place_fixture.h"
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
 #include "support/other_program.h"
@@ -22,60 +18,17 @@
 namespace tenvik::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Call = FailingFileOps::Call;
 using When = FailingFileOps::When;
 
-constexpr int kLines = 20'000;  // several blocks
-constexpr const char* kAppended = " theirs\n";
-constexpr const char* kWritten = "THEIRS!!";
-
-std::string Lines(const char* word) {
-  std::string lines;
-  for (int n = 0; n < kLines; ++n) lines += std::string("line ") + word + "\n";
-  return lines;
-}
-
-bool AppendTo(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-  const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
-  return ::close(fd) == 0 && wrote;
-}
-
-bool WriteAt(const std::string& path, off_t at) {
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  const bool wrote = fd >= 0 && ::pwrite(fd, kWritten, 8, at) == 8;
-  return ::close(fd) == 0 && wrote;
-}
-
-class InPlacePutBack : public DriverTest {
- protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    path_ = AddFile("data/file.txt", earlier_);
-    fs::create_hard_link(path_, temp_.File("data/second_name"));
-    SetFind("short");
-    ASSERT_EQ(api::SetUndoFile(temp_.File("undo/undo_list.txt").c_str()), 1);
-  }
-  static int32_t Replace() {
-    return api::ReplaceBlock("a longer word", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
-  }
-  static size_t Listed() {
-    api::ClearUndoList();
-    return static_cast<size_t>(api::GetUndoList());
-  }
-
-  const std::string earlier_ = Lines("short");
-  const std::string fresh_ = Lines("a longer word");
-  std::string path_;
-};
+class InPlacePutBack : public InPlaceTest {};
 
 // The part beyond the earlier end is appended: an append of another
 // program's made right after the look at the size lands before it, never
 // under it, and the earlier content is put back in front of it.
 TEST_F(InPlacePutBack, AnAppendRightBeforeTheGrownPartIsKept) {
   const std::string path = path_;
-  OtherProgram other(nullptr, [path] { return AppendTo(path); });
+  OtherProgram other(nullptr, [path] { return AppendTo(path, kAppended); });
   {
     FailingFileOps ops;
     ops.NoLeases();
@@ -91,7 +44,7 @@ TEST_F(InPlacePutBack, AnAppendRightBeforeTheGrownPartIsKept) {
                                 "added"),
             std::string::npos)
       << ErrorLogText();
-  EXPECT_EQ(Listed(), 0u) << "a file put back as it was is left for Undo";
+  EXPECT_EQ(Listed(), 0) << "a file put back as it was is left for Undo";
 }
 
 // After an append stopped the write, the put-back writes the earlier
@@ -101,9 +54,10 @@ TEST_F(InPlacePutBack, AnAppendRightBeforeTheGrownPartIsKept) {
 TEST_F(InPlacePutBack, AWriteIntoABlockNotYetPutBackIsKept) {
   const std::string path = path_;
   const off_t in_the_first_block = 10;
-  OtherProgram appender(nullptr, [path] { return AppendTo(path); });
-  OtherProgram writer(nullptr,
-                      [path, in_the_first_block] { return WriteAt(path, in_the_first_block); });
+  OtherProgram appender(nullptr, [path] { return AppendTo(path, kAppended); });
+  OtherProgram writer(nullptr, [path, in_the_first_block] {
+    return WriteAt(path, kWrittenAt, in_the_first_block);
+  });
   {
     FailingFileOps ops;
     ops.NoLeases();
@@ -120,7 +74,7 @@ TEST_F(InPlacePutBack, AWriteIntoABlockNotYetPutBackIsKept) {
   ASSERT_TRUE(writer.told()) << "the put-back never wrote";
   ASSERT_TRUE(writer.Finish());
   const std::string now = ReadFile(path_);
-  EXPECT_EQ(now.compare(static_cast<size_t>(in_the_first_block), 8, kWritten), 0)
+  EXPECT_EQ(now.compare(static_cast<size_t>(in_the_first_block), 8, kWrittenAt), 0)
       << "the second program's write is lost";
   EXPECT_TRUE(now.ends_with(kAppended)) << "the append is lost";
   const std::string log = ErrorLogText();
@@ -143,11 +97,7 @@ TEST_F(InPlacePutBack, AWriteIntoABlockNotYetPutBackIsKept) {
 TEST_F(InPlacePutBack, AnEditorsSaveLeavesTheOtherNameAsItWas) {
   const std::string path = path_;
   const std::string saved = temp_.File("data/.file.txt.swp");
-  OtherProgram editor(nullptr, [path, saved] {
-    const int fd = ::open(saved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const bool wrote = fd >= 0 && ::write(fd, "edited\n", 7) == 7;
-    return ::close(fd) == 0 && wrote && ::rename(saved.c_str(), path.c_str()) == 0;
-  });
+  OtherProgram editor(nullptr, [path, saved] { return SaveOver(path, saved, "edited\n"); });
   {
     FailingFileOps ops;
     ops.At(Call::Fsync, When::kBefore, path_, [&] { editor.Act(); });
@@ -165,7 +115,7 @@ TEST_F(InPlacePutBack, AnEditorsSaveLeavesTheOtherNameAsItWas) {
   EXPECT_NE(log.find("the file written, under its other names, was put back as it was"),
             std::string::npos)
       << log;
-  EXPECT_EQ(Listed(), 0u) << "a file put back as it was is left for Undo";
+  EXPECT_EQ(Listed(), 0) << "a file put back as it was is left for Undo";
 }
 
 }  // namespace

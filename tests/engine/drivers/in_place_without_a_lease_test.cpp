@@ -9,11 +9,9 @@
 // content are kept; it is never told replaced with another program's
 // bytes gone. A file that holds nothing of the run's content then (never
 // written to, or put back) is not left for Undo.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +22,7 @@
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
 #include "support/fuse_mount.h"
+#include "support/in_place_rewrites.h"
 #include "support/other_program.h"
 #include "support/same_bytes.h"
 
@@ -34,12 +33,8 @@ namespace fs = std::filesystem;
 using Call = FailingFileOps::Call;
 using When = FailingFileOps::When;
 
-constexpr const char* kAppended = " theirs\n";
-constexpr const char* kWrittenAt = "THEIRS!!";  // the same size as what it writes over
-constexpr const char* kRedirected = "theirs\n";
 constexpr off_t kCutTo = 9;
 constexpr off_t kAheadOfTheEnd = 20;  // where a write ahead lands: this far from the earlier end
-constexpr int kLines = 20'000;        // several blocks: a write in the middle of it is seen
 
 enum class Lease { kRefused, kTakenAway, kUntrustedFileSystem };
 enum class Action {
@@ -106,22 +101,6 @@ std::vector<Row> Rows() {
   return rows;
 }
 
-std::string Lines(const char* word) {
-  std::string lines;
-  for (int n = 0; n < kLines; ++n) lines += std::string("line ") + word + "\n";
-  return lines;
-}
-
-// The path a record names after `lead`, up to the next " and " or the line's end.
-std::string NamedAfter(const std::string& log, const std::string& lead) {
-  const size_t at = log.rfind(lead);
-  if (at == std::string::npos) return "";
-  const size_t from = at + lead.size();
-  const size_t end =
-      std::min(log.find(" and its new content", from), log.find_first_of("\r\n", from));
-  return log.substr(from, end - from);
-}
-
 class InPlaceWithoutALease : public DriverTest, public ::testing::WithParamInterface<Row> {
  protected:
   void SetUp() override {
@@ -183,22 +162,10 @@ TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
   OtherProgram other(nullptr, [action = row.action, path, written_at] {
     switch (action) {
       case Action::kCut: return ::truncate(path.c_str(), kCutTo) == 0;
-      case Action::kAppend: {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-        const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
-        return ::close(fd) == 0 && wrote;
-      }
+      case Action::kAppend: return AppendTo(path, kAppended);
       case Action::kWriteAhead:
-      case Action::kWriteAtTheStart: {
-        const int fd = ::open(path.c_str(), O_WRONLY);
-        const bool wrote = fd >= 0 && ::pwrite(fd, kWrittenAt, 8, written_at) == 8;
-        return ::close(fd) == 0 && wrote;
-      }
-      case Action::kRedirect: {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-        const bool wrote = fd >= 0 && ::write(fd, kRedirected, 7) == 7;
-        return ::close(fd) == 0 && wrote;
-      }
+      case Action::kWriteAtTheStart: return WriteAt(path, kWrittenAt, written_at);
+      case Action::kRedirect: return RedirectInto(path, kRedirected);
     }
     return false;
   });
@@ -252,12 +219,7 @@ TEST_P(InPlaceWithoutALease, WhatAnotherProgramDidIsKeptOrTheFileIsToldFailed) {
   EXPECT_NE(log.find(path + " was written to by another program while it was rewritten in place"),
             std::string::npos)
       << log;
-  const std::string earlier_kept = NamedAfter(log, "its earlier content is kept in ");
-  const std::string fresh_kept = NamedAfter(log, " and its new content in ");
-  ASSERT_FALSE(earlier_kept.empty()) << log;
-  ASSERT_FALSE(fresh_kept.empty()) << log;
-  EXPECT_TRUE(SameBytes(ReadFile(earlier_kept), earlier)) << earlier_kept;
-  EXPECT_TRUE(SameBytes(ReadFile(fresh_kept), fresh)) << fresh_kept;
+  ASSERT_TRUE(BothContentsKept(log, earlier, fresh));
 
   // An Undo afterwards never writes over what the other program left.
   if (row.rewrite == Rewrite::kUndo) return;

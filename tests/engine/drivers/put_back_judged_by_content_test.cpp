@@ -7,23 +7,20 @@
 // put back stays listed for Undo, and no copy stays for a later run to
 // write the file again. Times are refused through the file-operations
 // seam (the tests run as root), and once for real, as a plain user.
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "api/exports.h"
-#include "driver_fixture.h"
+#include "in_place_fixture.h"
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
 #include "support/other_program.h"
 #include "support/same_bytes.h"
 #include "support/stopped_rewrite.h"
+#include "support/team_share.h"
 #include "writers/safe_write.h"
 
 namespace tenvik::testing {
@@ -33,42 +30,33 @@ namespace fs = std::filesystem;
 using Call = FailingFileOps::Call;
 using When = FailingFileOps::When;
 
-constexpr int kLines = 20'000;  // several blocks
 constexpr const char* kTimeNote =
     " (its modification time could not be given back: Operation not permitted)";
+constexpr const char* kFailedWritePutBack =
+    " could not be written in place: Input/output error (writing); its content was put back";
+constexpr const char* kKilledWritePutBack =
+    " was being rewritten in place when its run stopped; its earlier content was put back";
 
-std::string Lines(const char* word) {
-  std::string lines;
-  for (int n = 0; n < kLines; ++n) lines += std::string("line ") + word + "\n";
-  return lines;
-}
-
-class PutBackJudgedByContent : public DriverTest {
+class PutBackJudgedByContent : public InPlaceTest {
  protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    path_ = AddFile("data/file.txt", earlier_);
-    fs::create_hard_link(path_, temp_.File("data/second_name"));
-    SetFind("short");
-    ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
-  }
-  static int32_t Replace() {
-    return api::ReplaceBlock("a longer word", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
-  }
-  static int32_t Listed() {
-    api::ClearUndoList();
-    return api::GetUndoList();
-  }
-  // No private copy, record or new content is left for a later run.
-  void ExpectNoCopyLeft() const {
-    for (const auto& entry : fs::directory_iterator(undo_folder_)) {
-      EXPECT_FALSE(entry.path().filename().string().starts_with(".tenvik_copy_"))
-          << entry.path() << " is left for a later run";
-    }
-  }
   void ExpectHolds(const std::string& content) const {
     EXPECT_TRUE(SameBytes(ReadFile(path_), content));
     EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/second_name")), content)) << "still one file";
+  }
+  // The record tells `told`, with the note of the time not given back.
+  void ExpectToldWithTheTimeNote(const std::string& told) const {
+    EXPECT_NE(ErrorLogText().find(told + kTimeNote), std::string::npos) << ErrorLogText();
+  }
+  // The disk fails once, after the first block of the file's write.
+  void FailTheSecondWrite(FailingFileOps& ops) const {
+    ops.At(Call::Write, When::kAfter, path_,
+           [&ops, path = path_] { ops.FailNext(Call::Write, path, EIO); });
+  }
+  // What a run killed half-way through the write leaves.
+  void LeaveAKilledWrite() const {
+    const size_t up_to = 3 * 65536;
+    LeaveStoppedRewrite(undo_folder_, path_, earlier_, fresh_,
+                        fresh_.substr(0, up_to) + earlier_.substr(up_to));
   }
   // The file's times are another user's to set, for the whole of `step`.
   template <class Step>
@@ -77,28 +65,17 @@ class PutBackJudgedByContent : public DriverTest {
     platform::ScopedFileOps installed(ops);
     step();
   }
-
-  const std::string earlier_ = Lines("short");
-  const std::string fresh_ = Lines("a longer word");
-  std::string path_;
-  const std::string undo_folder_ = temp_.File("undo");
-  const std::string undo_list_ = undo_folder_ + "/undo_list.txt";
 };
 
 // The disk fails once during the write; the put-back works.
 TEST_F(PutBackJudgedByContent, AFailedWriteIsPutBack) {
   FailingFileOps ops;
-  ops.At(Call::Write, When::kAfter, path_, [&] { ops.FailNext(Call::Write, path_, EIO); });
+  FailTheSecondWrite(ops);
   AsAPlainUser(ops, [&] { EXPECT_EQ(Replace(), 0); });
   ExpectHolds(earlier_);
-  EXPECT_NE(ErrorLogText().find(path_ +
-                                " could not be written in place: Input/output error (writing); its "
-                                "content was put back" +
-                                kTimeNote),
-            std::string::npos)
-      << ErrorLogText();
+  ExpectToldWithTheTimeNote(path_ + kFailedWritePutBack);
   EXPECT_EQ(Listed(), 0) << "a file put back is left for Undo";
-  ExpectNoCopyLeft();
+  ExpectNoCopyLeft(undo_folder_);
 }
 
 // An editor saves a file of its own under the name: the file written lives
@@ -106,23 +83,15 @@ TEST_F(PutBackJudgedByContent, AFailedWriteIsPutBack) {
 TEST_F(PutBackJudgedByContent, AnEditorsSaveLeavesTheOtherNamePutBack) {
   const std::string path = path_;
   const std::string saved = temp_.File("data/.file.txt.swp");
-  OtherProgram editor(nullptr, [path, saved] {
-    const int fd = ::open(saved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const bool wrote = fd >= 0 && ::write(fd, "edited\n", 7) == 7;
-    return ::close(fd) == 0 && wrote && ::rename(saved.c_str(), path.c_str()) == 0;
-  });
+  OtherProgram editor(nullptr, [path, saved] { return SaveOver(path, saved, "edited\n"); });
   FailingFileOps ops;
   ops.At(Call::Fsync, When::kBefore, path_, [&] { editor.Act(); });
   AsAPlainUser(ops, [&] { EXPECT_EQ(Replace(), 0); });
   ASSERT_TRUE(editor.Finish());
   EXPECT_TRUE(SameBytes(ReadFile(path_), "edited\n"));
   EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/second_name")), earlier_));
-  const std::string log = ErrorLogText();
-  EXPECT_NE(log.find("the file written, under its other names, was put back as it was" +
-                     std::string(kTimeNote)),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("which Undo cannot put back"), std::string::npos) << log;
+  ExpectToldWithTheTimeNote("the file written, under its other names, was put back as it was");
+  EXPECT_EQ(ErrorLogText().find("which Undo cannot put back"), std::string::npos) << ErrorLogText();
   EXPECT_EQ(Listed(), 0) << "a file put back is left for Undo";
 }
 
@@ -146,29 +115,19 @@ TEST_F(PutBackJudgedByContent, ACancelledWriteIsPutBack) {
   EXPECT_EQ(result.outcome, writers::WriteOutcome::Cancelled);
   EXPECT_FALSE(result.copy_stays);
   ExpectHolds(earlier_);
-  EXPECT_NE(
-      ErrorLogText().find(
-          path_ + " was put back as it was when its rewrite in place was cancelled" + kTimeNote),
-      std::string::npos)
-      << ErrorLogText();
+  ExpectToldWithTheTimeNote(path_ +
+                            " was put back as it was when its rewrite in place was cancelled");
 }
 
 // The run was killed half-way through the write: the next start puts the
 // file back once, and no later start writes it again.
 TEST_F(PutBackJudgedByContent, TheNextRunPutsAKilledWriteBackOnce) {
-  const size_t up_to = 3 * 65536;
-  LeaveStoppedRewrite(undo_folder_, path_, earlier_, fresh_,
-                      fresh_.substr(0, up_to) + earlier_.substr(up_to));
+  LeaveAKilledWrite();
   FailingFileOps ops;
   AsAPlainUser(ops, [&] { ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1); });
   ExpectHolds(earlier_);
-  EXPECT_NE(ErrorLogText().find(path_ +
-                                " was being rewritten in place when its run stopped; its earlier "
-                                "content was put back" +
-                                kTimeNote),
-            std::string::npos)
-      << ErrorLogText();
-  ExpectNoCopyLeft();
+  ExpectToldWithTheTimeNote(path_ + kKilledWritePutBack);
+  ExpectNoCopyLeft(undo_folder_);
   const int records = ErrorRecordCount();
   FailingFileOps again;
   AsAPlainUser(again, [&] { ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1); });
@@ -181,16 +140,11 @@ TEST_F(PutBackJudgedByContent, TheNextRunPutsAKilledWriteBackOnce) {
 TEST_F(PutBackJudgedByContent, UndosFailedWriteIsPutBackAndCanBeTriedAgain) {
   ASSERT_EQ(Replace(), kLines);
   FailingFileOps ops;
-  ops.At(Call::Write, When::kAfter, path_, [&] { ops.FailNext(Call::Write, path_, EIO); });
+  FailTheSecondWrite(ops);
   AsAPlainUser(ops, [&] { EXPECT_EQ(UndoEverything(), 1); });
   ExpectHolds(fresh_);
-  EXPECT_NE(ErrorLogText().find(path_ +
-                                " could not be written in place: Input/output error (writing); its "
-                                "content was put back" +
-                                kTimeNote),
-            std::string::npos)
-      << ErrorLogText();
-  ExpectNoCopyLeft();
+  ExpectToldWithTheTimeNote(path_ + kFailedWritePutBack);
+  ExpectNoCopyLeft(undo_folder_);
   FailingFileOps later;
   AsAPlainUser(later, [&] { EXPECT_EQ(UndoEverything(), 0); });
   ExpectHolds(earlier_);
@@ -202,40 +156,19 @@ TEST_F(PutBackJudgedByContent, UndosFailedWriteIsPutBackAndCanBeTriedAgain) {
 // so, once.
 TEST_F(PutBackJudgedByContent, AsAPlainUserTheNextRunPutsAKilledWriteBack) {
   if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
-  constexpr uid_t kPlainUser = 65534;
-  constexpr gid_t kTeam = 65534;
-  const size_t up_to = 3 * 65536;
-  LeaveStoppedRewrite(undo_folder_, path_, earlier_, fresh_,
-                      fresh_.substr(0, up_to) + earlier_.substr(up_to));
-  for (const auto& entry : fs::recursive_directory_iterator(temp_.path())) {
-    ::chmod(entry.path().c_str(), entry.is_directory() ? 02777 : 0666);
-    if (entry.path().string().starts_with(undo_folder_)) {
-      ASSERT_EQ(::lchown(entry.path().c_str(), kPlainUser, kTeam), 0);
-    }
+  LeaveAKilledWrite();
+  ASSERT_TRUE(ShareWithTheTeam(temp_.path(), path_));
+  // The undo folder is the user's own.
+  for (const auto& entry : fs::recursive_directory_iterator(undo_folder_)) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), kPlainUser, kTeam), 0);
   }
-  ::chmod(temp_.path().c_str(), 0777);
-  ASSERT_EQ(::chown(path_.c_str(), 0, kTeam), 0);
-  ASSERT_EQ(::chmod(path_.c_str(), 0664), 0);
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(1, &kTeam) != 0 || ::setgid(kTeam) != 0 || ::setuid(kPlainUser) != 0) {
-      ::_exit(2);
-    }
-    ::_exit(api::SetUndoFile(undo_list_.c_str()) == 1 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << ErrorLogText();
-  ExpectHolds(earlier_);
-  EXPECT_NE(ErrorLogText().find(path_ +
-                                " was being rewritten in place when its run stopped; its earlier "
-                                "content was put back" +
-                                kTimeNote),
-            std::string::npos)
+  ASSERT_EQ(::lchown(undo_folder_.c_str(), kPlainUser, kTeam), 0);
+  ASSERT_EQ(
+      AsAPlainUserOfTheTeam([&] { return api::SetUndoFile(undo_list_.c_str()) == 1 ? 0 : 1; }), 0)
       << ErrorLogText();
-  ExpectNoCopyLeft();
+  ExpectHolds(earlier_);
+  ExpectToldWithTheTimeNote(path_ + kKilledWritePutBack);
+  ExpectNoCopyLeft(undo_folder_);
 }
 
 }  // namespace

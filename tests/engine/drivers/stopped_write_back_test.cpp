@@ -11,11 +11,9 @@
 // is told as not put back with both contents kept under the names the
 // record gives; it is never told put back with another program's bytes
 // gone.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -27,6 +25,7 @@
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
 #include "support/fuse_mount.h"
+#include "support/in_place_rewrites.h"
 #include "support/other_program.h"
 #include "support/same_bytes.h"
 #include "support/stopped_rewrite.h"
@@ -38,13 +37,9 @@ namespace fs = std::filesystem;
 using Call = FailingFileOps::Call;
 using When = FailingFileOps::When;
 
-constexpr const char* kAppended = " theirs\n";
-constexpr const char* kWrittenAt = "THEIRS!!";  // the same size as what it writes over
-constexpr const char* kRedirected = "theirs\n";
 constexpr const char* kAddedBeforeTheKill = "added before the kill\n";
 constexpr off_t kCutTo = 9;
 constexpr off_t kAheadOfTheEnd = 20;  // where a write ahead lands: this far from the earlier end
-constexpr int kLines = 20'000;        // several blocks: a write in the middle of it is seen
 
 enum class Lease {
   kRefused,
@@ -163,22 +158,6 @@ std::vector<Row> Rows() {
   return rows;
 }
 
-std::string Lines(const char* word) {
-  std::string lines;
-  for (int n = 0; n < kLines; ++n) lines += std::string("line ") + word + "\n";
-  return lines;
-}
-
-// The path a record names after `lead`, up to the next " and " or the line's end.
-std::string NamedAfter(const std::string& log, const std::string& lead) {
-  const size_t at = log.rfind(lead);
-  if (at == std::string::npos) return "";
-  const size_t from = at + lead.size();
-  const size_t end =
-      std::min(log.find(" and its new content", from), log.find_first_of("\r\n", from));
-  return log.substr(from, end - from);
-}
-
 class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface<Row> {
  protected:
   void SetUp() override {
@@ -251,23 +230,11 @@ class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface
       switch (action) {
         case Action::kCut: return ::truncate(path.c_str(), kCutTo) == 0;
         case Action::kCutUnderWay: return true;  // the file system finishes it
-        case Action::kAppend: {
-          const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-          const bool wrote = fd >= 0 && ::write(fd, kAppended, 8) == 8;
-          return ::close(fd) == 0 && wrote;
-        }
+        case Action::kAppend: return AppendTo(path, kAppended);
         case Action::kWriteAhead:
         case Action::kWriteAtTheStart:
-        case Action::kWriteIntoThePartCutAway: {
-          const int fd = ::open(path.c_str(), O_WRONLY);
-          const bool wrote = fd >= 0 && ::pwrite(fd, kWrittenAt, 8, written_at) == 8;
-          return ::close(fd) == 0 && wrote;
-        }
-        case Action::kRedirect: {
-          const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-          const bool wrote = fd >= 0 && ::write(fd, kRedirected, 7) == 7;
-          return ::close(fd) == 0 && wrote;
-        }
+        case Action::kWriteIntoThePartCutAway: return WriteAt(path, kWrittenAt, written_at);
+        case Action::kRedirect: return RedirectInto(path, kRedirected);
       }
       return false;
     };
@@ -331,17 +298,9 @@ TEST_P(StoppedWriteBack, WhatAnotherProgramDidIsKeptAndTheFileToldNotPutBack) {
   EXPECT_NE(log.find(path_ + " was being rewritten in place when its run stopped, and "),
             std::string::npos)
       << log;
-  const std::string earlier_kept = NamedAfter(log, "its earlier content is kept in ");
-  const std::string fresh_kept = NamedAfter(log, " and its new content in ");
-  ASSERT_FALSE(earlier_kept.empty()) << log;
-  ASSERT_FALSE(fresh_kept.empty()) << log;
-  EXPECT_TRUE(SameBytes(ReadFile(earlier_kept), before_)) << earlier_kept;
-  EXPECT_TRUE(SameBytes(ReadFile(fresh_kept), after_)) << fresh_kept;
+  ASSERT_TRUE(BothContentsKept(log, before_, after_));
   // Told once: nothing is left for a later run to write again.
-  for (const auto& entry : fs::directory_iterator(undo_folder_)) {
-    EXPECT_FALSE(entry.path().filename().string().starts_with(".tenvik_copy_"))
-        << entry.path() << " is left for a later run";
-  }
+  ExpectNoCopyLeft(undo_folder_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, StoppedWriteBack, ::testing::ValuesIn(Rows()),

@@ -33,6 +33,7 @@ namespace {
 constexpr int kFiles = 6;
 constexpr int kLinked = 4;  // a second name elsewhere: rewritten in place
 constexpr int kUnmatched = 5;
+constexpr int kThreadCounts[] = {0, 3, 7};
 
 std::string Name(int i) {
   return "tree/" + std::string(1, static_cast<char>('a' + i % 3)) + "/sub" + std::to_string(i) +
@@ -57,8 +58,14 @@ class ThreadsRunShort : public DriverTest {
   // and left: the folder walk, a find, a replace (a file in place among
   // them) and its Undo, from the files as SetUp made them.
   std::string Series(int threads);
+  // The series once more: noted under `who` where it tells other than
+  // `reference`.
+  void SeriesAgainTells(const std::string& who, int threads, const std::string& reference);
   std::string Contents() const;
 };
+
+// A row's label's end: the threads its series asks for.
+std::string AtThreads(int threads) { return "_at_" + std::to_string(threads) + "_threads"; }
 
 std::string ThreadsRunShort::Contents() const {
   std::string contents;
@@ -91,6 +98,12 @@ std::string ThreadsRunShort::Series(int threads) {
   return told;
 }
 
+void ThreadsRunShort::SeriesAgainTells(const std::string& who, int threads,
+                                       const std::string& reference) {
+  const std::string told = Series(threads);
+  if (told != reference) Note(who, "told\n" + told + "instead of\n" + reference);
+}
+
 // Refused by the seam: only the nth start, or every start from the nth
 // on, each n in turn until a series asks fewer.
 struct RefusalRow {
@@ -102,10 +115,9 @@ struct RefusalRow {
 
 std::vector<RefusalRow> RefusalRows() {
   std::vector<RefusalRow> rows;
-  for (const int threads : {0, 3, 7}) {
-    const std::string at = "_at_" + std::to_string(threads) + "_threads";
-    rows.push_back({"only_the_nth_start" + at, threads, false});
-    rows.push_back({"every_start_from_the_nth" + at, threads, true});
+  for (const int threads : kThreadCounts) {
+    rows.push_back({"only_the_nth_start" + AtThreads(threads), threads, false});
+    rows.push_back({"every_start_from_the_nth" + AtThreads(threads), threads, true});
   }
   return rows;
 }
@@ -131,8 +143,7 @@ TEST_P(ThreadStartsRefused, EveryRunEndsWithItsTrueAnswer) {
       AwaitEnd(Fork([&] {
                  const platform::RefusedThreadStarts refused(nth,
                                                              row.every_one_after ? INT_MAX : 1);
-                 const std::string told = Series(row.threads);
-                 if (told != reference) Note(who, "told\n" + told + "instead of\n" + reference);
+                 SeriesAgainTells(who, row.threads, reference);
                }),
                who);
     }
@@ -154,10 +165,10 @@ struct LimitRow {
 
 std::vector<LimitRow> LimitRows() {
   std::vector<LimitRow> rows;
-  for (const int threads : {0, 3, 7}) {
-    const std::string at = "_at_" + std::to_string(threads) + "_threads";
-    rows.push_back({"RLIMIT_NPROC_of_a_plain_user" + at, Limit::kProcessesOfAPlainUser, threads});
-    rows.push_back({"pids_max_of_a_cgroup" + at, Limit::kPidsCgroup, threads});
+  for (const int threads : kThreadCounts) {
+    rows.push_back({"RLIMIT_NPROC_of_a_plain_user" + AtThreads(threads),
+                    Limit::kProcessesOfAPlainUser, threads});
+    rows.push_back({"pids_max_of_a_cgroup" + AtThreads(threads), Limit::kPidsCgroup, threads});
   }
   return rows;
 }
@@ -182,8 +193,7 @@ TEST_P(UnderThreadLimits, EveryRunEndsWithItsTrueAnswer) {
                  if (const std::string wrong = limit->Allow(more); !wrong.empty()) {
                    return Note(who, wrong);
                  }
-                 const std::string told = Series(row.threads);
-                 if (told != reference) Note(who, "told\n" + told + "instead of\n" + reference);
+                 SeriesAgainTells(who, row.threads, reference);
                }),
                who);
       // A cgroup's limit binds this process too, which forks the next.

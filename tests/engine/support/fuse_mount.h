@@ -6,34 +6,14 @@
 // refused, the test says why and is skipped.
 #include <string>
 
+#include "support/test_mount.h"
+
 namespace tenvik::testing {
 
-// What statfs names a FUSE mount's type: for a seam's file system too.
-inline constexpr long kFuseMagic = 0x65735546;
-
-// True when `path` lies on a FUSE mount.
-bool IsFuse(const std::string& path);
-// Unmounts the FUSE mount at `mount_point`, waiting for the file system to
-// let go.
-void UnmountFuse(const std::string& mount_point);
-
-class FuseMount {
+class FuseMount : public TestMount {
  public:
   // Shows `backing` (made when missing) at `mount_point` (made too).
   FuseMount(const std::string& backing, const std::string& mount_point);
-  // Unmounts, waiting for the file system to let go.
-  ~FuseMount();
-  FuseMount(const FuseMount&) = delete;
-  FuseMount& operator=(const FuseMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  // Why it is not mounted.
-  const std::string& why_not() const { return why_not_; }
-
- private:
-  std::string mount_point_;
-  bool mounted_ = false;
-  std::string why_not_;
 };
 
 }  // namespace tenvik::testing

@@ -1,11 +1,8 @@
 #include "support/ntfs_mount.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
-#include "support/fuse_mount.h"
 #include "support/run_program.h"
 
 namespace tenvik::testing {
@@ -18,13 +15,9 @@ constexpr std::uintmax_t kImageBytes = 32u << 20;
 }  // namespace
 
 NtfsMount::NtfsMount(const std::string& work, const std::string& mount_point)
-    : mount_point_(mount_point) {
+    : TestMount(mount_point, Kind::kFuse) {
   std::filesystem::create_directories(work);
-  std::filesystem::create_directories(mount_point);
-  if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-    why_not_ = "/dev/fuse cannot be used here";
-    return;
-  }
+  if (!FuseUsable()) return;
   const std::string image = work + "/ntfs.img";
   std::ofstream(image, std::ios::binary).close();
   std::error_code error;
@@ -48,12 +41,11 @@ NtfsMount::NtfsMount(const std::string& work, const std::string& mount_point)
     why_not_ = "ntfs-3g is missing or could not mount (scripts/setup.sh installs it)";
     return;
   }
-  mounted_ = IsFuse(mount_point);
-  if (!mounted_) why_not_ = "ntfs-3g answered, but no FUSE file system is mounted";
+  FoundFuse("ntfs-3g");
 }
 
 NtfsMount::~NtfsMount() {
-  if (mounted_) UnmountFuse(mount_point_);
+  Unmount();
   if (!loop_device_.empty()) RunProgram({"losetup", "--detach", loop_device_});
 }
 

@@ -8,26 +8,20 @@
 // skipped.
 #include <string>
 
+#include "support/test_mount.h"
+
 namespace tenvik::testing {
 
-class NtfsMount {
+class NtfsMount : public TestMount {
  public:
   // Makes the image in `work` (made when missing) and mounts it at
   // `mount_point` (made too).
   NtfsMount(const std::string& work, const std::string& mount_point);
   // Unmounts, then lets the loop device go.
   ~NtfsMount();
-  NtfsMount(const NtfsMount&) = delete;
-  NtfsMount& operator=(const NtfsMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& why_not() const { return why_not_; }
 
  private:
-  std::string mount_point_;
   std::string loop_device_;
-  bool mounted_ = false;
-  std::string why_not_;
 };
 
 }  // namespace tenvik::testing

@@ -32,11 +32,11 @@ const std::string& OwnMountNamespace() {
 }  // namespace
 
 OverlayMount::OverlayMount(const std::string& layers, const std::string& mount_point)
-    : mount_point_(mount_point) {
+    : TestMount(mount_point, Kind::kKernel) {
   const std::string lower = layers + "/lower";
   const std::string upper = layers + "/upper";
   const std::string work = layers + "/work";
-  for (const std::string& folder : {lower, upper, work, mount_point}) {
+  for (const std::string& folder : {lower, upper, work}) {
     std::filesystem::create_directories(folder);
   }
   if (!OwnMountNamespace().empty()) {
@@ -49,12 +49,6 @@ OverlayMount::OverlayMount(const std::string& layers, const std::string& mount_p
     return;
   }
   mounted_ = true;
-}
-
-OverlayMount::~OverlayMount() {
-  if (mounted_ && ::umount2(mount_point_.c_str(), 0) != 0) {
-    ::umount2(mount_point_.c_str(), MNT_DETACH);
-  }
 }
 
 }  // namespace tenvik::testing

@@ -10,24 +10,15 @@
 // why and is skipped.
 #include <string>
 
+#include "support/test_mount.h"
+
 namespace tenvik::testing {
 
-class OverlayMount {
+class OverlayMount : public TestMount {
  public:
   // Mounts `layers`/lower (what it holds now), `layers`/upper and a work
   // folder beside them at `mount_point`; each is made when missing.
   OverlayMount(const std::string& layers, const std::string& mount_point);
-  ~OverlayMount();
-  OverlayMount(const OverlayMount&) = delete;
-  OverlayMount& operator=(const OverlayMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& why_not() const { return why_not_; }
-
- private:
-  std::string mount_point_;
-  bool mounted_ = false;
-  std::string why_not_;
 };
 
 }  // namespace tenvik::testing

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/fuse_mount.h"
 #include "support/run_program.h"
 
 namespace tenvik::testing {
@@ -20,16 +19,12 @@ constexpr const char* kSftpServer = "/usr/lib/openssh/sftp-server";
 
 SshfsMount::SshfsMount(const std::string& work, const std::string& backing,
                        const std::string& mount_point)
-    : mount_point_(mount_point) {
-  for (const std::string& folder : {work, backing, mount_point}) {
-    std::filesystem::create_directories(folder);
-  }
-  if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-    why_not_ = "/dev/fuse cannot be used here";
-    return;
-  }
+    : TestMount(mount_point, Kind::kFuse) {
+  for (const std::string& folder : {work, backing}) std::filesystem::create_directories(folder);
+  if (!FuseUsable()) return;
   if (::access(kSftpServer, X_OK) != 0) {
-    why_not_ = std::string(kSftpServer) + " is missing (scripts/setup.sh installs openssh-sftp-server)";
+    why_not_ =
+        std::string(kSftpServer) + " is missing (scripts/setup.sh installs openssh-sftp-server)";
     return;
   }
   // sshfs starts its "ssh" with a host and options: this one serves the
@@ -37,17 +32,12 @@ SshfsMount::SshfsMount(const std::string& work, const std::string& backing,
   const std::string connection = work + "/sftp_here.sh";
   std::ofstream(connection) << "#!/bin/sh\nexec " << kSftpServer << "\n";
   ::chmod(connection.c_str(), 0700);
-  if (RunProgram({"sshfs", "-o", "ssh_command=" + connection, "localhost:" + backing,
-                  mount_point}) != 0) {
+  if (RunProgram(
+          {"sshfs", "-o", "ssh_command=" + connection, "localhost:" + backing, mount_point}) != 0) {
     why_not_ = "sshfs is missing or could not mount (scripts/setup.sh installs it)";
     return;
   }
-  mounted_ = IsFuse(mount_point);
-  if (!mounted_) why_not_ = "sshfs answered, but no FUSE file system is mounted";
-}
-
-SshfsMount::~SshfsMount() {
-  if (mounted_) UnmountFuse(mount_point_);
+  FoundFuse("sshfs");
 }
 
 }  // namespace tenvik::testing

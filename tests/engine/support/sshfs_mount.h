@@ -9,24 +9,15 @@
 // the test says why and is skipped.
 #include <string>
 
+#include "support/test_mount.h"
+
 namespace tenvik::testing {
 
-class SshfsMount {
+class SshfsMount : public TestMount {
  public:
   // Shows `backing` (made when missing) at `mount_point` (made too); what
   // it needs of its own goes into `work`.
   SshfsMount(const std::string& work, const std::string& backing, const std::string& mount_point);
-  ~SshfsMount();
-  SshfsMount(const SshfsMount&) = delete;
-  SshfsMount& operator=(const SshfsMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& why_not() const { return why_not_; }
-
- private:
-  std::string mount_point_;
-  bool mounted_ = false;
-  std::string why_not_;
 };
 
 }  // namespace tenvik::testing

@@ -6,9 +6,6 @@
 // where its earlier content is kept.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
 #include "support/same_bytes.h"
+#include "support/team_share.h"
 #include "writers/match_writers.h"
 #include "writers/rewrite_fixture.h"
 
@@ -132,24 +130,12 @@ TEST_F(WrittenWhileInPlace, AFileNobodyElseWritesIsReplaced) {
 // becomes the plain user; skipped where the tests do not run as root.
 TEST_F(WrittenWhileInPlace, AsAPlainUserAppendsOfTheTeamAreKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
-  constexpr uid_t kPlainUser = 65534;
-  constexpr gid_t kTeam = 65534;
   std::string content;
   for (int n = 0; n < 20'000; ++n) content += "a needle in the shared file\n";
   const std::string path = Load("shared/file.txt", content);
   MatchEvery("needle");
-  for (const auto& entry : fs::recursive_directory_iterator(temp_.path())) {
-    ::chmod(entry.path().c_str(), entry.is_directory() ? 02777 : 0666);
-  }
-  ::chmod(temp_.path().c_str(), 0777);
-  ASSERT_EQ(::chown(path.c_str(), 0, kTeam), 0);
-  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(1, &kTeam) != 0 || ::setgid(kTeam) != 0 || ::setuid(kPlainUser) != 0) {
-      ::_exit(2);
-    }
+  ASSERT_TRUE(testing::ShareWithTheTeam(temp_.path(), path));
+  const int exited = testing::AsAPlainUserOfTheTeam([&] {
     FailingFileOps ops;
     ops.At(Call::Write, When::kAfter, path, [&] {
       const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
@@ -157,13 +143,9 @@ TEST_F(WrittenWhileInPlace, AsAPlainUserAppendsOfTheTeamAreKept) {
       ::close(fd);
     });
     platform::ScopedFileOps installed(ops);
-    ::_exit(writers::WriteReplaced(find(), Target(path.c_str()), "pin", 0, 0) == -1 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "told replaced, or the user could not be taken on: "
-                                    << ErrorLogText();
+    return writers::WriteReplaced(find(), Target(path.c_str()), "pin", 0, 0) == -1 ? 0 : 1;
+  });
+  ASSERT_EQ(exited, 0) << "told replaced, or the user could not be taken on: " << ErrorLogText();
   EXPECT_TRUE(testing::SameBytes(ReadFile(path), content + kTheirs)) << "its line is lost";
   EXPECT_EQ(Status(path).owner, 0u);
   const std::string log = ErrorLogText();
