@@ -13,7 +13,11 @@
 #   bench/fuse_append_loss.sh BUILD_DIR
 #
 # Environment: ROUNDS (default 3), MB (default 40), PERIOD_US (default 200),
-# SIDES (default "mount far").
+# SIDES (default "mount far"), START (default "grown": the logger starts
+# appending once the file outgrows its earlier size, as the run writes the
+# part beyond the earlier end, so that its appends meet that part's writes;
+# "before": it appends from before the run, whose check before the write
+# then sees the file grown since it was read and leaves it unchanged).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +26,7 @@ rounds=${ROUNDS:-3}
 mb=${MB:-40}
 period=${PERIOD_US:-200}
 sides=${SIDES:-mount far}
+start=${START:-grown}
 command -v bindfs >/dev/null || { echo "fuse_append_loss: bindfs is missing (apt-get install bindfs)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "fuse_append_loss: python3 is missing" >&2; exit 2; }
 
@@ -36,6 +41,8 @@ bindfs "$work/backing" "$work/mount"
 
 # The logger: one line "L<n>" every PERIOD_US through the descriptor it
 # holds open for appending, until told to stop; prints how many it wrote.
+# It makes the file named third once it is ready, so that no round starts
+# (or stops it) before it does.
 cat >"$work/logger.py" <<'EOF'
 import os, signal, sys, time
 path, period = sys.argv[1], int(sys.argv[2]) / 1e6
@@ -45,6 +52,12 @@ def end(*_):
     global stop
     stop = True
 signal.signal(signal.SIGTERM, end)
+open(sys.argv[3], "w").close()  # started: a loaded machine may take long to get here
+if len(sys.argv) > 4:  # wait until the file named fourth outgrows its size now
+    watched = sys.argv[4]
+    earlier = os.stat(watched).st_size
+    while not stop and os.stat(watched).st_size <= earlier:
+        time.sleep(0.00005)
 n = 0
 next_at = time.perf_counter()
 while not stop:
@@ -57,7 +70,7 @@ while not stop:
 print(n)
 EOF
 
-echo "logger every $period us, a file of $mb MB rewritten in place on bindfs, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "logger every $period us from $start, a file of $mb MB rewritten in place on bindfs, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for side in $sides; do
   lost_all=0 written_all=0
   for ((round = 1; round <= rounds; round++)); do
@@ -72,8 +85,12 @@ with open(sys.argv[1], "wb") as out:
     sleep 2.2  # older than 2 s: its times prove it as read
     through="$work/mount/data/f.txt"
     [[ $side == far ]] && through="$work/backing/data/f.txt"
-    python3 "$work/logger.py" "$through" "$period" >"$work/written" &
+    rm -f "$work/started"
+    watch=()
+    [[ $start == grown ]] && watch=("$work/backing/data/f.txt")
+    python3 "$work/logger.py" "$through" "$period" "$work/started" "${watch[@]}" >"$work/written" &
     logger=$!
+    until [[ -e "$work/started" ]]; do sleep 0.05; done
     sleep 0.2
     "$host" ReplaceString --folder "$work/mount/data" --pair "needle=a longer needle" --undo \
       --undo-file "$work/undo/undo_list.txt" --error-file "$work/e.log" >/dev/null || true

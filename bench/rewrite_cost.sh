@@ -12,7 +12,8 @@
 #
 # Environment: RUNS (default 7), FILES (default 1130: files of /usr/include
 # holding NEEDLE), NEEDLE (default "unsigned long"), REPLACEMENT (default
-# "unsigned_long_R"), PLACES (default "memory disk"), WHATS (default
+# "unsigned_long_R"), TREE (default: none; a folder whose files are copied
+# instead of those of /usr/include, such as one 100 MB file), PLACES (default "memory disk"), WHATS (default
 # "off on undo"), AGE (default 3: the
 # seconds waited after each copy; 0 measures files younger than 2 s),
 # LINKED (default 0; 1 gives each file a second hard link elsewhere, so
@@ -38,6 +39,7 @@ places=${PLACES:-memory disk}
 whats=${WHATS:-off on undo}
 age=${AGE:-3}
 linked=${LINKED:-0}
+tree=${TREE:-}
 leases=${LEASES:-1}
 
 work=$(mktemp -d /tmp/tenvik-rewrite-cost.XXXXXX)
@@ -56,12 +58,16 @@ if ((!leases)); then
   preload=(env "LD_PRELOAD=$work/no_leases.so")
 fi
 
-# The tree: FILES files of /usr/include that hold the needle.
-mkdir -p "$work/tree"
-grep -rlF -- "$needle" /usr/include 2>/dev/null | head -n "$files" | while read -r f; do
-  mkdir -p "$work/tree$(dirname "$f")"
-  cp "$f" "$work/tree$f"
-done
+# The tree: TREE's files, or FILES files of /usr/include that hold the needle.
+if [[ -n "$tree" ]]; then
+  cp -r "$tree" "$work/tree"
+else
+  mkdir -p "$work/tree"
+  grep -rlF -- "$needle" /usr/include 2>/dev/null | head -n "$files" | while read -r f; do
+    mkdir -p "$work/tree$(dirname "$f")"
+    cp "$f" "$work/tree$f"
+  done
+fi
 
 # Wall and processor seconds of one command, as "wall cpu", to the tenth of
 # a millisecond (/usr/bin/time gives hundredths, too coarse for runs of a
