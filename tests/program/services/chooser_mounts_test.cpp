@@ -265,7 +265,10 @@ class ChooserMountsTest : public QObject {
       shown_next = QTest::qWaitFor([&] { return RowNamed(dialog, "b.txt").isValid(); }, kAnswersWithinMs);
       PressInDialog(dialog, Qt::Key_Escape);
     });
-    place.Begin(kStoppedFor);
+    // Stopped for longer than the row's own waits together: the type is
+    // read while the mount still does not answer, however slow the run
+    // (once it answers again, Qt's reading shows it as the folder it is).
+    place.Begin(3 * kStoppedFor);
     QString file, folder;
     QVERIFY(!ShowDialog(Request(&owner_, place.dir(), 2), file, folder));
     place.Resume();
