@@ -4,15 +4,11 @@
 // folder tree opens the mount; Search in lists its files. On a FUSE mount
 // whose daemon is stopped, the window waits no longer than the deadline
 // (1 s) plus a margin, says which mount did not answer, and writes nothing.
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "main_window/folder_tree.h"
 #include "services/files/answer_probe.h"
@@ -21,6 +17,7 @@
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
 #include "support/mounted_place.h"
+#include "support/name_box_keys.h"
 #include "support/program_test_main.h"
 #include "support/test_program.h"
 #include "support/window_capture.h"
@@ -30,40 +27,12 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QString kDialog = QStringLiteral("dlgFile");
-const QString kBox = QStringLiteral("frmMsgBox");
-// A status query of the stopped mount on the window's thread shows as a
-// pause this long.
-constexpr std::chrono::milliseconds kStoppedFor(60000);
-// The window waits at most the deadline (1 s) for a file system that may
-// not answer. The rest is margin: a sanitizer's build on a loaded machine
-// was seen to pause 20 s on a mount that answers; a query of the stopped
-// mount pauses until it goes on.
-constexpr qint64 kAnswersWithinMs = 30000;
-
 QString Told(QWidget* box) { return box->findChild<QLabel*>(QStringLiteral("LabMessage"))->text(); }
 
-// Typed as a user types: key by key into the name box of the dialog in
-// front, which has the keyboard. Qt's dialog selects what is typed in its
-// list and lets go of it as the typing goes on only while the box has the
-// keyboard, which the names the completer offers take from it offscreen:
-// they are put away before each key.
+// The name typed into the dialog's name box, then Return.
 void TypeAndReturn(QWidget* dialog, const QString& keys) {
-  dialog->activateWindow();
-  QVERIFY(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
-  auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  name_box->setFocus();
-  name_box->clear();
-  for (const QChar key : keys) {
-    if (QWidget* offered = QApplication::activePopupWidget()) offered->hide();
-    QTest::keyClicks(name_box, QString(key));
-  }
-  QTimer::singleShot(0, dialog, [name_box] {
-    // The names the completer offers are put away first, as a user who
-    // has typed the whole name does: Return would take the one offered.
-    if (QWidget* offered = QApplication::activePopupWidget()) offered->hide();
-    QTest::keyClick(name_box, Qt::Key_Return);
-  });
+  TypeIntoNameBox(dialog, keys);
+  PressInDialog(dialog, Qt::Key_Return);
 }
 
 QString NoAnswer(const QString& path, const QString& mount, const QString& then) {
@@ -73,6 +42,18 @@ QString NoAnswer(const QString& path, const QString& mount, const QString& then)
 void Rows() {
   QTest::addColumn<PlaceKind>("kind");
   for (PlaceKind kind : AllPlaceKinds()) QTest::newRow(qPrintable(NameOf(kind))) << kind;
+}
+
+// Lets the place answer again and says what went wrong while it did not:
+// an answer the row queued that was not given, or a pause of the window
+// past the bound. Empty where neither.
+QString LetGoAndJudge(MountedPlace& place, const Answering& answering, const ModalAnswerer& answers) {
+  const qint64 longest_pause_ms = answering.LongestPauseMs();
+  place.Resume();
+  qInfo("the window's longest pause: %lld ms", longest_pause_ms);
+  if (!answers.Done()) return answers.Failure();
+  if (longest_pause_ms < kAnswersWithinMs) return {};
+  return QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms);
 }
 
 }  // namespace
@@ -121,12 +102,8 @@ class BrowsingMountsTest : public QObject {
     const Answering answering;
     place.Begin(kStoppedFor);
     w->MenuItem("M_File_Export_String")->trigger();
-    const qint64 longest_pause_ms = answering.LongestPauseMs();
-    place.Resume();
-    qInfo("the window's longest pause: %lld ms", longest_pause_ms);
-    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QVERIFY2(longest_pause_ms < kAnswersWithinMs,
-             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));
+    const QString went_wrong = LetGoAndJudge(place, answering, answers);
+    QVERIFY2(went_wrong.isEmpty(), qPrintable(went_wrong));
     QVERIFY(!QFile::exists(place.point() + "/sub.rsl"));
     if (!place.stops()) {
       QFile file(written);
@@ -181,12 +158,8 @@ class BrowsingMountsTest : public QObject {
     };
     const bool sub_shown = sub_shown_in();
     const bool open = tree->isExpanded(mount);
-    const qint64 longest_pause_ms = answering.LongestPauseMs();
-    place.Resume();
-    qInfo("the window's longest pause: %lld ms", longest_pause_ms);
-    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QVERIFY2(longest_pause_ms < kAnswersWithinMs,
-             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));
+    const QString went_wrong = LetGoAndJudge(place, answering, answers);
+    QVERIFY2(went_wrong.isEmpty(), qPrintable(went_wrong));
     if (!place.stops()) {
       QVERIFY(sub_shown);
       QVERIFY(open);
@@ -223,13 +196,9 @@ class BrowsingMountsTest : public QObject {
     w->ui.cboFullPath->setEditText(place.point());
     w->ui.comGo->click();
     QVERIFY(QTest::qWaitFor([&] { return answers.Done(); }, 20000));
-    const qint64 longest_pause_ms = answering.LongestPauseMs();
     const int listed = w->VL_List->RowCount();
-    place.Resume();
-    qInfo("the window's longest pause: %lld ms", longest_pause_ms);
-    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QVERIFY2(longest_pause_ms < kAnswersWithinMs,
-             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_pause_ms)));
+    const QString went_wrong = LetGoAndJudge(place, answering, answers);
+    QVERIFY2(went_wrong.isEmpty(), qPrintable(went_wrong));
     if (!place.stops()) {
       QCOMPARE(listed, 1);  // x.rsl
       return;

@@ -33,8 +33,6 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QString kDialog = QStringLiteral("dlgFile");
-const QString kBox = QStringLiteral("frmMsgBox");
 
 struct Lists {
   FixtureFolder folder;

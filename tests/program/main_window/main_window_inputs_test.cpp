@@ -26,12 +26,12 @@ using namespace tenvik::program;
 using tenvik::testing::FixtureFolder;
 using tenvik::testing::LauncherScope;
 using tenvik::testing::MainWindowFixture;
+using tenvik::testing::kDialog;
 using tenvik::testing::ModalAnswerer;
 using tenvik::testing::TestProgram;
 
 namespace {
 
-const QString kDialog = QStringLiteral("dlgFile");
 const QString kNameBox = QStringLiteral("fileNameEdit");
 
 // What the message box showed: its title and text.

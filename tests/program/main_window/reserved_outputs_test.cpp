@@ -35,8 +35,6 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QString kBox = QStringLiteral("frmMsgBox");
-const QString kDialog = QStringLiteral("dlgFile");
 
 // Every file of the data folder with its bytes.
 QMap<QString, QByteArray> DataFolderFiles() {

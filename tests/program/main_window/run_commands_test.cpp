@@ -36,9 +36,7 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QString kBox = QStringLiteral("frmMsgBox");
 const QString kViewer = QStringLiteral("frmMatch");
-const QString kDialog = QStringLiteral("dlgFile");
 
 // What the results window showed: the rows of its three lists.
 struct Results {

@@ -43,7 +43,6 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QString kBox = QStringLiteral("frmMsgBox");
 const QString kResults = QStringLiteral("frmResult: Find and replace results");
 // Said wherever a replace runs without an undo folder.
 const QString kInPlaceFilesLeft = QStringLiteral(
@@ -491,15 +490,7 @@ class SettingsAndDataFolderTest : public QObject {
   void anUnwritableUndoFolderSaysWhatMovingItAwayCosts() {
     FixtureFolder files;
     files.Write("a.txt", "one alpha\n");
-    {
-      ModalAnswerer answers;
-      MainWindowFixture w({}, true);
-      SetUpARun(w.window(), files.path(), "alpha", "omega");
-      answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
-      w->ui.comStringReplace->click();
-      QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-      w.Close();
-    }
+    ReplaceOnce(files);
     const QString undo = DataFolderPath() + "/undo";
     RefusedWrites refused;
     refused.Refuse(Bytes(undo));

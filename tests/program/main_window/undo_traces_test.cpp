@@ -44,7 +44,6 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QString kBox = QStringLiteral("frmMsgBox");
 const QString kNotFinished = QStringLiteral("frmMsgBox: Replacement not finished");
 const QString kQuestion = QStringLiteral("frmMsgBox: Undo of an unfinished replacement");
 const QString kKeptAside = QStringLiteral("frmMsgBox: Undo list kept aside");

@@ -39,6 +39,7 @@ using tenvik::testing::ClickHeader;
 using tenvik::testing::HeaderIcons;
 using tenvik::testing::CaptureWindow;
 using tenvik::testing::FixtureFolder;
+using tenvik::testing::kDialog;
 using tenvik::testing::ModalAnswerer;
 using tenvik::testing::ReviewTestOwner;
 using tenvik::testing::TestProgram;
@@ -46,7 +47,6 @@ using tenvik::testing::TestProgram;
 namespace {
 
 const ColumnFlags kNoColumns{};
-const QString kDialog = QStringLiteral("dlgFile");
 
 // A find run over every "*.txt" file of `folder` for "alpha"; `vanished`
 // is deleted after it was listed, so the run cannot read it.

@@ -9,18 +9,15 @@
 // an overlay (scripts/with_overlay_root.sh), every row holds there too.
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <optional>
 
@@ -31,6 +28,7 @@
 #include "support/answering.h"
 #include "support/modal_answerer.h"
 #include "support/mounted_place.h"
+#include "support/name_box_keys.h"
 #include "support/program_test_main.h"
 #include "support/window_capture.h"
 
@@ -38,17 +36,6 @@ using namespace tenvik::program;
 using namespace tenvik::testing;
 
 namespace {
-
-const QString kDialog = QStringLiteral("dlgFile");
-const QString kBox = QStringLiteral("frmMsgBox");
-// A status query of the stopped mount on the window's thread shows as a
-// pause this long.
-constexpr std::chrono::milliseconds kStoppedFor(60000);
-// The window waits at most the deadline (1 s) for a file system that may
-// not answer. The rest is margin: a sanitizer's build on a loaded machine
-// was seen to pause 20 s on a mount that answers; a query of the stopped
-// mount pauses until it goes on.
-constexpr qint64 kAnswersWithinMs = 30000;
 
 enum class Action { kBrowse, kTypedFullName, kTypedFolderName, kEsc };
 
@@ -61,35 +48,6 @@ FileDialogRequest Request(QWidget* owner, const QString& start, int filter_index
   request.title = QStringLiteral("Select a target string pair list filename");
   request.owner = owner;
   return request;
-}
-
-// Typed as a user types: key by key into the name box of the dialog in
-// front, which has the keyboard. Qt's dialog selects what is typed in its
-// list and lets go of it as the typing goes on only while the box has the
-// keyboard, which the names the completer offers take from it offscreen:
-// they are put away before each key.
-void TypeIntoNameBox(QWidget* dialog, const QString& keys) {
-  dialog->activateWindow();
-  QVERIFY(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
-  auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  name_box->setFocus();
-  for (const QChar key : keys) {
-    if (QWidget* offered = QApplication::activePopupWidget()) offered->hide();
-    QTest::keyClicks(name_box, QString(key));
-  }
-}
-
-// Pressed once the answerer's step is over: a key that opens a message
-// must not hold up the answers to it.
-void PressInDialog(QWidget* dialog, Qt::Key key, QElapsedTimer* pressed_at = nullptr) {
-  QTimer::singleShot(0, dialog, [dialog, key, pressed_at] {
-    // The names the completer offers are put away first, as a user who
-    // has typed the whole name does: Return would take the one offered.
-    if (QWidget* offered = QApplication::activePopupWidget()) offered->hide();
-    if (pressed_at != nullptr) pressed_at->start();
-    QWidget* focused = QApplication::focusWidget();
-    QTest::keyClick(focused != nullptr && dialog->isAncestorOf(focused) ? focused : dialog, key);
-  });
 }
 
 QAbstractItemView* ListOf(QWidget* dialog) {
@@ -307,7 +265,10 @@ class ChooserMountsTest : public QObject {
       shown_next = QTest::qWaitFor([&] { return RowNamed(dialog, "b.txt").isValid(); }, kAnswersWithinMs);
       PressInDialog(dialog, Qt::Key_Escape);
     });
-    place.Begin(kStoppedFor);
+    // Stopped for longer than the row's own waits together: the type is
+    // read while the mount still does not answer, however slow the run
+    // (once it answers again, Qt's reading shows it as the folder it is).
+    place.Begin(3 * kStoppedFor);
     QString file, folder;
     QVERIFY(!ShowDialog(Request(&owner_, place.dir(), 2), file, folder));
     place.Resume();

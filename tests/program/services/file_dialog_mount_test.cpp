@@ -33,15 +33,6 @@ using namespace tenvik::testing;
 
 namespace {
 
-const QString kDialog = QStringLiteral("dlgFile");
-const QString kBox = QStringLiteral("frmMsgBox");
-// Longer than any pause the window may make: a status query of the mount
-// on the window's thread shows as a pause this long. The window waits at
-// most the deadline (1 s); the margin is for a sanitizer's build on a
-// loaded machine (20 s seen on a mount that answers).
-constexpr std::chrono::milliseconds kStoppedFor(60000);
-constexpr qint64 kAnswersWithinMs = 30000;
-
 FileDialogRequest Request(QWidget* owner, const QString& start) {
   FileDialogRequest request;
   request.filter = QStringLiteral("Lists (*.sfl)|*.sfl|All files (*.*)|*.*|");

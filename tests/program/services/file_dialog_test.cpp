@@ -29,11 +29,11 @@ using namespace tenvik::program;
 using tenvik::testing::Answering;
 using tenvik::testing::CaptureWindow;
 using tenvik::testing::FixtureFolder;
+using tenvik::testing::kDialog;
 using tenvik::testing::ModalAnswerer;
 
 namespace {
 
-const QString kDialog = QStringLiteral("dlgFile");
 const QString kNameBox = QStringLiteral("fileNameEdit");
 const QString kBlockFilter =
     QStringLiteral("Block files (*.bck)|*.bck|Text files (*.txt)|*.txt|All files (*.*)|*.*|");

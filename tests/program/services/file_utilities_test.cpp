@@ -21,6 +21,26 @@
 using namespace tenvik::program;
 using tenvik::testing::FixtureFolder;
 
+namespace {
+
+// Where the row's "path" ("<dir>" is the fixture folder) lies by the mount
+// table `mounts`, compared with the row's "local", "type" and
+// "mount_point".
+void PlaceAsTheRowSays(const QByteArray& mounts, const FixtureFolder& fixture) {
+  QFETCH(QString, path);
+  QFETCH(bool, local);
+  QFETCH(QByteArray, type);
+  QFETCH(bool, mount_point);
+  SetMountTableText(mounts);
+  const PathPlace place = PlaceOf(QString(path).replace("<dir>", fixture.path()));
+  SetMountTableText(std::nullopt);
+  QCOMPARE(place.local, local);
+  QCOMPARE(place.type, type);
+  QCOMPARE(place.mount_point, mount_point);
+}
+
+}  // namespace
+
 class FileUtilitiesTest : public QObject {
   Q_OBJECT
 
@@ -237,10 +257,6 @@ class FileUtilitiesTest : public QObject {
   }
 
   void aPathIsPlacedByTheMountTable() {
-    QFETCH(QString, path);
-    QFETCH(bool, local);
-    QFETCH(QByteArray, type);
-    QFETCH(bool, mount_point);
     FixtureFolder fixture;
     const QByteArray dir = fixture.pathBytes();
     fixture.Write("a.txt", "x");
@@ -251,15 +267,11 @@ class FileUtilitiesTest : public QObject {
     QCOMPARE(::symlink("../fmnt", (dir + "/sub/up-to-fmnt").constData()), 0);
     QCOMPARE(::symlink("sub", (dir + "/to-sub").constData()), 0);
     QCOMPARE(::symlink("loop", (dir + "/loop").constData()), 0);
-    SetMountTableText("28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+    PlaceAsTheRowSays("28 1 254:0 / / rw - ext4 /dev/vda rw\n"
                       "46 28 0:41 / " + dir + "/fmnt rw - fuse /srv/backing rw\n"
                       "47 28 0:42 / " + dir + "/shm rw shared:1 - tmpfs tmpfs rw\n"
-                      "48 28 0:43 / " + dir + "/the\\040share rw - nfs4 srv:/x rw\n");
-    const PathPlace place = PlaceOf(QString(path).replace("<dir>", fixture.path()));
-    SetMountTableText(std::nullopt);
-    QCOMPARE(place.local, local);
-    QCOMPARE(place.type, type);
-    QCOMPARE(place.mount_point, mount_point);
+                      "48 28 0:43 / " + dir + "/the\\040share rw - nfs4 srv:/x rw\n",
+                      fixture);
   }
 
   // The file systems that answer as a disk does, whatever the engine's list
@@ -294,26 +306,18 @@ class FileUtilitiesTest : public QObject {
 
   void aPathIsPlacedByWhatItsFileSystemIs() {
     QFETCH(QByteArray, root);
-    QFETCH(QString, path);
-    QFETCH(bool, local);
-    QFETCH(QByteArray, type);
-    QFETCH(bool, mount_point);
     FixtureFolder fixture;
     const QByteArray dir = fixture.pathBytes();
     for (const char* folder : {"home", "ntfs", "image", "packed", "share"}) {
       QVERIFY(QDir().mkpath(fixture.path() + "/" + folder));
     }
-    SetMountTableText("21 1 0:30 / / rw - " + root + " " + root + " rw\n"
+    PlaceAsTheRowSays("21 1 0:30 / / rw - " + root + " " + root + " rw\n"
                       "46 21 254:0 / " + dir + "/home rw - ext4 /dev/vda rw\n"
                       "47 21 7:3 / " + dir + "/ntfs rw - fuseblk /dev/loop3 rw\n"
                       "48 21 0:43 / " + dir + "/image rw - fuseblk /srv/disk.img rw\n"
                       "49 21 7:4 / " + dir + "/packed ro - squashfs /dev/loop4 ro\n"
-                      "50 21 0:44 / " + dir + "/share rw - fuse.sshfs host: rw\n");
-    const PathPlace place = PlaceOf(QString(path).replace("<dir>", fixture.path()));
-    SetMountTableText(std::nullopt);
-    QCOMPARE(place.local, local);
-    QCOMPARE(place.type, type);
-    QCOMPARE(place.mount_point, mount_point);
+                      "50 21 0:44 / " + dir + "/share rw - fuse.sshfs host: rw\n",
+                      fixture);
   }
 
   // Why a folder cannot be moved away, asked of the system without moving

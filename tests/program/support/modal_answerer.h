@@ -22,6 +22,10 @@ class QWidget;
 
 namespace tenvik::testing {
 
+// The object names of the program's file dialog and message box.
+inline const QString kDialog = QStringLiteral("dlgFile");
+inline const QString kBox = QStringLiteral("frmMsgBox");
+
 class ModalAnswerer : public QObject {
   Q_OBJECT
 

@@ -24,6 +24,16 @@
 
 namespace tenvik::testing {
 
+// How long a row stops the daemon: a status query of the mount on the
+// window's thread shows as a pause this long.
+inline constexpr std::chrono::milliseconds kStoppedFor(60000);
+// The longest pause a row lets the window make beside a stopped mount: it
+// waits at most the deadline (1 s) for a file system that may not answer.
+// The rest is margin: a sanitizer's build on a loaded machine was seen to
+// pause 20 s on a mount that answers; a query of the stopped mount pauses
+// until it goes on.
+inline constexpr qint64 kAnswersWithinMs = 30000;
+
 class StoppableFuseMount {
  public:
   // Shows `backing` (made when missing) at `mount_point` (made too). The
