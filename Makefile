@@ -40,10 +40,12 @@ tidy: configure
 # A sanitizer build: its own folder, every target built with the sanitizers,
 # then CTest with options that make every finding fail its test. Qt is not
 # built with ThreadSanitizer: the checker ignores what Qt's own threads do
-# (ignore_noninstrumented_modules), and still sees every access of ours.
+# (ignore_noninstrumented_modules), and still sees every access of ours. The
+# engine lets a child forked from a threaded host start threads, which the
+# checker refuses unless told to go on (die_after_fork=0).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0
 TESTS ?= .
 
 asan: SANITIZE = address;undefined

@@ -316,6 +316,11 @@ INSTANTIATE_TEST_SUITE_P(Hosts, LeaseOwnerThreadLife,
 // broken, start and end a kept thread of their own, never joining or
 // naming their parent's: each ends, its files right.
 TEST_F(LeaseBreakOwner, AChildForkedBetweenCallsKeepsAThreadOfItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+  // The child starts a thread where its parent's kept one stood, which
+  // ThreadSanitizer takes for the same thread started twice.
+  GTEST_SKIP() << "ThreadSanitizer cannot follow threads in a child forked from a threaded process";
+#endif
   const std::string found = RunProcessTree([&] {
     std::thread([] {}).join();  // a sanitizer's own thread, started first
     const std::set<pid_t> before = Threads();
