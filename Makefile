@@ -42,10 +42,14 @@ tidy: configure
 # built with ThreadSanitizer: the checker ignores what Qt's own threads do
 # (ignore_noninstrumented_modules), and still sees every access of ours. The
 # engine lets a child forked from a threaded host start threads, which the
-# checker refuses unless told to go on (die_after_fork=0).
+# checker refuses unless told to go on (die_after_fork=0). The thread a lease
+# on the first thread names ends by itself once idle and is joined at the
+# next lease or at Terminate, so that no code of the engine runs once a host
+# has let it go: a host that ends without Terminate leaves it unjoined, which
+# the checker would call a leak (report_thread_leaks=0).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:report_thread_leaks=0
 TESTS ?= .
 
 asan: SANITIZE = address;undefined

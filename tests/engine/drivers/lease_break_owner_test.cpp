@@ -249,6 +249,14 @@ class LeaseBreakOwnerHosts : public LeaseBreakOwner, public ::testing::WithParam
 
 TEST_P(LeaseBreakOwnerHosts, SignalNoProcessAndTellEveryFileRight) {
   const Row row = GetParam();
+#if defined(__SANITIZE_THREAD__)
+  // The daemon, forked from a host whose kept thread lives, starts a thread
+  // where that one stood, which ThreadSanitizer takes for the same thread
+  // started twice.
+  if (row.kind == Shape::kDaemonAfterItsParentExited) {
+    GTEST_SKIP() << "ThreadSanitizer cannot follow threads in a child forked from a threaded process";
+  }
+#endif
   const std::string found = RunProcessTree([&] { Shaped(row); }, InItsOwnPidNamespace(row.kind));
   if (found.rfind("skipped", 0) == 0) GTEST_SKIP() << found;
   EXPECT_EQ(found, "");
