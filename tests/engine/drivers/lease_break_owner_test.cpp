@@ -30,6 +30,7 @@
 #include "support/failing_file_ops.h"
 #include "support/process_tree.h"
 #include "support/temp_dir.h"
+#include "support/thread_checker.h"
 #include "support/worker_threads_env.h"
 #include "writers/flush_pool.h"
 
@@ -249,14 +250,10 @@ class LeaseBreakOwnerHosts : public LeaseBreakOwner, public ::testing::WithParam
 
 TEST_P(LeaseBreakOwnerHosts, SignalNoProcessAndTellEveryFileRight) {
   const Row row = GetParam();
-#if defined(__SANITIZE_THREAD__)
-  // The daemon, forked from a host whose kept thread lives, starts a thread
-  // where that one stood, which ThreadSanitizer takes for the same thread
-  // started twice.
+  // The daemon is forked from a host whose kept thread lives.
   if (row.kind == Shape::kDaemonAfterItsParentExited) {
-    GTEST_SKIP() << "ThreadSanitizer cannot follow threads in a child forked from a threaded process";
+    TENVIK_SKIP_UNDER_THREAD_CHECKER();
   }
-#endif
   const std::string found = RunProcessTree([&] { Shaped(row); }, InItsOwnPidNamespace(row.kind));
   if (found.rfind("skipped", 0) == 0) GTEST_SKIP() << found;
   EXPECT_EQ(found, "");
@@ -324,11 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, LeaseOwnerThreadLife,
 // broken, start and end a kept thread of their own, never joining or
 // naming their parent's: each ends, its files right.
 TEST_F(LeaseBreakOwner, AChildForkedBetweenCallsKeepsAThreadOfItsOwn) {
-#if defined(__SANITIZE_THREAD__)
-  // The child starts a thread where its parent's kept one stood, which
-  // ThreadSanitizer takes for the same thread started twice.
-  GTEST_SKIP() << "ThreadSanitizer cannot follow threads in a child forked from a threaded process";
-#endif
+  TENVIK_SKIP_UNDER_THREAD_CHECKER();  // the child starts a thread where its parent's kept one stood
   const std::string found = RunProcessTree([&] {
     std::thread([] {}).join();  // a sanitizer's own thread, started first
     const std::set<pid_t> before = Threads();

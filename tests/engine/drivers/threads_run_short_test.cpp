@@ -23,6 +23,7 @@
 #include "driver_fixture.h"
 #include "platform/thread_start.h"
 #include "support/process_tree.h"
+#include "support/thread_checker.h"
 #include "support/thread_limits.h"
 #include "support/worker_threads_env.h"
 #include "writers/flush_pool.h"
@@ -126,6 +127,7 @@ class ThreadStartsRefused : public ThreadsRunShort,
                             public ::testing::WithParamInterface<RefusalRow> {};
 
 TEST_P(ThreadStartsRefused, EveryRunEndsWithItsTrueAnswer) {
+  TENVIK_SKIP_UNDER_THREAD_CHECKER();  // each row forks from a process whose runs started threads
   const RefusalRow row = GetParam();
   const std::string found = RunProcessTree([&] {
     int starts = 0;
@@ -176,6 +178,7 @@ std::vector<LimitRow> LimitRows() {
 class UnderThreadLimits : public ThreadsRunShort, public ::testing::WithParamInterface<LimitRow> {};
 
 TEST_P(UnderThreadLimits, EveryRunEndsWithItsTrueAnswer) {
+  TENVIK_SKIP_UNDER_THREAD_CHECKER();  // each row forks from a process whose runs started threads
   const LimitRow row = GetParam();
   const std::string found = RunProcessTree([&] {
     std::string why;
