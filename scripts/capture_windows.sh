@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the program's windows as a person sees them: runs window
-# tests under Xvfb on the X11 platform (real fonts and frames) at each screen
-# size and keeps the pictures the tests save (CaptureWindow, and the whole
-# screen where a test grabs it). Look at them after any change of a window.
+# tests under Xvfb with a window manager on the X11 platform (real fonts,
+# frames, and the keyboard given as a desktop gives it) at each screen size
+# and keeps the pictures the tests save (CaptureWindow, and the whole screen
+# where a test grabs it). Look at them after any change of a window.
 #
 #   scripts/capture_windows.sh                  every window of the program:
 #       the main window on both tabs (main_window_layout_test
@@ -11,7 +12,8 @@
 #
 # The pictures go to OUT/<size>/<window>.png. Environment: SIZES (default
 # "1024x768 1920x1080"), OUT (default BUILD_DIR/pictures), BUILD_DIR
-# (default build). Needs xvfb-run (scripts/setup.sh --dev installs it) and
+# (default build). Needs what scripts/with_window_manager.sh needs
+# (scripts/setup.sh installs it) and
 # the tests built (cmake --build build --target main_window_layout_test
 # window_gallery_test).
 set -euo pipefail
@@ -28,7 +30,6 @@ else
   runs=("$*")
 fi
 
-command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: scripts/setup.sh --dev" >&2; exit 2; }
 for run in "${runs[@]}"; do
   read -r test _ <<<"$run"
   binary="$build_dir/bin/$test"
@@ -44,8 +45,8 @@ for size in $sizes; do
     read -r test functions <<<"$run"
     echo "capturing $test at $size into $folder" >&2
     # shellcheck disable=SC2086  # the functions are separate arguments
-    xvfb-run -a -s "-screen 0 ${size}x24 -dpi 96" \
-      env QT_QPA_PLATFORM=xcb TENVIK_CAPTURE_DIR="$(realpath "$folder")" \
+    SCREEN=$size "$(dirname "$0")/with_window_manager.sh" \
+      env TENVIK_CAPTURE_DIR="$(realpath "$folder")" \
       "$build_dir/bin/$test" $functions || status=$?
   done
 done

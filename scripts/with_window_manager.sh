@@ -7,7 +7,8 @@
 #
 #   scripts/with_window_manager.sh COMMAND [ARGUMENT...]
 #
-# WINDOW_MANAGER=icewm (or fluxbox) runs it under another window manager.
+# WINDOW_MANAGER=icewm (or fluxbox) runs it under another window manager;
+# SCREEN=WIDTHxHEIGHT sets the screen's size (default 1024x768).
 #
 # Exits 77 (CTest's "skipped") with a message naming what is missing;
 # scripts/setup.sh installs it all.
@@ -24,7 +25,7 @@ if ((${#missing[@]} > 0)); then
   exit 77
 fi
 
-exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
+exec xvfb-run -a -s "-screen 0 ${SCREEN:-1024x768}x24 -dpi 96" bash -c '
   "$0" >/dev/null 2>&1 &
   manager=$!
   # It manages the screen once it names itself on the root window; however
