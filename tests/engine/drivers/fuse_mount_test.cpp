@@ -5,10 +5,10 @@
 // made, linked or given other permissions just before the run are
 // replaced and put back like any other; a file rewritten in place that a
 // writer on the far side appends to keeps what it wrote. An append there
-// is placed by a size the mount may hold stale, so the part of the new
-// content that grows the file is written at its offset right after a
-// fresh look at the size, and a record tells what it saw added as a
-// lower bound, and that what was added may have been written over.
+// is placed by a size the mount may hold stale, so each block of the part
+// of the new content that grows the file is appended right after a fresh
+// look at the size, and a record tells what it saw added as a lower
+// bound, and that what was added may have been written over.
 #include "support/fuse_mount.h"
 
 #include <fcntl.h>
@@ -134,6 +134,27 @@ TEST_F(OnAFuseMount, AnAppendFromTheFarSideAmongTheGrownPartIsKept) {
       << log;
   EXPECT_EQ(log.find("followed by what the other program added"), std::string::npos)
       << "told as whole where an append may have been written over: " << log;
+}
+
+// An append through the mount itself that lands between the look at the
+// size and a block of the grown part: the block is appended, so it lands
+// after the other program's bytes instead of over them, and the put-back
+// keeps those bytes whole.
+TEST_F(OnAFuseMount, AnAppendThroughTheMountRightBeforeAGrownPartBlockIsKept) {
+  const std::string earlier = Lines(0, "needle");
+  constexpr off_t kBlock = 1 << 16;
+  const off_t first_grown_end = (static_cast<off_t>(earlier.size()) / kBlock + 1) * kBlock;
+  {
+    FailingFileOps ops;
+    ops.AtSizeLook(
+        Shown(0), [&] { ASSERT_TRUE(AppendTo(Shown(0), "theirs\n")); }, When::kAfter, 1,
+        first_grown_end);
+    platform::ScopedFileOps installed(ops);
+    api::ReplaceBlock("a longer pin", 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  }
+  EXPECT_TRUE(SameBytes(ReadFile(Behind(0)), earlier + "theirs\n"));
+  EXPECT_NE(ErrorLogText().find(Shown(0) + " was written to by another program"), std::string::npos)
+      << ErrorLogText();
 }
 
 // An append from the far side after the last block, before the flush: the

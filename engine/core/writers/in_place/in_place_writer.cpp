@@ -207,7 +207,12 @@ bool InPlaceWriter::WriteBlock(std::string_view bytes) {
       done = (!proving_ || (StillEarlier(at, part.size()) && SizeIs(Expected(), true))) &&
              WriteOver(part);
     } else {
-      done = watch_.local ? Append(part) : WriteAtEnd(part);
+      // Appended on every file system, even where the system may place
+      // an append by a size it holds stale (FUSE, network): through the
+      // mount itself an append and this write then land whole one after
+      // the other, and the fresh look just made leaves such a size stale
+      // only for the moment between the two.
+      done = Append(part);
     }
     if (!done || !PromiseKept(at, written_)) return false;
     bytes.remove_prefix(part.size());
@@ -232,12 +237,6 @@ bool InPlaceWriter::WriteOver(std::string_view bytes) {
   return true;
 }
 
-bool InPlaceWriter::WriteAtEnd(std::string_view bytes) {
-  // Right after the size look: an append made by a size held stale lands
-  // here only in the moment between the two.
-  return WriteOver(bytes);
-}
-
 bool InPlaceWriter::Append(std::string_view bytes) {
   while (!bytes.empty()) {
     off_t end = 0;
@@ -253,7 +252,7 @@ bool InPlaceWriter::Append(std::string_view bytes) {
     if (landed == expected) continue;
     if (landed > expected) {
       // Another program's append came first: its bytes lie before these.
-      change_ = OthersChange{OthersChange::kAdded, expected, landed};
+      change_ = OthersChange{OthersChange::kAdded, expected, landed, !watch_.local};
     } else {
       // Another program's cut came first: these follow what it left.
       change_ = OthersChange{OthersChange::kCut, expected, static_cast<uint64_t>(end)};

@@ -24,14 +24,14 @@
 // long. A block whose write ended later than that, with the lease broken
 // by then, is unproved, and the writer stops.
 //
-// The part of the new content beyond the earlier end is appended where
-// appends are whole on their own (a local file system), so that it never
-// lands over what another program appended first: where it lands tells
-// whose bytes lie before it. Elsewhere (FUSE, a network share) an append
-// is placed by a size the system may hold stale, so that part is written
-// at its offset right after a fresh size look, in small blocks; an append
-// of another program's that lands at that moment can be written over, so
-// what is seen added there is only a lower bound.
+// The part of the new content beyond the earlier end is appended, so that
+// it never lands over what another program appended first: where it lands
+// tells whose bytes lie before it. Where appends are not whole for every
+// writer (FUSE, a network share: the system places one by a size it may
+// hold stale, such as a FUSE mount's for a writer on the far side) that
+// part goes in small blocks, each right after a fresh size look; an append
+// from the far side that lands at that moment can be written over, so what
+// is seen added there is only a lower bound.
 //
 // Stopped, it can put the earlier content back in front of what another
 // program added: the file then holds what it would hold had the rewrite
@@ -197,8 +197,10 @@ class InPlaceWriter : public BlockWriter {
   // set, errno 0) when it does not, with errno set when it cannot be read.
   bool StillEarlier(uint64_t at, uint64_t length);
   bool WriteOver(std::string_view bytes);
+  // The part beyond the earlier end, appended: the system places it after
+  // whatever was appended first, and where it lands tells whether another
+  // program's append came first.
   bool Append(std::string_view bytes);
-  bool WriteAtEnd(std::string_view bytes);
   void Wrote(uint64_t at, std::string_view bytes);
   // Waits for a cut another program has under way: it holds the file's lock.
   void WaitForACutUnderWay() const;
