@@ -1,8 +1,12 @@
 // A file that another program changes while the user reviews its matches,
-// at the same size, is left as that program made it: the rewrite, built
-// from the bytes read before, is refused, the file goes to the error list
-// and the run goes on.
+// at the same size, or whose permissions alone it changes, is left as that
+// program made it: the rewrite, built from the bytes read before, is
+// refused, the file goes to the error list and the run goes on. Away from
+// an overlay (whose copy-up moves it by itself), a change time moved alone
+// is another program's doing, even where the content is as it was read.
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include "api/exports.h"
 #include "driver_fixture.h"
@@ -29,17 +33,26 @@ class ChangedWhileReviewed : public DriverTest, public ::testing::WithParamInter
     DriverTest::SetUp();
     a_ = AddFile("a.txt", "needle 1");
     b_ = AddFile("b.txt", "needle 1");
+    struct statfs where {};
+    if (GetParam().change == Change::kModeChanged && ::statfs(a_.c_str(), &where) == 0 &&
+        where.f_type == OVERLAYFS_SUPER_MAGIC) {
+      GTEST_SKIP() << "on an overlay a change time moved alone may be its copy-up: only the "
+                      "content tells there";
+    }
     host().while_reviewing = [this](const std::string& path) {
-      if (path == a_ && !changed_) {
-        changed_ = true;
-        ChangeBehindTheRun(a_, GetParam().change);
-      }
+      if (path == a_ && !changed_) ChangeA();
     };
   }
-  // a.txt holds what the other program wrote, and a record says why.
+  void ChangeA() {
+    changed_ = true;
+    as_read_ = ReadFile(a_);
+    ChangeBehindTheRun(a_, GetParam().change);
+  }
+  // a.txt holds what the other program left, and a record says why.
   void ExpectRefused() {
     EXPECT_TRUE(changed_);
-    EXPECT_TRUE(SameBytes(ReadFile(a_), kTheirs));
+    EXPECT_TRUE(
+        SameBytes(ReadFile(a_), GetParam().change == Change::kModeChanged ? as_read_ : kTheirs));
     EXPECT_EQ(ListOf(TV_ERROR_LIST), (Entries{{"a.txt", -1}}));
     EXPECT_NE(ErrorLogText().find(a_ + " has changed since it was read (" + GetParam().reason +
                                   "); it was left unchanged"),
@@ -49,6 +62,7 @@ class ChangedWhileReviewed : public DriverTest, public ::testing::WithParamInter
 
   std::string a_;
   std::string b_;
+  std::string as_read_;  // what a.txt held when the other program changed it
   bool changed_ = false;
 };
 
@@ -66,10 +80,7 @@ TEST_P(ChangedWhileReviewed, ReplaceStringChecksAgainstTheLatestLoad) {
   AddPair("1", "3");
   AddPair("needle", "pin");
   host().while_reviewing = [this](const std::string& path) {
-    if (path == a_ && ReadFile(a_) == "needle 3" && !changed_) {
-      changed_ = true;
-      ChangeBehindTheRun(a_, GetParam().change);
-    }
+    if (path == a_ && ReadFile(a_) == "needle 3" && !changed_) ChangeA();
   };
   EXPECT_EQ(api::ReplaceString(1, 0, 0, 0, 0, 1, 0, 0), 3);
   ExpectRefused();
@@ -84,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"replaced_by_rename", Change::kReplacedByRename,
                    "another file has taken its place"},
         ChangeCase{"time_set_back", Change::kTimeSetBack,
+                   "its change time differs: it was written to or its attributes changed"},
+        ChangeCase{"permissions_changed", Change::kModeChanged,
                    "its change time differs: it was written to or its attributes changed"}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -70,6 +70,16 @@ void ChangeBehindTheRun(const std::string& path, Change change, std::string_view
       WriteInPlace(path, theirs);
       SetTimes(path, before);
       break;
+    case Change::kModeChanged: {
+      // Group write added: a chmod moves the change time even to the same mode.
+      struct stat status {};
+      ASSERT_EQ(::stat(path.c_str(), &status), 0);
+      until([&] {
+        EXPECT_EQ(::chmod(path.c_str(), (status.st_mode & 07777) | S_IWGRP), 0);
+        return !SameTime(Stat(path).stx_ctime, before.stx_ctime);
+      });
+      break;
+    }
   }
 }
 

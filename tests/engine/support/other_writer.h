@@ -16,10 +16,13 @@ void WriteInPlace(const std::string& path, std::string_view content);
 // kTimeSetBack waits until the change time shows the write; kTimesSetBack
 // does not, for a file system that keeps no change time of its own (sshfs:
 // it is the modification time there), where only the content tells.
-enum class Change { kWrittenInPlace, kReplacedByRename, kTimeSetBack, kTimesSetBack };
+// kModeChanged changes its permissions alone: its content stays, and only
+// the change time tells.
+enum class Change { kWrittenInPlace, kReplacedByRename, kTimeSetBack, kTimesSetBack, kModeChanged };
 
-// Puts `theirs` (of the file's size) into the file the chosen way, waiting
-// for the file clock to move on where a time must show the change.
+// Puts `theirs` (of the file's size) into the file the chosen way (but
+// for kModeChanged), waiting for the file clock to move on where a time
+// must show the change.
 void ChangeBehindTheRun(const std::string& path, Change change, std::string_view theirs = kTheirs);
 
 }  // namespace tenvik::testing
