@@ -152,6 +152,8 @@ LeaseOwnerThreadHold::~LeaseOwnerThreadHold() {
 
 bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept) {
   pid_t owner = ::gettid();
+  // Held while the kept thread's number is named: it ends only under it.
+  std::unique_lock<std::mutex> alive;
   if (owner == ThisProcess()) {
     // The process's first thread: the kept thread's number.
     LeaseOwnerKeeper* keeper = kept.emplace().keeper_;
@@ -159,11 +161,9 @@ bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept) {
       errno = ENOMEM;
       return false;
     }
-    const std::lock_guard lock(keeper->mutex);
+    alive = std::unique_lock(keeper->mutex);
     owner = keeper->Named();
     if (owner < 0) return false;
-    const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
-    return ::fcntl(fd, F_SETOWN_EX, &nobody) == 0;
   }
   const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
   return ::fcntl(fd, F_SETOWN_EX, &nobody) == 0;
