@@ -591,15 +591,8 @@ class SettingsAndDataFolderTest : public QObject {
     ReplaceOnce(files);  // the folder holds the last replacement's safe copies
     QVERIFY(UndoListHoldsEntries());
     const QString folder = made.startsWith("undo") ? DataFolderPath() + "/undo" : DataFolderPath();
-    std::optional<ReadOnlyMount> mount;
-    std::optional<ImmutableFolder> immutable;
-    if (made.endsWith("mount")) {
-      mount.emplace(folder);
-      if (!mount->why_not().isEmpty()) QSKIP(qPrintable(mount->why_not()));
-    } else {
-      immutable.emplace(folder);
-      if (!immutable->why_not().isEmpty()) QSKIP(qPrintable(immutable->why_not()));
-    }
+    const UnmovableAsMade unmovable(folder, made);
+    if (!unmovable.why_not().isEmpty()) QSKIP(qPrintable(unmovable.why_not()));
     ShownWindows windows;
     ModalAnswerer answers;
     answers.Do(kBox, [&](QWidget* box) { CaptureWindow(box, qPrintable("msgbox_cannot_be_moved_" + made.replace(' ', '_'))); });

@@ -4,7 +4,6 @@
 // once. A file's full name typed on the mount is taken as typed; a folder
 // there is not opened, and a name that may be one is refused.
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -14,7 +13,6 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <optional>
 
@@ -24,6 +22,7 @@
 #include "support/answering.h"
 #include "support/fixture_folder.h"
 #include "support/modal_answerer.h"
+#include "support/name_box_keys.h"
 #include "support/program_test_main.h"
 #include "support/stoppable_fuse_mount.h"
 #include "support/window_capture.h"
@@ -52,21 +51,6 @@ void RememberFolder(const QString& folder) {
   settings.setValue(QStringLiteral("lastVisited"), address);
   settings.setValue(QStringLiteral("history"), QStringList{address});
   settings.setValue(QStringLiteral("shortcuts"), QStringList{QStringLiteral("file:"), address});
-}
-
-// Keys typed into the name box, as a user types them.
-void TypeIntoNameBox(QWidget* dialog, const QString& keys) {
-  QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), keys);
-}
-
-// Pressed once the answerer's step is over: a key that opens a message
-// must not hold up the answers to it.
-void PressInDialog(QWidget* dialog, Qt::Key key, QElapsedTimer* pressed_at = nullptr) {
-  QTimer::singleShot(0, dialog, [dialog, key, pressed_at] {
-    if (pressed_at != nullptr) pressed_at->start();
-    QWidget* focused = QApplication::focusWidget();
-    QTest::keyClick(focused != nullptr && dialog->isAncestorOf(focused) ? focused : dialog, key);
-  });
 }
 
 }  // namespace

@@ -345,15 +345,8 @@ class FileUtilitiesTest : public QObject {
     tenvik::testing::FixtureFolder root;
     QVERIFY(QDir().mkpath(root.path() + "/outer/inner"));
     const QString folder = root.path() + (made.startsWith("outer") ? "/outer" : "/outer/inner");
-    std::optional<tenvik::testing::ReadOnlyMount> mount;
-    std::optional<tenvik::testing::ImmutableFolder> immutable;
-    if (made.endsWith("mount")) {
-      mount.emplace(folder);
-      if (!mount->why_not().isEmpty()) QSKIP(qPrintable(mount->why_not()));
-    } else if (made.endsWith("immutable")) {
-      immutable.emplace(folder);
-      if (!immutable->why_not().isEmpty()) QSKIP(qPrintable(immutable->why_not()));
-    }
+    const tenvik::testing::UnmovableAsMade unmovable(folder, made);
+    if (!unmovable.why_not().isEmpty()) QSKIP(qPrintable(unmovable.why_not()));
     const QString path = asked == "/" ? asked : root.path() + "/" + asked;
     QCOMPARE(MoveAwayRefusal(QFile::encodeName(path)), why);
   }

@@ -1,7 +1,6 @@
 #include "support/disk_mounts.h"
 
 #include <sys/mount.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,21 +11,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/fuse_type.h"
+
 namespace tenvik::testing {
 
 namespace {
 
-constexpr long kFuseMagic = 0x65735546;
 constexpr qint64 kImageBytes = 16 * 1024 * 1024;
 
 bool MakeImage(const QString& path) {
   QFile image(path);
   return image.open(QIODevice::WriteOnly) && image.resize(kImageBytes);
-}
-
-bool IsFuse(const QByteArray& path) {
-  struct statfs about {};
-  return ::statfs(path.constData(), &about) == 0 && about.f_type == kFuseMagic;
 }
 
 }  // namespace

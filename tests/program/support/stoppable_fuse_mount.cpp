@@ -4,27 +4,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
-#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 
+#include "support/fuse_type.h"
+
 extern char** environ;
 
 namespace tenvik::testing {
-
-namespace {
-
-constexpr long kFuseMagic = 0x65735546;
-
-bool IsFuse(const QByteArray& path) {
-  struct statfs about {};
-  return ::statfs(path.constData(), &about) == 0 && about.f_type == kFuseMagic;
-}
-
-}  // namespace
 
 StoppableFuseMount::StoppableFuseMount(const QString& backing, const QString& mount_point, bool cached)
     : backing_(QFile::encodeName(backing)), cached_(cached), mount_point_(QFile::encodeName(mount_point)) {

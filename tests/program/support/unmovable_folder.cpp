@@ -55,4 +55,18 @@ bool ImmutableFolder::Set(bool immutable) {
   return done;
 }
 
+UnmovableAsMade::UnmovableAsMade(const QString& folder, const QString& made) {
+  if (made.endsWith(QStringLiteral("mount"))) {
+    mount_.emplace(folder);
+  } else if (made.endsWith(QStringLiteral("immutable"))) {
+    immutable_.emplace(folder);
+  }
+}
+
+const QString& UnmovableAsMade::why_not() const {
+  if (mount_) return mount_->why_not();
+  if (immutable_) return immutable_->why_not();
+  return made_freely_;
+}
+
 }  // namespace tenvik::testing

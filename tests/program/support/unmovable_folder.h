@@ -42,4 +42,18 @@ class ImmutableFolder {
   QString why_not_;
 };
 
+// One of the two, as a table's row names it: `made` ending in "mount"
+// makes the read-only bind mount, in "immutable" the immutable folder;
+// anything else leaves the folder as it is.
+class UnmovableAsMade {
+ public:
+  UnmovableAsMade(const QString& folder, const QString& made);
+  const QString& why_not() const;
+
+ private:
+  std::optional<ReadOnlyMount> mount_;
+  std::optional<ImmutableFolder> immutable_;
+  QString made_freely_;  // empty: nothing made stands in the way
+};
+
 }  // namespace tenvik::testing
