@@ -103,6 +103,9 @@ void Ask(const std::shared_ptr<Question>& question) {
 QList<std::optional<Silence>> SilencesOf(const QList<QByteArray>& paths,
                                          std::chrono::milliseconds deadline) {
   QList<std::optional<Silence>> silences(paths.size());
+  // Callers ask for what a folder or a box holds, often nothing: the mount
+  // table is read only where there is a path to place.
+  if (paths.isEmpty()) return silences;
   const MountTable table = MountTable::Current();
   // One question for the paths behind each file system that may not answer.
   std::map<int, std::shared_ptr<Question>> questions;
