@@ -111,9 +111,10 @@ SilenceGuard::SilenceGuard(QFileDialog* dialog) : QObject(dialog), dialog_(dialo
 
 std::optional<QStringList> SilenceGuard::TakenAsTyped() {
   const QString text = Typed();
-  const QStringList typed = TypedPaths(text, Folder());
-  const QStringList paths = text.isEmpty() ? SelectedPaths() : typed;
-  if (!SilenceAround(typed, text.isEmpty() ? paths : QStringList())) return std::nullopt;
+  const QStringList paths = text.isEmpty() ? SelectedPaths() : TypedPaths(text, Folder());
+  // Names typed are asked once, just below; selected ones are first asked
+  // as Qt would ask them, through the folder that answers for them.
+  if (text.isEmpty() && !SilenceAround(QStringList(), paths)) return std::nullopt;
   // Each name by what its own file systems answered.
   QList<QByteArray> encoded;
   for (const QString& path : paths) encoded << QFile::encodeName(path);
