@@ -210,10 +210,12 @@ std::optional<Silence> SilenceGuard::SilenceAround(const QStringList& typed, con
   return SilenceOf(asked);
 }
 
-void SilenceGuard::Handle(const std::function<void()>& qt_handler) {
+void SilenceGuard::Handle(const std::function<void()>& qt_handler, std::optional<bool> typed_answered) {
   const QString text = Typed();
   const QStringList selected = SelectedPaths();
-  if (!SilenceAround(TypedPaths(text, Folder()), selected)) {
+  const bool answered = typed_answered ? *typed_answered && !SilenceAround(QStringList(), selected)
+                                       : !SilenceAround(TypedPaths(text, Folder()), selected);
+  if (answered) {
     qt_handler();
     return;
   }
@@ -235,10 +237,12 @@ void SilenceGuard::TextChanged() {
       name_box_->setCompleter(nullptr);
     }
   }
-  Handle([this] {
-    Call("_q_autoCompleteFileName", Q_ARG(QString, name_box_->text()));
-    Call("_q_updateOkButton");
-  });
+  Handle(
+      [this] {
+        Call("_q_autoCompleteFileName", Q_ARG(QString, name_box_->text()));
+        Call("_q_updateOkButton");
+      },
+      answers);
 }
 
 void SilenceGuard::Enter(const QString& folder, const std::function<void()>& qt_handler) {
