@@ -207,7 +207,7 @@ std::optional<Silence> SilenceGuard::SilenceAround(const QStringList& typed, con
     const PathPlace own = PlaceOf(path, table);
     if (!own.local && own.mount_id != far_mount_of_folder.value(folder)) asked << path;
   }
-  return SilenceOf(asked);
+  return SilenceOf(asked, table);
 }
 
 void SilenceGuard::Handle(const std::function<void()>& qt_handler, std::optional<bool> typed_answered) {
