@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <algorithm>
 #include <optional>
 
 #include "main_window/main_window.h"
@@ -52,9 +53,12 @@ bool MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString
     const qsizetype slash = spec.lastIndexOf('/');
     QList<QByteArray> asked{slash > 0 ? spec.left(slash) : QByteArray("/")};
     if (!output_file.isEmpty()) asked << QFile::encodeName(output_file);
-    if (SilenceOf(asked)) {
+    // Told from this one asking: asked again, a late answer come meanwhile
+    // would end the listing with no word.
+    const QList<std::optional<Silence>> silences = SilencesOf(asked);
+    if (std::any_of(silences.cbegin(), silences.cend(), [](const auto& silence) { return silence.has_value(); })) {
       command.reset();
-      PathsAnswer(this, asked);
+      PathsAnswered(this, asked, silences);
       return;
     }
 

@@ -81,7 +81,7 @@ FolderEntries FolderFiller::Read(const QString& folder, bool all) {
     leading_away.insert(name.bytes);
   }
   if (away.isEmpty() && !all) return read;
-  const QList<std::optional<Silence>> silences = SilencesOf(away);
+  const QList<std::optional<Silence>> silences = SilencesOf(away, table);
   QSet<QByteArray> silent;
   for (qsizetype i = 0; i < away.size(); ++i) {
     if (silences[i]) silent.insert(away[i]);

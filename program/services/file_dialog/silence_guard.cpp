@@ -111,9 +111,10 @@ SilenceGuard::SilenceGuard(QFileDialog* dialog) : QObject(dialog), dialog_(dialo
 
 std::optional<QStringList> SilenceGuard::TakenAsTyped() {
   const QString text = Typed();
-  const QStringList typed = TypedPaths(text, Folder());
-  const QStringList paths = text.isEmpty() ? SelectedPaths() : typed;
-  if (!SilenceAround(typed, text.isEmpty() ? paths : QStringList())) return std::nullopt;
+  const QStringList paths = text.isEmpty() ? SelectedPaths() : TypedPaths(text, Folder());
+  // Names typed are asked once, just below; selected ones are first asked
+  // as Qt would ask them, through the folder that answers for them.
+  if (text.isEmpty() && !SilenceAround(QStringList(), paths)) return std::nullopt;
   // Each name by what its own file systems answered.
   QList<QByteArray> encoded;
   for (const QString& path : paths) encoded << QFile::encodeName(path);
@@ -206,13 +207,15 @@ std::optional<Silence> SilenceGuard::SilenceAround(const QStringList& typed, con
     const PathPlace own = PlaceOf(path, table);
     if (!own.local && own.mount_id != far_mount_of_folder.value(folder)) asked << path;
   }
-  return SilenceOf(asked);
+  return SilenceOf(asked, table);
 }
 
-void SilenceGuard::Handle(const std::function<void()>& qt_handler) {
+void SilenceGuard::Handle(const std::function<void()>& qt_handler, std::optional<bool> typed_answered) {
   const QString text = Typed();
   const QStringList selected = SelectedPaths();
-  if (!SilenceAround(TypedPaths(text, Folder()), selected)) {
+  const bool answered = typed_answered ? *typed_answered && !SilenceAround(QStringList(), selected)
+                                       : !SilenceAround(TypedPaths(text, Folder()), selected);
+  if (answered) {
     qt_handler();
     return;
   }
@@ -234,10 +237,12 @@ void SilenceGuard::TextChanged() {
       name_box_->setCompleter(nullptr);
     }
   }
-  Handle([this] {
-    Call("_q_autoCompleteFileName", Q_ARG(QString, name_box_->text()));
-    Call("_q_updateOkButton");
-  });
+  Handle(
+      [this] {
+        Call("_q_autoCompleteFileName", Q_ARG(QString, name_box_->text()));
+        Call("_q_updateOkButton");
+      },
+      answers);
 }
 
 void SilenceGuard::Enter(const QString& folder, const std::function<void()>& qt_handler) {

@@ -70,8 +70,9 @@ class SilenceGuard : public QObject {
   // ask about `typed` paths and the folders of `selected` ones.
   static std::optional<Silence> SilenceAround(const QStringList& typed, const QStringList& selected);
   // Runs the dialog's handler once what is typed and what is selected
-  // answered; else keeps Select usable without it.
-  void Handle(const std::function<void()>& qt_handler);
+  // answered; else keeps Select usable without it. `typed_answered`: what
+  // asking the names typed answered, where they were just asked.
+  void Handle(const std::function<void()>& qt_handler, std::optional<bool> typed_answered = std::nullopt);
   void TextChanged();
   // Enters `folder` through the dialog's handler, or refuses it.
   void Enter(const QString& folder, const std::function<void()>& qt_handler);

@@ -2,13 +2,16 @@
 
 #include <QFile>
 
-#include "services/files/answer_probe.h"
 #include "services/messages/display_message.h"
 
 namespace tenvik::program {
 
 bool PathsAnswer(QWidget* owner, const QList<QByteArray>& paths) {
-  const QList<std::optional<Silence>> silences = SilencesOf(paths);
+  return PathsAnswered(owner, paths, SilencesOf(paths));
+}
+
+bool PathsAnswered(QWidget* owner, const QList<QByteArray>& paths,
+                   const QList<std::optional<Silence>>& silences) {
   for (qsizetype i = 0; i < paths.size(); ++i) {
     if (!silences[i]) continue;
     const QString crlf = QStringLiteral("\r\n");

@@ -7,6 +7,9 @@
 // anything.
 #include <QByteArray>
 #include <QList>
+#include <optional>
+
+#include "services/files/answer_probe.h"
 
 class QWidget;
 
@@ -16,5 +19,10 @@ namespace tenvik::program {
 // the user is told, over `owner`, which path and which file system, and
 // nothing is to be done with them: the answer is false.
 bool PathsAnswer(QWidget* owner, const QList<QByteArray>& paths);
+
+// The same for `paths` already asked: `silences` is what SilencesOf
+// answered for them.
+bool PathsAnswered(QWidget* owner, const QList<QByteArray>& paths,
+                   const QList<std::optional<Silence>>& silences);
 
 }  // namespace tenvik::program

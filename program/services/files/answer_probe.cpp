@@ -98,12 +98,32 @@ void Ask(const std::shared_ptr<Question>& question) {
   question->changed.notify_all();
 }
 
+std::optional<Silence> FirstSilence(const QList<std::optional<Silence>>& silences) {
+  for (const std::optional<Silence>& silence : silences) {
+    if (silence) return silence;
+  }
+  return std::nullopt;
+}
+
+QList<QByteArray> Encoded(const QStringList& paths) {
+  QList<QByteArray> encoded;
+  for (const QString& path : paths) encoded.append(QFile::encodeName(path));
+  return encoded;
+}
+
 }  // namespace
 
 QList<std::optional<Silence>> SilencesOf(const QList<QByteArray>& paths,
                                          std::chrono::milliseconds deadline) {
+  // Callers ask for what a folder or a box holds, often nothing: the mount
+  // table is read only where there is a path to place.
+  if (paths.isEmpty()) return {};
+  return SilencesOf(paths, MountTable::Current(), deadline);
+}
+
+QList<std::optional<Silence>> SilencesOf(const QList<QByteArray>& paths, const MountTable& table,
+                                         std::chrono::milliseconds deadline) {
   QList<std::optional<Silence>> silences(paths.size());
-  const MountTable table = MountTable::Current();
   // One question for the paths behind each file system that may not answer.
   std::map<int, std::shared_ptr<Question>> questions;
   std::map<int, Silence> first_on_the_way;
@@ -150,16 +170,16 @@ QList<std::optional<Silence>> SilencesOf(const QList<QByteArray>& paths,
 }
 
 std::optional<Silence> SilenceOf(const QList<QByteArray>& paths, std::chrono::milliseconds deadline) {
-  for (const std::optional<Silence>& silence : SilencesOf(paths, deadline)) {
-    if (silence) return silence;
-  }
-  return std::nullopt;
+  return FirstSilence(SilencesOf(paths, deadline));
 }
 
 std::optional<Silence> SilenceOf(const QStringList& paths, std::chrono::milliseconds deadline) {
-  QList<QByteArray> encoded;
-  for (const QString& path : paths) encoded.append(QFile::encodeName(path));
-  return SilenceOf(encoded, deadline);
+  return SilenceOf(Encoded(paths), deadline);
+}
+
+std::optional<Silence> SilenceOf(const QStringList& paths, const MountTable& table,
+                                 std::chrono::milliseconds deadline) {
+  return FirstSilence(SilencesOf(Encoded(paths), table, deadline));
 }
 
 QString DidNotAnswer(const Silence& silence) {

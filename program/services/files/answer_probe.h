@@ -15,6 +15,8 @@
 #include <chrono>
 #include <optional>
 
+#include "services/files/mount_table.h"
+
 namespace tenvik::program {
 
 // A disk answers in far less; a share that stopped, in far more.
@@ -31,10 +33,15 @@ struct Silence {
 // answer, or none. All of them are asked at once, within one deadline.
 QList<std::optional<Silence>> SilencesOf(const QList<QByteArray>& paths,
                                          std::chrono::milliseconds deadline = kAnswerDeadline);
+// The same by `table`, for a caller that placed paths by it already.
+QList<std::optional<Silence>> SilencesOf(const QList<QByteArray>& paths, const MountTable& table,
+                                         std::chrono::milliseconds deadline = kAnswerDeadline);
 // The first file system on the way of any of `paths` that did not answer.
 std::optional<Silence> SilenceOf(const QList<QByteArray>& paths,
                                  std::chrono::milliseconds deadline = kAnswerDeadline);
 std::optional<Silence> SilenceOf(const QStringList& paths,
+                                 std::chrono::milliseconds deadline = kAnswerDeadline);
+std::optional<Silence> SilenceOf(const QStringList& paths, const MountTable& table,
                                  std::chrono::milliseconds deadline = kAnswerDeadline);
 
 // "<mount> did not answer within 1 s": what the user is told of it.

@@ -75,20 +75,13 @@ class OwnerActivation : public QObject {
   bool shown_pending_ = false;
 };
 
-// The window `window` was shown over (its transient parent), if one of the
-// program's.
-QWidget* OwnerOf(const QWidget* window) {
-  const QWindow* handle = window->windowHandle();
-  return handle != nullptr ? WidgetOfWindow(handle->transientParent()) : nullptr;
-}
-
 }  // namespace
 
 void HandTheKeyboardToOwner(QWidget* closing) {
   if (closing == nullptr) return;
   QWidget* window = closing->window();
   if (!window->isVisible() || QApplication::activeWindow() != window) return;
-  QWidget* owner = OwnerOf(window);
+  QWidget* owner = OwnerWindowOf(window);
   if (owner == nullptr || !owner->isVisible()) return;
   // The owner is asked for while this window still has the keyboard: the
   // platform moves it between the program's own windows then (X11: the
@@ -101,7 +94,7 @@ void ReactivateOwner(QWidget* owner) {
   if (owner == nullptr) return;
   QWidget* window = owner->window();
   if (QWidget* closing = QApplication::activeWindow();
-      closing != nullptr && closing != window && OwnerOf(closing) == window) {
+      closing != nullptr && closing != window && OwnerWindowOf(closing) == window) {
     HandTheKeyboardToOwner(closing);
   }
   auto* activation =

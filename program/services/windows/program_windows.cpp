@@ -32,4 +32,9 @@ QWidget* ShownProgramWindow(const QWindow* window) {
   return widget != nullptr && widget->isVisible() && IsProgramWindow(widget) ? widget : nullptr;
 }
 
+QWidget* OwnerWindowOf(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle != nullptr ? WidgetOfWindow(handle->transientParent()) : nullptr;
+}
+
 }  // namespace tenvik::program

@@ -27,4 +27,8 @@ bool IsProgramWindow(const QWidget* widget);
 // for none, a hidden one, a popup's or a tool tip's.
 QWidget* ShownProgramWindow(const QWindow* window);
 
+// The program's window `window` was shown over (its transient parent);
+// null for none.
+QWidget* OwnerWindowOf(const QWidget* window);
+
 }  // namespace tenvik::program

@@ -1,7 +1,6 @@
 #include "services/windows/tool_window.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 
 #include "services/windows/owner_activation.h"
 #include "services/windows/owner_gate.h"
@@ -31,8 +30,7 @@ void ToolWindow::ShowActive() {
 
 // The window it was placed over (SetOwner), if one of the program's.
 QWidget* ToolWindow::Owner() const {
-  const QWindow* owner = windowHandle() != nullptr ? windowHandle()->transientParent() : nullptr;
-  return WidgetOfWindow(owner);
+  return OwnerWindowOf(this);
 }
 
 void ToolWindow::Unload() {
