@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ constexpr const char* kLonger = "a longer word";
 constexpr off_t kCutTo = 1000;
 
 enum class Act {
+  kNone,                   // the append alone: the put-back goes through
   kWriteBelowTheBlockCut,  // into the grown part, below the block the first cut removes
   kCutBeforeTheCut,        // the file cut to kCutTo, after the last look at the size
 };
@@ -55,6 +57,7 @@ struct Row {
 void PrintTo(const Row& row, std::ostream* os) { *os << row.label; }
 
 const Row kRows[] = {
+    {"put_back_of_many_blocks", Rewrite::kPutBack, Act::kNone, 0},
     {"put_back_write_below_the_block_cut", Rewrite::kPutBack, Act::kWriteBelowTheBlockCut, 1},
     {"put_back_cut_before_its_second_cut", Rewrite::kPutBack, Act::kCutBeforeTheCut, 2},
     {"shrink_cut_before_its_second_cut", Rewrite::kShrink, Act::kCutBeforeTheCut, 2},
@@ -95,35 +98,56 @@ TEST_P(CutsFromTheEnd, WhatAnotherProgramDidStaysOrIsToldAsItIs) {
   const off_t below_the_block_cut = appended_at - (1 << 16) + 10;
 
   const std::string path = path_;
-  OtherProgram appender(nullptr, [path] { return AppendTo(path, kAppended); });
-  OtherProgram other(nullptr, [path, act = row.act, below_the_block_cut] {
-    return act == Act::kWriteBelowTheBlockCut ? WriteAt(path, kWrittenAt, below_the_block_cut)
-                                              : ::truncate(path.c_str(), kCutTo) == 0;
-  });
+  // Only the programs a row uses are made: each acts at its end otherwise.
+  std::optional<OtherProgram> appender;
+  if (row.rewrite == Rewrite::kPutBack) {
+    appender.emplace(nullptr, [path] { return AppendTo(path, kAppended); });
+  }
+  std::optional<OtherProgram> other;
+  if (row.act != Act::kNone) {
+    other.emplace(nullptr, [path, act = row.act, below_the_block_cut] {
+      return act == Act::kWriteBelowTheBlockCut ? WriteAt(path, kWrittenAt, below_the_block_cut)
+                                                : ::truncate(path.c_str(), kCutTo) == 0;
+    });
+  }
   int32_t answer = 0;
   {
     FailingFileOps ops;
     ops.NoLeases();
     if (row.rewrite == Rewrite::kPutBack) {
-      ops.AtSizeLook(path_, [&] { appender.Act(); }, When::kBefore, 2,
+      ops.AtSizeLook(path_, [&] { appender->Act(); }, When::kBefore, 2,
                      static_cast<off_t>(earlier_end + 1));
     }
-    ops.At(Call::Ftruncate, When::kBefore, path_, [&] { other.Act(); }, row.nth_cut);
+    if (row.act != Act::kNone) {
+      ops.At(Call::Ftruncate, When::kBefore, path_, [&] { other->Act(); }, row.nth_cut);
+    }
     platform::ScopedFileOps installed(ops);
     answer = row.rewrite == Rewrite::kUndoShrink ? UndoEverything() : Replace();
   }
-  if (row.rewrite == Rewrite::kPutBack) {
-    ASSERT_TRUE(appender.told()) << "the append never came";
-    ASSERT_TRUE(appender.Finish());
+  if (appender) {
+    ASSERT_TRUE(appender->told()) << "the append never came";
+    ASSERT_TRUE(appender->Finish());
   }
-  ASSERT_TRUE(other.told()) << "the moment never came";
-  ASSERT_TRUE(other.Finish());
+  if (!other) {
+    const std::string now = ReadFile(path_);
+    const std::string log = ErrorLogText();
+    EXPECT_TRUE(SameBytes(now, earlier + kAppended));
+    EXPECT_NE(log.find(path_ + " was written to by another program while it was rewritten in "
+                       "place (8 bytes were added at its end); it was put back as it was, "
+                       "followed by what the other program added"),
+              std::string::npos)
+        << log;
+    api::ClearUndoList();
+    EXPECT_EQ(api::GetUndoList(), 0) << "a file put back as it was is left for Undo";
+    return;
+  }
+  ASSERT_TRUE(other->told()) << "the moment never came";
+  ASSERT_TRUE(other->Finish());
   if (row.rewrite != Rewrite::kUndoShrink) {
     EXPECT_TRUE(ListOf(TV_RESULT_LIST).empty()) << "told replaced";
   } else {
     EXPECT_NE(answer, 0) << "told restored";
   }
-
   const std::string now = ReadFile(path_);
   const std::string log = ErrorLogText();
   EXPECT_EQ(log.find("it was put back as it was"), std::string::npos)

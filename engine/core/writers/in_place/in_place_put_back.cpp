@@ -56,7 +56,8 @@ bool InPlaceWriter::StillOwn(const OwnWrite& own) {
   return false;
 }
 
-bool InPlaceWriter::ProvedFrom(const TailPart& part, uint64_t from, const std::string& others) {
+bool InPlaceWriter::ProvedFrom(const TailPart& part, uint64_t from, const std::string& others,
+                               bool keep) {
   const uint64_t to = part.at + part.length;
   std::string_view held;
   if (!ReadAfresh(from, to - from, held)) return false;
@@ -66,8 +67,10 @@ bool InPlaceWriter::ProvedFrom(const TailPart& part, uint64_t from, const std::s
                                                static_cast<size_t>(to - from));
   } else if (from == part.at) {
     if (held.size() == part.length && DigestOf(held) == part.own->digest) {
-      last_own_.assign(held);
-      last_own_at_ = part.at;
+      if (keep) {
+        last_own_.assign(held);
+        last_own_at_ = part.at;
+      }
       return true;
     }
     errno = 0;
@@ -293,12 +296,12 @@ bool InPlaceWriter::OthersAfterTheEarlier(uint64_t end) {
       // start may hold what was moved already), then each part it reaches.
       if (next > 0) {
         const TailPart& last = parts[next - 1];
-        if (last.at + last.length > target && !ProvedFrom(last, target, others)) {
+        if (last.at + last.length > target && !ProvedFrom(last, target, others, false)) {
           return stopped(next - 1);
         }
       }
       for (; next < parts.size() && parts[next].at < target + length; ++next) {
-        if (!ProvedFrom(parts[next], parts[next].at, others)) return stopped(next);
+        if (!ProvedFrom(parts[next], parts[next].at, others, true)) return stopped(next);
       }
       if (!NotCut(end) ||
           !WriteRegion(fd_, target,
@@ -317,7 +320,7 @@ bool InPlaceWriter::OthersAfterTheEarlier(uint64_t end) {
     while (end > keep) {
       const size_t last = parts.size() - 1;
       const uint64_t from = std::max(parts[last].at, keep);
-      if (!ProvedFrom(parts[last], from, others)) return stopped(last);
+      if (!ProvedFrom(parts[last], from, others, false)) return stopped(last);
       if (!ReadBelow(from, below)) return stopped(none);
       uint64_t now = 0;
       if (!SettledSize(now)) return stopped(none);

@@ -235,10 +235,10 @@ class InPlaceWriter : public BlockWriter {
   bool StillOwn(const OwnWrite& own);
   // `part`'s bytes from `from` to its end still lie as they lay; false
   // with errno 0 where they do not, errno set where they cannot be read.
-  // A part of the writer's own is proved whole by its digest, and what was
-  // read kept, so that its rest can be proved again once the start of it
-  // was written over.
-  bool ProvedFrom(const TailPart& part, uint64_t from, const std::string& others);
+  // A part of the writer's own is proved whole by its digest, and, with
+  // `keep`, what was read kept (the part a move reached last), so that its
+  // rest can be proved again once the start of it was written over.
+  bool ProvedFrom(const TailPart& part, uint64_t from, const std::string& others, bool keep);
   // Reads what lies in [from, to), appended to `parts` (and another
   // program's bytes to `others`); `with_own`: its own writes told from
   // another program's bytes (else all of it is another program's: what
@@ -288,7 +288,7 @@ class InPlaceWriter : public BlockWriter {
   // Where a cut of this writer's own set the size back after another
   // program's: the file holds zeros from here (none: the largest value).
   uint64_t zeros_from_ = UINT64_MAX;
-  // The writer's own part of the tail proved last in a put-back, as read.
+  // The writer's own part of the tail a put-back's move reached last, as read.
   std::string last_own_;
   uint64_t last_own_at_ = UINT64_MAX;
   // What was last read of the file, left uninitialised until read.
