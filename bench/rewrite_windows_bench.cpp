@@ -51,7 +51,7 @@
 // beyond it from the end a block at a time and writes the earlier content
 // back; its read->write and read->cut are its own proofs' (a write of a
 // third program's into a block landing between that block's proof and its
-// cut is cut away with it).
+// cut is cut away with it). No lease: under one, the append would wait.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -412,16 +412,11 @@ int main(int argc, char** argv) {
   }
   std::printf("in place, no lease, undo off, 4 %% longer, put back after another program's "
               "append\n");
+  // Without a lease only: under one, the other program's append would
+  // wait for the run (here, on the run's own thread, for the break time).
   for (const auto& [label, bytes, runs] : sizes) {
-    InPlaceRuns without, with;
-    for (int turn = 0; turn < runs; ++turn) {
-      const InPlaceRuns one = InPlaceWindows(bytes, 1, false, std::chrono::seconds(10), true);
-      without.steps.insert(without.steps.end(), one.steps.begin(), one.steps.end());
-      without.times.insert(without.times.end(), one.times.begin(), one.times.end());
-      const InPlaceRuns other = InPlaceWindows(bytes, 1, true, std::chrono::seconds(10), true);
-      with.times.insert(with.times.end(), other.times.begin(), other.times.end());
-    }
-    ReportInPlace((std::string(label) + ", put back").c_str(), without, with);
+    const InPlaceRuns without = InPlaceWindows(bytes, runs, false, std::chrono::seconds(10), true);
+    ReportInPlace((std::string(label) + ", put back").c_str(), without, InPlaceRuns{});
   }
   return 0;
 }
