@@ -5,7 +5,9 @@
 // that note when each step starts; each kind of file system is stood for by
 // refusing what it lacks.
 //
-//   rewrite_windows_bench [FILES] [THREADS]     (default 2000 files, 0 threads)
+//   rewrite_windows_bench [FILES] [THREADS] [PART]
+//       (default 2000 files, 0 threads; PART "renamed", "in-place" or
+//       "put-back" runs that part alone)
 //
 // Windows, per file, median and largest (microseconds):
 //   check->rename   from the last look at the path to the rename: where
@@ -368,6 +370,8 @@ void MakeTree(const std::string& data, int files) {
 int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 2000;
   const std::string threads = argc > 2 ? argv[2] : "0";
+  const std::string part = argc > 3 ? argv[3] : "";
+  auto chosen = [&part](const char* name) { return part.empty() || part == name; };
   ::setenv("TENVIK_FIND_THREADS", threads.c_str(), 1);
   ::setenv("TENVIK_FLUSH_THREADS", threads.c_str(), 1);
   const std::pair<const char*, FileSystem> kinds[] = {
@@ -377,6 +381,7 @@ int main(int argc, char** argv) {
       {"no lease, neither", FileSystem::kNeither}};
   std::printf("%d files, %s threads, undo off\n", files, threads.c_str());
   for (const auto& [label, kind] : kinds) {
+    if (!chosen("renamed")) break;
     const std::string root = (fs::temp_directory_path() / "tenvik-windows").string();
     fs::remove_all(root);
     tenvik::api::Initialize();
@@ -392,10 +397,11 @@ int main(int argc, char** argv) {
     tenvik::api::Terminate();
     fs::remove_all(root);
   }
-  std::printf("in place, no lease, undo off\n");
   const std::tuple<const char*, size_t, int> sizes[] = {
       {"1 KB", 1 << 10, 200}, {"1 MB", 1 << 20, 50}, {"100 MB", size_t{100} << 20, 5}};
+  if (chosen("in-place")) std::printf("in place, no lease, undo off\n");
   for (const auto& [label, bytes, runs] : sizes) {
+    if (!chosen("in-place")) break;
     for (const auto& [age_label, age] :
          {std::pair{"young", std::chrono::seconds(0)}, std::pair{"old", std::chrono::seconds(10)}}) {
       // Alternating, so that the machine's load falls on both alike.
@@ -410,6 +416,7 @@ int main(int argc, char** argv) {
       ReportInPlace((std::string(label) + ", " + age_label).c_str(), without, with);
     }
   }
+  if (!chosen("put-back")) return 0;
   std::printf("in place, no lease, undo off, 4 %% longer, put back after another program's "
               "append\n");
   // Without a lease only: under one, the other program's append would
