@@ -5,7 +5,9 @@
 // that note when each step starts; each kind of file system is stood for by
 // refusing what it lacks.
 //
-//   rewrite_windows_bench [FILES] [THREADS]     (default 2000 files, 0 threads)
+//   rewrite_windows_bench [FILES] [THREADS] [PART]
+//       (default 2000 files, 0 threads; PART "renamed", "in-place" or
+//       "put-back" runs that part alone)
 //
 // Windows, per file, median and largest (microseconds):
 //   check->rename   from the last look at the path to the rename: where
@@ -42,6 +44,16 @@
 //                   append landing here is cut with the file
 //   time            the whole replace, without a lease and with one (which
 //                   proves nothing block by block): what the proofs cost
+// A proof is the last read of the region written or cut away (a read of
+// the bytes below a cut, made to see the cut lengthen nothing, is none).
+//
+// Then the same files made 4 % longer by the replace, with another program
+// appending a line once the grown part is half written: the write stops,
+// and the put-back moves the line to the earlier end, cuts what lies
+// beyond it from the end a block at a time and writes the earlier content
+// back; its read->write and read->cut are its own proofs' (a write of a
+// third program's into a block landing between that block's proof and its
+// cut is cut away with it). No lease: under one, the append would wait.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,6 +65,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -147,10 +160,25 @@ class TimedOps : public tenvik::platform::FileOps {
 
 // Notes, for the descriptor a file is rewritten in place through, when
 // each region was read before its write, when its size was last read and
-// when it is cut. With `leases` off, no lease is granted.
+// when it is cut. With `leases` off, no lease is granted. With
+// `append_past`, another program appends a line to `path` once the
+// writer's own appends reach that size.
 class InPlaceTimedOps : public tenvik::platform::FileOps {
  public:
-  explicit InPlaceTimedOps(bool leases) : leases_(leases) {}
+  explicit InPlaceTimedOps(bool leases, std::string path = "", off_t append_past = 0)
+      : leases_(leases), path_(std::move(path)), append_past_(append_past) {}
+  ssize_t WriteAtTheEnd(int fd, const void* buffer, size_t size, off_t& end) override {
+    const ssize_t n = FileOps::WriteAtTheEnd(fd, buffer, size, end);
+    if (n > 0 && append_past_ > 0 && end >= append_past_) {
+      append_past_ = 0;
+      const int other = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+      if (other >= 0) {
+        if (::write(other, " theirs\n", 8) != 8) std::perror("append");
+        ::close(other);
+      }
+    }
+    return n;
+  }
   int Reopen(int fd, const std::string& path, int flags) override {
     const int again = FileOps::Reopen(fd, path, flags);
     if (again >= 0 && (flags & O_ACCMODE) == O_RDWR) {
@@ -161,20 +189,18 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
     return again;
   }
   ssize_t Pread(int fd, void* buffer, size_t size, off_t at) override {
-    Note(fd, [](Steps& steps, Clock::time_point now) {
-      if (steps.read == Clock::time_point{}) steps.read = now;
-    });
+    Note(fd, [at](Steps& steps, Clock::time_point now) { steps.reads.push_back({at, now}); });
     return FileOps::Pread(fd, buffer, size, at);
   }
   ssize_t Pwrite(int fd, const void* buffer, size_t size, off_t at) override {
-    Note(fd, [](Steps& steps, Clock::time_point now) {
-      // The write a proof's read went before, and the look at the size
-      // after that read.
-      if (steps.read != Clock::time_point{}) {
-        steps.read_to_write.push_back(now - steps.read);
+    Note(fd, [at](Steps& steps, Clock::time_point now) {
+      // The write a proof's read of the same region went before, and the
+      // look at the size after that read.
+      if (const auto proof = steps.LastReadFrom(at, at); proof) {
+        steps.read_to_write.push_back(now - *proof);
         steps.size_to_write.push_back(now - steps.size);
       }
-      steps.read = {};
+      steps.reads.clear();
     });
     return FileOps::Pwrite(fd, buffer, size, at);
   }
@@ -183,11 +209,13 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
     return FileOps::Statx(dirfd, path, flags, mask, out);
   }
   int Ftruncate(int fd, off_t length) override {
-    Note(fd, [](Steps& steps, Clock::time_point now) {
+    Note(fd, [length](Steps& steps, Clock::time_point now) {
       // Each block cut after its own proof: what the cut removes was proved
       // this long before.
-      if (steps.read != Clock::time_point{}) steps.read_to_cut.push_back(now - steps.read);
-      steps.read = {};
+      if (const auto proof = steps.LastReadFrom(length, -1); proof) {
+        steps.read_to_cut.push_back(now - *proof);
+      }
+      steps.reads.clear();
       steps.size_to_cut.push_back(now - steps.size);
     });
     return FileOps::Ftruncate(fd, length);
@@ -207,8 +235,18 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
   }
 
   struct Steps {
-    Clock::time_point read, size;
+    // The reads since the last write or cut: where each began, when.
+    std::vector<std::pair<off_t, Clock::time_point>> reads;
+    Clock::time_point size;
     std::vector<Clock::duration> read_to_write, size_to_write, read_to_cut, size_to_cut;
+    // When the last read that began at `at` or beyond (exactly at `at`
+    // where `exactly` is not -1) was made.
+    std::optional<Clock::time_point> LastReadFrom(off_t at, off_t exactly) const {
+      for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
+        if (exactly >= 0 ? read->first == exactly : read->first >= at) return read->second;
+      }
+      return std::nullopt;
+    }
   };
   const std::vector<Steps>& done() const { return done_; }
 
@@ -220,6 +258,8 @@ class InPlaceTimedOps : public tenvik::platform::FileOps {
     if (watched_.contains(fd)) step(steps_[fd], now);
   }
   bool leases_;
+  std::string path_;
+  off_t append_past_;
   std::map<int, Steps> steps_;
   std::set<int> watched_;
   std::vector<Steps> done_;
@@ -273,8 +313,11 @@ void ReportInPlace(const char* label, const InPlaceRuns& without, const InPlaceR
 }
 
 // Rewrites one hard-linked file of about `bytes` in place, `runs` times,
-// with or without a lease, the file made `age` before the run.
-InPlaceRuns InPlaceWindows(size_t bytes, int runs, bool leases, std::chrono::seconds age) {
+// with or without a lease, the file made `age` before the run. `grown`:
+// made 4 % longer, another program appending a line once half the grown
+// part is written.
+InPlaceRuns InPlaceWindows(size_t bytes, int runs, bool leases, std::chrono::seconds age,
+                           bool grown = false) {
   const std::string root = (fs::temp_directory_path() / "tenvik-windows").string();
   InPlaceRuns result;
   for (int run = 0; run < runs; ++run) {
@@ -296,11 +339,12 @@ InPlaceRuns InPlaceWindows(size_t bytes, int runs, bool leases, std::chrono::sec
     item->state = 1;
     tenvik::engine().scan_finder->Append(std::move(item));
     tenvik::api::SetPattern("", "needle", "", 0, 0, 0, 0, 0, 0);
-    InPlaceTimedOps ops(leases);
+    const size_t size = fs::file_size(path);
+    InPlaceTimedOps ops(leases, path, grown ? static_cast<off_t>(size + size / 50) : 0);
     {
       tenvik::platform::ScopedFileOps installed(ops);
       const Clock::time_point start = Clock::now();
-      tenvik::api::ReplaceBlock("pin", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      tenvik::api::ReplaceBlock(grown ? "needle!!!!!" : "pin", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
       result.times.push_back(Micro(Clock::now() - start));
     }
     result.steps.insert(result.steps.end(), ops.done().begin(), ops.done().end());
@@ -326,6 +370,8 @@ void MakeTree(const std::string& data, int files) {
 int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 2000;
   const std::string threads = argc > 2 ? argv[2] : "0";
+  const std::string part = argc > 3 ? argv[3] : "";
+  auto chosen = [&part](const char* name) { return part.empty() || part == name; };
   ::setenv("TENVIK_FIND_THREADS", threads.c_str(), 1);
   ::setenv("TENVIK_FLUSH_THREADS", threads.c_str(), 1);
   const std::pair<const char*, FileSystem> kinds[] = {
@@ -335,6 +381,7 @@ int main(int argc, char** argv) {
       {"no lease, neither", FileSystem::kNeither}};
   std::printf("%d files, %s threads, undo off\n", files, threads.c_str());
   for (const auto& [label, kind] : kinds) {
+    if (!chosen("renamed")) break;
     const std::string root = (fs::temp_directory_path() / "tenvik-windows").string();
     fs::remove_all(root);
     tenvik::api::Initialize();
@@ -350,10 +397,11 @@ int main(int argc, char** argv) {
     tenvik::api::Terminate();
     fs::remove_all(root);
   }
-  std::printf("in place, no lease, undo off\n");
   const std::tuple<const char*, size_t, int> sizes[] = {
       {"1 KB", 1 << 10, 200}, {"1 MB", 1 << 20, 50}, {"100 MB", size_t{100} << 20, 5}};
+  if (chosen("in-place")) std::printf("in place, no lease, undo off\n");
   for (const auto& [label, bytes, runs] : sizes) {
+    if (!chosen("in-place")) break;
     for (const auto& [age_label, age] :
          {std::pair{"young", std::chrono::seconds(0)}, std::pair{"old", std::chrono::seconds(10)}}) {
       // Alternating, so that the machine's load falls on both alike.
@@ -367,6 +415,15 @@ int main(int argc, char** argv) {
       }
       ReportInPlace((std::string(label) + ", " + age_label).c_str(), without, with);
     }
+  }
+  if (!chosen("put-back")) return 0;
+  std::printf("in place, no lease, undo off, 4 %% longer, put back after another program's "
+              "append\n");
+  // Without a lease only: under one, the other program's append would
+  // wait for the run (here, on the run's own thread, for the break time).
+  for (const auto& [label, bytes, runs] : sizes) {
+    const InPlaceRuns without = InPlaceWindows(bytes, runs, false, std::chrono::seconds(10), true);
+    ReportInPlace((std::string(label) + ", put back").c_str(), without, InPlaceRuns{});
   }
   return 0;
 }

@@ -25,16 +25,25 @@ constexpr int kMostRounds = 1000;
 
 }  // namespace
 
-std::string InPlaceWriter::Holding(uint64_t size, const std::vector<Stretch>& stretches) {
+std::string InPlaceWriter::Holding(uint64_t size, const std::vector<Stretch>& stretches) const {
+  // Where a cut of the writer's own set the size back after another
+  // program's, what lies from there is what was read: zeros.
+  const uint64_t content_end = std::min(size, zeros_from_);
   std::string text = "it holds " + std::to_string(size) + " bytes";
   char separator = ':';
-  for (const Stretch& stretch : stretches) {
-    const uint64_t to = std::min(stretch.to, size);
-    if (stretch.from >= to) continue;
+  auto add = [&](uint64_t from, uint64_t to, const std::string& what) {
     text += separator;
-    text += " from byte " + std::to_string(stretch.from) + " to byte " + std::to_string(to) + ", " +
-            stretch.what;
+    text += " from byte " + std::to_string(from) + " to byte " + std::to_string(to) + ", " + what;
     separator = ';';
+  };
+  for (const Stretch& stretch : stretches) {
+    const uint64_t to = std::min(stretch.to, content_end);
+    if (stretch.from < to) add(stretch.from, to, stretch.what);
+  }
+  if (content_end < size) {
+    add(content_end, size,
+        "zeros: another program cut it there or shorter right before a cut of this run's, which "
+        "made it longer again");
   }
   return text;
 }
@@ -47,20 +56,34 @@ bool InPlaceWriter::StillOwn(const OwnWrite& own) {
   return false;
 }
 
-bool InPlaceWriter::StillTheirs(const TailPart& part, const std::string& others) {
+bool InPlaceWriter::ProvedFrom(const TailPart& part, uint64_t from, const std::string& others,
+                               bool keep) {
+  const uint64_t to = part.at + part.length;
   std::string_view held;
-  if (!ReadAfresh(part.at, part.length, held)) return false;
-  if (held ==
-      std::string_view(others).substr(static_cast<size_t>(part.others_at),
-                                      static_cast<size_t>(part.length))) {
-    return true;
+  if (!ReadAfresh(from, to - from, held)) return false;
+  std::string_view expected;
+  if (part.own == nullptr) {
+    expected = std::string_view(others).substr(static_cast<size_t>(part.others_at + from - part.at),
+                                               static_cast<size_t>(to - from));
+  } else if (from == part.at) {
+    if (held.size() == part.length && DigestOf(held) == part.own->digest) {
+      if (keep) {
+        last_own_.assign(held);
+        last_own_at_ = part.at;
+      }
+      return true;
+    }
+    errno = 0;
+    return false;
+  } else if (last_own_at_ == part.at) {
+    expected = std::string_view(last_own_).substr(static_cast<size_t>(from - part.at));
+  } else {
+    errno = 0;  // never proved whole: nothing to prove its rest by
+    return false;
   }
+  if (held == expected) return true;
   errno = 0;
   return false;
-}
-
-bool InPlaceWriter::Proved(const TailPart& part, const std::string& others) {
-  return part.own != nullptr ? StillOwn(*part.own) : StillTheirs(part, others);
 }
 
 bool InPlaceWriter::NotCut(uint64_t at_least) {
@@ -72,9 +95,11 @@ bool InPlaceWriter::NotCut(uint64_t at_least) {
 }
 
 bool InPlaceWriter::ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& parts,
-                             std::string& others) {
-  auto own = std::find_if(own_.begin(), own_.end(),
-                          [&](const OwnWrite& write) { return write.at + write.length > from; });
+                             std::string& others, bool with_own) {
+  auto own = !with_own ? own_.end()
+                       : std::find_if(own_.begin(), own_.end(), [&](const OwnWrite& write) {
+                           return write.at + write.length > from;
+                         });
   for (uint64_t at = from; at < to;) {
     if (own != own_.end() && own->at <= at) {
       parts.push_back(TailPart{own->at, own->length, &*own});
@@ -136,8 +161,11 @@ void InPlaceWriter::LeftBeyondTheCut(uint64_t at, uint64_t landed, uint64_t land
   errno = saved;
 }
 
-void InPlaceWriter::LeftWhileMoving(uint64_t placed, const std::vector<TailPart>& parts) {
-  if (placed == 0) return;  // nothing moved: the file is as the write left it
+void InPlaceWriter::LeftWhileMoving(uint64_t placed, const std::vector<TailPart>& parts,
+                                    size_t failed) {
+  // Nothing moved: the file is the new content, as a write stopped there
+  // leaves it (but where a cut set the size back after another program's).
+  if (placed == 0 && zeros_from_ == UINT64_MAX) return;
   const int saved = errno;
   uint64_t size = 0;
   if (!SizeNow(size)) size = end_;
@@ -151,11 +179,13 @@ void InPlaceWriter::LeftWhileMoving(uint64_t placed, const std::vector<TailPart>
   // What lay beyond, as it lay: the new content's part beyond the earlier
   // end, and another program's bytes (some of which now stand twice).
   uint64_t seen_to = moved_end;
-  for (const TailPart& part : parts) {
+  for (size_t index = 0; index < parts.size(); ++index) {
+    const TailPart& part = parts[index];
     const uint64_t to = part.at + part.length;
     if (to <= moved_end) continue;
     const uint64_t from = std::max(part.at, moved_end);
     std::string what = part.own != nullptr ? "the new content" : "bytes another program added";
+    if (index == failed) what += ", with bytes another program wrote there since";
     const uint64_t first = part.others_at + (from - part.at);
     if (part.own == nullptr && first < placed) {
       what += " (a copy of " + std::to_string(std::min(placed - first, to - from)) +
@@ -233,7 +263,7 @@ bool InPlaceWriter::EarlierBeyondTheCut() {
 bool InPlaceWriter::OthersAfterTheEarlier(uint64_t end) {
   std::vector<TailPart> parts;
   std::string others;
-  if (!ReadTail(earlier_size_, end, parts, others)) return false;
+  if (!ReadTail(earlier_size_, end, parts, others, true)) return false;
   const bool own_beyond = std::any_of(parts.begin(), parts.end(),
                                       [](const TailPart& part) { return part.own != nullptr; });
   if (!own_beyond) {
@@ -243,54 +273,79 @@ bool InPlaceWriter::OthersAfterTheEarlier(uint64_t end) {
     return true;
   }
   // Another program's bytes go right after the earlier content, and with
-  // them whatever it adds while this is done. Each part of what lay there
-  // is proved right before it is written over or cut away, and the file
-  // looked at once a cut under way is done.
+  // them whatever it adds while this is done; then what lies beyond them
+  // is cut away from the end, a part at a time. Each stretch is proved
+  // right before it is written over or cut away, and the file looked at
+  // once a cut under way is done.
   size_t next = 0;  // the first part not yet proved
   uint64_t placed = 0;
-  auto stopped = [&] {
-    LeftWhileMoving(placed, parts);
+  auto stopped = [&](size_t failed) {
+    LeftWhileMoving(placed, parts, failed);
     return false;
   };
+  const size_t none = SIZE_MAX;
   for (int round = 0;; ++round) {
     if (round == kMostRounds) {
       errno = 0;
-      return stopped();
+      return stopped(none);
     }
     while (placed < others.size()) {
       const uint64_t target = earlier_size_ + placed;
-      uint64_t length = std::min<uint64_t>(others.size() - placed, kWatchedBlock);
-      while (next < parts.size() && parts[next].at < target + length) {
-        if (!Proved(parts[next], others)) return stopped();
-        ++next;
+      const uint64_t length = std::min<uint64_t>(others.size() - placed, kWatchedBlock);
+      // What the write goes over: the rest of the part proved last (its
+      // start may hold what was moved already), then each part it reaches.
+      if (next > 0) {
+        const TailPart& last = parts[next - 1];
+        if (last.at + last.length > target && !ProvedFrom(last, target, others, false)) {
+          return stopped(next - 1);
+        }
+      }
+      for (; next < parts.size() && parts[next].at < target + length; ++next) {
+        if (!ProvedFrom(parts[next], parts[next].at, others, true)) return stopped(next);
       }
       if (!NotCut(end) ||
           !WriteRegion(fd_, target,
                        std::string_view(others).substr(static_cast<size_t>(placed),
                                                        static_cast<size_t>(length)))) {
-        return stopped();
+        return stopped(none);
       }
       placed += length;
     }
-    // What lies beyond is cut away: only once it is proved to be what was
-    // there, and the size shows nothing added since.
-    for (; next < parts.size(); ++next) {
-      if (!Proved(parts[next], others)) return stopped();
+    // What lies beyond is cut away from the end, a part at a time: each
+    // proved right before its own cut, and the size what the last cut
+    // left. Added to meanwhile, what was added goes after the rest.
+    const uint64_t keep = earlier_size_ + others.size();
+    bool added = false;
+    std::string below;
+    while (end > keep) {
+      const size_t last = parts.size() - 1;
+      const uint64_t from = std::max(parts[last].at, keep);
+      if (!ProvedFrom(parts[last], from, others, false)) return stopped(last);
+      if (!ReadBelow(from, below)) return stopped(none);
+      uint64_t now = 0;
+      if (!SettledSize(now)) return stopped(none);
+      if (now < end) {
+        errno = 0;  // cut meanwhile
+        return stopped(none);
+      }
+      if (now > end) {
+        if (!ReadTail(end, now, parts, others, false)) return stopped(none);
+        end = now;
+        added = true;
+        break;
+      }
+      if (platform::Ops().Ftruncate(fd_, static_cast<off_t>(from)) != 0) return stopped(none);
+      end = from;
+      if (from == parts[last].at) parts.pop_back();
+      next = std::min(next, parts.size());
+      bool lengthened = false;
+      if (!LookBelowTheCut(from, below, lengthened)) return stopped(none);
+      if (lengthened) {
+        errno = 0;
+        return stopped(none);
+      }
     }
-    uint64_t now = 0;
-    if (!SettledSize(now)) return stopped();
-    if (now == end) break;
-    if (now < end) {
-      errno = 0;  // cut meanwhile
-      return stopped();
-    }
-    // Added to meanwhile: that goes after the rest. What it is moved over
-    // was proved a moment ago (part of it may hold what was moved since).
-    if (!ReadTail(end, now, parts, others)) return stopped();
-    end = now;
-  }
-  if (platform::Ops().Ftruncate(fd_, static_cast<off_t>(earlier_size_ + others.size())) != 0) {
-    return stopped();
+    if (!added) break;
   }
   end_ = earlier_size_ + others.size();
   kept_of_others_ = others.size();

@@ -81,6 +81,11 @@ class InPlaceRewrite {
   // Gives the file put back its earlier modification time: "", or a note
   // of why the system would not (a file another user owns).
   std::string TimeGivenBack();
+  // After a put-back that kept nothing of another program's: "" where the
+  // file holds its earlier content, proved (read again whole, where no
+  // lease kept others out), else how it differs. The time is given back
+  // only then: another program's write carries a time of its own.
+  std::string HowThePutBackDiffers();
   // Another program added to the file where appends are not whole (FUSE,
   // a network share): what it added at the moment of a write may have
   // been written over.
@@ -312,6 +317,14 @@ WriteResult InPlaceRewrite::Finish() {
   if (const std::string how = HowThePathMoved(); !how.empty()) {
     // Judged by its content: a time the system would not give back is a note.
     const bool put_back = writer_->PutEarlierBack();
+    const std::string differs = put_back ? HowThePutBackDiffers() : "";
+    if (!differs.empty()) {
+      return KeptForOthers(kReplaced, how,
+                           "what stands at its path was left as it is, and the file written, "
+                           "under its other names, was put back, then " +
+                               differs,
+                           false);
+    }
     const std::string written =
         put_back
             ? "the file written, under its other names, was put back as it was" + TimeGivenBack()
@@ -375,6 +388,11 @@ WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
     return KeptForOthers(kWrittenTo, "it holds other bytes than were written", LeftAsItIs(),
                          false, failure);
   }
+  if (put_back) {
+    if (const std::string differs = HowThePutBackDiffers(); !differs.empty()) {
+      return KeptForOthers(kWrittenTo, differs, LeftAsItIs(), false, failure);
+    }
+  }
   // Judged by its content: a time the system would not give back is a note.
   const std::string time = put_back ? TimeGivenBack() : "";
   CloseFile();
@@ -418,6 +436,12 @@ std::string InPlaceRewrite::LeftAsItIs() const {
   uint64_t size = 0;
   if (file_.fd < 0 || !writer_ || !writer_->SizeNow(size)) return "it was left as it is";
   return "it was left as it is, holding " + std::to_string(size) + " bytes";
+}
+
+std::string InPlaceRewrite::HowThePutBackDiffers() {
+  if (lease_.KeptOthersOut() || writer_->HoldsTheEarlier()) return "";
+  if (errno != 0) return "it could not be read again once put back: " + platform::Reason(errno);
+  return "it holds other bytes than were put back";
 }
 
 std::string InPlaceRewrite::TimeGivenBack() {

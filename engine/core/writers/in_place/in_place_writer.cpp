@@ -26,6 +26,12 @@ std::string OthersChange::Text() const {
       return std::string(at_least ? "at least " : "") + Bytes(found - expected) +
              " bytes were added at its end";
     case kCut: {
+      if (lengthened) {
+        return "it was cut to " + Bytes(kept_before) +
+               " bytes or fewer right before this run cut it from the end, and that cut made it " +
+               Bytes(found) + " bytes long again: it holds the first " + Bytes(kept_before) +
+               " as the other program's cut left them, then zeros up to byte " + Bytes(found);
+      }
       if (!past_the_cut) return "it was cut to " + Bytes(found) + " bytes";
       std::string text = "it was cut while it was written, and a block of the new content landed "
                          "after the cut: it holds " +
@@ -135,23 +141,51 @@ void InPlaceWriter::PastTheCut(uint64_t size) {
   if (own_.empty()) return;
   const OwnWrite& last = own_.back();
   if (last.at == 0 || last.at + last.length != size) return;
-  // Where the bytes before the block stop being zeros.
-  uint64_t kept = last.at;
-  std::string_view before;
-  while (kept > 0) {
-    const uint64_t from = kept > kWatchedBlock ? kept - kWatchedBlock : 0;
-    if (!ReadAfresh(from, kept - from, before) || before.size() != kept - from) return;
-    const size_t nonzero = before.find_last_not_of('\0');
-    if (nonzero != std::string::npos) {
-      kept = from + nonzero + 1;
-      break;
-    }
-    kept = from;
-  }
+  const uint64_t kept = ContentEnd(last.at);
   if (kept == last.at) return;  // nothing but what a cut there would leave
   change_.past_the_cut = true;
   change_.block_at = last.at;
   change_.kept_before = kept;
+}
+
+uint64_t InPlaceWriter::ContentEnd(uint64_t to) const {
+  uint64_t kept = to;
+  std::string_view before;
+  while (kept > 0) {
+    const uint64_t from = kept > kWatchedBlock ? kept - kWatchedBlock : 0;
+    if (!ReadAfresh(from, kept - from, before) || before.size() != kept - from) return to;
+    const size_t nonzero = before.find_last_not_of('\0');
+    if (nonzero != std::string::npos) return from + nonzero + 1;
+    kept = from;
+  }
+  return 0;
+}
+
+bool InPlaceWriter::ReadBelow(uint64_t to, std::string& below) const {
+  const uint64_t from = to > kBelowTheCut ? to - kBelowTheCut : 0;
+  std::string_view held;
+  if (!ReadAfresh(from, to - from, held)) return false;
+  below.assign(held);
+  return true;
+}
+
+bool InPlaceWriter::LookBelowTheCut(uint64_t to, const std::string& below, bool& lengthened) {
+  lengthened = false;
+  const uint64_t from = to - below.size();
+  std::string_view now;
+  if (!ReadAfresh(from, below.size(), now)) return false;
+  if (now == below) return true;
+  // A write of another program's there is left to the proofs that follow;
+  // zeros from the first byte that differs up to the cut are what a cut
+  // made after another program's leaves.
+  const size_t differs = static_cast<size_t>(
+      std::mismatch(now.begin(), now.end(), below.begin(), below.end()).first - now.begin());
+  if (now.size() != below.size() || now.find_first_not_of('\0', differs) != std::string::npos) {
+    return true;
+  }
+  lengthened = true;
+  zeros_from_ = ContentEnd(from + differs);
+  return true;
 }
 
 bool InPlaceWriter::ReadAfresh(uint64_t at, uint64_t length, std::string_view& out) const {
@@ -272,17 +306,54 @@ bool InPlaceWriter::CutToWritten() {
   // From the end, a block at a time: what each cut removes must be the
   // earlier content still, proved right before, and the size what the
   // last cut left, looked at last, once a cut under way is done. Under a
-  // lease that keeps others out, one cut.
+  // lease that keeps others out, one cut. Where proved, the bytes right
+  // below each cut are read before and after it: a cut can lengthen a
+  // file another program cut meanwhile, and that is told, never proved
+  // over.
   while (end_ > written_) {
     if (end_ != earlier_size_) OthersKeptOut();
-    const uint64_t from = proving_ && end_ - written_ > kWatchedBlock ? end_ - kWatchedBlock
-                                                                       : written_;
-    if (proving_ && !StillEarlier(from, end_ - from)) return false;
-    if (!SizeIs(end_, proving_)) return false;
+    const bool proved = proving_;
+    const uint64_t from = proved && end_ - written_ > kWatchedBlock ? end_ - kWatchedBlock
+                                                                     : written_;
+    std::string below;
+    if (proved && (!StillEarlier(from, end_ - from) || !ReadBelow(from, below))) return false;
+    if (!SizeIs(end_, proved)) return false;
     if (platform::Ops().Ftruncate(fd_, static_cast<off_t>(from)) != 0) return false;
     const uint64_t cut_from = end_;
     end_ = from;
+    bool lengthened = false;
+    if (proved && !LookBelowTheCut(from, below, lengthened)) return false;
+    if (lengthened) {
+      change_ = OthersChange{OthersChange::kCut, cut_from, from};
+      change_.lengthened = true;
+      change_.kept_before = zeros_from_;
+      errno = 0;
+      return false;
+    }
     if (!PromiseKept(from, cut_from)) return false;
+  }
+  return true;
+}
+
+bool InPlaceWriter::HoldsTheEarlier() const {
+  uint64_t size = 0;
+  if (!SizeNow(size)) return false;
+  if (size != earlier_size_) {
+    errno = 0;
+    return false;
+  }
+  std::string_view expected;
+  std::string_view held;
+  for (uint64_t at = 0; at < size; at += held.size()) {
+    const uint64_t length = std::min(kWatchedBlock, size - at);
+    if (!earlier_.View(at, static_cast<size_t>(length), expected) ||
+        !ReadAfresh(at, length, held)) {
+      return false;
+    }
+    if (held != expected) {
+      errno = 0;
+      return false;
+    }
   }
   return true;
 }

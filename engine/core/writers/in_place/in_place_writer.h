@@ -15,7 +15,10 @@
 // it, so that a cut that began while the region was read is seen before
 // the write (which would wait for the cut and land past it). A cut to a
 // shorter length goes from the end, a block at a time, each block proved
-// right before its own cut. The writer stops at the first sign; what lies
+// right before its own cut; the bytes right below each cut are read before
+// and after it, so that a cut of another program's between the last look
+// at the size and this cut, which the cut would lengthen again with zeros,
+// is seen and told as it is. The writer stops at the first sign; what lies
 // behind the write position is proved afterwards by the whole file's
 // digest.
 //
@@ -36,7 +39,9 @@
 // Stopped, it can put the earlier content back in front of what another
 // program added: the file then holds what it would hold had the rewrite
 // never touched it. Each of its own writes is proved to be still there,
-// right before the put-back writes over it.
+// right before the put-back writes over it or cuts it away; what lies
+// beyond the earlier end goes from the end, a block at a time, as the
+// shrink's cut does.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -72,8 +77,12 @@ struct OthersChange {
   // kCut: the block of the new content [block_at, found) was written after
   // the cut, past the end it left, and the file begins with `kept_before`
   // bytes of what the cut left, zeros after them up to `block_at`.
+  // `lengthened`: a cut of this writer's own, made right after another
+  // program's, set the size back to `found`: the file holds `kept_before`
+  // bytes as the other program's cut left them, then zeros up to `found`.
   // kHeldPastTheBreakTime: the block written late, [block_at, block_end).
   bool past_the_cut = false;
+  bool lengthened = false;
   uint64_t block_at = 0;
   uint64_t block_end = 0;
   uint64_t kept_before = 0;
@@ -137,6 +146,10 @@ class InPlaceWriter : public BlockWriter {
   bool PutEarlierBack();
   // How many bytes of another program's it kept at the earlier end.
   uint64_t kept_of_others() const { return kept_of_others_; }
+  // After a put-back that kept nothing of another program's: the file is
+  // exactly its earlier content, read again whole (true); false with errno
+  // 0 where it holds anything else, with errno set where it cannot be read.
+  bool HoldsTheEarlier() const;
   // Where a put-back stopped once it had changed the file: what the file
   // holds, byte by byte, for a record ("it holds N bytes: ..."); "" where
   // it stopped before it changed anything, or did not stop.
@@ -189,6 +202,19 @@ class InPlaceWriter : public BlockWriter {
   // Where a cut leaves less than the block just written began: change_
   // told what the file holds.
   void PastTheCut(uint64_t size);
+  // Where the bytes before `to` stop being zeros: the end of what the file
+  // holds but zeros there (`to` where the byte before it is not a zero).
+  uint64_t ContentEnd(uint64_t to) const;
+  // The bytes right below `to` (a few at most), read before a cut to `to`.
+  bool ReadBelow(uint64_t to, std::string& below) const;
+  // Read again after the cut to `to`: where the bytes from the first that
+  // differs from `below` up to `to` are all zeros, another program's cut
+  // came right before, and this cut set the size back: `lengthened`, and
+  // zeros_from_ says where the content ends. False with errno set when
+  // they cannot be read.
+  bool LookBelowTheCut(uint64_t to, const std::string& below, bool& lengthened);
+  // The most read right below a cut, before and after it.
+  static constexpr uint64_t kBelowTheCut = 4096;
   // The file's bytes [at, at + length) (no more than kWatchedBlock) as the
   // file system holds them, fewer where it ends sooner: a view of the
   // writer's block, valid until the next read.
@@ -207,11 +233,18 @@ class InPlaceWriter : public BlockWriter {
 
   // The put-back's steps.
   bool StillOwn(const OwnWrite& own);
-  bool StillTheirs(const TailPart& part, const std::string& others);
-  bool Proved(const TailPart& part, const std::string& others);
-  // Reads what lies in [from, to), its own writes told from another
-  // program's bytes (appended to `others`).
-  bool ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& parts, std::string& others);
+  // `part`'s bytes from `from` to its end still lie as they lay; false
+  // with errno 0 where they do not, errno set where they cannot be read.
+  // A part of the writer's own is proved whole by its digest, and, with
+  // `keep`, what was read kept (the part a move reached last), so that its
+  // rest can be proved again once the start of it was written over.
+  bool ProvedFrom(const TailPart& part, uint64_t from, const std::string& others, bool keep);
+  // Reads what lies in [from, to), appended to `parts` (and another
+  // program's bytes to `others`); `with_own`: its own writes told from
+  // another program's bytes (else all of it is another program's: what
+  // lies beyond the end the put-back found).
+  bool ReadTail(uint64_t from, uint64_t to, std::vector<TailPart>& parts, std::string& others,
+                bool with_own);
   bool EarlierOverOwn();
   bool EarlierBeyondTheCut();
   bool OthersAfterTheEarlier(uint64_t end);
@@ -224,10 +257,12 @@ class InPlaceWriter : public BlockWriter {
     uint64_t to = 0;
     std::string what;
   };
-  static std::string Holding(uint64_t size, const std::vector<Stretch>& stretches);
-  // A put-back stopped while another program's bytes were moved: `placed`
-  // of them moved to the earlier end, `parts` of the tail as they lay.
-  void LeftWhileMoving(uint64_t placed, const std::vector<TailPart>& parts);
+  std::string Holding(uint64_t size, const std::vector<Stretch>& stretches) const;
+  // A put-back stopped while another program's bytes were moved, or what
+  // lay beyond them cut away: `placed` of them moved to the earlier end,
+  // `parts` of the tail as they lay (those not cut away yet); the proof
+  // of the part `failed` found it changed (none: parts.size()).
+  void LeftWhileMoving(uint64_t placed, const std::vector<TailPart>& parts, size_t failed);
   // Stopped while the earlier content went back over the writer's own
   // writes: it is back from `from` on; `changed`: another program's write
   // was found in the `length` bytes before, the block that stopped it.
@@ -250,6 +285,12 @@ class InPlaceWriter : public BlockWriter {
   uint64_t kept_of_others_ = 0;
   int64_t asked_at_ = 0;  // when the lease was last asked (platform::Ops().LeaseClock())
   std::string left_holding_;
+  // Where a cut of this writer's own set the size back after another
+  // program's: the file holds zeros from here (none: the largest value).
+  uint64_t zeros_from_ = UINT64_MAX;
+  // The writer's own part of the tail a put-back's move reached last, as read.
+  std::string last_own_;
+  uint64_t last_own_at_ = UINT64_MAX;
   // What was last read of the file, left uninitialised until read.
   mutable std::unique_ptr<char[]> block_;
 };

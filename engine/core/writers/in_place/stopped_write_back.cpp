@@ -122,13 +122,21 @@ void WriteBack::Run() {
   watch.local = local_;
   InPlaceWriter writer(fd_, where.size, now, std::move(watch));
   if (!earlier_already && !Write(writer)) return;
-  // The copy kept the file's time: put back, the file is as it was. A
-  // time the system will not set (the file is another user's) is no
-  // failure: the content is what was put back. Where another program's
-  // bytes follow, the time stays theirs.
-  if (!others_follow_ && !SetModified(fd_, modified_)) out_.time_error = errno;
   if (platform::Ops().Fsync(fd_) != 0) return Failed("flushing", errno);
   if (!earlier_already && !lease_.KeptOthersOut() && !Proved(writer)) return;
+  // The copy kept the file's time: put back and proved, the file is as it
+  // was (given back before the proof, a write of another program's found
+  // by it would carry the time of the content it replaced). A time the
+  // system will not set (the file is another user's) is no failure: the
+  // content is what was put back. Where another program's bytes follow,
+  // the time stays theirs.
+  if (!others_follow_) {
+    if (!SetModified(fd_, modified_)) {
+      out_.time_error = errno;
+    } else if (platform::Ops().Fsync(fd_) != 0) {
+      return Failed("flushing", errno);
+    }
+  }
   out_.back = StoppedWriteBack::Back::kPutBack;
 }
 
