@@ -140,23 +140,23 @@ class ReplaceOn : public DriverTest, public ::testing::WithParamInterface<Row> {
     switch (GetParam().file_system) {
       case FileSystem::kNtfs3g:
         ntfs_ = std::make_unique<NtfsMount>(temp_.File("image"), mount_point);
-        if (!ntfs_->mounted()) GTEST_SKIP() << ntfs_->why_not();
+        TENVIK_REQUIRE_MOUNT(*ntfs_);
         break;
       case FileSystem::kOverlay:
         for (size_t i = 0; i < 2; ++i) {
           temp_.Write("layers/lower/" + kLone[i], Content(kLone[i], "needle"));
         }
         overlay_ = std::make_unique<OverlayMount>(temp_.File("layers"), mount_point);
-        if (!overlay_->mounted()) GTEST_SKIP() << overlay_->why_not();
+        TENVIK_REQUIRE_MOUNT(*overlay_);
         break;
       case FileSystem::kBindfs:
         bindfs_ = std::make_unique<FuseMount>(temp_.File("backing"), mount_point);
-        if (!bindfs_->mounted()) GTEST_SKIP() << bindfs_->why_not();
+        TENVIK_REQUIRE_MOUNT(*bindfs_);
         break;
       case FileSystem::kSshfs:
         sshfs_ =
             std::make_unique<SshfsMount>(temp_.File("sshfs"), temp_.File("backing"), mount_point);
-        if (!sshfs_->mounted()) GTEST_SKIP() << sshfs_->why_not();
+        TENVIK_REQUIRE_MOUNT(*sshfs_);
         break;
       case FileSystem::kFusefat:
       case FileSystem::kExfatFuse:

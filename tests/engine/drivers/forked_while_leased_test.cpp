@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -74,10 +75,27 @@ std::vector<Moment> Moments() {
 // A file by its device and inode.
 using FileId = std::pair<dev_t, ino_t>;
 
-FileId IdOf(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? FileId{status.st_dev, status.st_ino} : FileId{};
-}
+// A file's identity, held for as long as the test looks at leases: the
+// O_PATH descriptor keeps the inode from being freed (a file the run renamed
+// away would otherwise leave its number to another test's new file, whose
+// lease would look like one of ours), and counts as no open for a lease.
+class HeldId {
+ public:
+  explicit HeldId(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_CLOEXEC)) {
+    struct stat status {};
+    if (fd_ >= 0 && ::fstat(fd_, &status) == 0) id_ = {status.st_dev, status.st_ino};
+  }
+  HeldId(const HeldId&) = delete;
+  HeldId& operator=(const HeldId&) = delete;
+  ~HeldId() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileId id() const { return id_; }
+
+ private:
+  int fd_;
+  FileId id_{};
+};
 
 // The files that /proc/locks shows a lease on ("<major>:<minor>:<inode>",
 // the numbers of the device in hexadecimal).
@@ -112,8 +130,8 @@ class ForkedWhileLeased : public DriverTest, public ::testing::WithParamInterfac
 
 TEST_P(ForkedWhileLeased, LeavesNoLeaseOnceTheCallReturns) {
   const Moment moment = GetParam();
-  std::set<FileId> files;
-  for (int i = 0; i < kFiles; ++i) files.insert(IdOf(temp_.File(Name(i))));
+  std::vector<std::unique_ptr<HeldId>> held;
+  for (int i = 0; i < kFiles; ++i) held.push_back(std::make_unique<HeldId>(temp_.File(Name(i))));
   // The child holds every descriptor the run had at that moment until the
   // test closes its end of this pipe.
   int hold[2];
@@ -138,7 +156,9 @@ TEST_P(ForkedWhileLeased, LeavesNoLeaseOnceTheCallReturns) {
   }
   ASSERT_GT(child, 0) << "the moment never came";
   EXPECT_GT(answer, 0);
-  for (int i = 0; i < kFiles; ++i) files.insert(IdOf(temp_.File(Name(i))));
+  for (int i = 0; i < kFiles; ++i) held.push_back(std::make_unique<HeldId>(temp_.File(Name(i))));
+  std::set<FileId> files;
+  for (const auto& file : held) files.insert(file->id());
   for (const FileId& leased : Leased()) {
     EXPECT_EQ(files.count(leased), 0u) << "a lease is left on inode " << leased.second;
   }

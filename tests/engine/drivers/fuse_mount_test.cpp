@@ -50,7 +50,7 @@ class OnAFuseMount : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
-    if (!mount_.mounted()) GTEST_SKIP() << mount_.why_not();
+    TENVIK_REQUIRE_MOUNT(mount_);
     // Made, and some linked and given other permissions, right before the run.
     for (int i = 0; i < kFiles; ++i) {
       AddFile("mount/" + Name(i), Lines(i, "needle"));

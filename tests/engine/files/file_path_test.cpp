@@ -266,7 +266,7 @@ TEST(FilePath, ALoadIsStampedWithTheFileItWasReadFrom) {
 TEST(FilePath, OnAFuseMountALoadIsStampedPastTheAttributeCache) {
   TempDir dir;
   FuseMount mount(dir.File("backing"), dir.File("mount"));
-  if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
+  TENVIK_REQUIRE_MOUNT(mount);
   const std::string file = dir.Write("mount/s.txt", "content");
   struct stat listed {};
   ASSERT_EQ(::stat(file.c_str(), &listed), 0);

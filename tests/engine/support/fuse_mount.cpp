@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "support/run_program.h"
 
 namespace tenvik::testing {
 
@@ -10,11 +9,7 @@ FuseMount::FuseMount(const std::string& backing, const std::string& mount_point)
     : TestMount(mount_point, Kind::kFuse) {
   std::filesystem::create_directories(backing);
   if (!FuseUsable()) return;
-  if (RunProgram({"bindfs", "--no-allow-other", backing, mount_point}) != 0) {
-    why_not_ = "bindfs is missing or could not mount (scripts/setup.sh installs it)";
-    return;
-  }
-  FoundFuse("bindfs");
+  MountFuse({"bindfs", "--no-allow-other", backing, mount_point}, "scripts/setup.sh installs it");
 }
 
 }  // namespace tenvik::testing

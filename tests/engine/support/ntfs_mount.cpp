@@ -23,25 +23,21 @@ NtfsMount::NtfsMount(const std::string& work, const std::string& mount_point)
   std::error_code error;
   std::filesystem::resize_file(image, kImageBytes, error);
   if (error) {
-    why_not_ = "no room for an NTFS image in " + work;
+    MissingHere("no room for an NTFS image in " + work);
     return;
   }
   std::string attached;
   if (RunProgram({"losetup", "--find", "--show", image}, &attached) != 0 || attached.empty()) {
-    why_not_ = "no loop device could be attached (losetup needs root and a free loop device)";
+    MissingHere("no loop device could be attached (losetup needs root and a free loop device)");
     return;
   }
   loop_device_ = attached.substr(0, attached.find('\n'));
   // Quick: a fresh image holds nothing to clear.
   if (RunProgram({"mkntfs", "--force", "--quick", "--quiet", loop_device_}) != 0) {
-    why_not_ = "mkntfs is missing or failed (scripts/setup.sh installs ntfs-3g)";
+    MissingHere("mkntfs is missing or failed (scripts/setup.sh installs ntfs-3g)");
     return;
   }
-  if (RunProgram({"ntfs-3g", loop_device_, mount_point}) != 0) {
-    why_not_ = "ntfs-3g is missing or could not mount (scripts/setup.sh installs it)";
-    return;
-  }
-  FoundFuse("ntfs-3g");
+  MountFuse({"ntfs-3g", loop_device_, mount_point}, "scripts/setup.sh installs it");
 }
 
 NtfsMount::~NtfsMount() {

@@ -3,9 +3,9 @@
 // file system made (mkntfs) in an image file, attached to a loop device
 // and mounted by ntfs-3g, a FUSE file system ("fuseblk") that swaps no
 // names and keeps a file renamed over while open under a hidden name.
-// Where ntfs-3g or /dev/fuse is missing, no loop device can be attached
-// (not root, none left) or the mount is refused, the test says why and is
-// skipped.
+// Where ntfs-3g or /dev/fuse is missing or no loop device can be attached
+// (not root, none left), the test says why and is skipped; a mount that
+// never comes up fails it.
 #include <string>
 
 #include "support/test_mount.h"

@@ -40,12 +40,12 @@ OverlayMount::OverlayMount(const std::string& layers, const std::string& mount_p
     std::filesystem::create_directories(folder);
   }
   if (!OwnMountNamespace().empty()) {
-    why_not_ = OwnMountNamespace();
+    MissingHere(OwnMountNamespace());
     return;
   }
   const std::string options = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
   if (::mount("overlay", mount_point.c_str(), "overlay", 0, options.c_str()) != 0) {
-    why_not_ = std::string("the kernel refused an overlay mount: ") + std::strerror(errno);
+    MissingHere(std::string("the kernel refused an overlay mount: ") + std::strerror(errno));
     return;
   }
   mounted_ = true;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/run_program.h"
 
 namespace tenvik::testing {
 
@@ -23,8 +22,8 @@ SshfsMount::SshfsMount(const std::string& work, const std::string& backing,
   for (const std::string& folder : {work, backing}) std::filesystem::create_directories(folder);
   if (!FuseUsable()) return;
   if (::access(kSftpServer, X_OK) != 0) {
-    why_not_ =
-        std::string(kSftpServer) + " is missing (scripts/setup.sh installs openssh-sftp-server)";
+    MissingHere(std::string(kSftpServer) +
+                " is missing (scripts/setup.sh installs openssh-sftp-server)");
     return;
   }
   // sshfs starts its "ssh" with a host and options: this one serves the
@@ -32,12 +31,8 @@ SshfsMount::SshfsMount(const std::string& work, const std::string& backing,
   const std::string connection = work + "/sftp_here.sh";
   std::ofstream(connection) << "#!/bin/sh\nexec " << kSftpServer << "\n";
   ::chmod(connection.c_str(), 0700);
-  if (RunProgram(
-          {"sshfs", "-o", "ssh_command=" + connection, "localhost:" + backing, mount_point}) != 0) {
-    why_not_ = "sshfs is missing or could not mount (scripts/setup.sh installs it)";
-    return;
-  }
-  FoundFuse("sshfs");
+  MountFuse({"sshfs", "-o", "ssh_command=" + connection, "localhost:" + backing, mount_point},
+            "scripts/setup.sh installs it");
 }
 
 }  // namespace tenvik::testing

@@ -5,8 +5,8 @@
 // tells no link counts and no inode numbers: every file shows one name,
 // and each name an inode number of its own (the mount's node for it);
 // change times are modification times, in whole seconds. Where sshfs,
-// OpenSSH's sftp-server or /dev/fuse is missing, or the mount is refused,
-// the test says why and is skipped.
+// OpenSSH's sftp-server or /dev/fuse is missing, the test says why and is
+// skipped; a mount that never comes up fails it.
 #include <string>
 
 #include "support/test_mount.h"

@@ -125,7 +125,7 @@ bool DiskMount::MountNtfs(const QString& work) {
     return false;
   }
   if (!Run(QStringLiteral("ntfs-3g"), {loop_device_, QFile::decodeName(mount_point_)})) return false;
-  for (int waited = 0; waited < 100 && !IsFuse(mount_point_); ++waited) QThread::msleep(50);
+  for (int waited = 0; waited < kMountWaitSteps && !IsFuse(mount_point_); ++waited) QThread::msleep(50);
   if (!IsFuse(mount_point_)) {
     why_not_ = QStringLiteral("ntfs-3g started, but no FUSE file system was mounted");
     return false;

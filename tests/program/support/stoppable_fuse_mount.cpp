@@ -45,7 +45,7 @@ void StoppableFuseMount::Mount() {
     why_not_ = QStringLiteral("bindfs is missing (scripts/setup.sh installs it)");
     return;
   }
-  for (int waited = 0; waited < 100 && !IsFuse(mount_point_); ++waited) {
+  for (int waited = 0; waited < kMountWaitSteps && !IsFuse(mount_point_); ++waited) {
     if (::waitpid(child, nullptr, WNOHANG) == child) {
       why_not_ = QStringLiteral("bindfs could not mount here");
       return;
