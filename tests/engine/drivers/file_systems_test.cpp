@@ -164,7 +164,7 @@ class ReplaceOn : public DriverTest, public ::testing::WithParamInterface<Row> {
       case FileSystem::kKernelExfat:
         fat_ = std::make_unique<FatMount>(FatDriverOf(GetParam().file_system), temp_.File("image"),
                                           mount_point);
-        if (!fat_->mounted()) GTEST_SKIP() << fat_->why_not();
+        TENVIK_REQUIRE_MOUNT(*fat_);
         break;
     }
     // Listed (its status read, and kept by a FUSE mount's cache for a
@@ -512,7 +512,7 @@ class LowerLayerLink : public DriverTest, public ::testing::WithParamInterface<L
     fs::create_hard_link(temp_.File("layers/lower/first.txt"),
                          temp_.File("layers/lower/second.txt"));
     overlay_ = std::make_unique<OverlayMount>(temp_.File("layers"), temp_.File("mount"));
-    if (!overlay_->mounted()) GTEST_SKIP() << overlay_->why_not();
+    TENVIK_REQUIRE_MOUNT(*overlay_);
     ASSERT_EQ(fs::hard_link_count(Shown("first.txt")), 2u) << "no second name in the lower layer";
     AddEntry(Shown("first.txt"));
     if (GetParam().both_listed) AddEntry(Shown("second.txt"));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -32,7 +33,7 @@ FatMount::FatMount(FatDriver driver, const std::string& work, const std::string&
   if (through_fuse && !FuseUsable()) return;
   const char* kernel_type = driver == FatDriver::kKernelVfat ? "vfat" : "exfat";
   if (!through_fuse && !KernelHas(kernel_type)) {
-    why_not_ = std::string("the kernel has no ") + kernel_type + " driver";
+    MissingHere(std::string("the kernel has no ") + kernel_type + " driver");
     return;
   }
   const std::string image = work + "/fat.img";
@@ -40,33 +41,30 @@ FatMount::FatMount(FatDriver driver, const std::string& work, const std::string&
   std::error_code error;
   std::filesystem::resize_file(image, kImageBytes, error);
   if (error) {
-    why_not_ = "no room for a FAT image in " + work;
+    MissingHere("no room for a FAT image in " + work);
     return;
   }
-  const bool made = Exfat(driver)
-                        ? RunProgram({"mkfs.exfat", image}) == 0
-                        : RunProgram({"mkfs.vfat", "-F", "32", "-s", "1", image}) == 0;
-  if (!made) {
-    why_not_ = Exfat(driver) ? "mkfs.exfat is missing or failed (scripts/setup.sh installs exfatprogs)"
-                             : "mkfs.vfat is missing or failed (scripts/setup.sh installs dosfstools)";
+  const std::vector<std::string> make =
+      Exfat(driver) ? std::vector<std::string>{"mkfs.exfat", image}
+                    : std::vector<std::string>{"mkfs.vfat", "-F", "32", "-s", "1", image};
+  if (!OnPath(make.front())) {
+    MissingHere(make.front() + " is missing (scripts/setup.sh installs " +
+                (Exfat(driver) ? "exfatprogs)" : "dosfstools)"));
+    return;
+  }
+  if (RunProgram(make) != 0) {
+    why_not_ = make.front() + " failed on " + image;
     return;
   }
   switch (driver) {
     case FatDriver::kFusefat:
       // "rw+": fusefat mounts read-only unless asked to write.
-      if (RunProgram({"fusefat", "-o", "rw+", image, mount_point}) != 0) {
-        why_not_ = "fusefat is missing or could not mount (scripts/setup.sh installs it)";
-        return;
-      }
-      FoundFuse("fusefat");
+      MountFuse({"fusefat", "-o", "rw+", image, mount_point}, "scripts/setup.sh installs it");
       return;
     case FatDriver::kExfatFuse:
       if (!Attach(image)) return;
-      if (RunProgram({"mount.exfat-fuse", loop_device_, mount_point}) != 0) {
-        why_not_ = "exfat-fuse is missing or could not mount (scripts/setup.sh installs it)";
-        return;
-      }
-      FoundFuse("exfat-fuse");
+      MountFuse({"mount.exfat-fuse", loop_device_, mount_point},
+                "scripts/setup.sh installs exfat-fuse");
       return;
     case FatDriver::kKernelVfat:
     case FatDriver::kKernelExfat:
@@ -89,7 +87,7 @@ FatMount::~FatMount() {
 bool FatMount::Attach(const std::string& image) {
   std::string attached;
   if (RunProgram({"losetup", "--find", "--show", image}, &attached) != 0 || attached.empty()) {
-    why_not_ = "no loop device could be attached (losetup needs root and a free loop device)";
+    MissingHere("no loop device could be attached (losetup needs root and a free loop device)");
     return false;
   }
   loop_device_ = attached.substr(0, attached.find('\n'));

@@ -7,7 +7,8 @@
 // swaps two names, and the FUSE ones keep a file renamed over while open
 // under a hidden name. Where a tool or /dev/fuse is missing, the kernel
 // has no such driver, or no loop device can be attached (not root, none
-// left), the test says why and is skipped.
+// left), the machine lacks it (TENVIK_REQUIRE_MOUNT skips); a mount tried
+// and never up fails the test.
 #include <string>
 
 #include "support/test_mount.h"
