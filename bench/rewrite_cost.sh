@@ -73,10 +73,12 @@ if [[ -n "$tree" ]]; then
   cp -r "$tree" "$work/tree"
 else
   mkdir -p "$work/tree"
-  grep -rlF -- "$needle" /usr/include 2>/dev/null | head -n "$files" | while read -r f; do
+  # grep ends on a broken pipe once head has its files: not a failure.
+  { grep -rlF -- "$needle" /usr/include 2>/dev/null || true; } | head -n "$files" >"$work/list" || true
+  while read -r f; do
     mkdir -p "$work/tree$(dirname "$f")"
     cp "$f" "$work/tree$f"
-  done
+  done <"$work/list"
 fi
 
 # Wall and processor seconds of one command, as "wall cpu", to the tenth of
