@@ -2,7 +2,9 @@
 # What rewriting costs, against an earlier build: ReplaceString over a copy
 # of an include tree (undo off and undo on) and the Undo after it, on a
 # memory file system (where flushes are cheap and the writer's own system
-# calls show) and on the disk. Each turn copies the tree afresh and waits
+# calls show), on the disk, and, asked for, on a FUSE mount (bindfs over
+# a folder of the disk), where no lease holds and every file is proved by
+# its content. Each turn copies the tree afresh and waits
 # until its files are older than 2 s (the usual case: younger files are
 # also read again to prove them, see AGE), then runs the two builds in
 # alternating order; it prints the medians of wall and processor time
@@ -13,7 +15,8 @@
 # Environment: RUNS (default 7), FILES (default 1130: files of /usr/include
 # holding NEEDLE), NEEDLE (default "unsigned long"), REPLACEMENT (default
 # "unsigned_long_R"), TREE (default: none; a folder whose files are copied
-# instead of those of /usr/include, such as one 100 MB file), PLACES (default "memory disk"), WHATS (default
+# instead of those of /usr/include, such as one 100 MB file), PLACES (default "memory disk";
+# "fuse" adds the bindfs mount), WHATS (default
 # "off on undo"), AGE (default 3: the
 # seconds waited after each copy; 0 measures files younger than 2 s),
 # LINKED (default 0; 1 gives each file a second hard link elsewhere, so
@@ -45,13 +48,20 @@ leases=${LEASES:-1}
 work=$(mktemp -d /tmp/tenvik-rewrite-cost.XXXXXX)
 memory="$work/memory"
 disk=${DISK:-$work/disk}
+fuse="$work/fuse"
 mkdir -p "$memory" "$disk"
 cleanup() {
   mountpoint -q "$memory" && umount "$memory"
-  rm -rf "$work" "$disk/t" "$disk/t.links" "$disk/u" "$disk/e.log"
+  mountpoint -q "$fuse" && fusermount3 -u "$fuse"
+  rm -rf "$work" "$disk/t" "$disk/t.links" "$disk/u" "$disk/e.log" "$disk/fuse_backing"
 }
 trap cleanup EXIT
 mount -t tmpfs -o size=2g tmpfs "$memory"
+if [[ " $places " == *" fuse "* ]]; then
+  command -v bindfs >/dev/null || { echo "rewrite_cost: bindfs is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+  mkdir -p "$disk/fuse_backing" "$fuse"
+  bindfs --no-allow-other "$disk/fuse_backing" "$fuse"
+fi
 preload=()
 if ((!leases)); then
   cc -shared -fPIC -O2 -o "$work/no_leases.so" bench/host/no_leases_shim.c -ldl
@@ -63,10 +73,12 @@ if [[ -n "$tree" ]]; then
   cp -r "$tree" "$work/tree"
 else
   mkdir -p "$work/tree"
-  grep -rlF -- "$needle" /usr/include 2>/dev/null | head -n "$files" | while read -r f; do
+  # grep ends on a broken pipe once head has its files: not a failure.
+  { grep -rlF -- "$needle" /usr/include 2>/dev/null || true; } | head -n "$files" >"$work/list" || true
+  while read -r f; do
     mkdir -p "$work/tree$(dirname "$f")"
     cp "$f" "$work/tree$f"
-  done
+  done <"$work/list"
 fi
 
 # Wall and processor seconds of one command, as "wall cpu", to the tenth of
@@ -112,6 +124,7 @@ echo "$(find "$work/tree" -type f | wc -l) files, $runs turns, files $age s old$
 for place in $places; do
   at=$memory
   [[ $place == disk ]] && at=$disk
+  [[ $place == fuse ]] && at=$fuse
   for what in $whats; do
     now_wall=() now_cpu=() before_wall=() before_cpu=()
     for ((turn = 0; turn < runs; turn++)); do

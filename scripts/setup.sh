@@ -7,7 +7,9 @@
 # drive on a loop image, a FUSE file system that swaps no names, and
 # e2fsprogs an ext4 image, to browse each kind of file system a user meets;
 # sshfs a folder through SFTP, served by OpenSSH's sftp-server (no SSH
-# server is installed or started).
+# server is installed or started); fusefat and exfat-fuse a USB stick's
+# FAT32 and exFAT (with mkfs.vfat from dosfstools and mkfs.exfat from
+# exfatprogs), where the kernel has no driver of its own for them.
 # The tests of what a screen reader hears run on X11 under Xvfb with a D-Bus
 # session and the accessibility bus (scripts/with_accessibility_bus.sh); the
 # tests of where the keyboard goes run under Xvfb with a real window manager
@@ -30,6 +32,7 @@ packages=(
   libxcb1-dev
   xvfb xauth dbus at-spi2-core openbox xdotool x11-utils
   bindfs ntfs-3g e2fsprogs sshfs openssh-sftp-server
+  fusefat exfat-fuse dosfstools exfatprogs
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(imagemagick icewm fluxbox python3-pyatspi)

@@ -70,6 +70,11 @@ class Rewrite {
   // The file holds the bytes the new content was made from, read afresh;
   // false where there is no digest of them to prove it by.
   bool HoldsWhatWasRead() const;
+  // The file read, still at the path with more than one name when it was
+  // looked at (`there`), has become another with one name as it was opened
+  // for writing, at the same modification time: an overlay's copy-up of a
+  // file its lower layer keeps under more names than one.
+  bool SplitFromItsOtherNames(const platform::FileStatus& there) const;
   // Where the file system keeps no owners or no permission bits, the
   // temporary cannot be given the original's, nor needs them when it has
   // them already. False with errno set when it lacks them.
@@ -132,14 +137,27 @@ WriteResult Rewrite::Run() {
   if (request_.expected_stamp) {
     // A change time moved alone on an overlay mount may be its own doing:
     // it copies a file of its lower layer up, at a new change time, as it
-    // is first opened for writing (the open just made). What the file
-    // holds tells whether anything changed.
+    // is first opened for writing (the open just made). A file with a
+    // second name in that layer comes up as a file of its own, with one
+    // name. What the file holds tells whether anything changed.
     if (const char* change = ChangeSince(*request_.expected_stamp, status_.stamp());
         change != nullptr) {
-      const bool copied_up = OnlyTheChangeTimeMoved(*request_.expected_stamp, status_.stamp()) &&
-                             platform::CopiedUpAtItsFirstOpenForWriting(check_fd_) &&
-                             HoldsWhatWasRead();
+      const bool split = SplitFromItsOtherNames(*found);
+      const bool copied_up =
+          (split || OnlyTheChangeTimeMoved(*request_.expected_stamp, status_.stamp())) &&
+          platform::CopiedUpAtItsFirstOpenForWriting(check_fd_) && HoldsWhatWasRead();
       if (!copied_up) return Fail(LeftUnchangedSinceRead(Named(), change), kChecking);
+      if (split) {
+        // Known by the identity it was read under, as its safe copy is and
+        // its other names still are: a later visit of them waits for this
+        // file's commit, and then copies and replaces them on their own.
+        result_.before = request_.expected_stamp->id;
+        LogError((Named() +
+                  " had another name in the overlay's lower layer, which the overlay keeps apart "
+                  "from it once it is written: that name still holds the earlier content")
+                     .c_str(),
+                 kChecking, request_.routine);
+      }
     }
   }
   if (status_.links > 1) return InPlace();
@@ -161,6 +179,12 @@ bool Rewrite::HoldsWhatWasRead() const {
   const std::optional<ContentDigest> now = DigestOfOpenFile(in);
   CloseQuietly(in);
   return now && *now == *read;
+}
+
+bool Rewrite::SplitFromItsOtherNames(const platform::FileStatus& there) const {
+  const platform::FileStamp& read = *request_.expected_stamp;
+  return there.id == read.id && there.links > 1 && status_.id != read.id && status_.links == 1 &&
+         status_.modified == read.modified;
 }
 
 bool Rewrite::SameWithout(int fd, int error) const {

@@ -108,6 +108,7 @@ bool StagedRewrite::LeaseOriginal(Commit& commit) {
 }
 
 bool StagedRewrite::Rename(Commit& commit) {
+  local_ = creating || platform::OnLocalFileSystem(check_fd, checked.id.device);
   // From here to the proof after the rename, another program's open for
   // writing waits (where the file system grants a lease).
   if (!LeaseOriginal(commit)) return false;
@@ -136,6 +137,12 @@ bool StagedRewrite::Rename(Commit& commit) {
     if (const std::string change = PathChange(displaced.empty() ? 0 : 1); !change.empty()) {
       Drop(displaced);
       return LeftUnchanged(commit, LeftUnchangedSinceRead(named, change));
+    }
+    // Where no second name can hold it (FAT), an original found changed
+    // after the rename could only be copied aside: its content is proved
+    // first, so that a change made before this moment leaves it in place.
+    if (displaced.empty() && ProvedByContent() && !HoldsWhatWasRead("")) {
+      return LeftUnchanged(commit, LeftUnchangedSinceRead(named, "its content differs"));
     }
     if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
       const int error = errno;
@@ -236,6 +243,11 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   if (!platform::StatOpenFile(check_fd, now)) {
     return "it can no longer be queried: " + platform::Reason(errno);
   }
+  // fusefat shows a file it renamed away at a modification time of the
+  // rename's own (in FAT's 2 s steps): where nothing else moved, the
+  // content tells whether anyone wrote it.
+  const bool time_moved = now.modified != checked.modified;
+  now.modified = checked.modified;
   // Its change time moved with the rename itself: it tells nothing here.
   // The names it has now: one less where nothing holds it.
   uint32_t links = !names_counted_     ? now.links
@@ -245,7 +257,7 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   // process's descriptor where it could not be moved to a second name, or
   // by another program's) under a hidden name of its own, which is no
   // program's link.
-  if (now.links > links && !platform::OnLocalFileSystem(check_fd, checked.id.device)) {
+  if (now.links > links && !local_) {
     links += platform::HiddenNamesOf(platform::FolderToOpen(target), checked.id);
   }
   if (const std::string change =
@@ -256,19 +268,42 @@ std::string StagedRewrite::DisplacedChange(const std::string& displaced) {
   // A break of the lease: another program is opening the original to write
   // it, and waits until the lease is given up.
   if (lease_.held() && !lease_.Unbroken()) return "another program is opening it to write";
-  if (!read_digest || (!times_may_hide && names_counted_)) return "";
+  constexpr const char* kTimeMoved = "its modification time differs";
+  if (!time_moved && !ProvedByContent()) return "";
+  const std::optional<ContentDigest> now_digest = DigestOfOriginal(displaced);
+  if (!now_digest) return time_moved ? kTimeMoved : "";
+  return *now_digest != *read_digest ? "its content differs" : "";
+}
+
+bool StagedRewrite::ProvedByContent() const {
+  // Where no lease holds every writer (FUSE, network), a write that keeps
+  // the size and sets the time back between the last check and the rename
+  // shows in nothing else.
+  return read_digest && (times_may_hide || !names_counted_ || !local_);
+}
+
+std::optional<ContentDigest> StagedRewrite::DigestOfOriginal(const std::string& displaced) const {
+  if (!read_digest) return std::nullopt;
   // Read through the checked descriptor where it reads (the one the lease
-  // is on), from its start; where it cannot be read again, its size and
-  // time are all there is to go by.
-  std::optional<ContentDigest> now_digest;
-  if (!check_fd_writes) now_digest = DigestOfOpenFile(check_fd);
-  if (!now_digest) {
+  // is on), from its start. Not on a FUSE or network file system: there a
+  // driver may read a file renamed away wrongly through a descriptor
+  // opened before the rename (fusefat answers zeros), and a fresh open
+  // asks it by the name it has now. Where it cannot be read again, its
+  // size and time are all there is to go by.
+  std::optional<ContentDigest> digest;
+  if (!check_fd_writes && local_) digest = DigestOfOpenFile(check_fd);
+  if (!digest) {
     if (const int in = ReopenForReading(check_fd, displaced); in >= 0) {
-      now_digest = DigestOfOpenFile(in);
+      digest = DigestOfOpenFile(in);
       CloseQuietly(in);
     }
   }
-  return now_digest && *now_digest != *read_digest ? "its content differs" : "";
+  return digest;
+}
+
+bool StagedRewrite::HoldsWhatWasRead(const std::string& displaced) const {
+  const std::optional<ContentDigest> digest = DigestOfOriginal(displaced);
+  return !digest || *digest == *read_digest;
 }
 
 bool StagedRewrite::PutBack(Commit& commit, const std::string& change,

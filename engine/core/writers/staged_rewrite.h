@@ -123,6 +123,16 @@ class StagedRewrite {
   // How what the rename displaced differs from the file checked, or "":
   // `displaced` the name that holds it ("" where only the descriptor does).
   std::string DisplacedChange(const std::string& displaced);
+  // The original is proved by its content, not by its status alone: where
+  // its times could hide a write, its names go uncounted, or no lease
+  // holds every writer (FUSE, network), and a digest of what was read is
+  // at hand.
+  bool ProvedByContent() const;
+  // The digest of the original's content now (`displaced` as above), or
+  // none where it cannot be read again or there is nothing to compare it with.
+  std::optional<ContentDigest> DigestOfOriginal(const std::string& displaced) const;
+  // The original holds what was read, or cannot be read to tell.
+  bool HoldsWhatWasRead(const std::string& displaced) const;
   // The displaced original, found changed, back in its place; false when
   // it stays displaced (the commit then says where it is kept).
   bool PutBack(Commit& commit, const std::string& change, const std::string& displaced);
@@ -139,6 +149,7 @@ class StagedRewrite {
   void Drop(const std::string& path);
   bool renamed_ = false;
   bool names_counted_ = true;
+  bool local_ = true;  // on a local disk or memory file system, where leases hold every writer
   platform::FileLease lease_;  // taken and given up by Rename, on its thread
 };
 
