@@ -67,6 +67,37 @@ INSTANTIATE_TEST_SUITE_P(
         Stop{"between_two_blocks_of_the_cut", 300000, Call::Ftruncate, 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// No lease: the run's write passed the earlier end when another program
+// appended; the run puts the earlier content back, in front of what that
+// program added, and is killed right after its cut of its own part, before
+// it writes anything back. The file then holds the new content up to the
+// earlier end and the other program's bytes: the next start puts the
+// earlier content back in front of them, by what the put-back noted first.
+class KilledPutBack : public InPlaceTest {};
+
+TEST_F(KilledPutBack, AfterItsCutIsPutBackInFrontOfTheAppend) {
+  const std::string path = path_;
+  ASSERT_TRUE(KilledPartWay(
+      Call::Ftruncate, 0, [] { Replace(); }, "",
+      [path](FailingFileOps& ops) {
+        ops.NoLeases();
+        // Four blocks over the earlier content, then the first appended.
+        ops.At(Call::Write, When::kAfter, path, [path] { ASSERT_TRUE(AppendTo(path, kAppended)); },
+               5);
+        ops.At(Call::Ftruncate, When::kAfter, path,
+               [&ops, path] { ops.DieAtNth(Call::Write, 1, path); });
+      }));
+  ASSERT_TRUE(SameBytes(ReadFile(path_), fresh_.substr(0, earlier_.size()) + kAppended))
+      << "not the shape the cut leaves";
+  ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
+  EXPECT_TRUE(SameBytes(ReadFile(path_), earlier_ + kAppended));
+  EXPECT_NE(ErrorLogText().find(path_ + " was being rewritten in place when its run stopped; its "
+                                        "earlier content was put back, in front of 8 bytes another "
+                                        "program added at its end meanwhile"),
+            std::string::npos)
+      << ErrorLogText();
+}
+
 struct Names {
   const char* label;
   bool second_name;  // the file has a second name when the editor saves over the first
