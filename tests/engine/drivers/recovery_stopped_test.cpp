@@ -41,7 +41,7 @@ TEST_P(StoppedRecovery, IsPutBackByTheStartAfter) {
   const Stop& stop = GetParam();
   std::string left = fresh_.substr(0, stop.left_up_to);
   if (stop.left_up_to < earlier_.size()) left += earlier_.substr(stop.left_up_to);
-  LeaveStoppedRewrite(undo_folder_, path_, earlier_, fresh_, left, {true, ""});
+  LeaveStoppedRewrite(undo_folder_, path_, earlier_, fresh_, left, {true, "", false});
   // No lease: each step is proved, as for a plain user.
   ASSERT_TRUE(KilledPartWay(
       stop.call, stop.nth, [&] { api::SetUndoFile(undo_list_.c_str()); }, "data/file.txt",

@@ -58,41 +58,46 @@ const Shape kShapes[] = {
      [](const Contents& c) {
        return c.fresh + c.earlier.substr(c.fresh.size(), 2 * kBlock);
      },
-     {true, ""}, Told::kPutBack},
+     {true, "", false}, Told::kPutBack},
     // The earlier content back over the front, the new content's part
     // beyond the earlier end not yet cut away (its own cut stopped).
     {"earlier_content_back_then_the_new_contents_part", Growing,
      [](const Contents& c) {
        return c.earlier + c.fresh.substr(c.earlier.size(), 100000);
      },
-     {true, ""}, Told::kPutBack},
+     {true, "", false}, Told::kPutBack},
     // The put-back cut its own part, kept another program's bytes at the
     // earlier end (noted first), and was stopped before it wrote back.
     {"new_content_to_the_earlier_end_then_noted_bytes", Growing,
      [](const Contents& c) { return Front(c.fresh, c.earlier.size()) + kTheirs; },
-     {true, kTheirs}, Told::kPutBackInFront},
+     {true, kTheirs, false}, Told::kPutBackInFront},
     // The same, stopped half-way through the write-back.
     {"half_written_back_then_noted_bytes", Growing,
      [](const Contents& c) {
        return Front(c.fresh, kBlock) + c.earlier.substr(kBlock) + kTheirs;
      },
-     {true, kTheirs}, Told::kPutBackInFront},
+     {true, kTheirs, false}, Told::kPutBackInFront},
     // Unnoted, bytes after the new content's front may be its own part,
     // written back in front of another program's by no one: both kept.
     {"new_content_to_the_earlier_end_then_unnoted_bytes", Growing,
      [](const Contents& c) { return Front(c.fresh, c.earlier.size()) + kTheirs; },
-     {true, ""}, Told::kKeptAsItIs},
+     {true, "", false}, Told::kKeptAsItIs},
     // Noted bytes followed by the new content's part: the move was not
     // done, the part is the run's own.
     {"noted_bytes_then_the_new_contents_part", Growing,
      [](const Contents& c) {
        return Front(c.fresh, c.earlier.size()) + kTheirs + c.fresh.substr(c.earlier.size(), 1000);
      },
-     {true, kTheirs}, Told::kKeptAsItIs},
+     {true, kTheirs, false}, Told::kKeptAsItIs},
+    // A record cut in its digests' lines names the file whole: the file
+    // is judged without them, never left torn with its copies gone.
+    {"record_cut_after_its_path", Growing,
+     [](const Contents& c) { return Front(c.fresh, 3 * kBlock) + c.earlier.substr(3 * kBlock); },
+     {true, "", true}, Told::kPutBack},
     // One byte of the earlier content's copy changed since the kill.
     {"earlier_copy_changed", Growing,
      [](const Contents& c) { return Front(c.fresh, 3 * kBlock) + c.earlier.substr(3 * kBlock); },
-     {true, ""}, Told::kCopyChanged,
+     {true, "", false}, Told::kCopyChanged,
      [](const std::string& copy) {
        std::string changed = ReadFile(copy);
        changed[7] = '#';
@@ -103,7 +108,7 @@ const Shape kShapes[] = {
     // The new content's copy gone: what the write left cannot be told.
     {"new_content_copy_gone", Growing,
      [](const Contents& c) { return Front(c.fresh, 3 * kBlock) + c.earlier.substr(3 * kBlock); },
-     {true, ""}, Told::kNewCopyGone,
+     {true, "", false}, Told::kNewCopyGone,
      [](const std::string& copy) { fs::remove(copy + ".new"); }},
 };
 

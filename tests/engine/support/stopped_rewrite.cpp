@@ -44,6 +44,7 @@ std::string LeaveStoppedRewrite(const std::string& folder, const std::string& fi
     record += "kept " + std::to_string(says.kept_others.size()) + ' ' +
               writers::DigestOf(says.kept_others).Text() + '\n';
   }
+  if (says.cut) record.resize(record.size() - 20);
   WriteWhole(copy + ".original", record, O_CREAT | O_TRUNC);
   WriteWhole(file, left, O_TRUNC);
   return copy;

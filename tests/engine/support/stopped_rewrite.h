@@ -15,6 +15,8 @@ namespace tenvik::testing {
 struct RecordSays {
   bool digests = false;
   std::string kept_others;  // noted where not empty
+  // Cut in its digests' lines, as by a crash while it was written.
+  bool cut = false;
 };
 
 // Leaves in `folder` the copies of `before` and `after` and the record of

@@ -14,6 +14,7 @@
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
+#include "writers/block_reader.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/in_place/stopped_write_back.h"
@@ -29,6 +30,9 @@ struct Recorded {
   platform::FileIdentity id;
   std::string path;
   CopiesNoted noted;
+  // The path whole, the lines after it not: cut while it was written, or
+  // damaged since.
+  bool cut = false;
 };
 
 constexpr std::string_view kEarlierLine = "earlier ";
@@ -91,7 +95,8 @@ std::optional<Recorded> ParseRecord(std::string_view text) {
   const std::string_view lines = rest.substr(length);
   if (lines.empty()) return recorded;  // an earlier version's
   if (lines.front() != '\n' || !ParseNotedLines(lines.substr(1), recorded.noted)) {
-    return std::nullopt;
+    recorded.noted = {};
+    recorded.cut = true;
   }
   return recorded;
 }
@@ -175,6 +180,14 @@ void Recover(const std::string& record, const char* routine, const PutBackHeard&
   const std::optional<Recorded> recorded = ParseRecord(text);
   if (!recorded) {
     // Cut short: the folder was not yet flushed, so the write had not begun.
+    RemovePrivateCopy(files);
+    return;
+  }
+  // Cut after its path: the write had not begun where the file still holds
+  // its earlier content; otherwise it is judged without the digests.
+  platform::FileStatus there;
+  if (recorded->cut && platform::StatPathNoFollow(recorded->path, there) &&
+      there.id == recorded->id && there.IsRegular() && SameContent(recorded->path, copy)) {
     RemovePrivateCopy(files);
     return;
   }
