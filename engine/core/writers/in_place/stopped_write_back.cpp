@@ -14,7 +14,6 @@
 #include "writers/in_place/earlier_bytes.h"
 #include "writers/in_place/file_region.h"
 #include "writers/in_place/in_place_writer.h"
-#include "writers/output_sink.h"
 
 namespace tenvik::writers {
 
