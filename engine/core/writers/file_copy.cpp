@@ -54,13 +54,19 @@ int NewFileUnflushed(const std::string& target, mode_t mode, Fill fill) {
 
 }  // namespace
 
-int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode) {
+int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode,
+                      ContentDigest* digest) {
   const int in = platform::Ops().Open(source.c_str(), O_RDONLY);
   if (in < 0) return -1;
+  DigestBuilder copied;
   const int out = NewFileUnflushed(target, mode, [&](OutputSink& sink) {
-    return platform::ReadBlocks(in, [&](std::string_view bytes) { return sink.Put(bytes); });
+    return platform::ReadBlocks(in, [&](std::string_view bytes) {
+      if (digest != nullptr) copied.Add(bytes);
+      return sink.Put(bytes);
+    });
   });
   CloseQuietly(in);
+  if (out >= 0 && digest != nullptr) *digest = copied.Finish();
   return out;
 }
 
@@ -69,8 +75,8 @@ int WriteFileUnflushed(std::string_view content, const std::string& target, mode
 }
 
 bool CopyFile(const std::string& source, const std::string& target, mode_t mode,
-              const platform::FileTime* modified) {
-  const int out = CopyFileUnflushed(source, target, mode);
+              const platform::FileTime* modified, ContentDigest* digest) {
+  const int out = CopyFileUnflushed(source, target, mode, digest);
   if (out < 0) return false;
   bool copied = modified == nullptr || SetModified(out, *modified);
   if (copied) {

@@ -10,18 +10,21 @@
 #include <string_view>
 
 #include "platform/file_status.h"
+#include "writers/content_digest.h"
 #include "writers/output_sink.h"
 
 namespace tenvik::writers {
 
 // Copies `source` to a new file `target` (a file already there is replaced)
 // with the permission bits `mode`, flushed to disk before it answers; with
-// `modified`, the copy is given that modification time.
+// `modified`, the copy is given that modification time; with `digest`,
+// that of the bytes copied is taken as they go.
 bool CopyFile(const std::string& source, const std::string& target, mode_t mode,
-              const platform::FileTime* modified = nullptr);
+              const platform::FileTime* modified = nullptr, ContentDigest* digest = nullptr);
 // The same, but not yet flushed: the copy's open descriptor, or -1 with
 // errno set (the target then removed). The caller flushes and closes it.
-int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode);
+int CopyFileUnflushed(const std::string& source, const std::string& target, mode_t mode,
+                      ContentDigest* digest = nullptr);
 // A new file `target` holding `content`, as CopyFileUnflushed makes it.
 int WriteFileUnflushed(std::string_view content, const std::string& target, mode_t mode);
 

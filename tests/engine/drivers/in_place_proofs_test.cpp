@@ -219,11 +219,12 @@ TEST_P(InPlaceProofs, WhatAnotherProgramDidStaysOrTheFileIsToldFailed) {
         break;
       case Case::kCutUnderWayAtThePutBack: {
         ops.NoLeases();
-        // An append stops the write; the put-back reads it, then proves
-        // its own first block while a cut is under way.
+        // An append stops the write; the put-back reads it (once for the
+        // record's note of what it keeps, once to move it), then proves its
+        // own first block while a cut is under way.
         OtherProgram& appender = program([path] { return AppendTo(path, kFirstAppend); });
         ops.At(Call::Write, When::kAfter, path_, [&] { appender.Act(); });
-        ops.AtReadReaching(path_, earlier_end + 7, [&] { ops.CutUnderWay(path, kCutTo); });
+        ops.AtReadReaching(path_, earlier_end + 7, [&] { ops.CutUnderWay(path, kCutTo); }, 2);
         break;
       }
       case Case::kCutUnderWayAfterTheLook:

@@ -7,10 +7,12 @@
 // bytes or into the part the cut removes, or redirects a shell's output
 // into it, at a moment of the comparison with the copies or of the
 // write-back: the same moments as the run's own write and put-back are
-// tried at. What it did is in the file afterwards, and the file
-// is told as not put back with both contents kept under the names the
-// record gives; it is never told put back with another program's bytes
-// gone.
+// tried at. What it did is in the file afterwards, whatever lease was had
+// (every block the put-back writes over or cuts is proved right before),
+// and the file is told as not put back with both contents kept under the
+// names the record gives; or, for an append, put back in front of what it
+// added, which stays. It is never told put back with another program's
+// bytes gone.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,7 +63,7 @@ enum class Moment {
   kDuringTheComparison,  // after its first block was compared
   kBeforeTheFirstLook,   // before the write-back's first look at the size
   kDuringTheWrite,       // between its first block and the next
-  kAfterTheLastWrite,    // before the cut
+  kAfterTheLastWrite,    // the first block written back, the last
   kBeforeTheFirstCut,    // the cut to the earlier length goes from the end, a block at a time
   kBeforeTheFlush,       // written and cut
 };
@@ -188,8 +190,8 @@ class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface
       case Moment::kDuringTheComparison: return ops.At(Call::Read, When::kAfter, path_, act);
       case Moment::kBeforeTheFirstLook: return ops.AtSizeLook(path_, act);
       case Moment::kDuringTheWrite: return ops.At(Call::Write, When::kAfter, path_, act);
-      case Moment::kAfterTheLastWrite:
-        return ops.AtWriteReaching(path_, static_cast<off_t>(before_.size()), act);
+      // The earlier content goes back from the last block to the first.
+      case Moment::kAfterTheLastWrite: return ops.AtWriteReaching(path_, 65536, act);
       case Moment::kBeforeTheFirstCut: return ops.At(Call::Ftruncate, When::kBefore, path_, act);
       case Moment::kBeforeTheFlush: return ops.At(Call::Fsync, When::kBefore, path_, act);
     }
@@ -253,7 +255,7 @@ class StoppedWriteBack : public DriverTest, public ::testing::WithParamInterface
   std::string undo_folder_;
 };
 
-TEST_P(StoppedWriteBack, WhatAnotherProgramDidIsKeptAndTheFileToldNotPutBack) {
+TEST_P(StoppedWriteBack, WhatAnotherProgramDidIsKeptAndTold) {
   const Row& row = GetParam();
   const off_t written_at = WrittenAt();
   OtherProgram other(nullptr, Act());
@@ -269,36 +271,42 @@ TEST_P(StoppedWriteBack, WhatAnotherProgramDidIsKeptAndTheFileToldNotPutBack) {
   const std::string now = ReadFile(path_);
   const std::string log = ErrorLogText();
   EXPECT_TRUE(SameBytes(ReadFile(temp_.File("data/second_name")), now)) << "still one file";
-  // Held past the break time, the run may have written over what the
-  // program let in wrote: the record says so (below), with both copies.
-  if (row.lease != Lease::kHeldPastTheBreakTime) {
-    switch (row.action) {
-      case Action::kAppend:
-        EXPECT_TRUE(now.ends_with(kAppended)) << "its append is lost: " << now.size() << " bytes";
-        break;
-      case Action::kCut:
-      case Action::kCutUnderWay:
-        EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost";
-        break;
-      case Action::kWriteAhead:
-      case Action::kWriteAtTheStart:
-      case Action::kWriteIntoThePartCutAway:
-        EXPECT_EQ(now.compare(static_cast<size_t>(written_at), 8, kWrittenAt), 0)
-            << "what it wrote is lost";
-        break;
-      case Action::kRedirect: EXPECT_EQ(now, kRedirected) << "its line is lost"; break;
-    }
+  // Proved block by block whatever the lease, nothing of the program's is lost.
+  switch (row.action) {
+    case Action::kAppend:
+      EXPECT_TRUE(now.ends_with(kAppended)) << "its append is lost: " << now.size() << " bytes";
+      break;
+    case Action::kCut:
+    case Action::kCutUnderWay:
+      EXPECT_EQ(now.size(), static_cast<size_t>(kCutTo)) << "its cut is lost";
+      break;
+    case Action::kWriteAhead:
+    case Action::kWriteAtTheStart:
+    case Action::kWriteIntoThePartCutAway:
+      ASSERT_GE(now.size(), static_cast<size_t>(written_at) + 8) << "cut under what it wrote";
+      EXPECT_EQ(now.compare(static_cast<size_t>(written_at), 8, kWrittenAt), 0)
+          << "what it wrote is lost";
+      break;
+    case Action::kRedirect: EXPECT_EQ(now, kRedirected) << "its line is lost"; break;
   }
-  if (row.lease == Lease::kHeldPastTheBreakTime) {
-    EXPECT_NE(log.find("this run was held past the system's lease break time"), std::string::npos)
+  const std::string put_back = path_ + " was being rewritten in place when its run stopped; its "
+                                       "earlier content was put back";
+  if (log.find(put_back) != std::string::npos) {
+    // Only in front of an append, which is told.
+    ASSERT_EQ(row.action, Action::kAppend) << "told put back over another program's change: " << log;
+    const std::string added =
+        (row.shape == Shape::kThenAdded ? std::string(kAddedBeforeTheKill) : "") + kAppended;
+    EXPECT_TRUE(SameBytes(now, before_ + added));
+    EXPECT_NE(log.find(put_back + ", in front of " + std::to_string(added.size()) +
+                       " bytes another program added at its end meanwhile"),
+              std::string::npos)
         << log;
+  } else {
+    EXPECT_NE(log.find(path_ + " was being rewritten in place when its run stopped, and "),
+              std::string::npos)
+        << log;
+    ASSERT_TRUE(BothContentsKept(log, before_, after_));
   }
-  EXPECT_EQ(log.find("stopped; its earlier content was put back"), std::string::npos)
-      << "told put back over another program's change: " << log;
-  EXPECT_NE(log.find(path_ + " was being rewritten in place when its run stopped, and "),
-            std::string::npos)
-      << log;
-  ASSERT_TRUE(BothContentsKept(log, before_, after_));
   // Told once: nothing is left for a later run to write again.
   ExpectNoCopyLeft(undo_folder_);
 }

@@ -28,10 +28,42 @@ bool PathMatches(std::string_view pattern, std::string_view path) {
 
 }  // namespace
 
+namespace {
+
+// The calls that change what a file or folder holds.
+bool ChangesAFile(FailingFileOps::Call call) {
+  using Call = FailingFileOps::Call;
+  switch (call) {
+    case Call::Write:
+    case Call::Fsync:
+    case Call::Rename:
+    case Call::Unlink:
+    case Call::Fchown:
+    case Call::Ftruncate:
+    case Call::Fsetxattr:
+    case Call::Fremovexattr:
+    case Call::Link:
+    case Call::Fchmod:
+    case Call::Futimens: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool FailingFileOps::Fails(Call call, const std::string& path) {
   std::lock_guard lock(mutex_);
   const int k = static_cast<int>(call);
   ++seen_[k];
+  if (ChangesAFile(call) && std::any_of(change_parts_.begin(), change_parts_.end(),
+                                   [&](const std::string& part) {
+                                     return path.find(part) != std::string::npos;
+                                   })) {
+    if (++changes_seen_ == die_at_change_) {
+      if (before_dying_) before_dying_();
+      Die();
+    }
+  }
   if (k == die_call_) {
     if (die_part_.empty()) {
       if (seen_[k] == die_at_) Die();
@@ -226,7 +258,7 @@ int FailingFileOps::Fsync(int fd) {
     }
   }
   RunHooks(Call::Fsync, When::kBefore, path);
-  const int result = FileOps::Fsync(fd);
+  const int result = flushes_do_nothing_ ? 0 : FileOps::Fsync(fd);
   {
     std::lock_guard lock(mutex_);
     if (result == 0) journal_.push_back("fsync " + path);

@@ -163,6 +163,30 @@ class FailingFileOps : public platform::FileOps {
     die_at_ = nth;
     die_part_ = std::move(part);
   }
+  // The process ends at once, as if killed, when it makes the `nth` call
+  // (1-based) that changes something on a path that contains one of
+  // `parts` (a write, cut, flush, rename, link, unlink, or a time, mode,
+  // owner or attribute set; for a call on a descriptor, the path it was
+  // opened on), before that call runs: a kill at every step of a write is
+  // a kill at each such call. `before` runs first, right before the stop
+  // (another program acting then). Calls that only read or look leave the
+  // files as the change before them did, and are not counted.
+  void DieAtNthChange(std::vector<std::string> parts, int nth,
+                      std::function<void()> before = {}) {
+    std::lock_guard lock(mutex_);
+    change_parts_ = std::move(parts);
+    die_at_change_ = nth;
+    before_dying_ = std::move(before);
+  }
+  // Flushes answer at once without flushing: a process killed loses
+  // nothing its writes put in the cache, so for a kill they change nothing
+  // and cost only time. Still counted, and still a step to stop at.
+  void FlushesDoNothing() { flushes_do_nothing_ = true; }
+  // How many calls counted by DieAtNthChange were made.
+  int Changes() const {
+    std::lock_guard lock(mutex_);
+    return changes_seen_;
+  }
   // Every write to a descriptor opened on a path that contains `part`
   // fails with `error` from the `nth` (1-based) on: a disk that fails
   // part-way through a file, and again when the file is written back.
@@ -305,6 +329,11 @@ class FailingFileOps : public platform::FileOps {
   int die_at_ = 0;
   std::string die_part_;
   int die_seen_ = 0;  // calls on a path that holds die_part_
+  std::vector<std::string> change_parts_;
+  int die_at_change_ = 0;
+  int changes_seen_ = 0;
+  std::function<void()> before_dying_;
+  bool flushes_do_nothing_ = false;
   std::string failing_write_part_;
   int failing_write_from_ = 0;
   int failing_write_error_ = EIO;

@@ -9,6 +9,7 @@
 
 #include "platform/file_status.h"
 #include "support/gone_process.h"
+#include "writers/content_digest.h"
 
 namespace tenvik::testing {
 
@@ -25,17 +26,26 @@ void WriteWhole(const std::string& path, std::string_view content, int flags) {
 
 std::string LeaveStoppedRewrite(const std::string& folder, const std::string& file,
                                 std::string_view before, std::string_view after,
-                                std::string_view left) {
+                                std::string_view left, const RecordSays& says) {
   std::filesystem::create_directories(folder);
   const std::string copy = folder + "/.tenvik_copy_" + std::to_string(GoneProcessId()) + "_0";
   platform::FileStatus status;
   EXPECT_TRUE(platform::StatPathNoFollow(file, status)) << file;
   WriteWhole(copy, before, O_CREAT | O_TRUNC);
   WriteWhole(copy + ".new", after, O_CREAT | O_TRUNC);
-  WriteWhole(copy + ".original",
-             std::to_string(status.id.device) + ' ' + std::to_string(status.id.inode) + ' ' +
-                 std::to_string(file.size()) + '\n' + file,
-             O_CREAT | O_TRUNC);
+  std::string record = std::to_string(status.id.device) + ' ' +
+                       std::to_string(status.id.inode) + ' ' + std::to_string(file.size()) +
+                       '\n' + file;
+  if (says.digests) {
+    record += "\nearlier " + writers::DigestOf(before).Text() + "\nnew " +
+              writers::DigestOf(after).Text() + '\n';
+  }
+  if (!says.kept_others.empty()) {
+    record += "kept " + std::to_string(says.kept_others.size()) + ' ' +
+              writers::DigestOf(says.kept_others).Text() + '\n';
+  }
+  if (says.cut) record.resize(record.size() - 20);
+  WriteWhole(copy + ".original", record, O_CREAT | O_TRUNC);
   WriteWhole(file, left, O_TRUNC);
   return copy;
 }

@@ -8,12 +8,23 @@
 
 namespace tenvik::testing {
 
+// What the record says besides the file, as the writer now records it:
+// the digest of each copy, and the bytes of another program's a put-back
+// noted it keeps at the earlier end. A record of an earlier version names
+// the file alone.
+struct RecordSays {
+  bool digests = false;
+  std::string kept_others;  // noted where not empty
+  // Cut in its digests' lines, as by a crash while it was written.
+  bool cut = false;
+};
+
 // Leaves in `folder` the copies of `before` and `after` and the record of
 // `file`, named as by a process that has ended, and writes `left` over
 // the file in place (it keeps its identity and its other links). Answers
 // the earlier content's copy's path.
 std::string LeaveStoppedRewrite(const std::string& folder, const std::string& file,
                                 std::string_view before, std::string_view after,
-                                std::string_view left);
+                                std::string_view left, const RecordSays& says = {});
 
 }  // namespace tenvik::testing

@@ -69,6 +69,9 @@ class InPlaceRewrite {
   WriteResult Finish();
   // The write stopped: the earlier content put back, or kept.
   WriteResult WayOut(const WriteEnd& end);
+  // The earlier content put back through the writer. Where another
+  // program's bytes will follow it, the record notes them first.
+  bool PutEarlierBack();
   // How the file differs from the `size` bytes of digest `digest` written, or "".
   std::string HowItDiffersFromWritten(uint64_t size, const ContentDigest& digest);
   // How the path no longer names the file written, or "".
@@ -316,7 +319,7 @@ WriteResult InPlaceRewrite::Finish() {
   // written lives on under its other names: it is put back as it was.
   if (const std::string how = HowThePathMoved(); !how.empty()) {
     // Judged by its content: a time the system would not give back is a note.
-    const bool put_back = writer_->PutEarlierBack();
+    const bool put_back = PutEarlierBack();
     const std::string differs = put_back ? HowThePutBackDiffers() : "";
     if (!differs.empty()) {
       return KeptForOthers(kReplaced, how,
@@ -368,7 +371,7 @@ WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
     if (!writer_->wrote_any()) {
       return KeptForOthers(kWrittenTo, change.Text(), LeftAsItIs(), true);
     }
-    if (change.kind != OthersChange::kCut && writer_->PutEarlierBack()) {
+    if (change.kind != OthersChange::kCut && PutEarlierBack()) {
       return KeptForOthers(kWrittenTo, change.Text(), PutBack(change), true);
     }
     return KeptForOthers(kWrittenTo, change.Text(), LeftAsItIs(), false);
@@ -376,7 +379,7 @@ WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
   const std::string failure = end.kind == WriteEnd::kFailed
                                   ? platform::Reason(end.error) + " (" + end.step + ")"
                                   : "cancelled";
-  const bool put_back = file_.fd >= 0 && writer_->PutEarlierBack();
+  const bool put_back = file_.fd >= 0 && PutEarlierBack();
   const int error = file_.fd >= 0 ? errno : EBADF;
   if (put_back && writer_->kept_of_others() > 0) {
     OthersChange added{OthersChange::kAdded, file_.status.size,
@@ -415,6 +418,19 @@ WriteResult InPlaceRewrite::WayOut(const WriteEnd& end) {
   const std::string copy = safe_copy_.empty() ? private_copy_->copy : safe_copy_;
   return Fail(message + "; its content could not be put back, a copy of it is kept in " + copy,
               kWritingInPlace);
+}
+
+bool InPlaceRewrite::PutEarlierBack() {
+  // A kill part-way leaves the new content's front followed by those bytes,
+  // which the next run takes for another program's only by this note: they
+  // may as well be the new content's part beyond the earlier end, still
+  // there. Without the note it keeps both contents and leaves the file.
+  uint64_t length = 0;
+  ContentDigest digest;
+  if (private_copy_ && writer_->OthersBeyondTheEarlierEnd(length, digest) && length > 0) {
+    NoteKeptOthers(*private_copy_, length, digest);
+  }
+  return writer_->PutEarlierBack();
 }
 
 EarlierBytes& InPlaceRewrite::Earlier() {

@@ -144,6 +144,25 @@ class InPlaceWriter : public BlockWriter {
   // failed: the file may then hold part of either. Another program's
   // appends meanwhile follow what it added before.
   bool PutEarlierBack();
+  // What another program added beyond the earlier end, as a put-back
+  // would keep it there (the writer's own writes left out): its length and
+  // digest. False with errno set where the file cannot be read (errno 0:
+  // cut meanwhile).
+  bool OthersBeyondTheEarlierEnd(uint64_t& length, ContentDigest& digest);
+  // Takes over a file a stopped write of this kind left `size` bytes long:
+  // the new content (read from `fresh`) from its start up to `new_up_to`
+  // and from the earlier end up to `own_end` (where the write had passed
+  // it), the earlier content in between, anything beyond another
+  // program's. PutEarlierBack then puts the earlier content back as after a
+  // stop of its own, in the same order. False with errno set where the copy
+  // cannot be read.
+  bool TakeOverStopped(EarlierBytes& fresh, uint64_t new_up_to, uint64_t own_end, uint64_t size);
+  // After TakeOverStopped: the new content's part beyond the earlier end
+  // cut from the end, a block at a time, each block proved to hold it right
+  // before its own cut and the size looked at once a cut under way is
+  // done, so that nothing another program wrote or added there is cut
+  // away. False as PutEarlierBack.
+  bool CutOwnPartFromTheEnd();
   // How many bytes of another program's it kept at the earlier end.
   uint64_t kept_of_others() const { return kept_of_others_; }
   // After a put-back that kept nothing of another program's: the file is

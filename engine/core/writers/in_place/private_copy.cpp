@@ -14,6 +14,7 @@
 #include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
+#include "writers/block_reader.h"
 #include "writers/file_copy.h"
 #include "writers/folder_sync.h"
 #include "writers/in_place/stopped_write_back.h"
@@ -28,12 +29,51 @@ constexpr const char* kRecovering = "Recovering an interrupted rewrite";
 struct Recorded {
   platform::FileIdentity id;
   std::string path;
+  CopiesNoted noted;
+  // The path whole, the lines after it not: cut while it was written, or
+  // damaged since.
+  bool cut = false;
 };
 
-// "<device> <inode> <path length>\n<path>": the length shows the record whole.
-std::string RecordText(const std::string& target, const platform::FileIdentity& id) {
+constexpr std::string_view kEarlierLine = "earlier ";
+constexpr std::string_view kNewLine = "new ";
+constexpr std::string_view kKeptLine = "kept ";
+
+// "<device> <inode> <path length>\n<path>\n", then a line for each copy's
+// digest ("earlier <digest>\n", "new <digest>\n"): the length shows the
+// path whole, the last line the record whole. Notes a put-back makes later
+// follow ("kept <length> <digest>\n"). Records of earlier versions end with
+// the path.
+std::string RecordText(const PrivateCopy& made, const std::string& target,
+                       const platform::FileIdentity& id) {
   return std::to_string(id.device) + ' ' + std::to_string(id.inode) + ' ' +
-         std::to_string(target.size()) + '\n' + target;
+         std::to_string(target.size()) + '\n' + target + '\n' + std::string(kEarlierLine) +
+         made.copy_digest.Text() + '\n' + std::string(kNewLine) + made.new_digest.Text() + '\n';
+}
+
+// The lines after the path: false where the record was cut before its
+// last line (a note cut while it was appended is passed over).
+bool ParseNotedLines(std::string_view lines, CopiesNoted& noted) {
+  while (!lines.empty()) {
+    const size_t end = lines.find('\n');
+    if (end == std::string_view::npos) break;  // cut while appended
+    const std::string_view line = lines.substr(0, end);
+    lines.remove_prefix(end + 1);
+    if (line.starts_with(kEarlierLine)) {
+      noted.earlier = ContentDigest::FromText(line.substr(kEarlierLine.size()));
+    } else if (line.starts_with(kNewLine)) {
+      noted.fresh = ContentDigest::FromText(line.substr(kNewLine.size()));
+    } else if (line.starts_with(kKeptLine)) {
+      const std::string_view rest = line.substr(kKeptLine.size());
+      uint64_t length = 0;
+      const auto [next, error] = std::from_chars(rest.data(), rest.data() + rest.size(), length);
+      const auto digest = error == std::errc() && next != rest.data() + rest.size() && *next == ' '
+                              ? ContentDigest::FromText(rest.substr(next - rest.data() + 1))
+                              : std::nullopt;
+      if (digest) noted.kept_others = KeptOthers{length, *digest};
+    }
+  }
+  return noted.earlier && noted.fresh;
 }
 
 std::optional<Recorded> ParseRecord(std::string_view text) {
@@ -48,8 +88,16 @@ std::optional<Recorded> ParseRecord(std::string_view text) {
   }
   const auto [next, error] = std::from_chars(at, end, length);
   if (error != std::errc() || next == end || *next != '\n') return std::nullopt;
-  recorded.path.assign(next + 1, end);
-  if (recorded.path.size() != length || !recorded.path.starts_with('/')) return std::nullopt;
+  const std::string_view rest(next + 1, static_cast<size_t>(end - next - 1));
+  if (rest.size() < length) return std::nullopt;
+  recorded.path.assign(rest.substr(0, length));
+  if (!recorded.path.starts_with('/')) return std::nullopt;
+  const std::string_view lines = rest.substr(length);
+  if (lines.empty()) return recorded;  // an earlier version's
+  if (lines.front() != '\n' || !ParseNotedLines(lines.substr(1), recorded.noted)) {
+    recorded.noted = {};
+    recorded.cut = true;
+  }
   return recorded;
 }
 
@@ -57,18 +105,6 @@ void Unlink(const std::string& path) { platform::Ops().Unlink(path.c_str()); }
 
 void Record(const std::string& message, const char* routine) {
   LogErrorNoThrow(message.c_str(), kRecovering, routine);
-}
-
-// What a file that changed since holds, for a record: its size, and what
-// it begins with where that tells something.
-std::string WhatItHolds(const WhereItStopped& where) {
-  std::string holds = "it holds " + std::to_string(where.size) + " bytes";
-  if (where.begins_with_old && where.size > where.old_size) {
-    holds += ": its earlier content whole, followed by " +
-             std::to_string(where.size - where.old_size) +
-             " bytes another program added or the rewrite had written";
-  }
-  return holds;
 }
 
 enum class Place { kSame, kTakenOver, kUnreachable };
@@ -92,6 +128,28 @@ Place OpenRecorded(const Recorded& recorded, int& fd) {
   CloseQuietly(fd);
   fd = -1;
   return checked ? Place::kTakenOver : Place::kUnreachable;
+}
+
+// Where the file put back stands once it is put back: its path may name
+// another file by now (an editor's save under the name breaks no lease).
+// "" while the path still names it; otherwise what stands there, and
+// where the file put back lives on.
+std::string WhereItLivesOn(int fd, const Recorded& recorded) {
+  platform::FileStatus there;
+  std::string stands;
+  if (!platform::StatPathNoFollow(recorded.path, there)) {
+    stands = errno == ENOENT || errno == ENOTDIR
+                 ? "it was deleted or moved meanwhile"
+                 : "its path can no longer be queried (" + platform::Reason(errno) + ")";
+  } else if (there.id != recorded.id) {
+    stands = "another file has taken its place meanwhile";
+  } else {
+    return "";
+  }
+  platform::FileStatus put_back;
+  const bool named = platform::StatOpenFile(fd, put_back) && put_back.links > 0;
+  return stands + ", and the file put back " +
+         (named ? "lives on under its other names" : "is reached by no name now");
 }
 
 // Puts back the file named by one record left behind; `put_back` hears of
@@ -125,6 +183,14 @@ void Recover(const std::string& record, const char* routine, const PutBackHeard&
     RemovePrivateCopy(files);
     return;
   }
+  // Cut after its path: the write had not begun where the file still holds
+  // its earlier content; otherwise it is judged without the digests.
+  platform::FileStatus there;
+  if (recorded->cut && platform::StatPathNoFollow(recorded->path, there) &&
+      there.id == recorded->id && there.IsRegular() && SameContent(recorded->path, copy)) {
+    RemovePrivateCopy(files);
+    return;
+  }
   const std::string stopped = recorded->path + " was being rewritten in place when its run stopped";
   // The copies stay, and so does the record: the next run tries again.
   auto cannot_put_back = [&](int error, const std::string& step = "") {
@@ -150,14 +216,31 @@ void Recover(const std::string& record, const char* routine, const PutBackHeard&
     if (!kept.fresh.empty()) record += " and its new content in " + kept.fresh;
     Record(record, routine);
   };
+  // The new content's copy is gone: moved to its visible name by a run
+  // stopped while it kept both aside, or removed by someone. The file
+  // cannot be judged without it.
+  platform::FileStatus new_status;
+  if (!platform::StatPathNoFollow(new_content, new_status) && errno == ENOENT) {
+    const std::string visible =
+        platform::JoinPath(platform::FolderOf(copy), platform::NameOf(copy).substr(1)) +
+        std::string(kNewContentSuffix);
+    platform::FileStatus visible_status;
+    const bool kept_new = platform::StatPathNoFollow(visible, visible_status);
+    keep_aside(kept_new ? "it was left as it is, its new content kept in " + visible
+                        : "the copy of its new content is gone, so it cannot be told what the "
+                          "stopped write left: it was left as it is");
+    return;
+  }
   int fd = -1;
   switch (OpenRecorded(*recorded, fd)) {
     case Place::kUnreachable: cannot_put_back(errno); return;
     case Place::kTakenOver: keep_aside("another file, or none, stands at its path now"); return;
     case Place::kSame: break;
   }
-  const StoppedWriteBack back =
-      PutStoppedWriteBack(fd, recorded->id.device, copy, new_content, copy_status.modified);
+  const StoppedWriteBack back = PutStoppedWriteBack(fd, recorded->id.device, copy, new_content,
+                                                    recorded->noted, copy_status.modified);
+  const std::string moved =
+      back.back == StoppedWriteBack::Back::kPutBack ? WhereItLivesOn(fd, *recorded) : "";
   CloseQuietly(fd);
   using Back = StoppedWriteBack::Back;
   switch (back.found) {
@@ -165,6 +248,12 @@ void Recover(const std::string& record, const char* routine, const PutBackHeard&
     case StoppedWrite::kChangedSince:
       keep_both_aside("it was changed since: " + WhatItHolds(back.where) +
                       "; it was left as it is");
+      return;
+    case StoppedWrite::kCopyChanged:
+      keep_both_aside(
+          "a copy of its content no longer holds what it held when the write began, so it "
+          "cannot be told what the stopped write left: it was left as it is, " +
+          WhatItHolds(back.where));
       return;
     case StoppedWrite::kUnreadable: cannot_put_back(back.error); return;
     case StoppedWrite::kHalfWritten:
@@ -174,8 +263,11 @@ void Recover(const std::string& record, const char* routine, const PutBackHeard&
     case Back::kNotTried:
     case Back::kFailed: cannot_put_back(back.error, back.step); return;
     case Back::kOthersWrote: {
-      std::string left = "it was left as it is";
-      if (back.size) left += ", holding " + std::to_string(*back.size) + " bytes";
+      std::string left = back.left;
+      if (left.empty()) {
+        left = "it was left as it is";
+        if (back.size) left += ", holding " + std::to_string(*back.size) + " bytes";
+      }
       keep_both_aside(
           "it was written to by another program while its earlier content was put back (" +
           back.how + "); " + left);
@@ -183,18 +275,24 @@ void Recover(const std::string& record, const char* routine, const PutBackHeard&
     }
     case Back::kPutBack: break;
   }
-  if (put_back) put_back(recorded->id);
-  // Only what stays is named: the private copies go now.
-  std::string told = stopped + "; its earlier content was put back";
-  if (back.found == StoppedWrite::kHalfWrittenThenAdded) {
-    told += ", in front of " + std::to_string(back.where.size - back.where.old_size) +
+  std::string told = "its earlier content was put back";
+  if (back.followed_by > 0) {
+    told += ", in front of " + std::to_string(back.followed_by) +
             " bytes another program added at its end meanwhile";
   }
   if (back.time_error != 0) {
     const std::string reason = platform::Reason(back.time_error);
     told += " (its modification time could not be given back: " + reason + ")";
   }
-  Record(told, routine);
+  // The earlier content went into a file its path no longer names: its
+  // copies are the only ones a name reaches, and stay; nothing is voided.
+  if (!moved.empty()) {
+    keep_both_aside(told + ", but " + moved + "; what stands at its path was left as it is");
+    return;
+  }
+  if (put_back) put_back(recorded->id);
+  // Only what stays is named: the private copies go now.
+  Record(stopped + "; " + told, routine);
   RemovePrivateCopy(files);
 }
 
@@ -205,7 +303,7 @@ bool MakePrivateCopy(const std::string& folder, const std::string& target,
   made.copy = platform::JoinPath(folder, UniqueName(kPrivateCopyPrefix));
   made.new_content = made.copy + std::string(kNewContentSuffix);
   made.record = made.copy + std::string(kRecordSuffix);
-  return CopyFile(target, made.copy, 0600, &status.modified);
+  return CopyFile(target, made.copy, 0600, &status.modified, &made.copy_digest);
 }
 
 bool WriteNewContent(PrivateCopy& made, const std::function<bool(OutputSink&)>& produce,
@@ -239,11 +337,18 @@ bool RecordRewrite(const PrivateCopy& made, const std::string& target,
                    const platform::FileIdentity& id) {
   // Written once both copies are whole and flushed: a record always names
   // complete copies. The folder flush makes all three names durable.
-  if (AppendToFile(made.record, RecordText(target, id), FolderFlush::kAfterAppend)) return true;
+  if (AppendToFile(made.record, RecordText(made, target, id), FolderFlush::kAfterAppend)) {
+    return true;
+  }
   const int error = errno;
   Unlink(made.record);
   errno = error;
   return false;
+}
+
+bool NoteKeptOthers(const PrivateCopy& made, uint64_t length, const ContentDigest& digest) {
+  return AppendToFile(made.record, std::string(kKeptLine) + std::to_string(length) + ' ' +
+                                       digest.Text() + '\n');
 }
 
 void FinishPrivateCopy(const PrivateCopy& made) {

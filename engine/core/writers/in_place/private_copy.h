@@ -27,7 +27,8 @@ struct PrivateCopy {
   std::string copy;         // the content before the rewrite
   std::string new_content;  // the content the rewrite writes
   std::string record;
-  uint64_t new_size = 0;  // of the new content, once written
+  ContentDigest copy_digest;  // of the copy, as it was made
+  uint64_t new_size = 0;      // of the new content, once written
   ContentDigest new_digest;
 };
 
@@ -40,11 +41,17 @@ bool MakePrivateCopy(const std::string& folder, const std::string& target,
 // the new content is left then).
 bool WriteNewContent(PrivateCopy& made, const std::function<bool(OutputSink&)>& produce,
                      bool& cancelled);
-// Records the rewrite once both copies are whole: the record and the folder
-// naming all three are flushed. From then on a crash is recovered. False
-// with errno set (nothing recorded).
+// Records the rewrite once both copies are whole: the record (the file's
+// path and identity, the digest of each copy) and the folder naming all
+// three are flushed. From then on a crash is recovered. False with errno
+// set (nothing recorded).
 bool RecordRewrite(const PrivateCopy& made, const std::string& target,
                    const platform::FileIdentity& id);
+// Notes in the record, flushed, the length and digest of another
+// program's bytes a put-back is about to keep at the earlier end: a kill
+// part-way then leaves a file the next run tells apart from one that
+// still holds some of the new content there. False with errno set.
+bool NoteKeptOthers(const PrivateCopy& made, uint64_t length, const ContentDigest& digest);
 // The write finished: its record goes first and that is flushed, so that
 // no later run takes the file for half written; then the copies.
 void FinishPrivateCopy(const PrivateCopy& made);
@@ -70,19 +77,22 @@ KeptContents KeepPrivateCopiesAside(const PrivateCopy& made);
 using PutBackHeard = std::function<void(const platform::FileIdentity& id)>;
 
 // Looks, with a record under `routine`, at each file whose record a crash
-// left in `folder`. A file that holds what the stopped write left (part of
-// the new content followed by the earlier content, either of them whole,
-// or all that followed by bytes another program added at the earlier end)
-// is put back to its earlier content (in front of those bytes), through
-// the one in-place writer and its proofs (stopped_write_back.h), and its
-// time given back where the system lets it (a time it refuses is a note in
-// the record). A file that holds the new content whole had its write
-// finished and stays. Anything else (a change made since or while it was
-// put back, another file or none at its path) is left as it is and its
-// contents kept under visible names the record gives. A copy that cannot
-// be put back for a failed call stays for the next run. Copies without a
-// record are removed: their file was not yet touched, or its write had
-// finished. False, with errno set, when the folder exists and cannot be listed.
+// left in `folder`. A file that holds what a stopped write left (one of
+// the shapes of stopped_write.h, or that followed by bytes another program
+// added at the earlier end) is put back to its earlier content (in front
+// of those bytes), through the one in-place writer and its proofs
+// (stopped_write_back.h), and its time given back where the system lets it
+// (a time it refuses is a note in the record). A file that holds the new
+// content whole had its write finished and stays. Anything else (a change
+// made since or while it was put back, another file or none at its path,
+// a copy that no longer holds what the record says it held, or a copy of
+// the new content gone) is left as it is and its contents kept under
+// visible names the record gives; so is a file put back while another file
+// took its path, which then lives on only under its other names, if any. A
+// copy that cannot be put back for a failed call stays for the next run.
+// Copies without a record are removed: their file was not yet touched, or
+// its write had finished. False, with errno set, when the folder exists and
+// cannot be listed.
 bool RecoverPrivateCopies(const std::string& folder, const char* routine,
                           const PutBackHeard& put_back = {});
 

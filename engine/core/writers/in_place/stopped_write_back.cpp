@@ -1,5 +1,8 @@
 #include "writers/in_place/stopped_write_back.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -11,7 +14,6 @@
 #include "writers/in_place/earlier_bytes.h"
 #include "writers/in_place/file_region.h"
 #include "writers/in_place/in_place_writer.h"
-#include "writers/output_sink.h"
 
 namespace tenvik::writers {
 
@@ -38,14 +40,25 @@ std::optional<ContentDigest> DigestOfFront(int fd, uint64_t length, bool local) 
   return digest.Finish();
 }
 
+// The file's size as the file system holds it; false with errno set.
+bool SizeOf(int fd, uint64_t& size) {
+  struct statx now {};
+  if (platform::Ops().Statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) != 0) {
+    return false;
+  }
+  size = now.stx_size;
+  return true;
+}
+
 class WriteBack {
  public:
   WriteBack(int fd, uint64_t device, const std::string& earlier, const std::string& fresh,
-            const platform::FileTime& modified, StoppedWriteBack& out)
+            const CopiesNoted& noted, const platform::FileTime& modified, StoppedWriteBack& out)
       : fd_(fd),
         device_(device),
         earlier_(earlier),
         fresh_(fresh),
+        noted_(noted),
         modified_(modified),
         out_(out) {}
 
@@ -57,32 +70,25 @@ class WriteBack {
     out_.step = step;
     out_.error = error;
   }
-  void OthersWrote(std::string how, std::optional<uint64_t> size) {
+  void OthersWrote(std::string how, std::optional<uint64_t> size, std::string left = "") {
     out_.back = StoppedWriteBack::Back::kOthersWrote;
     out_.how = std::move(how);
     out_.size = size;
+    out_.left = std::move(left);
   }
-  void OthersStopped(const InPlaceWriter& writer) {
-    uint64_t size = 0;
-    OthersWrote(writer.change().Text(),
-                writer.SizeNow(size) ? std::optional<uint64_t>(size) : std::nullopt);
-  }
-  // The earlier content written over the file through the in-place writer;
-  // false (the outcome set) when it was not put back.
-  bool Write(InPlaceWriter& writer);
-  // Where nothing kept other programs out to the end: the file holds what
-  // was written, and is as long as it must be; false (the outcome set) when not.
-  bool Proved(const InPlaceWriter& writer);
+  // Where nothing kept other programs out to the end: the file begins
+  // with the earlier content whole; false (the outcome set) when not.
+  bool Proved();
 
   int fd_;
   uint64_t device_;
   const std::string& earlier_;
   const std::string& fresh_;
+  const CopiesNoted& noted_;
   const platform::FileTime& modified_;
   StoppedWriteBack& out_;
   platform::FileLease lease_;
   bool local_ = true;
-  bool others_follow_ = false;  // another program's bytes follow the earlier end
 };
 
 void WriteBack::Run() {
@@ -92,7 +98,7 @@ void WriteBack::Run() {
   // every writer here), every region is proved instead.
   lease_.Take(fd_, platform::FileLease::Kind::kWrite, device_);
   local_ = platform::OnLocalFileSystem(fd_, device_);
-  out_.found = HowTheWriteLeft(fd_, earlier_, fresh_, &out_.where);
+  out_.found = HowTheWriteLeft(fd_, earlier_, fresh_, noted_, &out_.where);
   if (out_.found == StoppedWrite::kUnreadable) {
     out_.error = errno;
     return;
@@ -102,100 +108,80 @@ void WriteBack::Run() {
     return;
   }
   const WhereItStopped& where = out_.where;
-  others_follow_ = out_.found == StoppedWrite::kHalfWrittenThenAdded;
-  // Holding nothing of the new content (a put-back a kill stopped after its
-  // last write), the file is not written again.
-  const bool earlier_already =
-      !others_follow_ && where.size == where.old_size && where.new_up_to == 0;
-  // What the file holds now: the new content up to where the write
-  // stopped and the earlier content after it, or the new content alone
-  // where the write had passed the earlier end.
-  const uint64_t front =
-      !others_follow_ && where.size > where.old_size ? where.size : where.new_up_to;
-  EarlierBytes now(fresh_, front, earlier_);
+  // Beyond the earlier end: the new content's part, or another program's bytes.
+  const uint64_t own_end = out_.found == StoppedWrite::kHalfWrittenThenAdded
+                               ? where.old_size
+                               : std::max(where.size, where.old_size);
+  EarlierBytes earlier(earlier_);
+  EarlierBytes fresh(fresh_);
   InPlaceWriter::Watch watch;
-  if (lease_.held()) {
-    // As the run's write: an answer holds for the break time after it.
-    watch.others_kept_out = [this] { return lease_.Unbroken(); };
-    watch.promise = lease_.break_time();
-  }
   watch.local = local_;
-  InPlaceWriter writer(fd_, where.size, now, std::move(watch));
-  if (!earlier_already && !Write(writer)) return;
-  if (platform::Ops().Fsync(fd_) != 0) return Failed("flushing", errno);
-  if (!earlier_already && !lease_.KeptOthersOut() && !Proved(writer)) return;
-  // The copy kept the file's time: put back and proved, the file is as it
-  // was (given back before the proof, a write of another program's found
-  // by it would carry the time of the content it replaced). A time the
-  // system will not set (the file is another user's) is no failure: the
-  // content is what was put back. Where another program's bytes follow,
-  // the time stays theirs.
-  if (!others_follow_) {
-    if (!SetModified(fd_, modified_)) {
-      out_.time_error = errno;
-    } else if (platform::Ops().Fsync(fd_) != 0) {
-      return Failed("flushing", errno);
-    }
+  InPlaceWriter writer(fd_, where.old_size, earlier, std::move(watch));
+  if (!writer.TakeOverStopped(fresh, where.new_up_to, own_end, where.size)) {
+    return Failed("reading its copies", errno);
   }
+  // What lies beyond the earlier end first, as the put-back settles it:
+  // the new content's part there is cut from its end.
+  const bool settled = own_end <= where.old_size || writer.CutOwnPartFromTheEnd();
+  if (!settled || !writer.PutEarlierBack()) {
+    if (errno != 0) return Failed(settled ? "writing" : "truncating", errno);
+    uint64_t size = 0;
+    const bool sized = writer.SizeNow(size);
+    std::string left = writer.left_holding();
+    if (!left.empty()) left = "it was left as it is, where the put-back stopped: " + left;
+    return OthersWrote("bytes it was to write over or cut away had changed",
+                       sized ? std::optional<uint64_t>(size) : std::nullopt, std::move(left));
+  }
+  out_.followed_by = writer.kept_of_others();
+  if (!lease_.KeptOthersOut() && !Proved()) return;
+  // The copy kept the file's time: put back and proved, the file is as it
+  // was. A time the system will not set (the file is another user's) is
+  // no failure: the content is what was put back. Where another program's
+  // bytes follow, the time stays theirs.
+  if (out_.followed_by == 0 && !SetModified(fd_, modified_)) out_.time_error = errno;
+  if (platform::Ops().Fsync(fd_) != 0) return Failed("flushing", errno);
   out_.back = StoppedWriteBack::Back::kPutBack;
 }
 
-bool WriteBack::Write(InPlaceWriter& writer) {
-  OutputSink sink(writer);
-  const bool complete = StreamFile(earlier_, sink) && sink.Flush();
-  if (writer.change().kind != OthersChange::kNone) {
-    OthersStopped(writer);
-    return false;
-  }
-  if (!complete) {
-    Failed("writing", sink.failed() ? sink.error() : errno);
-    return false;
-  }
-  // Another program's bytes after the earlier end stay: no cut then.
-  if (!others_follow_ && !writer.CutToWritten()) {
-    if (writer.change().kind != OthersChange::kNone) {
-      OthersStopped(writer);
-    } else {
-      Failed("truncating", errno);
-    }
-    return false;
-  }
-  return true;
-}
-
-bool WriteBack::Proved(const InPlaceWriter& writer) {
-  // Behind the write position another program may have written: the file
-  // is read again whole.
-  const uint64_t expected = others_follow_ ? out_.where.size : writer.written();
+bool WriteBack::Proved() {
+  // Behind each write another program may have written: the earlier
+  // content is read again whole.
+  const uint64_t earlier_size = out_.where.old_size;
+  // A cut under way holds the file's lock until its size is set: a search
+  // for data waits for it.
+  if (local_) platform::Ops().SeekData(fd_, 0);
   uint64_t size = 0;
-  if (!writer.SizeNow(size)) {
+  if (!SizeOf(fd_, size)) {
     Failed("proving", errno);
     return false;
   }
-  if (size != expected) {
-    OthersWrote("it holds " + std::to_string(size) + " bytes where " + std::to_string(expected) +
-                    " were expected",
+  if (size < earlier_size) {
+    OthersWrote("it holds " + std::to_string(size) + " bytes, fewer than its earlier content's " +
+                    std::to_string(earlier_size),
                 size);
     return false;
   }
-  const std::optional<ContentDigest> held = DigestOfFront(fd_, writer.written(), local_);
+  const std::optional<ContentDigest> held = DigestOfFront(fd_, earlier_size, local_);
   if (!held && errno != 0) {
     Failed("proving", errno);
     return false;
   }
-  if (!held || *held != writer.digest()) {
+  if (!held || *held != out_.where.earlier_digest) {
     OthersWrote("it holds other bytes than were put back", size);
     return false;
   }
+  // What was appended since the put-back looked last follows the earlier content.
+  out_.followed_by = size - earlier_size;
   return true;
 }
 
 }  // namespace
 
 StoppedWriteBack PutStoppedWriteBack(int fd, uint64_t device, const std::string& earlier,
-                                     const std::string& fresh, const platform::FileTime& modified) {
+                                     const std::string& fresh, const CopiesNoted& noted,
+                                     const platform::FileTime& modified) {
   StoppedWriteBack out;
-  WriteBack(fd, device, earlier, fresh, modified, out).Run();
+  WriteBack(fd, device, earlier, fresh, noted, modified, out).Run();
   return out;
 }
 
