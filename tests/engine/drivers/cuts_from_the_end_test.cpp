@@ -86,7 +86,9 @@ class CutsFromTheEnd : public DriverTest, public ::testing::WithParamInterface<R
 
 TEST_P(CutsFromTheEnd, WhatAnotherProgramDidStaysOrIsToldAsItIs) {
   const Row& row = GetParam();
-  if (row.rewrite == Rewrite::kUndoShrink) ASSERT_EQ(Replace(), kLines);
+  if (row.rewrite == Rewrite::kUndoShrink) {
+    ASSERT_EQ(Replace(), kLines);
+  }
   // What the rewrite under test writes over what.
   const bool grows = row.rewrite == Rewrite::kPutBack;
   const std::string earlier = Lines(grows ? kShort : kLonger);
@@ -203,6 +205,8 @@ TEST_P(CutsFromTheEnd, WhatAnotherProgramDidStaysOrIsToldAsItIs) {
           << "zeros told as a write of another program's: " << log;
       break;
     }
+    case Act::kNone:  // the plain put-back is judged above
+      break;
   }
 }
 

@@ -113,7 +113,9 @@ TEST_P(TimeGivenBack, OnlyOnceThePutBackIsProved) {
   }
   ASSERT_TRUE(other.told()) << "the moment never came";
   ASSERT_TRUE(other.Finish());
-  if (row.put_back == PutBack::kNextRun) ASSERT_EQ(answer, 1);
+  if (row.put_back == PutBack::kNextRun) {
+    ASSERT_EQ(answer, 1);
+  }
 
   std::string theirs = before;
   theirs.replace(kWrittenTo, 8, kWrittenAt);

@@ -20,7 +20,7 @@ bool InPlaceWriter::OthersBeyondTheEarlierEnd(uint64_t& length, ContentDigest& d
   if (end <= earlier_size_ || end_ < earlier_size_) return true;
   std::vector<TailPart> parts;
   std::string others;
-  if (!ReadTail(earlier_size_, end, parts, others)) return false;
+  if (!ReadTail(earlier_size_, end, parts, others, true)) return false;
   length = others.size();
   digest = DigestOf(others);
   return true;
