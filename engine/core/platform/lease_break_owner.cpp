@@ -35,9 +35,9 @@ struct KeptThread {
 
 // The kept thread of one process. A child of a fork finds its parent's in
 // its memory, the thread not in it: so a child never names, stops or joins
-// it, and makes its own (the process tag tells, without a system call).
+// it, and makes its own (the process's tag tells, without a system call).
 struct LeaseOwnerKeeper {
-  const pid_t process = ThisProcess();
+  const uint32_t process = ThisProcessTag();
   std::atomic<int> lease_holds{0};
   // A kept thread ends only with `mutex` held: while it is held, a running
   // thread's number names a living thread.
@@ -69,7 +69,7 @@ std::atomic<LeaseOwnerKeeper*> g_keeper{nullptr};
 // which is left as it was (its lock as the fork left it, its thread not in
 // this process).
 LeaseOwnerKeeper* KeeperMadeHere(LeaseOwnerKeeper* known) {
-  return known != nullptr && known->process == ThisProcess() ? known : nullptr;
+  return known != nullptr && known->process == ThisProcessTag() ? known : nullptr;
 }
 
 // This process's keeper (made at its first lease on the first thread), or
@@ -164,6 +164,14 @@ bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept) {
     alive = std::unique_lock(keeper->mutex);
     owner = keeper->Named();
     if (owner < 0) return false;
+  }
+  // Whatever gettid answered (a seccomp filter may make it answer 0, which
+  // would clear the owner and let the system name this process, or another
+  // process's number): only a living thread of this process that is not
+  // its first is named; with none, no lease.
+  if (!OtherThreadOfThisProcess(owner)) {
+    errno = ESRCH;
+    return false;
   }
   const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
   return ::fcntl(fd, F_SETOWN_EX, &nobody) == 0;
