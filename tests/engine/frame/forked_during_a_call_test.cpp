@@ -123,7 +123,10 @@ enum class Moment {
 // How the child is made.
 enum class Made {
   kFork,
-  kUnderscoreFork,             // _Fork: no fork handler runs
+  kUnderscoreFork,  // _Fork: no fork handler runs
+  // clone of a process: no fork handler runs, and the child, which the C
+  // library still takes for multi-threaded, locks its allocator.
+  kClone,
   kCloneIntoANewPidNamespace,  // clone(CLONE_NEWPID): process 1 there
   kUnshareAndForkIntoANewPidNamespace,
 };
@@ -150,8 +153,10 @@ std::vector<ForkRow> ForkRows() {
        Made::kFork, Held::kTimeZoneLock},
       {"from_another_host_thread_one_holding_the_time_zone_lock", Moment::kFromAnotherHostThread,
        Made::kFork, Held::kTimeZoneLock},
-      {"by_Fork_from_a_callback_a_host_thread_holding_the_allocator_lock", Moment::kFromACallback,
-       Made::kUnderscoreFork, Held::kAllocatorLock},
+      {"by_clone_from_a_callback_a_host_thread_holding_the_allocator_lock", Moment::kFromACallback,
+       Made::kClone, Held::kAllocatorLock},
+      {"by_Fork_from_another_host_thread_one_holding_the_time_zone_lock",
+       Moment::kFromAnotherHostThread, Made::kUnderscoreFork, Held::kTimeZoneLock},
       {"from_the_review_prompt", Moment::kFromTheReviewPrompt, Made::kFork, Held::kNothing},
       {"from_the_review_prompt_a_host_thread_holding_the_time_zone_lock",
        Moment::kFromTheReviewPrompt, Made::kFork, Held::kTimeZoneLock},
@@ -204,13 +209,15 @@ pid_t MakeChild(Made made, const std::function<int()>& body) {
       if (child == 0) ::_exit(body());
       return child;
     }
+    case Made::kClone:
     case Made::kCloneIntoANewPidNamespace: {
       static void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE,
                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
       const auto run = [](void* made_body) -> int {
         ::_exit((*static_cast<const std::function<int()>*>(made_body))());
       };
-      return ::clone(run, static_cast<char*>(stack) + kStack, CLONE_NEWPID | SIGCHLD,
+      const int flags = made == Made::kClone ? SIGCHLD : CLONE_NEWPID | SIGCHLD;
+      return ::clone(run, static_cast<char*>(stack) + kStack, flags,
                      const_cast<std::function<int()>*>(&body));
     }
   }

@@ -75,6 +75,10 @@ AllocatorLockHeld::AllocatorLockHeld() {
   // which the test's own threads would then wait for.
   return;
 #endif
+  size_t taken = 0;
+  for (size_t size = 8; size <= 1032; size += 16) {
+    for (int i = 0; i < 8; ++i) taken_[taken++] = std::malloc(size);
+  }
   if (::pipe(pipe_) != 0) return;
   // Full: the next write waits for a reader.
   ::fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
@@ -109,6 +113,10 @@ void AllocatorLockHeld::Release() {
   for (int& fd : pipe_) {
     if (fd >= 0) ::close(fd);
     fd = -1;
+  }
+  for (void*& block : taken_) {
+    std::free(block);
+    block = nullptr;
   }
 }
 

@@ -34,8 +34,12 @@ class TimeZoneLockHeld {
 // allocator arena (and stderr's), its write to stderr stalled on a full
 // pipe. fork() would wait for that lock (the C library takes every arena's
 // before it forks, and resets them in the child); _Fork and clone do not:
-// a child they make finds it held. Under a sanitizer, whose allocator is
-// its own, nothing of the C library's allocator is held.
+// a child they make finds it held, and one that the library takes for
+// multi-threaded (a clone's) waits for it at its first allocation. The
+// calling thread's cache of small freed blocks, which would serve a small
+// allocation without the lock, is emptied first (and the blocks given
+// back at the release). Under a sanitizer, whose allocator is its own,
+// nothing of the C library's allocator is held.
 class AllocatorLockHeld {
  public:
   AllocatorLockHeld();
@@ -45,6 +49,9 @@ class AllocatorLockHeld {
   void Release();
 
  private:
+  // Blocks taken from the calling thread's cache: 8 of every size up to
+  // the largest the cache keeps (1,032 bytes), in steps of 16.
+  void* taken_[65 * 8] = {};
   int pipe_[2] = {-1, -1};
   int saved_stderr_ = -1;
   std::atomic<bool> done_{false};
