@@ -28,7 +28,7 @@ constexpr int kIdleSeconds = 1;
 // One kept thread.
 struct KeptThread {
   LeaseOwnerKeeper* keeper;
-  pthread_t thread{};
+  Thread thread;
   pid_t tid = 0;
   bool ending = false;  // with the keeper's mutex held: asked to end
 };
@@ -58,7 +58,7 @@ struct LeaseOwnerKeeper {
   // A kept thread: tells its number, then waits, every signal blocked from
   // its start so none of the host's is delivered to it, until it is asked
   // to end or no lease has needed it for a while.
-  static void* Wait(void* self);
+  static void Wait(KeptThread* kept);
 };
 
 namespace {
@@ -87,21 +87,20 @@ LeaseOwnerKeeper* KeeperOfThisProcess() {
 
 }  // namespace
 
-void* LeaseOwnerKeeper::Wait(void* self) {
-  auto* kept = static_cast<KeptThread*>(self);
+void LeaseOwnerKeeper::Wait(KeptThread* kept) {
   LeaseOwnerKeeper* keeper = kept->keeper;
   kept->tid = ::gettid();
   ::sem_post(&keeper->started);
   constexpr std::chrono::seconds kIdle(kIdleSeconds);
   std::unique_lock lock(keeper->mutex);
   for (;;) {
-    if (kept->ending) return nullptr;  // EndLeaseOwnerThread joins it
+    if (kept->ending) return;  // EndLeaseOwnerThread joins it
     const auto now = std::chrono::steady_clock::now();
     if (keeper->lease_holds.load() == 0 && now - keeper->last_named >= kIdle) {
       // Joined at the next start, or by EndLeaseOwnerThread.
       keeper->running = nullptr;
       keeper->ended = kept;
-      return nullptr;
+      return;
     }
     keeper->wake.wait_until(lock, now + kIdle);
   }
@@ -110,7 +109,7 @@ void* LeaseOwnerKeeper::Wait(void* self) {
 pid_t LeaseOwnerKeeper::Named() {
   if (running == nullptr) {
     if (ended != nullptr) {
-      ::pthread_join(ended->thread, nullptr);
+      ended->thread.join();
       delete ended;
       ended = nullptr;
     }
@@ -119,17 +118,9 @@ pid_t LeaseOwnerKeeper::Named() {
       errno = ENOMEM;
       return -1;
     }
-    pthread_attr_t attributes;
-    int error = ::pthread_attr_init(&attributes);
-    if (error == 0) {
-      sigset_t all;
-      sigfillset(&all);
-      error = ::pthread_attr_setsigmask_np(&attributes, &all);
-      if (error == 0)
-        error = CreateThread(&kept->thread, &attributes, &LeaseOwnerKeeper::Wait, kept);
-      ::pthread_attr_destroy(&attributes);
-    }
-    if (error != 0) {
+    if (!StartThread(
+            kept->thread, [kept] { Wait(kept); }, true)) {
+      const int error = errno;
       delete kept;
       errno = error;
       return -1;
@@ -193,7 +184,7 @@ void EndLeaseOwnerThread() {
   }
   lock.unlock();
   if (kept == nullptr) return;
-  ::pthread_join(kept->thread, nullptr);
+  kept->thread.join();
   delete kept;
 }
 
