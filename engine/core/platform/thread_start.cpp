@@ -4,12 +4,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
+
+#include "platform/process.h"
 
 namespace tenvik::platform {
 
@@ -43,6 +47,66 @@ size_t StackBytes() {
   return (bytes + page - 1) / page * page;
 }
 
+// Stacks of joined threads, kept for the next start: a new mapping costs
+// the first touch of each of its pages. The store is the process's own (a
+// child of a fork finds its parent's, perhaps locked by a thread it does
+// not have, and makes its own).
+struct StackStore {
+  static constexpr size_t kMost = 16;
+  const uint32_t process = ThisProcessTag();
+  std::mutex mutex;
+  std::array<std::pair<void*, size_t>, kMost> stacks{};  // with `mutex` held
+  size_t count = 0;
+};
+std::atomic<StackStore*> g_stacks{nullptr};
+
+StackStore* StacksOfThisProcess() {
+  StackStore* known = g_stacks.load();
+  if (known != nullptr && known->process == ThisProcessTag()) return known;
+  auto* made = new (std::nothrow) StackStore;
+  if (made == nullptr) return nullptr;
+  if (g_stacks.compare_exchange_strong(known, made)) return made;
+  delete made;
+  return known != nullptr && known->process == ThisProcessTag() ? known : nullptr;
+}
+
+// A stack of `bytes`, a guard page first: a kept one, or a new mapping.
+void* TakeStack(size_t bytes) {
+  if (StackStore* store = StacksOfThisProcess()) {
+    const std::lock_guard lock(store->mutex);
+    for (size_t i = store->count; i-- > 0;) {
+      if (store->stacks[i].second != bytes) continue;
+      void* stack = store->stacks[i].first;
+      store->stacks[i] = store->stacks[--store->count];
+      return stack;
+    }
+  }
+  void* stack = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+  if (stack == MAP_FAILED) return nullptr;
+  // The first touch of a huge page would clear 2 MiB for a few bytes.
+  ::madvise(stack, bytes, MADV_NOHUGEPAGE);
+  if (::mprotect(stack, PageBytes(), PROT_NONE) != 0) {
+    const int error = errno;
+    ::munmap(stack, bytes);
+    errno = error;
+    return nullptr;
+  }
+  return stack;
+}
+
+// Keeps the stack of a joined thread, or unmaps it.
+void GiveStack(void* stack, size_t bytes) {
+  if (StackStore* store = StacksOfThisProcess()) {
+    const std::lock_guard lock(store->mutex);
+    if (store->count < StackStore::kMost) {
+      store->stacks[store->count++] = {stack, bytes};
+      return;
+    }
+  }
+  ::munmap(stack, bytes);
+}
+
 void* Run(void* start) noexcept {
   // A body that throws ends the process, as one of std::thread's does.
   const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(start));
@@ -72,7 +136,7 @@ Thread& Thread::operator=(Thread&& other) noexcept {
 void Thread::join() {
   if (!joinable()) return;
   ::pthread_join(id_, nullptr);
-  ::munmap(stack_, stack_bytes_);
+  GiveStack(stack_, stack_bytes_);
   stack_ = nullptr;
   stack_bytes_ = 0;
 }
@@ -85,12 +149,11 @@ bool StartThread(Thread& thread, std::function<void()> body, bool signals_blocke
   // A guard page below the stack, as the C library gives its own.
   const size_t guard = PageBytes();
   const size_t bytes = StackBytes() + guard;
-  void* stack = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
-  if (stack == MAP_FAILED) return false;
-  int error = ::mprotect(stack, guard, PROT_NONE) == 0 ? 0 : errno;
-  auto* start = error == 0 ? new (std::nothrow) std::function<void()>(std::move(body)) : nullptr;
-  if (error == 0 && start == nullptr) error = ENOMEM;
+  void* stack = TakeStack(bytes);
+  if (stack == nullptr) return false;
+  int error = 0;
+  auto* start = new (std::nothrow) std::function<void()>(std::move(body));
+  if (start == nullptr) error = ENOMEM;
   pthread_attr_t attributes;
   if (error == 0) error = ::pthread_attr_init(&attributes);
   if (error == 0) {
@@ -103,7 +166,7 @@ bool StartThread(Thread& thread, std::function<void()> body, bool signals_blocke
   }
   if (error != 0) {
     delete start;
-    ::munmap(stack, bytes);
+    GiveStack(stack, bytes);
     errno = error;
     return false;
   }

@@ -5,8 +5,9 @@
 // caller handles (the work runs in line, or with the threads there are),
 // never an exception leaving a started thread behind.
 //
-// Each runs on a stack the engine maps for it and unmaps once it is joined,
-// never on one the C library keeps from an ended thread: a host may load
+// Each runs on a stack the engine maps for it (and keeps, once the thread
+// is joined, for a later one), never on one the C library keeps from an
+// ended thread: a host may load
 // the engine with a C library of its own beside the host's (dlmopen), and
 // that copy, reusing a kept stack, frees the thread-local blocks the
 // dynamic loader took for the ended thread from the host's copy into its
@@ -33,7 +34,7 @@ class Thread {
   Thread& operator=(const Thread&) = delete;
 
   bool joinable() const { return stack_ != nullptr; }
-  // Waits for its end, then gives its stack back.
+  // Waits for its end, then keeps its stack for a later thread.
   void join();
 
  private:
