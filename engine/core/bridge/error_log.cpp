@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "tenvik130/record_text.h"
 #include "text/time_stamp.h"
@@ -27,9 +28,10 @@ int32_t WriteToLogInUse(const char* message, const char* context, const char* ro
 }
 
 int32_t WriteToLogInUseIfFree(const char* message, const char* context, const char* routine) {
+  // A try of a mutex is one atomic exchange: no system call, no wait.
   const std::unique_lock lock(g_log_mutex, std::try_to_lock);
   if (!lock.owns_lock() || g_log == nullptr) return -1;
-  return g_log->Write(message, context, "Main", routine);
+  return g_log->WriteWithoutLocks(message, context, "Main", routine);
 }
 }  // namespace
 
@@ -39,6 +41,9 @@ void UseErrorLog(const ErrorLog* log) {
 }
 
 void ErrorLog::SetFile(std::string path) {
+  // A record written without the C library's locks takes the offset from
+  // UTC the engine last found: found here, before any record is written.
+  LocalTimeNow();
   const std::lock_guard lock(g_log_mutex);
   file_ = std::move(path);
 }
@@ -89,27 +94,42 @@ int32_t LogErrorUngated(const char* message, const char* context, const char* ro
   }
 }
 
-int32_t LogErrorUngatedIfFree(const char* message, const char* context,
+int32_t LogErrorInForkedChild(const char* message, const char* context,
                               const char* routine) noexcept {
-  try {
-    return WriteToLogInUseIfFree(message, context, routine);
-  } catch (...) {
-    return -1;
-  }
+  return WriteToLogInUseIfFree(message, context, routine);
+}
+
+size_t ErrorLog::ComposeRecord(char* out, size_t room, const std::tm& t, const char* message,
+                               const char* context, const char* module, const char* routine) {
+  // Every record is composed here, so every text a record holds (a path
+  // with a line break above all) is shown by the one rule that keeps each
+  // field on its line.
+  size_t at = WriteTimeStamp(t, out, room);
+  const auto put = [&](char c) {
+    if (at < room) out[at] = c;
+    ++at;
+  };
+  const auto put_text = [&](std::string_view text) {
+    for (const char c : text) put(c);
+  };
+  const auto put_field = [&](std::string_view label, const char* text) {
+    put_text(label);
+    ShowInRecord(text, put);
+    put_text("\r\n");
+  };
+  put_text("\r\n\r\n");
+  put_field("  message  : ", message);
+  put_field("  context  : ", context);
+  put_field("  module   : ", module);
+  put_field("  routine  : ", routine);
+  put_text("\r\n");
+  return at;
 }
 
 std::string ErrorLog::FormatRecord(const std::tm& t, const char* message, const char* context,
                                    const char* module, const char* routine) {
-  // Every record is composed here, so every text a record holds (a path
-  // with a line break above all) is shown by the one rule that keeps each
-  // field on its line.
-  std::string record;
-  record.reserve(128);
-  record.append(FormatTimeStamp(t)).append("\r\n\r\n");
-  record.append("  message  : ").append(ShownInRecord(message)).append("\r\n");
-  record.append("  context  : ").append(ShownInRecord(context)).append("\r\n");
-  record.append("  module   : ").append(ShownInRecord(module)).append("\r\n");
-  record.append("  routine  : ").append(ShownInRecord(routine)).append("\r\n\r\n");
+  std::string record(ComposeRecord(nullptr, 0, t, message, context, module, routine), '\0');
+  ComposeRecord(record.data(), record.size(), t, message, context, module, routine);
   return record;
 }
 
@@ -117,7 +137,19 @@ int32_t ErrorLog::Write(const char* message, const char* context, const char* mo
                         const char* routine) const {
   if (file_.empty() || !message || !context || !module || !routine) return -1;
   const std::string record = FormatRecord(LocalTimeNow(), message, context, module, routine);
+  return Append(record.data(), record.size());
+}
 
+int32_t ErrorLog::WriteWithoutLocks(const char* message, const char* context, const char* module,
+                                    const char* routine) const {
+  if (file_.empty() || !message || !context || !module || !routine) return -1;
+  char record[1024];
+  const size_t size = ComposeRecord(record, sizeof record, LocalTimeNowWithoutLocks(), message,
+                                    context, module, routine);
+  return size <= sizeof record ? Append(record, size) : -1;
+}
+
+int32_t ErrorLog::Append(const char* record, size_t size) const {
   // Straight to the system, not through the file-operations layer: a
   // failure a test makes there must still be recorded, and recording it
   // must not count among the calls the test numbers.
@@ -125,8 +157,8 @@ int32_t ErrorLog::Write(const char* message, const char* context, const char* mo
   if (fd < 0) return -1;
   size_t done = 0;
   bool ok = true;
-  while (done < record.size()) {
-    const ssize_t n = ::write(fd, record.data() + done, record.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, record + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;

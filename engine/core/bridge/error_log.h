@@ -19,13 +19,31 @@ class ErrorLog {
   int32_t Write(const char* message, const char* context, const char* module,
                 const char* routine) const;
 
+  // Appends the same record without taking any lock of the C library's or
+  // allocating: for a child forked while a call ran, where a thread the
+  // fork left behind may hold the time zone's lock or the allocator's. Its
+  // time is LocalTimeNowWithoutLocks (text/time_stamp.h). One open, write
+  // and close of the file; -1, with nothing written, where the record would
+  // not fit the room kept for it on the stack.
+  int32_t WriteWithoutLocks(const char* message, const char* context, const char* module,
+                            const char* routine) const;
+
   // The record's text for a given local time; exposed for tests. Each text
   // is shown as ShownInRecord (tenvik130/record_text.h) shows it: one line
   // whatever it holds.
   static std::string FormatRecord(const std::tm& local_time, const char* message,
                                   const char* context, const char* module, const char* routine);
+  // The same into `out`, of `room` bytes: answers the record's length,
+  // whether or not it fit (nothing is written past `room`; `out` may be
+  // null where `room` is 0). Allocates nothing.
+  static size_t ComposeRecord(char* out, size_t room, const std::tm& local_time,
+                              const char* message, const char* context, const char* module,
+                              const char* routine);
 
  private:
+  // Appends `size` bytes of a composed record to the file.
+  int32_t Append(const char* record, size_t size) const;
+
   std::string file_;
 };
 
@@ -42,10 +60,12 @@ int32_t LogErrorNoThrow(const char* message, const char* context, const char* ro
 // record written inside a host callback, where the gate could call the
 // host again.
 int32_t LogErrorUngated(const char* message, const char* context, const char* routine) noexcept;
-// The same, unless a record is being written at that moment (-1 then): it
-// never waits. For a child forked while a call ran, where a thread the fork
-// left behind may hold the log's lock for ever.
-int32_t LogErrorUngatedIfFree(const char* message, const char* context,
+// For a child forked while a call ran, where a thread the fork left behind
+// may hold any lock for ever: the record, written by
+// ErrorLog::WriteWithoutLocks, unless a record is being written or the file
+// named at that moment (-1 then). It never waits, takes no lock of the C
+// library's and allocates nothing.
+int32_t LogErrorInForkedChild(const char* message, const char* context,
                               const char* routine) noexcept;
 
 // Called before each record LogError writes on the thread that set it (not

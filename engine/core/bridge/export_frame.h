@@ -9,6 +9,11 @@
 // from inside one of them (its polls, its drawing surface) is refused like
 // any other.
 //
+// In a child forked (or cloned) while any call ran, let in or refused,
+// every call is refused, the review's let-in included: the child is told
+// by the fork itself (platform::ThisProcessTag), and its refusal waits for
+// no lock and takes none of the C library's (ErrorLog::WriteWithoutLocks).
+//
 // For its whole length a call holds off the calling thread's cancellation
 // (restored on the way out, where a pending cancel then takes effect): a
 // cancel acted on inside would unwind through the engine's catch-alls and

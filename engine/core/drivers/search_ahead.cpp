@@ -254,7 +254,7 @@ void SearchAhead::StartThreads() {
   const bool started = platform::StartThread(first_worker_, [this] {
     StartOtherWorkers();
     Work();
-    for (std::thread& worker : other_workers_) worker.join();
+    for (platform::Thread& worker : other_workers_) worker.join();
   });
   // No thread to be had: the run goes on alone.
   if (!started) Stop();
@@ -268,7 +268,7 @@ void SearchAhead::StartOtherWorkers() {
   }
   other_workers_.reserve(wanted);
   while (other_workers_.size() + 1 < wanted && !stop_.load()) {
-    std::thread worker;
+    platform::Thread worker;
     // None more to be had: the run goes on with the workers it has.
     if (!platform::StartThread(worker, [this] { Work(); })) break;
     other_workers_.push_back(std::move(worker));

@@ -20,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bridge/host_trace.h"
@@ -30,6 +29,7 @@
 #include "files/file_path.h"
 #include "patterns/pattern_engine.h"
 #include "platform/file_status.h"
+#include "platform/thread_start.h"
 #include "writers/engine_file_guard.h"
 
 namespace tenvik::drivers {
@@ -173,8 +173,8 @@ class SearchAhead {
   std::atomic<uint64_t> taken_{0};         // files handed to the run
   std::atomic<int64_t> held_bytes_{0};     // of files begun and not yet released
   std::atomic<const Slot*> awaited_{nullptr};  // the file the run waits for
-  std::thread first_worker_;
-  std::vector<std::thread> other_workers_;  // the first worker's own
+  platform::Thread first_worker_;
+  std::vector<platform::Thread> other_workers_;  // the first worker's own
 };
 
 }  // namespace tenvik::drivers

@@ -20,7 +20,7 @@ FolderReadAhead::FolderReadAhead(const FolderReadOptions& options, size_t worker
     : options_(options) {
   workers_.reserve(workers);
   for (size_t i = 0; i < workers; ++i) {
-    std::thread worker;
+    platform::Thread worker;
     // Where the system refuses one (threads run short), the walk goes on
     // with those there are; with none, it reads every folder itself.
     if (!platform::StartThread(worker, [this] { Work(); })) break;
@@ -34,7 +34,7 @@ FolderReadAhead::~FolderReadAhead() {
     stop_ = true;
   }
   work_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (platform::Thread& worker : workers_) worker.join();
 }
 
 FolderReadAhead::Folder& FolderReadAhead::Take(Folder& folder) {

@@ -13,10 +13,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "files/folder_read.h"
+#include "platform/thread_start.h"
 
 namespace tenvik {
 
@@ -70,7 +70,7 @@ class FolderReadAhead {
   std::vector<Folder*> waiting_;  // a stack: the next to read on top
   size_t entries_ahead_ = 0;      // of folders read and not yet done with
   std::atomic<bool> stop_{false};
-  std::vector<std::thread> workers_;
+  std::vector<platform::Thread> workers_;
 };
 
 }  // namespace tenvik

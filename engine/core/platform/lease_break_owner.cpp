@@ -28,16 +28,16 @@ constexpr int kIdleSeconds = 1;
 // One kept thread.
 struct KeptThread {
   LeaseOwnerKeeper* keeper;
-  pthread_t thread{};
+  Thread thread;
   pid_t tid = 0;
   bool ending = false;  // with the keeper's mutex held: asked to end
 };
 
 // The kept thread of one process. A child of a fork finds its parent's in
 // its memory, the thread not in it: so a child never names, stops or joins
-// it, and makes its own (the process tag tells, without a system call).
+// it, and makes its own (the process's tag tells, without a system call).
 struct LeaseOwnerKeeper {
-  const pid_t process = ThisProcess();
+  const uint32_t process = ThisProcessTag();
   std::atomic<int> lease_holds{0};
   // A kept thread ends only with `mutex` held: while it is held, a running
   // thread's number names a living thread.
@@ -58,7 +58,7 @@ struct LeaseOwnerKeeper {
   // A kept thread: tells its number, then waits, every signal blocked from
   // its start so none of the host's is delivered to it, until it is asked
   // to end or no lease has needed it for a while.
-  static void* Wait(void* self);
+  static void Wait(KeptThread* kept);
 };
 
 namespace {
@@ -69,7 +69,7 @@ std::atomic<LeaseOwnerKeeper*> g_keeper{nullptr};
 // which is left as it was (its lock as the fork left it, its thread not in
 // this process).
 LeaseOwnerKeeper* KeeperMadeHere(LeaseOwnerKeeper* known) {
-  return known != nullptr && known->process == ThisProcess() ? known : nullptr;
+  return known != nullptr && known->process == ThisProcessTag() ? known : nullptr;
 }
 
 // This process's keeper (made at its first lease on the first thread), or
@@ -87,21 +87,20 @@ LeaseOwnerKeeper* KeeperOfThisProcess() {
 
 }  // namespace
 
-void* LeaseOwnerKeeper::Wait(void* self) {
-  auto* kept = static_cast<KeptThread*>(self);
+void LeaseOwnerKeeper::Wait(KeptThread* kept) {
   LeaseOwnerKeeper* keeper = kept->keeper;
   kept->tid = ::gettid();
   ::sem_post(&keeper->started);
   constexpr std::chrono::seconds kIdle(kIdleSeconds);
   std::unique_lock lock(keeper->mutex);
   for (;;) {
-    if (kept->ending) return nullptr;  // EndLeaseOwnerThread joins it
+    if (kept->ending) return;  // EndLeaseOwnerThread joins it
     const auto now = std::chrono::steady_clock::now();
     if (keeper->lease_holds.load() == 0 && now - keeper->last_named >= kIdle) {
       // Joined at the next start, or by EndLeaseOwnerThread.
       keeper->running = nullptr;
       keeper->ended = kept;
-      return nullptr;
+      return;
     }
     keeper->wake.wait_until(lock, now + kIdle);
   }
@@ -110,7 +109,7 @@ void* LeaseOwnerKeeper::Wait(void* self) {
 pid_t LeaseOwnerKeeper::Named() {
   if (running == nullptr) {
     if (ended != nullptr) {
-      ::pthread_join(ended->thread, nullptr);
+      ended->thread.join();
       delete ended;
       ended = nullptr;
     }
@@ -119,17 +118,9 @@ pid_t LeaseOwnerKeeper::Named() {
       errno = ENOMEM;
       return -1;
     }
-    pthread_attr_t attributes;
-    int error = ::pthread_attr_init(&attributes);
-    if (error == 0) {
-      sigset_t all;
-      sigfillset(&all);
-      error = ::pthread_attr_setsigmask_np(&attributes, &all);
-      if (error == 0)
-        error = CreateThread(&kept->thread, &attributes, &LeaseOwnerKeeper::Wait, kept);
-      ::pthread_attr_destroy(&attributes);
-    }
-    if (error != 0) {
+    if (!StartThread(
+            kept->thread, [kept] { Wait(kept); }, true)) {
+      const int error = errno;
       delete kept;
       errno = error;
       return -1;
@@ -165,6 +156,14 @@ bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept) {
     owner = keeper->Named();
     if (owner < 0) return false;
   }
+  // Whatever gettid answered (a seccomp filter may make it answer 0, which
+  // would clear the owner and let the system name this process, or another
+  // process's number): only a living thread of this process that is not
+  // its first is named; with none, no lease.
+  if (!OtherThreadOfThisProcess(owner)) {
+    errno = ESRCH;
+    return false;
+  }
   const struct f_owner_ex nobody { F_OWNER_PGRP, owner };
   return ::fcntl(fd, F_SETOWN_EX, &nobody) == 0;
 }
@@ -185,7 +184,7 @@ void EndLeaseOwnerThread() {
   }
   lock.unlock();
   if (kept == nullptr) return;
-  ::pthread_join(kept->thread, nullptr);
+  kept->thread.join();
   delete kept;
 }
 

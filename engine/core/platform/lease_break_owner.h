@@ -21,15 +21,19 @@
 //
 // The number named: the calling thread's, asked of the system at each
 // lease; on the process's first thread, that of a thread the engine keeps
-// for this alone, every signal blocked, alive while it is named. Started
-// at the first lease a first thread takes, it is kept across calls (a
-// thread started and joined once a call cost a host replacing one file a
-// call a third more processor time), and ends by itself once no lease has
-// needed it for a second, or at EndLeaseOwnerThread (Terminate): a host is
-// single-threaded again then. The keeper is the process's own, told by the
-// process's number (platform/process, kept without a system call): a child
-// of a fork finds its parent's kept thread in its memory, never names,
-// stops or joins it, and starts its own.
+// for this alone, every signal blocked, alive while it is named. Either is
+// proved a living thread of this process that is not its first before it
+// is named (gettid may lie under a seccomp filter or a tracer): where it is
+// not, no lease is taken. Started at the first lease a first thread takes,
+// the kept thread is kept across calls (a thread started and joined once a
+// call cost a host replacing one file a call a third more processor time),
+// and ends by itself once no lease has needed it for a second, or at
+// EndLeaseOwnerThread (Terminate): a host is single-threaded again then.
+// The keeper is the process's own, told by the fork itself
+// (platform/process's ThisProcessTag, never the process's number, which a
+// child in a pid namespace of its own shares with a parent that is process
+// 1 of its own): a child of a fork finds its parent's kept thread in its
+// memory, never names, stops or joins it, and starts its own.
 #include <sys/types.h>
 
 #include <optional>
@@ -57,7 +61,8 @@ class LeaseOwnerThreadHold {
 // no process can be in (set again before every lease: giving one up clears
 // it). On the process's first thread, `kept` is opened: the lease keeps it
 // for its life. False (errno set) when none can be had (the system refuses
-// the kept thread: threads run short): no lease may be taken then.
+// the kept thread: threads run short; gettid answers no thread of this
+// process but its first): no lease may be taken then.
 bool NameNobodyAsLeaseOwner(int fd, std::optional<LeaseOwnerThreadHold>& kept);
 
 // Ends the kept thread, where this process has one and no lease holds it,

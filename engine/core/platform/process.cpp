@@ -13,33 +13,64 @@ namespace tenvik::platform {
 
 namespace {
 
-// The process's number, asked of the system once a process: it lies in a
-// page the system empties in the child of every fork (also _Fork and a
-// clone of a process), so a child asks again and no call pays a system
-// call for it. Made as the library loads; where the system cannot empty
-// pages so (before Linux 4.14), every call asks.
-std::atomic<pid_t>* MadeProcessNumber() {
+// What a process holds for itself alone.
+struct OwnPage {
+  // Its number, asked of the system once a process: no call pays a system
+  // call for it.
+  std::atomic<pid_t> number;
+  // Its mark, given at its first ask.
+  std::atomic<uint32_t> tag;
+};
+OwnPage* MadeOwnPage() {
+  void* page = WipedAtFork(sizeof(OwnPage));
+  return page != nullptr ? new (page) OwnPage{} : nullptr;
+}
+OwnPage* const g_own = MadeOwnPage();
+
+// The marks given so far in this memory. A child's copy starts where its
+// parent's stood at the fork, at or above every mark its memory can hold:
+// the next one is new to it.
+std::atomic<uint32_t> g_tags_given{0};
+
+}  // namespace
+
+void* WipedAtFork(size_t bytes) {
   const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  if (bytes > page) return nullptr;
   void* made = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (made == MAP_FAILED) return nullptr;
   if (::madvise(made, page, MADV_WIPEONFORK) != 0) {
     ::munmap(made, page);
     return nullptr;
   }
-  return new (made) std::atomic<pid_t>(0);
+  return made;
 }
-std::atomic<pid_t>* const g_process_number = MadeProcessNumber();
-
-}  // namespace
 
 pid_t ThisProcess() {
-  if (g_process_number == nullptr) return ::getpid();
-  pid_t number = g_process_number->load(std::memory_order_relaxed);
+  if (g_own == nullptr) return ::getpid();
+  pid_t number = g_own->number.load(std::memory_order_relaxed);
   if (number == 0) {
     number = ::getpid();
-    g_process_number->store(number, std::memory_order_relaxed);
+    g_own->number.store(number, std::memory_order_relaxed);
   }
   return number;
+}
+
+uint32_t ThisProcessTag() {
+  // Where no page can be wiped, the number stands in: right but for a
+  // child that has its parent's number in a pid namespace of its own.
+  if (g_own == nullptr) return static_cast<uint32_t>(::getpid());
+  uint32_t tag = g_own->tag.load(std::memory_order_acquire);
+  if (tag != 0) return tag;
+  uint32_t given = g_tags_given.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (given == 0) given = g_tags_given.fetch_add(1, std::memory_order_relaxed) + 1;
+  // Another thread of this process may have given one first.
+  return g_own->tag.compare_exchange_strong(tag, given, std::memory_order_acq_rel) ? given : tag;
+}
+
+bool OtherThreadOfThisProcess(pid_t thread) {
+  const pid_t process = ThisProcess();
+  return thread > 0 && process > 0 && thread != process && ::tgkill(process, thread, 0) == 0;
 }
 
 bool ProcessEnded(pid_t process) {

@@ -37,7 +37,7 @@ FlushPool::~FlushPool() {
     ending_ = true;
   }
   wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (platform::Thread& worker : workers_) worker.join();
 }
 
 void FlushPool::Run(std::function<void()> task) {
@@ -46,7 +46,7 @@ void FlushPool::Run(std::function<void()> task) {
     // Threads start as work comes, up to the number asked for. One the
     // system refuses (threads run short) leaves the work to those there are.
     if (workers_.size() < static_cast<size_t>(threads_)) {
-      std::thread worker;
+      platform::Thread worker;
       if (platform::StartThread(worker, [this] { Work(); })) workers_.push_back(std::move(worker));
     }
     if (!workers_.empty()) {

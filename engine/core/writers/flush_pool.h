@@ -12,8 +12,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/thread_start.h"
 
 namespace tenvik::writers {
 
@@ -45,7 +46,7 @@ class FlushPool {
   void Work();
 
   const int threads_;
-  std::vector<std::thread> workers_;
+  std::vector<platform::Thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;

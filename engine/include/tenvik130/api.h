@@ -14,7 +14,11 @@
  * handlers, leaves a signal pending for it, takes one meant for it or
  * fills the user's pending-signal queue, whatever the host does with
  * process groups, sessions and forks. A host may use every signal as it
- * likes; it need leave none alone.
+ * likes; it need leave none alone. The owner named is a thread of the
+ * host's process other than its first, proved living before it is named,
+ * whatever gettid answers (a seccomp filter or a tracer may make it
+ * answer 0 or another number): where none can be proved, no lease is
+ * taken and each file is proved instead.
  *
  * Threads: the engine's worker threads live only inside a call and are
  * joined before it returns. One more thread (every signal blocked, doing
@@ -29,18 +33,30 @@
  * calling thread, and on the first thread takes no lease (each file is
  * proved instead): it ends with the answer it would have given.
  *
- * Forks: a child forked while a call runs (from a callback, or from another
- * thread) finds that call running in its memory. Each of its own calls is
- * refused at once with its failure value, and waits for no lock a thread
- * the fork left behind may hold (its record, "<call> was called in a
- * process forked while <call> was running; it was refused", is left out
- * where the error file is being written at that moment). No lease of the
- * call's is left with the child: each is given up before its descriptor
- * closes. A child forked from a callback must not return into the call (it
- * may exec or _exit): the engine's threads are not in it. A child that is
- * to use the engine is forked between calls. Until it execs, a child holds
- * copies of the engine's descriptors (all are close-on-exec). A vfork child
- * must not call the engine.
+ * Forks: a child forked (fork, _Fork, or a clone of the process, also into
+ * a pid namespace of its own, where it may have its parent's number) while
+ * any call runs, let in or refused, from a callback, the review prompt or
+ * another thread, finds that call in its memory. Every call it makes is
+ * refused at once with its failure value, whatever it was forked from: the
+ * review prompt lets none of the viewer's calls in there. The engine tells
+ * such a child by the fork itself (a page the system empties in every
+ * child), never by its process number. Its refusal waits for no lock and
+ * takes none of the C library's (no local time, no allocation, no stdio):
+ * it tries the engine's own locks once, and where they are free and an
+ * error file is named it appends the record "<call> was called in a
+ * process forked while <call> was running; it was refused" with three
+ * system calls, open (O_WRONLY|O_APPEND|O_CREAT|O_CLOEXEC), write and
+ * close; otherwise it makes none. The record's time is read from the
+ * system's clock without a system call and shown at the offset from UTC
+ * the engine last found (when the error file was named, or at its last
+ * record). No lease of the call's is left with the child: each is given up
+ * before its descriptor closes. A child forked from a callback must not
+ * return into the call (it may exec or _exit): the engine's threads are
+ * not in it. A child that is to use the engine is forked between calls,
+ * when no other thread of the host holds a lock of the C library's (the
+ * engine's records read the local time, under the time zone's lock). Until
+ * it execs, a child holds copies of the engine's descriptors (all are
+ * close-on-exec). A vfork child must not call the engine.
  *
  * Cancellation: the calling thread's cancellation is held off for the
  * whole of every call, host callbacks included (they run with it held

@@ -24,26 +24,33 @@ inline bool Special(unsigned char c) { return c == '\\' || c == '^' || ShownAsCa
 // "\\" where a backslash, a caret or a control byte follows it. Read back
 // from the left, "\\" and "\^" are a backslash and a caret, "^X" is the
 // control byte, and every other byte is itself; so two texts never show
-// alike.
-inline std::string ShownInRecord(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
+// alike. Each byte shown is handed to `put`, in order: nothing is
+// allocated here.
+template <class Put>
+void ShowInRecord(std::string_view text, Put&& put) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\\') {
-      shown += '\\';
+      put('\\');
       if (i + 1 < text.size() && record_text::Special(static_cast<unsigned char>(text[i + 1]))) {
-        shown += '\\';
+        put('\\');
       }
     } else if (c == '^') {
-      shown += "\\^";
+      put('\\');
+      put('^');
     } else if (record_text::ShownAsCaret(c)) {
-      shown += '^';
-      shown += static_cast<char>(c ^ 0x40);
+      put('^');
+      put(static_cast<char>(c ^ 0x40));
     } else {
-      shown += static_cast<char>(c);
+      put(static_cast<char>(c));
     }
   }
+}
+
+inline std::string ShownInRecord(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  ShowInRecord(text, [&shown](char c) { shown += c; });
   return shown;
 }
 

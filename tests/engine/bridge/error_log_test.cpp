@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
+
 #include "api/exports.h"
 #include "state/engine.h"
 #include "support/engine_fixture.h"
 #include "tenvik130/record_text.h"
+#include "text/time_stamp.h"
 
 namespace tenvik {
 namespace {
@@ -130,6 +134,48 @@ TEST(ErrorLogRecord, RefusesMissingTextsAndUnnamedOrUnwritableFiles) {
   EXPECT_EQ(log.Write(nullptr, "c", "Main", "r"), -1);
   log.SetFile(dir.File("no/such/folder/Error.log"));
   EXPECT_EQ(log.Write("m", "c", "Main", "r"), -1);
+}
+
+// The record a child forked during a call writes, without the C library's
+// locks: the same text, its time the local time at the offset from UTC the
+// engine last found (here as the file was named), to the second, in a zone
+// east of UTC, one west, and one with a half-hour offset.
+TEST(ErrorLogRecord, WrittenWithoutLocksItIsTheSameRecordAtTheLocalTime) {
+  for (const char* zone : {"UTC", "JST-9", "EST5", "IST-5:30"}) {
+    testing::TempDir dir;
+    setenv("TZ", zone, 1);
+    tzset();
+    ErrorLog log;
+    log.SetFile(dir.File("Error.log"));
+    std::string written, expected;
+    // Both within one second, or once more.
+    for (int attempt = 0; attempt < 5 && (expected.empty() || written != expected); ++attempt) {
+      std::remove(dir.File("Error.log").c_str());
+      const std::tm now = LocalTimeNow();
+      ASSERT_EQ(log.WriteWithoutLocks("m\n", "c", "Main", "r"), 1);
+      expected = ErrorLog::FormatRecord(now, "m\n", "c", "Main", "r");
+      written = ReadFile(dir.File("Error.log"));
+    }
+    EXPECT_EQ(written, expected) << zone;
+  }
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
+
+// The calendar arithmetic of that time, against the C library's, across
+// leap days, century years and the limits of four-digit years.
+TEST(ErrorLogRecord, CalendarWithoutLocksAgreesWithTheLibrary) {
+  for (const long long seconds :
+       {0LL, -1LL, 59LL, 86399LL, 951782400LL /* 2000-02-29 */, 951868799LL,
+        4107542399LL /* 2100-02-28 23:59:59 */, 4107542400LL, 1709251199LL, 1735689599LL,
+        -2208988800LL /* 1900-01-01 */, -62135596800LL /* 0001-01-01 */,
+        253402300799LL /* 9999-12-31 23:59:59 */}) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm library{};
+    ASSERT_NE(gmtime_r(&t, &library), nullptr);
+    const std::tm ours = CalendarOf(seconds);
+    EXPECT_EQ(FormatTimeStamp(ours), FormatTimeStamp(library)) << seconds;
+  }
 }
 
 class ErrorFileTest : public EngineTest {};

@@ -69,7 +69,7 @@ std::string LeaseBreakTest::RunBreakingEveryLease(int threads,
   }
   std::string wrong;
   for (auto& breaker : breakers) {
-    if (!breaker->told()) wrong += "a lease was never taken; ";
+    if (leases_needed_ && !breaker->told()) wrong += "a lease was never taken; ";
     breaker->Finish();
   }
   if (answer < 0) wrong += "the run failed; ";

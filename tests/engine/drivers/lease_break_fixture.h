@@ -34,10 +34,14 @@ class LeaseBreakTest : public DriverTest {
   // `at_lease` runs on the thread that took each lease, right after, before
   // that program acts. `call` makes the call (Replace, unless a test makes
   // it its own way) and answers its answer. Answers what went wrong ("" for
-  // nothing): a lease never taken, the run failed, a file torn or told
-  // wrong.
+  // nothing): a lease never taken (unless `leases_needed_` is false), the
+  // run failed, a file torn or told wrong.
   std::string RunBreakingEveryLease(int threads, const std::function<void()>& at_lease = {},
                                     const std::function<int32_t()>& call = Replace);
+
+  // False where a host may leave the run no lease to take: each file is
+  // then proved instead, and must still come out right.
+  bool leases_needed_ = true;
 };
 
 // One row of a table of hosts of kind `Kind`, each run at 0 and at 3

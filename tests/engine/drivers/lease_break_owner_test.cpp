@@ -12,10 +12,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -28,6 +30,7 @@
 #include "lease_break_fixture.h"
 #include "platform/file_ops.h"
 #include "support/failing_file_ops.h"
+#include "support/lying_gettid.h"
 #include "support/process_tree.h"
 #include "support/temp_dir.h"
 #include "support/thread_checker.h"
@@ -353,6 +356,137 @@ TEST_F(LeaseBreakOwner, AChildForkedBetweenCallsKeepsAThreadOfItsOwn) {
   });
   EXPECT_EQ(found, "");
 }
+
+// A host whose gettid lies (a seccomp filter that answers 0, or a
+// supervisor that answers a number of its own) replaces while every lease
+// it takes is broken. The number named as a lease's owner is proved a
+// living thread of this process that is not its first; gettid's answer is
+// none here, so no lease is taken and each file is proved instead. Before,
+// an answer of 0 cleared the owner and the system named the host, and the
+// process's own number or its parent's named their groups: each got SIGIO.
+enum class Lie { kZero, kItsOwnNumber, kItsParentsNumber };
+using LieRow = HostRow<Lie>;
+
+class LyingHosts : public LeaseBreakOwner, public ::testing::WithParamInterface<LieRow> {};
+
+TEST_P(LyingHosts, AreNeverSignalledAndTellEveryFileRight) {
+  const LieRow row = GetParam();
+  leases_needed_ = false;
+  const std::string found = RunProcessTree([&] {
+    // The host's parent leads a group too: a signal to it ends it.
+    if (::setpgid(0, 0) != 0) return Note("the host's parent", "it leads no group");
+    AwaitEnd(Fork([&] {
+               if (::setpgid(0, 0) != 0) return Note("the host", "it leads no group");
+               const pid_t answer = row.kind == Lie::kZero           ? 0
+                                    : row.kind == Lie::kItsOwnNumber ? ::getpid()
+                                                                     : ::getppid();
+               const LyingGettid lie(answer);
+               if (!lie.failure().empty()) return Note("the host", lie.failure());
+               if (::gettid() != answer) return Note("the host", "gettid does not lie");
+               Note("the host", RunBreakingEveryLease(row.threads));
+             }),
+             "the host");
+  });
+  EXPECT_EQ(found, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, LyingHosts,
+                         ::testing::ValuesIn(AtNoneAndThreeThreads<Lie>({
+                             {"gettid_answers_0", Lie::kZero},
+                             {"gettid_answers_the_process_number", Lie::kItsOwnNumber},
+                             {"gettid_answers_the_parents_number", Lie::kItsParentsNumber},
+                         })),
+                         [](const auto& info) { return info.param.label; });
+
+// A host that is process 1 of its pid namespace (a container's main
+// process) and makes a child into a new pid namespace between calls, while
+// its kept thread lives: the child is process 1 too, and finds that thread
+// in its memory, not in its process. It is told from its parent by the fork
+// itself: it never joins or names its parent's thread (a join of it ended
+// the child by SIGSEGV), and starts and ends a thread of its own.
+enum class IntoANewPidNamespace { kByClone, kByUnshareAndFork };
+struct NewNamespaceShape {
+  IntoANewPidNamespace how;
+  bool replaces_first;
+};
+using NewNamespaceRow = HostRow<NewNamespaceShape>;
+
+class ChildOfProcess1 : public LeaseBreakOwner,
+                        public ::testing::WithParamInterface<NewNamespaceRow> {
+ protected:
+  // Makes a child into a new pid namespace that runs `body`, then ends.
+  static pid_t ChildInANewPidNamespace(IntoANewPidNamespace how,
+                                       const std::function<void()>& body) {
+    if (how == IntoANewPidNamespace::kByUnshareAndFork) {
+      // The host's later children go where they went before: the new
+      // namespace takes none once its first process is gone.
+      const int earlier = ::open("/proc/self/ns/pid_for_children", O_RDONLY | O_CLOEXEC);
+      if (earlier < 0 || ::unshare(CLONE_NEWPID) != 0) return -1;
+      const pid_t child = Fork(body);
+      if (::setns(earlier, CLONE_NEWPID) != 0) Note("the host", "it could not go back");
+      ::close(earlier);
+      return child;
+    }
+    constexpr size_t kStack = 1 << 20;
+    static std::vector<char> stack(kStack);
+    const auto run = [](void* made_body) -> int {
+      (*static_cast<const std::function<void()>*>(made_body))();
+      ::_exit(0);
+    };
+    std::fflush(nullptr);
+    return ::clone(run, stack.data() + kStack, CLONE_NEWPID | SIGCHLD,
+                   const_cast<std::function<void()>*>(&body));
+  }
+};
+
+TEST_P(ChildOfProcess1, IntoANewPidNamespaceKeepsAThreadOfItsOwn) {
+  TENVIK_SKIP_UNDER_THREAD_CHECKER();  // the child starts a thread where its parent's kept one stood
+  const NewNamespaceRow row = GetParam();
+  const std::string found = RunProcessTree(
+      [&] {
+        if (::getpid() != 1) return Note("the host", "is not process 1 of its pid namespace");
+        std::thread([] {}).join();  // a sanitizer's own thread, started first
+        const std::set<pid_t> before = Threads();
+        // The kept thread ends a second after its last lease: a loaded
+        // machine may need another call to fork while it lives.
+        std::set<pid_t> at_fork;
+        for (int call = 0; call < 10 && at_fork.size() <= before.size(); ++call) {
+          Note("the host", RunBreakingEveryLease(0));
+          at_fork = Threads();
+        }
+        if (at_fork.size() <= before.size()) return Note("the host", "kept no thread to fork with");
+        const std::string who = "the child, process 1 of a new pid namespace";
+        const std::function<void()> child = [&] {
+          if (::getpid() != 1) return Note(who, "is not process 1");
+          // Its children's numbers in /proc read as they are here.
+          if (::unshare(CLONE_NEWNS) != 0 ||
+              ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+              ::mount("proc", "/proc", "proc", 0, nullptr) != 0) {
+            return Note(who, "no /proc of its own");
+          }
+          const std::set<pid_t> forked = Threads();
+          if (row.kind.replaces_first) Note(who, RunBreakingEveryLease(row.threads));
+          if (api::Terminate() != 1) Note(who, "Terminate failed");
+          if (Threads() != forked) Note(who, "a thread of its own was left running");
+        };
+        AwaitEndWithin(ChildInANewPidNamespace(row.kind.how, child), who, 60);
+        Note("the host", RunBreakingEveryLease(row.threads));
+      },
+      true);
+  if (found.rfind("skipped", 0) == 0) GTEST_SKIP() << found;
+  EXPECT_EQ(found, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, ChildOfProcess1,
+    ::testing::ValuesIn(AtNoneAndThreeThreads<NewNamespaceShape>({
+        {"by_clone_ends_the_engine", {IntoANewPidNamespace::kByClone, false}},
+        {"by_clone_replaces_then_ends_the_engine", {IntoANewPidNamespace::kByClone, true}},
+        {"by_unshare_and_fork_ends_the_engine", {IntoANewPidNamespace::kByUnshareAndFork, false}},
+        {"by_unshare_and_fork_replaces_then_ends_the_engine",
+         {IntoANewPidNamespace::kByUnshareAndFork, true}},
+    })),
+    [](const auto& info) { return info.param.label; });
 
 // A host that forks from a callback while its first thread holds a lease,
 // and whose child goes back into the call (which api.h tells hosts not to

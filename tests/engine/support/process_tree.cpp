@@ -117,6 +117,10 @@ void AwaitEnd(pid_t child, const std::string& who) {
 }
 
 void AwaitEndWithin(pid_t child, const std::string& who, int seconds) {
+  NoteEnd(EndWithin(child, seconds), who, seconds);
+}
+
+int EndWithin(pid_t child, int seconds) {
   for (int waited = 0; child > 0 && waited < seconds * 100; ++waited) {
     int status = 0;
     const pid_t ended = ::waitpid(child, &status, WNOHANG);
@@ -124,18 +128,24 @@ void AwaitEndWithin(pid_t child, const std::string& who, int seconds) {
       ::usleep(10000);
       continue;
     }
-    if (ended != child) return Note(who, "was never there");
-    if (WIFSIGNALED(status)) {
-      Note(who, "was ended by signal " + std::to_string(WTERMSIG(status)));
-    } else if (WEXITSTATUS(status) != 0) {
-      Note(who, "exited with " + std::to_string(WEXITSTATUS(status)));
-    }
-    return;
+    return ended == child ? status : kNeverThere;
   }
-  if (child <= 0) return Note(who, "was never there");
+  if (child <= 0) return kNeverThere;
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  Note(who, "hung: still running after " + std::to_string(seconds) + " s");
+  return kHung;
+}
+
+void NoteEnd(int end, const std::string& who, int seconds) {
+  if (end == kNeverThere) return Note(who, "was never there");
+  if (end == kHung) {
+    return Note(who, "hung: still running after " + std::to_string(seconds) + " s");
+  }
+  if (WIFSIGNALED(end)) {
+    Note(who, "was ended by signal " + std::to_string(WTERMSIG(end)));
+  } else if (WEXITSTATUS(end) != 0) {
+    Note(who, "exited with " + std::to_string(WEXITSTATUS(end)));
+  }
 }
 
 Channel::Channel() { (void)!::pipe(fds_); }

@@ -29,6 +29,15 @@ void AwaitEnd(pid_t child, const std::string& who);
 // is ended (SIGKILL) and noted as hung.
 void AwaitEndWithin(pid_t child, const std::string& who, int seconds);
 
+// How a child ended: its wait status, or one of these.
+constexpr int kNeverThere = -1;
+constexpr int kHung = -2;  // still running after the deadline: killed
+// Waits for `child` as AwaitEndWithin does, noting nothing: it allocates
+// nothing, for a process whose allocator's lock a thread of its may hold.
+int EndWithin(pid_t child, int seconds);
+// Notes how a child ended (an `EndWithin` answer), unless by itself.
+void NoteEnd(int end, const std::string& who, int seconds);
+
 // Numbers passed from one process of a tree to another.
 class Channel {
  public:
