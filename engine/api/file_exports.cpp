@@ -157,6 +157,10 @@ int32_t FindFiles(int32_t list_id, const char* search_spec, const uint8_t* colum
     const int32_t found =
         finder->Search(search_spec != nullptr ? search_spec : "", request.info);
     for (const std::string& path : finder->unwritten_paths()) LogUnsavedPath(path, "FindFiles");
+    for (const platform::LeftOut& left : finder->left_out()) {
+      LogError(platform::LeftOutMessage(left, "not listed", false).c_str(), platform::kLeftOutContext,
+               "FindFiles");
+    }
     if (found < 0 || *output_file != '\0') return found;
     request.info = false;  // the walk read it
 
