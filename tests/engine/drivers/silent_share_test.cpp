@@ -56,6 +56,8 @@ struct Row {
   bool lists_errors = true;   // the share's files end in the error list
 };
 
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
 class ShareFixture : public DriverTest {
  public:
   std::string Share() const { return temp_.File("tree/share"); }
