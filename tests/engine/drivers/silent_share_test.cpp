@@ -18,6 +18,7 @@
 #include "api/exports.h"
 #include "driver_fixture.h"
 #include "platform/thread_start.h"
+#include "support/run_program.h"
 #include "support/stoppable_mount.h"
 
 namespace tenvik::testing {
@@ -189,6 +190,55 @@ TEST_F(SilentShareWithoutThreads, IsNotAskedAndItsFilesAreLeftOut) {
   EXPECT_EQ(Told(), std::vector<std::string>{Share() + " was not asked, as no thread could be started to ask "
                                                        "it: its 4 files were not searched"});
 }
+
+}  // namespace
+}  // namespace tenvik::testing
+
+namespace tenvik::testing {
+namespace {
+
+// tenvik-bench, a host that lists a tree (or imports a list of paths) and
+// runs a driver over what it found, does the same: it answers within the
+// deadline, its records tell the share, and it finds the tree's files.
+struct BenchRow {
+  const char* name;
+  std::vector<std::string> files;  // where the host takes its files from
+  std::vector<std::string> told;   // the tails of the records, in order
+};
+
+class BenchHostBesideASilentShare : public ShareFixture, public ::testing::WithParamInterface<BenchRow> {};
+
+void PrintTo(const BenchRow& row, std::ostream* out) { *out << row.name; }
+
+TEST_P(BenchHostBesideASilentShare, AnswersWithinTheDeadlineAndTellsIt) {
+  std::vector<std::string> arguments{TENVIK_LIBRARY_DIR "/tenvik-bench", "FindBlock", "--find", "needle",
+                                     "--error-file", error_file_};
+  for (const std::string& files : GetParam().files) {
+    arguments.push_back(files == "<tree>" ? Tree() : files == "<list>" ? List() : files);
+  }
+  share_.Stop();
+  const auto started = std::chrono::steady_clock::now();
+  std::string output;
+  const int status = RunProgram(arguments, &output);
+  const auto took = std::chrono::steady_clock::now() - started;
+  share_.Resume();
+  EXPECT_LT(took, kAnswersWithin);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(output.substr(0, output.find('\n')), "answer 3") << output;
+  std::vector<std::string> expected;
+  for (const std::string& tail : GetParam().told) expected.push_back(Share() + " did not answer within 1 s: " + tail);
+  EXPECT_EQ(Told(), expected) << ErrorLogText();
+}
+
+const BenchRow kBenchRows[] = {
+    {"ListingATreeWithTheShareInside", {"--folder", "<tree>", "--pattern", "*.txt"}, {"its files were not listed"}},
+    {"ImportingAListOfPathsOnIt",
+     {"--list", "<list>"},
+     {"its 4 files were not queried", "its 4 files were not searched"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, BenchHostBesideASilentShare, ::testing::ValuesIn(kBenchRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tenvik::testing
