@@ -138,6 +138,38 @@ class SilentShareRunsTest : public QObject {
     for (const char* name : {"s1.txt", "s2.txt", "s3.txt"}) QCOMPARE(behind.Read(name), QByteArray("one alpha\n"));
   }
 
+  // Import of a list of paths, three of them on the share: the list holds
+  // all six, the share's flagged as not queried, and the share is told.
+  void importAListOfPathsOnAShareThatDoesNotAnswer() {
+    FixtureFolder tree, behind, outside;
+    StoppableFuseMount share(behind.path(), tree.path() + "/share", false);
+    if (!share.mounted()) QSKIP(qPrintable(share.why_not()));
+    QByteArray listed;
+    for (const char* name : {"share/s1.txt", "share/s2.txt", "share/s3.txt", "a.txt", "b.txt", "c.txt"}) {
+      listed += tree.Write(name, "one alpha\n") + "\r\n";
+    }
+    const QByteArray list = outside.Write("files.sfl", listed);
+    MainWindowFixture w;
+    ModalAnswerer answers(20000);
+    answers.Type(kDialog, "fileNameEdit", QString::fromUtf8(list));
+    answers.Press(kDialog, "OkButton");
+    QString told;
+    answers.Do(kBox, [&](QWidget* box) { told = Shown(box); });
+    answers.Press(kBox, "ComOK");
+    const Answering answering;
+    share.Stop(kStoppedFor);
+    w->MenuItem("M_File_Import_File")->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return answers.Done(); }, 20000));
+    const qint64 longest_pause_ms = answering.LongestPauseMs();
+    share.Resume();
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY2(longest_pause_ms < kWithinMs, qPrintable(QString("the window stopped for %1 ms").arg(longest_pause_ms)));
+    Engine& engine = w.app().engine();
+    QCOMPARE(engine.GetCount(ScanList, -1), 6);
+    QCOMPARE(engine.GetFileFlagCount(ScanList, -1), 3);
+    QCOMPARE(told, tree.path() + "/share did not answer within 1 s: its 3 files were not queried.\n\nTry again once it answers.");
+  }
+
   // Search in, with its sub-folders, over a folder that holds the share:
   // the folder's own files are listed, the share is told and not entered.
   void searchInWithSubFoldersPassesAShareThatDoesNotAnswer() {
