@@ -1,7 +1,10 @@
 #include "platform/mount_answers.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/paths.h"
 
@@ -11,6 +14,9 @@ namespace {
 
 // As many links as the system follows in one path.
 constexpr int kMostLinks = 40;
+
+// The most file systems asked at once, each on a thread, as a run starts.
+constexpr size_t kMostAskedAtOnce = 16;
 
 std::string LinkTarget(const std::string& link) {
   std::string target(4096, '\0');
@@ -60,16 +66,18 @@ MountAnswers::MountAnswers(MountTable table, std::chrono::milliseconds deadline)
 LeftOut* MountAnswers::SilenceOf(std::string_view path) {
   if (Settled() || path.empty() || path.front() != '/') return nullptr;
   std::lock_guard lock(mutex_);
-  const Place folder = FolderPlace(FolderOf(path));
+  if (mode_ == Mode::kNotAskedYet) AskEveryOne();
+  if (mode_ == Mode::kNothingToAsk) return nullptr;
+  if (mode_ == Mode::kByNameOnly) return AnswerOf(table_.MountOf(path));
+  const Place& folder = FolderPlace(FolderOf(path));
   if (folder.silent != nullptr || folder.missing) return folder.silent;
-  int links = 0;
-  return Step(folder.real, NameOf(path), links).silent;
+  return StepToFile(folder, NameOf(path)).silent;
 }
 
 std::string MountAnswers::RealFolder(std::string_view folder) {
   if (folder.empty() || folder.front() != '/') return std::string(folder);
   std::lock_guard lock(mutex_);
-  const Place place = FolderPlace(folder);
+  const Place& place = FolderPlace(folder);
   return place.silent != nullptr || place.missing ? std::string() : place.real;
 }
 
@@ -90,12 +98,31 @@ std::vector<LeftOut*> MountAnswers::AskHeld(const std::vector<const Mount*>& mou
     if (answers[i] != MountAnswer::kAnswered) left = &left_.emplace_back(LeftOut{asking[i]->point, answers[i]});
     asked_.emplace(asking[i], left);
   }
-  bool all_answered = left_.empty();
-  for (const Mount* quiet : table_.MayNotAnswer()) all_answered = all_answered && asked_.contains(quiet);
-  if (all_answered) all_answered_.store(true, std::memory_order_release);
+  if (!left_.empty()) mode_.store(Mode::kEveryPart, std::memory_order_release);
   std::vector<LeftOut*> left;
   for (const Mount* mount : mounts) left.push_back(asked_.at(mount));
   return left;
+}
+
+void MountAnswers::AskEveryOne() {
+  std::vector<const Mount*> asked;
+  bool automounts = false;
+  for (const Mount* quiet : table_.MayNotAnswer()) {
+    if (quiet->type == "autofs") {
+      automounts = true;
+    } else {
+      asked.push_back(quiet);
+    }
+  }
+  if (asked.size() > kMostAskedAtOnce) {
+    // A host with shares by the hundred: each is asked only once a path
+    // leads to it, and every path is followed part by part.
+    mode_.store(Mode::kEveryPart, std::memory_order_release);
+    return;
+  }
+  AskHeld(asked);
+  // Set once all are answered: a walk's other threads look without the lock.
+  if (left_.empty()) mode_.store(automounts ? Mode::kByNameOnly : Mode::kNothingToAsk, std::memory_order_release);
 }
 
 LeftOut* MountAnswers::AnswerOf(const Mount* mount) {
@@ -125,47 +152,96 @@ std::vector<LeftOut> MountAnswers::Met() const {
   return met;
 }
 
-MountAnswers::Place MountAnswers::FolderPlace(std::string_view folder) {
-  if (folder.empty() || folder == "/") {
-    return Place{AnswerOf(table_.MountOf("/")), false, "/"};
-  }
-  if (const auto known = folders_.find(std::string(folder)); known != folders_.end()) {
-    return known->second;
-  }
-  Place place = FolderPlace(FolderOf(folder));
-  if (place.silent == nullptr && !place.missing) {
-    int links = 0;
-    place = Step(place.real, NameOf(folder), links);
-  }
-  folders_.emplace(std::string(folder), place);
-  return place;
+MountAnswers::Place MountAnswers::Root() {
+  const Mount* on = table_.MountOf("/");
+  return Place{AnswerOf(on), false, "/", on};
 }
 
-MountAnswers::Place MountAnswers::Step(const std::string& real_folder, std::string_view part,
-                                       int& links) {
-  if (part.empty() || part == ".") return Place{nullptr, false, real_folder};
-  if (part == "..") {
-    return Place{nullptr, false, real_folder == "/" ? real_folder : std::string(FolderOf(real_folder))};
+const MountAnswers::Place& MountAnswers::FolderPlace(std::string_view folder) {
+  if (last_folder_ != nullptr && folder == last_folder_path_) return *last_folder_;
+  auto known = folders_.find(folder);
+  if (known == folders_.end()) {
+    Place place;
+    if (folder.empty() || folder == "/") {
+      place = Root();
+    } else {
+      place = FolderPlace(FolderOf(folder));
+      if (place.silent == nullptr && !place.missing) {
+        int links = 0;
+        place = Step(place, NameOf(folder), links);
+      }
+    }
+    known = folders_.emplace(std::string(folder), std::move(place)).first;
   }
-  std::string next = JoinPath(real_folder, part);
+  last_folder_ = &known->second;
+  last_folder_path_ = known->first;
+  return known->second;
+}
+
+MountAnswers::Place MountAnswers::Step(const Place& folder, std::string_view part, int& links) {
+  if (part.empty() || part == ".") return folder;
+  if (part == "..") {
+    if (folder.real == "/") return folder;
+    const std::string parent(FolderOf(folder.real));
+    return Place{nullptr, false, parent, table_.MountOf(parent)};
+  }
+  std::string next = JoinPath(folder.real, part);
   // The part is looked up on the file system of its folder, or, where it is
   // a mount point, asked of the one mounted there: that one answers first.
-  if (LeftOut* silent = AnswerOf(table_.MountOf(next))) return Place{silent, false, {}};
+  const Mount* at = table_.MountAt(next);
+  const Mount* on = at != nullptr ? at : folder.on;
+  if (LeftOut* silent = AnswerOf(on)) return Place{silent, false, {}, nullptr};
   struct stat status {};
-  if (::lstat(next.c_str(), &status) != 0) return Place{nullptr, true, {}};
-  if (!S_ISLNK(status.st_mode)) return Place{nullptr, false, std::move(next)};
+  if (::lstat(next.c_str(), &status) != 0) return Place{nullptr, true, {}, nullptr};
+  if (!S_ISLNK(status.st_mode)) return Place{nullptr, false, std::move(next), on};
   const std::string target = LinkTarget(next);
-  if (target.empty() || ++links > kMostLinks) return Place{nullptr, true, {}};
-  return Walk(target.front() == '/' ? target : JoinPath(real_folder, target), links);
+  if (target.empty() || ++links > kMostLinks) return Place{nullptr, true, {}, nullptr};
+  return Walk(target.front() == '/' ? target : JoinPath(folder.real, target), links);
+}
+
+const MountAnswers::Links& MountAnswers::LinksIn(const std::string& real_folder) {
+  if (last_links_ != nullptr && last_links_folder_ == real_folder) return *last_links_;
+  auto known = links_.find(real_folder);
+  if (known == links_.end()) {
+    Links links;
+    // The system's own calls: a test's file operations count a run's.
+    if (DIR* dir = ::opendir(real_folder.c_str())) {
+      links.listed = true;
+      while (const struct dirent* entry = ::readdir(dir)) {
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) links.names.emplace_back(entry->d_name);
+      }
+      ::closedir(dir);
+      std::sort(links.names.begin(), links.names.end());
+    }
+    known = links_.emplace(real_folder, std::move(links)).first;
+  }
+  last_links_ = &known->second;
+  last_links_folder_ = known->first;
+  return known->second;
+}
+
+MountAnswers::Place MountAnswers::StepToFile(const Place& folder, std::string_view name) {
+  if (name.empty() || name == "." || name == "..") {
+    int links = 0;
+    return Step(folder, name, links);
+  }
+  const Links& links = LinksIn(folder.real);
+  if (links.listed && !std::binary_search(links.names.begin(), links.names.end(), name)) {
+    // No link: only a file system mounted on the file itself is left to ask.
+    const Mount* at = table_.MountAt(JoinPath(folder.real, name));
+    return Place{at != nullptr ? AnswerOf(at) : nullptr, false, {}, nullptr};
+  }
+  int hops = 0;
+  return Step(folder, name, hops);
 }
 
 MountAnswers::Place MountAnswers::Walk(std::string_view path, int& links) {
-  Place here{AnswerOf(table_.MountOf("/")), false, "/"};
+  Place here = Root();
   while (!path.empty() && here.silent == nullptr && !here.missing) {
     const size_t slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    here = Step(here.real, part, links);
+    here = Step(here, part, links);
   }
   return here;
 }

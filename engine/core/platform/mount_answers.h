@@ -1,18 +1,23 @@
 #pragma once
 // What a run or a listing knows of the file systems its paths lie on: the
 // mount table, read once as it starts, and the answer of each file system
-// that may not answer (platform/silent_mounts.h), asked once, the first
-// time a path leads to it. A path that leads past one that did not answer
-// is not to be read, listed or written: the caller leaves it out, counts it
-// against that file system, and tells each such file system once.
+// that may not answer (platform/silent_mounts.h). A path that leads past
+// one that did not answer is not to be read, listed or written: the caller
+// leaves it out, counts it against that file system, and tells each such
+// file system once.
 //
-// A path is followed part by part as the system follows it, links
-// included, each part's status asked only of file systems that answer: a
-// link on a disk that leads into a share that hangs leads there here too.
-// What is found of each folder is kept for the next path in it, so a run
-// asks the status of each of its folders once, and of each file once more
-// (lstat: whether it is a link). Where the table holds no file system that
-// may not answer, or each has answered, nothing is asked at all.
+// At the first path, every such file system of the table is asked at once,
+// within one deadline (one still silent from an earlier question answers
+// at once), so that where all answer, a path costs nothing more (a table
+// of more than 16 is not asked whole: each is asked as a path leads to it). The
+// automounter's points (autofs) are the exception: asked, they would mount
+// what they stand for, so each is asked only when a path leads to it by
+// its name. Where one did not answer, each path is followed part by part
+// as the system follows it, links included, each part's status asked only
+// where its file system answered: a link on a disk that leads into a share
+// that hangs leads there here too. What is found of each folder is kept
+// for the next path in it: a run asks the status of each of its folders
+// once, and lists each once to tell which of its files are links.
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -59,9 +64,9 @@ class MountAnswers {
 
   const MountTable& table() const { return table_; }
   // Nothing is left to ask: no file system of the table may keep a query
-  // waiting, or each that may has answered.
+  // waiting, or each that may has answered (and none is an automounter's).
   bool Settled() const {
-    return table_.AllAnswerLikeADisk() || all_answered_.load(std::memory_order_acquire);
+    return table_.AllAnswerLikeADisk() || mode_.load(std::memory_order_acquire) == Mode::kNothingToAsk;
   }
 
   // The file system that keeps `path` (absolute) from being reached: the
@@ -86,14 +91,39 @@ class MountAnswers {
  private:
   struct Place {
     LeftOut* silent = nullptr;
-    bool missing = false;  // a part is not there: nothing past it is asked
-    std::string real;      // the real path, where neither
+    bool missing = false;      // a part is not there: nothing past it is asked
+    std::string real;          // the real path, where neither
+    const Mount* on = nullptr; // the mount the real path lies on
+  };
+  // Folder paths hashed and compared as views: a look-up makes no string.
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+  };
+  enum class Mode : unsigned char {
+    kNotAskedYet,
+    kNothingToAsk,    // every one answered: no path leads past silence
+    kByNameOnly,      // every one answered but the automounter's points, placed by name
+    kEveryPart,       // one did not answer: each path followed part by part
   };
   // Lock held for all of these.
+  void AskEveryOne();
   std::vector<LeftOut*> AskHeld(const std::vector<const Mount*>& mounts);
   LeftOut* AnswerOf(const Mount* mount);
-  Place FolderPlace(std::string_view folder);
-  Place Step(const std::string& real_folder, std::string_view part, int& links);
+  const Place& FolderPlace(std::string_view folder);
+  Place Root();
+  // The part `part` of the real folder `folder`.
+  Place Step(const Place& folder, std::string_view part, int& links);
+  // The same for a file of the folder: whether it is a link is told by the
+  // folder's listing, read once, rather than by a status query per file.
+  Place StepToFile(const Place& folder, std::string_view name);
+  // The names of the folder's entries that are links, or whose kind its
+  // listing does not tell; none where it cannot be listed.
+  struct Links {
+    bool listed = false;
+    std::vector<std::string> names;  // sorted
+  };
+  const Links& LinksIn(const std::string& real_folder);
   Place Walk(std::string_view path, int& links);
 
   const MountTable table_;
@@ -101,8 +131,14 @@ class MountAnswers {
   mutable std::mutex mutex_;
   std::unordered_map<const Mount*, LeftOut*> asked_;  // null: answered
   std::deque<LeftOut> left_;                          // stays in place as it grows
-  std::unordered_map<std::string, Place> folders_;
-  std::atomic<bool> all_answered_{false};
+  // Each folder's place; a node keeps its place wherever the map grows.
+  std::unordered_map<std::string, Place, PathHash, std::equal_to<>> folders_;
+  const Place* last_folder_ = nullptr;  // a run takes its files folder by folder
+  std::string_view last_folder_path_;
+  std::unordered_map<std::string, Links, PathHash, std::equal_to<>> links_;
+  const Links* last_links_ = nullptr;
+  std::string_view last_links_folder_;
+  std::atomic<Mode> mode_{Mode::kNotAskedYet};
 };
 
 }  // namespace tenvik::platform
