@@ -25,6 +25,8 @@ struct PathRow {
   bool left_out;
 };
 
+void PrintTo(const PathRow& row, std::ostream* out) { *out << row.name; }
+
 class PathsPastAShare : public ::testing::TestWithParam<PathRow> {
  protected:
   void SetUp() override {

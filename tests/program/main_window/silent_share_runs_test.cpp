@@ -99,6 +99,8 @@ class SilentShareRunsTest : public QObject {
 
     ModalAnswerer answers(20000);
     if (button.endsWith("Report")) {
+      // An earlier report, which the window compares with each file to scan.
+      outside.Write("found.rep", "earlier\r\n");
       answers.Type(kDialog, "fileNameEdit", outside.path() + "/found.rep");
       answers.Press(kDialog, "OkButton");
     }
