@@ -15,9 +15,6 @@ namespace {
 // As many links as the system follows in one path.
 constexpr int kMostLinks = 40;
 
-// The most file systems asked at once, each on a thread, as a run starts.
-constexpr size_t kMostAskedAtOnce = 16;
-
 std::string LinkTarget(const std::string& link) {
   std::string target(4096, '\0');
   const ssize_t got = ::readlink(link.c_str(), target.data(), target.size());
@@ -66,9 +63,6 @@ MountAnswers::MountAnswers(MountTable table, std::chrono::milliseconds deadline)
 LeftOut* MountAnswers::SilenceOf(std::string_view path) {
   if (Settled() || path.empty() || path.front() != '/') return nullptr;
   std::lock_guard lock(mutex_);
-  if (mode_ == Mode::kNotAskedYet) AskEveryOne();
-  if (mode_ == Mode::kNothingToAsk) return nullptr;
-  if (mode_ == Mode::kByNameOnly) return AnswerOf(table_.MountOf(path));
   const Place& folder = FolderPlace(FolderOf(path));
   if (folder.silent != nullptr || folder.missing) return folder.silent;
   return StepToFile(folder, NameOf(path)).silent;
@@ -98,31 +92,12 @@ std::vector<LeftOut*> MountAnswers::AskHeld(const std::vector<const Mount*>& mou
     if (answers[i] != MountAnswer::kAnswered) left = &left_.emplace_back(LeftOut{asking[i]->point, answers[i]});
     asked_.emplace(asking[i], left);
   }
-  if (!left_.empty()) mode_.store(Mode::kEveryPart, std::memory_order_release);
+  bool all_answered = left_.empty();
+  for (const Mount* quiet : table_.MayNotAnswer()) all_answered = all_answered && asked_.contains(quiet);
+  if (all_answered) all_answered_.store(true, std::memory_order_release);
   std::vector<LeftOut*> left;
   for (const Mount* mount : mounts) left.push_back(asked_.at(mount));
   return left;
-}
-
-void MountAnswers::AskEveryOne() {
-  std::vector<const Mount*> asked;
-  bool automounts = false;
-  for (const Mount* quiet : table_.MayNotAnswer()) {
-    if (quiet->type == "autofs") {
-      automounts = true;
-    } else {
-      asked.push_back(quiet);
-    }
-  }
-  if (asked.size() > kMostAskedAtOnce) {
-    // A host with shares by the hundred: each is asked only once a path
-    // leads to it, and every path is followed part by part.
-    mode_.store(Mode::kEveryPart, std::memory_order_release);
-    return;
-  }
-  AskHeld(asked);
-  // Set once all are answered: a walk's other threads look without the lock.
-  if (left_.empty()) mode_.store(automounts ? Mode::kByNameOnly : Mode::kNothingToAsk, std::memory_order_release);
 }
 
 LeftOut* MountAnswers::AnswerOf(const Mount* mount) {

@@ -1,23 +1,21 @@
 #pragma once
 // What a run or a listing knows of the file systems its paths lie on: the
 // mount table, read once as it starts, and the answer of each file system
-// that may not answer (platform/silent_mounts.h). A path that leads past
-// one that did not answer is not to be read, listed or written: the caller
-// leaves it out, counts it against that file system, and tells each such
-// file system once.
+// that may not answer (platform/silent_mounts.h), asked once, the first
+// time a path leads to it. A path that leads past one that did not answer
+// is not to be read, listed or written: the caller leaves it out, counts it
+// against that file system, and tells each such file system once.
 //
-// At the first path, every such file system of the table is asked at once,
-// within one deadline (one still silent from an earlier question answers
-// at once), so that where all answer, a path costs nothing more (a table
-// of more than 16 is not asked whole: each is asked as a path leads to it). The
-// automounter's points (autofs) are the exception: asked, they would mount
-// what they stand for, so each is asked only when a path leads to it by
-// its name. Where one did not answer, each path is followed part by part
-// as the system follows it, links included, each part's status asked only
-// where its file system answered: a link on a disk that leads into a share
-// that hangs leads there here too. What is found of each folder is kept
-// for the next path in it: a run asks the status of each of its folders
-// once, and lists each once to tell which of its files are links.
+// A file system no path leads to is never asked: asking may have effects
+// (an automounter's point mounts what it stands for), and a share that
+// hangs elsewhere is none of this run's. Until each that may not answer has
+// answered, each path is followed part by part as the system follows it,
+// links included, each part's status asked only where its file system
+// answered: a link on a disk that leads into a share that hangs leads
+// there here too. What is found of each folder is kept for the next path
+// in it: a run asks the status of each of its folders once, and lists each
+// once to tell which of its files are links. Where the table holds no file
+// system that may not answer, or each has answered, nothing is asked.
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -64,9 +62,9 @@ class MountAnswers {
 
   const MountTable& table() const { return table_; }
   // Nothing is left to ask: no file system of the table may keep a query
-  // waiting, or each that may has answered (and none is an automounter's).
+  // waiting, or each that may has answered.
   bool Settled() const {
-    return table_.AllAnswerLikeADisk() || mode_.load(std::memory_order_acquire) == Mode::kNothingToAsk;
+    return table_.AllAnswerLikeADisk() || all_answered_.load(std::memory_order_acquire);
   }
 
   // The file system that keeps `path` (absolute) from being reached: the
@@ -100,14 +98,7 @@ class MountAnswers {
     using is_transparent = void;
     size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
   };
-  enum class Mode : unsigned char {
-    kNotAskedYet,
-    kNothingToAsk,    // every one answered: no path leads past silence
-    kByNameOnly,      // every one answered but the automounter's points, placed by name
-    kEveryPart,       // one did not answer: each path followed part by part
-  };
   // Lock held for all of these.
-  void AskEveryOne();
   std::vector<LeftOut*> AskHeld(const std::vector<const Mount*>& mounts);
   LeftOut* AnswerOf(const Mount* mount);
   const Place& FolderPlace(std::string_view folder);
@@ -138,7 +129,7 @@ class MountAnswers {
   std::unordered_map<std::string, Links, PathHash, std::equal_to<>> links_;
   const Links* last_links_ = nullptr;
   std::string_view last_links_folder_;
-  std::atomic<Mode> mode_{Mode::kNotAskedYet};
+  std::atomic<bool> all_answered_{false};
 };
 
 }  // namespace tenvik::platform

@@ -67,17 +67,15 @@ void* Ask(void* argument) {
   return nullptr;
 }
 
-// Starts the question's thread: detached, every signal blocked, a small stack.
-bool StartAsking(const std::shared_ptr<Question>& question) {
+// Starts the question's thread: every signal blocked, a small stack.
+bool StartAsking(const std::shared_ptr<Question>& question, pthread_t& thread) {
   pthread_attr_t attributes;
   if (::pthread_attr_init(&attributes) != 0) return false;
   sigset_t all;
   sigfillset(&all);
-  bool ready = ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-               ::pthread_attr_setsigmask_np(&attributes, &all) == 0 &&
+  bool ready = ::pthread_attr_setsigmask_np(&attributes, &all) == 0 &&
                ::pthread_attr_setstacksize(&attributes, 256 * 1024) == 0;
   auto* held = new std::shared_ptr<Question>(question);
-  pthread_t thread;
   ready = ready && CreateThread(&thread, &attributes, Ask, held) == 0;
   ::pthread_attr_destroy(&attributes);
   if (!ready) delete held;
@@ -90,13 +88,14 @@ std::vector<MountAnswer> AskMounts(const std::vector<const Mount*>& mounts,
                                    std::chrono::milliseconds deadline) {
   std::vector<MountAnswer> answers(mounts.size(), MountAnswer::kAnswered);
   std::vector<std::shared_ptr<Question>> questions(mounts.size());
+  std::vector<pthread_t> threads(mounts.size());
   for (size_t i = 0; i < mounts.size(); ++i) {
     if (KnownSilent(*mounts[i])) {
       answers[i] = MountAnswer::kSilent;
       continue;
     }
     questions[i] = std::make_shared<Question>(*mounts[i]);
-    if (!StartAsking(questions[i])) {
+    if (!StartAsking(questions[i], threads[i])) {
       questions[i].reset();
       answers[i] = MountAnswer::kNotAsked;
     }
@@ -105,12 +104,24 @@ std::vector<MountAnswer> AskMounts(const std::vector<const Mount*>& mounts,
   for (size_t i = 0; i < mounts.size(); ++i) {
     const std::shared_ptr<Question>& question = questions[i];
     if (!question) continue;
-    std::unique_lock lock(question->mutex);
-    if (question->answered.wait_until(lock, until, [&] { return question->done; })) continue;
-    answers[i] = MountAnswer::kSilent;
-    question->left_behind = true;
-    std::lock_guard silent_lock(SilentMutex());
-    SilentMounts()[question->key] = question;
+    bool answered;
+    {
+      std::unique_lock lock(question->mutex);
+      answered = question->answered.wait_until(lock, until, [&] { return question->done; });
+      if (!answered) {
+        answers[i] = MountAnswer::kSilent;
+        question->left_behind = true;
+        std::lock_guard silent_lock(SilentMutex());
+        SilentMounts()[question->key] = question;
+      }
+    }
+    // One that answered has ended, or is ending: no thread of the engine's
+    // outlives the call but one left waiting for a share.
+    if (answered) {
+      ::pthread_join(threads[i], nullptr);
+    } else {
+      ::pthread_detach(threads[i]);
+    }
   }
   return answers;
 }

@@ -10,7 +10,8 @@
 // not one per question.
 //
 // The asking threads block every signal (a host's signal is never taken
-// on one) and end by themselves once answered; one the system refuses
+// on one); one that answered in time has ended when the caller goes on,
+// one left waiting ends by itself once answered. One the system refuses
 // (threads run short) leaves its file system unasked. Asking it on the
 // calling thread instead could wait for ever: the caller treats it as one
 // that did not answer, and says why.

@@ -74,44 +74,28 @@ const PathRow kPaths[] = {
 INSTANTIATE_TEST_SUITE_P(Table, PathsPastAShare, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A share that answers costs a path nothing once asked: every one of the
-// table's is asked at the first path, all at once, one thread each; a
-// table of more than sixteen is not asked whole, each only as a path leads
-// to it.
-TEST(MountAnswers, AsksEveryShareAtTheFirstPathUnlessThereAreMany) {
+// A share is asked only once a path leads to it, as asking may have
+// effects (an automounter's point mounts what it stands for); once each of
+// the table's has answered, a path costs nothing more.
+TEST(MountAnswers, AsksAShareOnlyWhereAPathLeadsToIt) {
   TempDir temp;
   const std::string dir = fs::canonical(temp.path()).string();
-  for (int shares : {3, 17}) {
-    std::string table = "20 1 254:0 / / rw - ext4 /dev/vda rw\n";
-    for (int i = 0; i < shares; ++i) {
-      const std::string point = dir + "/s" + std::to_string(shares) + "_" + std::to_string(i);
-      fs::create_directories(point);
-      table += std::to_string(30 + i) + " 20 0:5" + std::to_string(i) + " / " + point + " rw - fuse x rw\n";
-    }
-    MountAnswers answers(MountTable::Parse(table), kAnswerDeadline);
-    const RefusedThreadStarts counted(INT_MAX);  // refuses none, counts them
-    EXPECT_EQ(answers.SilenceOf(dir + "/elsewhere.txt"), nullptr);
-    EXPECT_EQ(counted.asked(), shares <= 16 ? shares : 0) << shares;
-    EXPECT_EQ(answers.Settled(), shares <= 16) << shares;
-    EXPECT_EQ(answers.SilenceOf(dir + "/s" + std::to_string(shares) + "_0/f"), nullptr);
-    EXPECT_EQ(counted.asked(), shares <= 16 ? shares : 1) << shares;
-  }
-}
-
-// The automounter's points are asked only where a path leads to them by
-// name: asked, each would mount what it stands for.
-TEST(MountAnswers, AsksAnAutomountPointOnlyWhereAPathLeadsThere) {
-  TempDir temp;
-  const std::string dir = fs::canonical(temp.path()).string();
+  std::string table = "20 1 254:0 / / rw - ext4 /dev/vda rw\n";
   fs::create_directories(dir + "/net");
-  MountAnswers answers(MountTable::Parse("20 1 254:0 / / rw - ext4 /dev/vda rw\n"
-                                         "30 20 0:50 / " + dir + "/net rw - autofs systemd-1 rw\n"),
-                       kAnswerDeadline);
-  const RefusedThreadStarts counted(INT_MAX);
+  fs::create_directories(dir + "/ssh");
+  table += "31 20 0:51 / " + dir + "/net rw - autofs systemd-1 rw\n";
+  table += "32 20 0:52 / " + dir + "/ssh rw - fuse.sshfs me@host: rw\n";
+  MountAnswers answers(MountTable::Parse(table), kAnswerDeadline);
+  const RefusedThreadStarts counted(INT_MAX);  // refuses none, counts them
   EXPECT_EQ(answers.SilenceOf(dir + "/elsewhere.txt"), nullptr);
   EXPECT_EQ(counted.asked(), 0);
   EXPECT_EQ(answers.SilenceOf(dir + "/net/server/f.txt"), nullptr);
+  EXPECT_EQ(answers.SilenceOf(dir + "/net/server/g.txt"), nullptr);
   EXPECT_EQ(counted.asked(), 1);
+  EXPECT_FALSE(answers.Settled());
+  EXPECT_EQ(answers.SilenceOf(dir + "/ssh/f.txt"), nullptr);
+  EXPECT_EQ(counted.asked(), 2);
+  EXPECT_TRUE(answers.Settled());
 }
 
 TEST(LeftOutMessage, SaysWhatBecameOfTheFiles) {
