@@ -30,6 +30,7 @@
 #include "support/program_test_main.h"
 #include "support/stoppable_fuse_mount.h"
 #include "support/test_program.h"
+#include "support/window_capture.h"
 
 using namespace tenvik::program;
 using namespace tenvik::testing;
@@ -105,7 +106,10 @@ class SilentShareRunsTest : public QObject {
       answers.Press(kDialog, "OkButton");
     }
     QString told;
-    answers.Do(kBox, [&](QWidget* box) { told = Shown(box); });
+    answers.Do(kBox, [&](QWidget* box) {
+      told = Shown(box);
+      CaptureWindow(box, "msgbox_run_left_out_a_share");
+    });
     answers.Press(kBox, "ComOK");
     Results results;
     QString finished;
@@ -182,7 +186,10 @@ class SilentShareRunsTest : public QObject {
     MainWindowFixture w;
     ModalAnswerer answers(20000);
     QString told;
-    answers.Do(kBox, [&](QWidget* box) { told = Shown(box); });
+    answers.Do(kBox, [&](QWidget* box) {
+      told = Shown(box);
+      CaptureWindow(box, "msgbox_listing_left_out_a_share");
+    });
     answers.Press(kBox, "ComOK");
     const Answering answering;
     share.Stop(kStoppedFor);
