@@ -15,6 +15,8 @@
 #include "writers/output_file.h"
 #include "platform/file_ops.h"
 #include "platform/file_status.h"
+#include "platform/mount_answers.h"
+#include "platform/paths.h"
 #include "text/records.h"
 
 namespace tenvik::api {
@@ -157,6 +159,10 @@ int32_t FindFiles(int32_t list_id, const char* search_spec, const uint8_t* colum
     const int32_t found =
         finder->Search(search_spec != nullptr ? search_spec : "", request.info);
     for (const std::string& path : finder->unwritten_paths()) LogUnsavedPath(path, "FindFiles");
+    for (const platform::LeftOut& left : finder->left_out()) {
+      LogError(platform::LeftOutMessage(left, "not listed", false).c_str(), platform::kLeftOutContext,
+               "FindFiles");
+    }
     if (found < 0 || *output_file != '\0') return found;
     request.info = false;  // the walk read it
 
@@ -263,6 +269,14 @@ int32_t LoadFileList(const char* file_name, const uint8_t* column_flags) {
       return -1;
     }
     if (file_name == nullptr || *file_name == '\0') return -1;
+    // The list's files are asked of nothing that did not answer: read once
+    // for the whole list, each file system that may not answer asked once.
+    platform::MountAnswers mounts;
+    if (platform::LeftOut* left = mounts.SilenceOf(platform::RelativeBase().Absolute(file_name))) {
+      LogError((platform::LeftOutCause(*left) + ": the list file " + file_name + " was not opened").c_str(),
+               platform::kLeftOutContext, "LoadFileList");
+      return -1;
+    }
     bridge::ShowInfo("Now importing filenames");
     const int32_t read = scan->ReadListFile(file_name);
     if (read < 0) {
@@ -284,12 +298,21 @@ int32_t LoadFileList(const char* file_name, const uint8_t* column_flags) {
       scan->Progress(count, count);
       bridge::ShowInfo(kRetrievingAttributes);
       const bool complete = ForEachWithProgress(*scan, [&](FileItem& item) {
+        if (platform::LeftOut* left = mounts.SilenceOf(item.path())) {
+          mounts.Count(*left);
+          item.flag = -1;  // as a file that cannot be queried
+          return;
+        }
         if (!FetchDetails(item, request)) item.flag = -1;
         if (item.IsInRecycleBin() != 0) item.flag = -1;
         // Only a regular file can be searched: a folder, device or FIFO named
         // in a list is flagged like a missing file.
         if (item.IsFile() == 0) item.flag = -1;
       });
+      for (const platform::LeftOut& left : mounts.Met()) {
+        LogError(platform::LeftOutMessage(left, "not queried", true).c_str(), platform::kLeftOutContext,
+                 "LoadFileList");
+      }
       return complete ? static_cast<int32_t>(scan->Count()) : 0;
     } catch (const MissingItem&) {
       return RefuseMissingItem("LoadFileList");

@@ -1,7 +1,8 @@
 // DisplayFile: a folder's files into the folder list, or into the output
 // list file. The engine's FindFiles lists them under the progress monitor
 // (the window shut, the progress window with its Cancel after 2000 ms);
-// the folder list is emptied first, whatever the listing then gives.
+// the folder list is emptied first, whatever the listing then gives. A
+// share below the folder that did not answer is left out and told.
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include "services/errors/report_error.h"
 #include "services/files/answer_notice.h"
 #include "services/files/answer_probe.h"
+#include "services/files/left_out_notice.h"
+#include "services/errors/log_records.h"
 #include "services/files/reserved_files.h"
 #include "services/general/program_values.h"
 #include "services/messages/display_message.h"
@@ -84,9 +87,14 @@ bool MainWindow::DisplayFile(const QByteArray& spec, bool recurse, const QString
         QStringLiteral("Now looking for file '") + QFile::decodeName(spec) + QLatin1Char('\''));
     SetPanels(ProgramColumnFlags());
     const QByteArray search = QByteArray(recurse ? "1" : "0") + spec;
+    const qint64 log_before = ErrorLogSize();
     const int32_t result =
         engine.FindFiles(FolderList, search, ProgramColumnFlags(), QFile::encodeName(output_file));
     command->End();
+    // A share mounted below the folder that did not answer was not entered.
+    if (const QString left_out = LeftOutFileSystems(log_before); !left_out.isEmpty()) {
+      TellLeftOut(this, left_out);
+    }
 
     if (output_file.isEmpty()) {
       GetTotalSize(FolderList, m_flags, Panel(QStringLiteral("TOT")));

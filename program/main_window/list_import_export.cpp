@@ -11,6 +11,7 @@
 #include "services/errors/log_records.h"
 #include "services/errors/report_error.h"
 #include "services/files/answer_notice.h"
+#include "services/files/left_out_notice.h"
 #include "services/files/file_problem.h"
 #include "services/files/reserved_files.h"
 #include "services/general/program_values.h"
@@ -169,6 +170,9 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
                       crlf + crlf + file + (reason.isEmpty() ? QString() : crlf + reason),
                   import ? QStringLiteral("Import error") : QStringLiteral("Export error"),
                   kIconError);
+    } else if (const QString left_out = import ? LeftOutFileSystems(log_before) : QString();
+               !left_out.isEmpty()) {
+      TellLeftOut(this, left_out);  // its files are listed, flagged as not queried
     }
   });
 }

@@ -19,7 +19,10 @@
 #include "main_window/run_command.h"
 #include "review/results_window.h"
 #include "services/application.h"
+#include "services/errors/log_records.h"
 #include "services/errors/report_error.h"
+#include "services/files/answer_probe.h"
+#include "services/files/left_out_notice.h"
 #include "services/files/reserved_files.h"
 #include "services/files/file_identity.h"
 #include "services/long_command.h"
@@ -114,8 +117,13 @@ QByteArray MainWindow::ChooseReportFile(bool from_list_file) {
         if (engine.GetState(ScanList, i) == 1) scanned.append(engine.GetFullName(ScanList, i));
       }
     }
-    for (const QByteArray& path : scanned) {
-      if (IdOf(path) != id) continue;
+    // A file system that may not answer is asked off the window's thread
+    // first; a file on one that did not is not asked at all (the run
+    // leaves it out too).
+    QList<std::optional<Silence>> silences(scanned.size());
+    if (!MountTable::Current().AllAnswerLikeADisk()) silences = SilencesOf(scanned);
+    for (qsizetype i = 0; i < scanned.size(); ++i) {
+      if (silences[i] || IdOf(scanned[i]) != id) continue;
       ShowMessage(this,
                   QStringLiteral("The report file cannot be one of the files to scan:") + kCrLf +
                       kCrLf + file,
@@ -187,11 +195,17 @@ void MainWindow::RunLongCommand(const RunCommand& command) {
     }
     if (replace) SetRegistryValue(setting::kLastReplaceUndo, options.undo ? "1" : "0");
     const int interrupts_before = app_.engineHost().InterruptsTaken();
+    const qint64 log_before = ErrorLogSize();
     const int32_t result = command.drive(inputs);
     frame.EngineReturned();
     command_frame.EngineReturned();
     VL_File->Refresh();
     if (replace) TellKeptUndoLists();
+    // Told before what the run did: the files it left out are among them.
+    if (const QString left_out = LeftOutFileSystems(log_before); !left_out.isEmpty()) {
+      command_frame.OpenWindow();
+      TellLeftOut(this, left_out);
+    }
 
     const QString result_file = ui.txtFileInput->text() + QStringLiteral(".rlt");
     // The engine answers a Cancel with 0 between files and -1 inside one:

@@ -37,6 +37,7 @@ std::unique_ptr<SearchAhead> StartSearchAhead(DriverRun& run, const AheadRequest
   job.smallest = platform::WorkerThreadsForced() ? 0 : kSmallestAhead;
   job.largest = run.CountingWindow();
   job.engine_files = run.engine_files();
+  job.mounts = &run.mounts();
   if (request.from_pairs) {
     // A pair the run cannot search fails it at the first file.
     if (!PairsAreSearchable(parts, request.expression, request.caret)) return nullptr;

@@ -51,8 +51,25 @@ DriverRun::~DriverRun() {
   file_.DropContent();
 }
 
+bool DriverRun::OnSilence(const char* name, std::string_view role) const {
+  if (!IsNamed(name) || mounts_.Settled()) return false;
+  platform::RelativeBase base;
+  const std::string path = base.Absolute(name);
+  platform::LeftOut* left = mounts_.SilenceOf(path);
+  if (left == nullptr) return false;
+  // "<point> did not answer within 1 s: the list file <path> was not opened"
+  std::string message = platform::LeftOutCause(*left);
+  message.append(": the ").append(role).append(" ").append(path).append(" was not opened");
+  Record(message, platform::kLeftOutContext);
+  return true;
+}
+
 bool DriverRun::NamesDistinctFiles(const char* list_file, const char* result_file,
                                    const char* report_file) const {
+  if (OnSilence(list_file, "list file") || OnSilence(result_file, "result file") ||
+      OnSilence(report_file, "report file")) {
+    return false;
+  }
   const std::optional<FileClash> clash =
       FindFileClash({list_file, result_file, report_file, parts_.error_file});
   if (!clash) return true;
@@ -109,8 +126,21 @@ bool ReplayLoading(const bridge::HostTrace& trace) {
 }
 }  // namespace
 
+bool DriverRun::LeftAlone(const FileToRun& entry) {
+  platform::LeftOut* left = mounts_.SilenceOf(entry.path);
+  if (left == nullptr) return false;
+  if (entry.position != left_alone_position_) mounts_.Count(*left);
+  left_alone_position_ = entry.position;
+  return true;
+}
+
 DriverRun::Load DriverRun::LoadFile(const FileToRun& entry, bool empty_fails) {
   TakeAhead(entry);
+  // Before anything asks the file itself; work done ahead never takes such a file.
+  if (ahead_file_ == nullptr && LeftAlone(entry)) {
+    if (result_lists_) result_lists_->EnterNextAs(nullptr);
+    return Load::kNotOpened;
+  }
   if (ahead_file_ == nullptr && before_loading_here_) before_loading_here_(entry.path);
   if (report_.is_open()) report_.file().NoteSearched(entry.path);
   if (result_.is_open()) result_.file().NoteSearched(entry.path);
@@ -192,6 +222,7 @@ void DriverRun::GuardEngineFiles() {
   files.error_file = parts_.error_file;
   engine_files_.emplace(files, writers::EngineFileGuard::Links::kReadOnce);
   file_.StampLoadsPastTheCache();
+  rewrites_ = true;
 }
 
 void DriverRun::RefuseEngineFile(const FileToRun& entry, const std::string& why) {
@@ -365,6 +396,10 @@ int32_t DriverRun::Finish(int32_t answer) {
   CloseOutput(*this, result_.file(), "writing result file", result_failed);
   list_.Close();
   if (!held_record_.empty()) Record(held_record_, kLoadingContext);
+  for (const platform::LeftOut& left : mounts_.Met()) {
+    Record(platform::LeftOutMessage(left, rewrites_ ? "left unchanged" : "not searched", true),
+           platform::kLeftOutContext);
+  }
   return result_failed ? -1 : answer;
 }
 

@@ -20,6 +20,7 @@
 #include "drivers/run_output.h"
 #include "files/file_path.h"
 #include "platform/file_status.h"
+#include "platform/mount_answers.h"
 #include "undo/running_mark.h"
 #include "writers/engine_file_guard.h"
 
@@ -70,9 +71,14 @@ class DriverRun {
   ListFileReader& list() { return list_; }
   // A replace run's mark, made once it emptied the undo folder.
   RunningMark& running_mark() { return running_; }
+  // The file systems of the run's files: the mount table read as the run
+  // began, each that may not answer asked once (platform/mount_answers.h).
+  platform::MountAnswers& mounts() { return mounts_; }
 
   // False, with a record unless the error file is one of them, when two of
-  // the files the run names (these and the error file) are one file.
+  // the files the run names (these and the error file) are one file, or
+  // when one of them lies on a file system that did not answer (nothing is
+  // asked of it: the record names it).
   bool NamesDistinctFiles(const char* list_file, const char* result_file,
                           const char* report_file) const;
   // Checks that the run's files are distinct, then opens the list file and
@@ -103,6 +109,9 @@ class DriverRun {
   enum class Load { kLoaded, kNotOpened, kNotText, kOutOfResources, kInterrupted };
   // Loads a file and, when asked, checks that it is plain text; a failure
   // is recorded. With `empty_fails`, an empty file counts as not opened.
+  // A file on a file system that did not answer counts as not opened,
+  // without a question to it and without a record of its own: Finish tells
+  // each such file system once, with the number of its files.
   // Once GuardEngineFiles is called, one of the engine's own files counts
   // as not opened too, with a record, before this thread reads it (a file
   // taken from the work done ahead was read, not used, by its worker).
@@ -171,7 +180,9 @@ class DriverRun {
 
   // Closes the report, result and list files; a result file that could not
   // be written turns `answer` into -1. A record held back for want of
-  // descriptors is written once they are free.
+  // descriptors is written once they are free; then one for each file
+  // system whose files were left out ("... its 3 files were not searched",
+  // "... were left unchanged" in a run that rewrites).
   int32_t Finish(int32_t answer);
 
  private:
@@ -185,10 +196,19 @@ class DriverRun {
   // The file is one of the engine's own, as `why` says: recorded at its
   // first load (a string run loads it again for each pair).
   void RefuseEngineFile(const FileToRun& entry, const std::string& why);
+  // True when the file lies past a file system that did not answer: counted
+  // there at its first load.
+  bool LeftAlone(const FileToRun& entry);
+  // True, with a record, when the run's own file `name` (its `role`) lies
+  // past a file system that did not answer.
+  bool OnSilence(const char* name, std::string_view role) const;
   int32_t SearchedAhead(const AheadSearch& search);
 
   // First, so it goes last: the run is over only once all else is.
   RunningMark running_;
+  mutable platform::MountAnswers mounts_;
+  size_t left_alone_position_ = SIZE_MAX;  // the last file left out for its file system
+  bool rewrites_ = false;                  // GuardEngineFiles was called
   const EngineParts& parts_;
   const char* routine_;
   RunFlags flags_;

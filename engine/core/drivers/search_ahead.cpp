@@ -225,6 +225,7 @@ void SearchAhead::Fill(size_t position) {
     next_fill_ = entry.position + 1;
     // A file listed small is left to the run; an unknown size goes ahead.
     if (entry.sized && entry.size < job_.smallest) continue;
+    if (job_.mounts != nullptr && job_.mounts->SilenceOf(entry.path) != nullptr) continue;
     Slot& slot = SlotOf(queued++);
     slot.position = entry.position;
     slot.path = std::move(entry.path);

@@ -98,6 +98,9 @@ struct AheadJob {
   // A run that rewrites its files tells the engine's own from the others:
   // each thread with a copy of the run's guard.
   std::optional<writers::EngineFileGuard> engine_files;
+  // The run's file systems: a file past one that did not answer is left to
+  // the run, which leaves it out (asked on the calling thread, as files are queued).
+  platform::MountAnswers* mounts = nullptr;
 };
 
 class SearchAhead {

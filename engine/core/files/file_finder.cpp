@@ -57,6 +57,10 @@ class PathFileSink : public FoundFileSink {
 
 int32_t FileFinder::Search(std::string_view spec, bool reads_info) {
   unwritten_paths_.clear();
+  left_out_.clear();
+  // Read once for the whole search: every entry's walk asks each file
+  // system that may not answer at most once.
+  platform::MountAnswers answers;
   // The list keeps its items while the host is called during the walk, and
   // takes the new ones in one go at the end.
   std::vector<std::unique_ptr<FileItem>> found;
@@ -67,16 +71,17 @@ int32_t FileFinder::Search(std::string_view spec, bool reads_info) {
     bool walked = false;
     if (output_file_.empty()) {
       ListSink sink(found);
-      walked = WalkSearchEntry(entry, *this, sink, WalkReads{reads_info, true});
+      walked = WalkSearchEntry(entry, *this, sink, WalkReads{reads_info, true}, &answers);
     } else if (output.is_open() || output.Create(output_file_, "FindFiles")) {
       PathFileSink sink(output, unwritten_paths_);
-      walked = WalkSearchEntry(entry, *this, sink);
+      walked = WalkSearchEntry(entry, *this, sink, {}, &answers);
     }
     if (!walked) {
       Clear();
       return -1;
     }
   }
+  left_out_ = answers.Met();
   if (output.is_open() && !output.Close().empty()) {
     Clear();
     return -1;

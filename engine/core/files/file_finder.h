@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lists/item_list.h"
+#include "platform/mount_answers.h"
 
 namespace tenvik {
 
@@ -31,6 +32,10 @@ class FileFinder : public ItemList {
   // The paths the last search found but left out of the output file: a path
   // holding CR or LF would break its line.
   const std::vector<std::string>& unwritten_paths() const { return unwritten_paths_; }
+  // The file systems the last search left alone, as they did not answer
+  // (platform/mount_answers.h): a folder on one was not listed, a folder
+  // where one is mounted not entered, a link to one not followed.
+  const std::vector<platform::LeftOut>& left_out() const { return left_out_; }
 
   enum ListFileResult : int32_t {
     kListFileUnreadable = -1,
@@ -53,6 +58,7 @@ class FileFinder : public ItemList {
  private:
   std::string output_file_;
   std::vector<std::string> unwritten_paths_;
+  std::vector<platform::LeftOut> left_out_;
   int read_error_ = 0;
 };
 

@@ -58,6 +58,17 @@ FileInfo InfoOf(const platform::FileStatus& status) {
 
 }  // namespace
 
+bool FolderRead::LeadsToSilence(const WalkMounts& mounts, const std::string& folder,
+                                const FolderEntry& e, bool named) {
+  // Only what a status query would follow: a link to be followed, or an
+  // entry of unknown kind, which may be a mount point.
+  const bool queried = e.type == DT_UNKNOWN || (e.type == DT_LNK && named);
+  if (!queried) return false;
+  platform::JoinPath(path_, folder, Name(e));
+  if (e.type == DT_UNKNOWN && mounts.MountedSilent(path_)) return true;
+  return named && mounts.LinkLeadsToSilence(path_);
+}
+
 FolderRead::~FolderRead() { std::free(names_); }
 
 void FolderRead::Release() {
@@ -162,6 +173,7 @@ bool FolderRead::Read(const std::string& folder, const FolderReadOptions& option
     // Only a file a pattern names needs more than its type; a folder needs
     // its kind only when subfolders are walked.
     const bool named = NamedByAPattern(patterns, std::string_view(name, e.length));
+    if (options.mounts != nullptr && LeadsToSilence(*options.mounts, folder, e, named)) continue;
     switch (e.type) {
       case DT_REG: e.kind = WalkKind::kFile; break;
       case DT_DIR: e.kind = WalkKind::kFolder; break;

@@ -14,6 +14,7 @@
 
 #include "files/file_item.h"
 #include "files/file_path.h"
+#include "files/walk_mounts.h"
 
 namespace tenvik {
 
@@ -45,6 +46,9 @@ struct FolderReadOptions {
   // Each listed file's item made on the way, its information taken: the
   // walk's thread then only hands it on.
   bool makes_items = false;
+  // Where the mount table holds file systems that may not answer: the
+  // entries that would lead to one are left alone. Null: none can.
+  const WalkMounts* mounts = nullptr;
 };
 
 class FolderRead {
@@ -76,6 +80,10 @@ class FolderRead {
   void Sort();
   void ReadInfo(int fd, FolderEntry& e);
   void MakeItem(const std::string& folder, FolderEntry& e);
+  // True where the entry would lead a status query past a file system that
+  // did not answer: it is then left as kOther, neither listed nor entered.
+  bool LeadsToSilence(const WalkMounts& mounts, const std::string& folder, const FolderEntry& e,
+                      bool named);
 
   // Names grow through realloc: a large buffer then grows in place or moves
   // without its pages being copied, so a folder of thousands of entries

@@ -79,6 +79,7 @@ void FolderReadAhead::ReadOne(Folder& folder) {
       if (e.kind != WalkKind::kFolder) continue;
       platform::JoinPath(sub, folder.path, folder.read.Name(e));
       if (platform::IsInTrash(sub)) continue;
+      if (options_.mounts != nullptr && options_.mounts->MountedSilent(sub)) continue;
       folder.subfolders.push_back(std::make_unique<Folder>(sub));
     }
   } catch (...) {

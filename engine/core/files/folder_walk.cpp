@@ -1,6 +1,7 @@
 #include "files/folder_walk.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "files/folder_read_ahead.h"
@@ -96,12 +97,18 @@ class Walker {
 }  // namespace
 
 bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink,
-                     WalkReads reads) {
+                     WalkReads reads, platform::MountAnswers* answers) {
   FolderReadOptions options;
   options.patterns = &entry.patterns;
   options.with_subfolders = entry.with_subfolders;
   options.with_info = reads.info;
   options.makes_items = reads.items;
+  std::optional<WalkMounts> mounts;
+  if (answers != nullptr && !answers->table().AllAnswerLikeADisk()) {
+    mounts.emplace(*answers, entry.folder, entry.with_subfolders);
+    if (mounts->folder_silence() != nullptr) return true;  // contributes nothing, told by the caller
+    options.mounts = &*mounts;
+  }
   Walker walker(entry, reporter, sink, options);
   return walker.Walk();
 }

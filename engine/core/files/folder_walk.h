@@ -19,6 +19,7 @@
 #include "files/file_item.h"
 #include "files/file_path.h"
 #include "files/search_spec.h"
+#include "platform/mount_answers.h"
 
 namespace tenvik {
 
@@ -47,8 +48,10 @@ struct WalkReads {
 };
 
 // False when the walk was interrupted (through `reporter`'s polls) or the
-// sink failed.
+// sink failed. With `answers`, the walk reads, enters and follows nothing
+// on a file system that did not answer (files/walk_mounts.h): a folder on
+// one contributes nothing, and `answers` names what was met.
 bool WalkSearchEntry(const SearchSpecEntry& entry, Reporter& reporter, FoundFileSink& sink,
-                     WalkReads reads = {});
+                     WalkReads reads = {}, platform::MountAnswers* answers = nullptr);
 
 }  // namespace tenvik

@@ -16,11 +16,13 @@
 #include <optional>
 
 #include "services/files/mount_table.h"
+#include "tenvik130/answering_file_systems.h"
 
 namespace tenvik::program {
 
-// A disk answers in far less; a share that stopped, in far more.
-inline constexpr std::chrono::milliseconds kAnswerDeadline{1000};
+// A disk answers in far less; a share that stopped, in far more. The
+// engine waits as long before a run or a listing leaves a file system out.
+inline constexpr std::chrono::milliseconds kAnswerDeadline{kAnswerDeadlineMs};
 
 // A file system that did not answer in time: where it is mounted, its type.
 struct Silence {

@@ -1,32 +1,7 @@
 #include "services/files/file_system_kinds.h"
 
-#include <string_view>
-
-#include "tenvik130/local_file_systems.h"
-
 namespace tenvik::program {
 
-namespace {
-
-constexpr std::string_view kDiskLike[] = {
-    // Over local folders or a disk, each read by this machine's own kernel.
-    "overlay", "ecryptfs", "squashfs", "iso9660", "erofs", "cramfs", "romfs", "ntfs", "hfs", "minix",
-    "ufs", "qnx4", "befs", "affs",
-    // The kernel's own.
-    "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "mqueue", "hugetlbfs", "securityfs",
-    "debugfs", "tracefs", "configfs", "pstore", "bpf", "efivarfs", "fusectl", "binfmt_misc", "nsfs"};
-
-}  // namespace
-
-bool AnswersLikeADisk(const Mount& mount) {
-  const std::string_view type(mount.type.constData(), size_t(mount.type.size()));
-  if (IsLocalFileSystem(type)) return true;
-  for (std::string_view kind : kDiskLike) {
-    if (type == kind) return true;
-  }
-  // A FUSE daemon that reads a block device (ntfs-3g) answers from it; one
-  // that reads a file or a server does not count, whatever its type says.
-  return type == "fuseblk" && mount.source.startsWith("/dev/");
-}
+bool AnswersLikeADisk(const Mount& mount) { return mount.answers_like_a_disk; }
 
 }  // namespace tenvik::program

@@ -1,15 +1,13 @@
 #pragma once
 // Which file systems answer a status query the way a disk does, told by the
-// mount table's type alone: the window's thread may ask them itself. They
-// are the engine's local ones (tenvik130/local_file_systems.h, where a lease
-// holds every writer), and those whose files this machine reads itself from
-// a disk or from local folders, though a lease on them holds no one off: an
-// overlay (a container's or a live session's root), a FUSE file system over
-// a block device (ntfs-3g: "fuseblk" with a /dev source), the stacked and
-// packed disk formats (ecryptfs, squashfs, iso9660, erofs, ...) and the
-// kernel's own (proc, sysfs, ...). Any other one (a FUSE daemon, a network
-// share, a kind this program does not know) may keep a query waiting as long
-// as its daemon or server does: it is asked off the window's thread
+// mount table's entry alone: the window's thread may ask them itself. The
+// rule is the engine's (tenvik130/answering_file_systems.h), so that a run
+// and the window leave alone the same file systems: the engine's local
+// ones, an overlay whose layers all lie on such file systems, a FUSE file
+// system over a block device (ntfs-3g), the stacked and packed disk
+// formats and the kernel's own. Any other one (a FUSE daemon, a network
+// share, a kind this program does not know) may keep a query waiting as
+// long as its daemon or server does: it is asked off the window's thread
 // (services/files/answer_probe.h).
 #include "services/files/mount_table.h"
 

@@ -1,6 +1,11 @@
 #include "services/files/mount_table.h"
 
 #include <QFile>
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "tenvik130/answering_file_systems.h"
 
 namespace tenvik::program {
 
@@ -53,9 +58,32 @@ MountTable MountTable::Parse(const QByteArray& mountinfo) {
     const qsizetype dash = fields.indexOf("-", 6);
     if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size()) continue;
     const QByteArray source = dash + 2 < fields.size() ? Unescaped(fields[dash + 2]) : QByteArray();
-    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1], source, fields[0].toInt()});
+    const QByteArray options = dash + 3 < fields.size() ? Unescaped(fields[dash + 3]) : QByteArray();
+    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1], source, fields[0].toInt(), options});
   }
+  table.JudgeAnswers();
   return table;
+}
+
+void MountTable::JudgeAnswers() {
+  const auto view = [](const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); };
+  std::vector<MountedFileSystem> entries;
+  entries.reserve(size_t(mounts_.size()));
+  for (const Mount& mount : mounts_) {
+    entries.push_back({view(mount.point), view(mount.type), view(mount.source), view(mount.options)});
+  }
+  // An overlay's layers are placed among the same entries.
+  const auto place = [&](std::string_view path) -> const MountedFileSystem* {
+    const std::optional<Mount> under = MountOf(QByteArray(path.data(), qsizetype(path.size())));
+    if (!under) return nullptr;
+    for (qsizetype i = mounts_.size() - 1; i >= 0; --i) {
+      if (mounts_[i].id == under->id && mounts_[i].point == under->point) return &entries[size_t(i)];
+    }
+    return nullptr;
+  };
+  for (qsizetype i = 0; i < mounts_.size(); ++i) {
+    mounts_[i].answers_like_a_disk = AnswersLikeADisk(entries[size_t(i)], place);
+  }
 }
 
 std::optional<Mount> MountTable::MountOf(const QByteArray& path) const {
@@ -66,6 +94,10 @@ std::optional<Mount> MountTable::MountOf(const QByteArray& path) const {
   }
   if (found == nullptr) return std::nullopt;
   return *found;
+}
+
+bool MountTable::AllAnswerLikeADisk() const {
+  return std::all_of(mounts_.cbegin(), mounts_.cend(), [](const Mount& mount) { return mount.answers_like_a_disk; });
 }
 
 void SetMountTableText(std::optional<QByteArray> mountinfo) { ReplacedText() = std::move(mountinfo); }

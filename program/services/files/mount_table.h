@@ -16,6 +16,10 @@ struct Mount {
   // The system's number of this mount: another one mounted at the same
   // point later has another number.
   int id = -1;
+  QByteArray options;  // the file system's own ("lowerdir=...,upperdir=..." of an overlay)
+  // Its queries are answered the way a disk answers them: the engine's one
+  // rule (tenvik130/answering_file_systems.h), told as the table is read.
+  bool answers_like_a_disk = true;
 };
 
 class MountTable {
@@ -29,8 +33,14 @@ class MountTable {
   // mount whose point is its longest leading part, the latest where one
   // was mounted over another. None when the table is empty.
   std::optional<Mount> MountOf(const QByteArray& path) const;
+  // True when every file system of the table answers like a disk: no path
+  // can lead to one that may not.
+  bool AllAnswerLikeADisk() const;
 
  private:
+  // Tells each mount whether it answers like a disk, once all are read.
+  void JudgeAnswers();
+
   QList<Mount> mounts_;
 };
 
