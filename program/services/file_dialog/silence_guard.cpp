@@ -16,7 +16,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "services/file_dialog/completer_gate.h"
 #include "services/file_dialog/dialog_refusal.h"
+#include "services/file_dialog/private_hooks.h"
 #include "services/file_dialog/typed_names.h"
 #include "services/files/mount_table.h"
 #include "services/files/path_place.h"
@@ -49,7 +51,10 @@ bool OpensTheList(const QEvent* event) {
 SilenceGuard::SilenceGuard(QFileDialog* dialog) : QObject(dialog), dialog_(dialog) {
   name_box_ = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (name_box_ != nullptr) {
-    completer_ = name_box_->completer();
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (QCompleter* completer = name_box_->completer(); completer != nullptr && model != nullptr) {
+      CompleterGate::Install(completer, model);
+    }
     const bool completes = TakeOver(name_box_, SLOT(_q_autoCompleteFileName(QString)));
     if (TakeOver(name_box_, SLOT(_q_updateOkButton())) || completes) {
       connect(name_box_, &QLineEdit::textChanged, this, &SilenceGuard::TextChanged);
@@ -173,7 +178,7 @@ void SilenceGuard::GoToUrl(const QUrl& url) {
 }
 
 bool SilenceGuard::TakeOver(QObject* sender, const char* qt_slot) {
-  return QObject::disconnect(sender, nullptr, dialog_, qt_slot);
+  return TakeOverPrivateSlot(sender, dialog_, qt_slot);
 }
 
 QString SilenceGuard::Folder() const { return dialog_->directory().path(); }
@@ -226,17 +231,7 @@ void SilenceGuard::Handle(const std::function<void()>& qt_handler, std::optional
 }
 
 void SilenceGuard::TextChanged() {
-  // The completer reads the folders of what is typed on Qt's reading
-  // thread: one held in a file system that does not answer would leave
-  // every later folder of the dialog unread.
   const bool answers = !SilenceAround(TypedPaths(Typed(), Folder()), QStringList());
-  if (completer_ != nullptr) {
-    if (answers && name_box_->completer() != completer_) name_box_->setCompleter(completer_);
-    if (!answers && name_box_->completer() == completer_) {
-      completer_->popup()->hide();
-      name_box_->setCompleter(nullptr);
-    }
-  }
   Handle(
       [this] {
         Call("_q_autoCompleteFileName", Q_ARG(QString, name_box_->text()));

@@ -9,7 +9,8 @@
 // the file systems of what they would look at have answered
 // (services/files/answer_probe.h: at once for those that answer like a
 // disk, within about a second for the others). Where one did not answer:
-// - what is typed is not completed nor looked up, and Select takes it as
+// - what is typed is not looked up, nor its folder read to complete it
+//   (completer_gate.h), and Select takes it as
 //   typed (TakenAsTyped); a name that may be a folder there (spelled as
 //   one, the mount itself, or a name that would get the default extension)
 //   is refused with a message that names the file system: the dialog cannot
@@ -23,15 +24,14 @@
 // dialog's file model outlives the dialog until that thread is free
 // (model_parking.h).
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
+#include "services/file_dialog/private_hooks.h"
 #include "services/files/answer_probe.h"
 
 class QComboBox;
-class QCompleter;
 class QFileDialog;
 class QLineEdit;
 class QUrl;
@@ -61,7 +61,7 @@ class SilenceGuard : public QObject {
   bool TakeOver(QObject* sender, const char* qt_slot);
   template <typename... Arguments>
   void Call(const char* qt_slot, Arguments... arguments) {
-    QMetaObject::invokeMethod(dialog_, qt_slot, Qt::DirectConnection, arguments...);
+    CallPrivateSlot(dialog_, qt_slot, arguments...);
   }
   QString Folder() const;
   QString Typed() const;
@@ -85,7 +85,6 @@ class SilenceGuard : public QObject {
   QFileDialog* dialog_;
   QLineEdit* name_box_ = nullptr;
   QComboBox* look_in_ = nullptr;
-  QPointer<QCompleter> completer_;
 };
 
 }  // namespace tenvik::program
