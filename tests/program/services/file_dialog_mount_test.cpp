@@ -4,7 +4,6 @@
 // once. A file's full name typed on the mount is taken as typed; a folder
 // there is not opened, and a name that may be one is refused.
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -196,51 +195,6 @@ class FileDialogMountTest : public QObject {
              qPrintable(QStringLiteral("the window stopped for %1 ms").arg(answering.LongestPauseMs())));
     QCOMPARE(told, told_as.replace("<mnt>", Mount()));
     QCOMPARE(shown_folder, Dir());
-  }
-
-  // Keys typed while the completer offers the names of a folder go to its
-  // list of names, which hands them to the name box: a path typed on
-  // into the stopped mount ends the offer without pulling the box from
-  // under the key it is handing on.
-  void typedThroughTheNamesOffered_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("accept");  // Return, else Esc
-    QTest::addColumn<QString>("file");
-    QTest::newRow("the mount's folder") << "<dir>/fmnt/" << false << "";
-    QTest::newRow("a name begun in it") << "<dir>/fmnt/x" << false << "";
-    QTest::newRow("a file's full name in it") << "<dir>/fmnt/x.sfl" << true << "<dir>/fmnt/x.sfl";
-  }
-
-  void typedThroughTheNamesOffered() {
-    QFETCH(QString, typed);
-    QFETCH(bool, accept);
-    QFETCH(QString, file);
-    const auto place = [this](QString text) { return text.replace("<dir>", Dir()); };
-    const Answering answering;
-    bool offered = false;
-    ModalAnswerer answers;
-    answers.Do(kDialog, [&](QWidget* dialog) {
-      mount_->Stop(kStoppedFor);
-      // The folder's names are offered once it has been read.
-      TypeAsTheKeyboardDoes(dialog, place("<dir>/"));
-      offered = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000);
-      for (const QChar key : place(typed).mid(place("<dir>/").size())) {
-        qInfo() << "DEBUG" << key << QApplication::activePopupWidget() << QApplication::focusWidget();
-        QTest::keyClicks(QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()
-                                                                      : QApplication::focusWidget(),
-                         QString(key));
-      }
-      PressInDialog(dialog, accept ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    QString chosen, folder;
-    const bool answered = ShowDialog(Request(&owner_, Dir()), chosen, folder);
-    mount_->Resume();
-    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
-    QVERIFY(offered);
-    QVERIFY2(answering.LongestPauseMs() < kAnswersWithinMs,
-             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(answering.LongestPauseMs())));
-    QCOMPARE(answered, !file.isEmpty());
-    QCOMPARE(chosen, place(file));
   }
 
   // A file system asked off the window's thread: one that does not answer

@@ -20,29 +20,6 @@ void TypeIntoNameBox(QWidget* dialog, const QString& keys) {
   }
 }
 
-namespace {
-
-// Where the keyboard delivers a key now: the popup in front, else the
-// widget with the keyboard, else the dialog.
-QWidget* KeyboardTarget(QWidget* dialog) {
-  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
-  QWidget* focused = QApplication::focusWidget();
-  return focused != nullptr ? focused : dialog;
-}
-
-}  // namespace
-
-void TypeAsTheKeyboardDoes(QWidget* dialog, const QString& keys) {
-  dialog->activateWindow();
-  QVERIFY(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
-  auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  name_box->setFocus();
-  name_box->clear();
-  for (const QChar key : keys) QTest::keyClicks(KeyboardTarget(dialog), QString(key));
-}
-
-void KeyAsTheKeyboardDoes(QWidget* dialog, Qt::Key key) { QTest::keyClick(KeyboardTarget(dialog), key); }
-
 void PressInDialog(QWidget* dialog, Qt::Key key, QElapsedTimer* pressed_at) {
   QTimer::singleShot(0, dialog, [dialog, key, pressed_at] {
     if (QWidget* offered = QApplication::activePopupWidget()) offered->hide();

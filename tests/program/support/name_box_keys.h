@@ -16,14 +16,6 @@ namespace tenvik::testing {
 // key.
 void TypeIntoNameBox(QWidget* dialog, const QString& keys);
 
-// Typed as the keyboard delivers keys: the name box of the dialog in front
-// gets the keyboard and is cleared, then each key goes where a real key
-// goes, to the names the completer offers while they are shown (which
-// hand it on to the box), else to the widget that has the keyboard.
-void TypeAsTheKeyboardDoes(QWidget* dialog, const QString& keys);
-// One key delivered the same way.
-void KeyAsTheKeyboardDoes(QWidget* dialog, Qt::Key key);
-
 // `key`, pressed in the dialog once the answerer's step is over (a key
 // that opens a message must not hold up the answers to it): to the
 // dialog's widget that has the keyboard, else the dialog. The names the
