@@ -126,7 +126,14 @@ std::optional<QStringList> SilenceGuard::TakenAsTyped() {
   const QList<std::optional<Silence>> silences = SilencesOf(encoded);
   const auto silent = std::find_if(silences.cbegin(), silences.cend(),
                                    [](const std::optional<Silence>& silence) { return silence.has_value(); });
-  if (silent == silences.cend()) return std::nullopt;  // all of them answer by now
+  if (silent == silences.cend()) {
+    // All of them answer by now, and Qt's dialog takes them - unless rows
+    // are still selected in its list, which it takes instead, asking each.
+    // Rows left selected on a file system that does not answer (one whose
+    // folder was refused) are let go of: what is typed is what Select takes.
+    if (!text.isEmpty()) LetGoOfSilentRows();
+    return std::nullopt;
+  }
   QStringList answer;
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString& path = paths[i];
@@ -153,6 +160,13 @@ std::optional<QStringList> SilenceGuard::TakenAsTyped() {
     answer << QDir::cleanPath(named);
   }
   return answer;
+}
+
+void SilenceGuard::LetGoOfSilentRows() {
+  const QStringList selected = SelectedPaths();
+  if (selected.isEmpty() || !SilenceAround(QStringList(), selected)) return;
+  auto* list = dialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  list->selectionModel()->clearSelection();
 }
 
 bool SilenceGuard::eventFilter(QObject* watched, QEvent* event) {

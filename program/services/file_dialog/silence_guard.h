@@ -18,7 +18,9 @@
 //   name typed beside it whose file system answered is taken as Qt takes
 //   it (a folder entered);
 // - such a folder is not entered: a message says which file system did not
-//   answer, and the dialog stays where it was.
+//   answer, and the dialog stays where it was; its row, left selected in
+//   the list, is let go of as a name typed is taken, which Qt's dialog
+//   would otherwise set aside for the rows selected, asking each.
 // The entries of a folder are read on Qt's own thread, which an entry that
 // does not answer may hold (folder_filler.h shows them all the same); the
 // dialog's file model outlives the dialog until that thread is free
@@ -63,6 +65,9 @@ class SilenceGuard : public QObject {
   void Call(const char* qt_slot, Arguments... arguments) {
     CallPrivateSlot(dialog_, qt_slot, arguments...);
   }
+  // Clears the list's selection where a file system of a row selected did
+  // not answer.
+  void LetGoOfSilentRows();
   QString Folder() const;
   QString Typed() const;
   QStringList SelectedPaths() const;

@@ -1,5 +1,6 @@
 #include "services/files/file_system_kinds.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "tenvik130/local_file_systems.h"
@@ -10,7 +11,7 @@ namespace {
 
 constexpr std::string_view kDiskLike[] = {
     // Over local folders or a disk, each read by this machine's own kernel.
-    "overlay", "ecryptfs", "squashfs", "iso9660", "erofs", "cramfs", "romfs", "ntfs", "hfs", "minix",
+    "ecryptfs", "squashfs", "iso9660", "erofs", "cramfs", "romfs", "ntfs", "hfs", "minix",
     "ufs", "qnx4", "befs", "affs",
     // The kernel's own.
     "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "mqueue", "hugetlbfs", "securityfs",
@@ -20,6 +21,8 @@ constexpr std::string_view kDiskLike[] = {
 
 bool AnswersLikeADisk(const Mount& mount) {
   const std::string_view type(mount.type.constData(), size_t(mount.type.size()));
+  // An overlay answers from its layers: like a disk only where they all do.
+  if (type == "overlay") return std::all_of(mount.layers.cbegin(), mount.layers.cend(), AnswersLikeADisk);
   if (IsLocalFileSystem(type)) return true;
   for (std::string_view kind : kDiskLike) {
     if (type == kind) return true;

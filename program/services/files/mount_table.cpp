@@ -1,6 +1,7 @@
 #include "services/files/mount_table.h"
 
 #include <QFile>
+#include <functional>
 
 namespace tenvik::program {
 
@@ -31,6 +32,32 @@ QByteArray Unescaped(const QByteArray& field) {
   return path;
 }
 
+// The paths an overlay's options name as its layers: "lowerdir=a:b" (a
+// "::" before data-only layers) and "upperdir=c", each as the table
+// writes it (octal escapes) and as the mount was given it (a backslash
+// before a ":", a "," or a backslash that belongs to a path).
+QList<QByteArray> LayerPaths(const QByteArray& options) {
+  QList<QByteArray> paths;
+  for (const QByteArray& option : options.split(',')) {
+    const QByteArray value = Unescaped(option);
+    const bool lower = value.startsWith("lowerdir=") || value.startsWith("lowerdir+=");
+    if (!lower && !value.startsWith("upperdir=") && !value.startsWith("datadir+=")) continue;
+    QByteArray path;
+    for (qsizetype i = value.indexOf('=') + 1; i < value.size(); ++i) {
+      if (value[i] == '\\' && i + 1 < value.size()) {
+        path += value[++i];
+      } else if (value[i] == ':' && lower) {
+        if (!path.isEmpty()) paths << path;
+        path.clear();
+      } else {
+        path += value[i];
+      }
+    }
+    if (!path.isEmpty()) paths << path;
+  }
+  return paths;
+}
+
 bool Covers(const QByteArray& point, const QByteArray& path) {
   if (point == "/") return path.startsWith('/');
   return path == point || (path.startsWith(point) && path[point.size()] == '/');
@@ -47,23 +74,50 @@ MountTable MountTable::Current() {
 
 MountTable MountTable::Parse(const QByteArray& mountinfo) {
   MountTable table;
+  QList<QList<QByteArray>> layer_paths;
   for (const QByteArray& line : mountinfo.split('\n')) {
     // "id parent dev root point options [tags...] - type source options"
     const QList<QByteArray> fields = line.split(' ');
     const qsizetype dash = fields.indexOf("-", 6);
     if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size()) continue;
     const QByteArray source = dash + 2 < fields.size() ? Unescaped(fields[dash + 2]) : QByteArray();
-    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1], source, fields[0].toInt()});
+    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1], source, fields[0].toInt(), {}});
+    const bool overlay = fields[dash + 1] == "overlay" && dash + 3 < fields.size();
+    layer_paths.append(overlay ? LayerPaths(fields[dash + 3]) : QList<QByteArray>());
   }
+  // Each overlay's layers, by the table as it was read; an overlay over
+  // another, by that one's layers.
+  const std::function<std::vector<Mount>(qsizetype, int)> layers_of = [&](qsizetype at, int depth) {
+    std::vector<Mount> layers;
+    for (const QByteArray& path : layer_paths[at]) {
+      const Mount* under = table.Find(path);
+      if (under == nullptr || under->id == table.mounts_[at].id) continue;
+      const qsizetype under_at = under - table.mounts_.constData();
+      if (!layer_paths[under_at].isEmpty() && depth < 8) {
+        for (Mount& deeper : layers_of(under_at, depth + 1)) layers.push_back(std::move(deeper));
+      } else {
+        layers.push_back(*under);
+      }
+    }
+    return layers;
+  };
+  QList<std::vector<Mount>> layers;
+  for (qsizetype at = 0; at < table.mounts_.size(); ++at) layers.append(layers_of(at, 0));
+  for (qsizetype at = 0; at < table.mounts_.size(); ++at) table.mounts_[at].layers = std::move(layers[at]);
   return table;
 }
 
-std::optional<Mount> MountTable::MountOf(const QByteArray& path) const {
+const Mount* MountTable::Find(const QByteArray& path) const {
   const Mount* found = nullptr;
   for (const Mount& mount : mounts_) {
     if (!Covers(mount.point, path)) continue;
     if (found == nullptr || mount.point.size() >= found->point.size()) found = &mount;
   }
+  return found;
+}
+
+std::optional<Mount> MountTable::MountOf(const QByteArray& path) const {
+  const Mount* found = Find(path);
   if (found == nullptr) return std::nullopt;
   return *found;
 }

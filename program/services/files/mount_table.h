@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <optional>
+#include <vector>
 
 namespace tenvik::program {
 
@@ -16,6 +17,12 @@ struct Mount {
   // The system's number of this mount: another one mounted at the same
   // point later has another number.
   int id = -1;
+  // An overlay's layers (lowerdir, upperdir): the mounts they lie on, an
+  // overlay among them taken as its own layers. A layer whose path lies on
+  // the overlay itself (a container's root, whose layers lie outside this
+  // process's view of the mounts) or on no mount tells nothing, and is left
+  // out.
+  std::vector<Mount> layers;
 };
 
 class MountTable {
@@ -31,6 +38,8 @@ class MountTable {
   std::optional<Mount> MountOf(const QByteArray& path) const;
 
  private:
+  const Mount* Find(const QByteArray& path) const;
+
   QList<Mount> mounts_;
 };
 

@@ -315,12 +315,12 @@ class ChooserKeysTest : public QObject {
       failure = player.failure();
     }
     mount.Resume();
-    qInfo("the window's longest gap: %lld ms; its longest FUSE wait: %lld ms", longest_gap_ms,
+    qInfo("the window's longest gap: %lld ms; its longest hold by a file system: %lld ms", longest_gap_ms,
           longest_fuse_wait_ms);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(closed);
     QVERIFY2(longest_fuse_wait_ms < kLongestFuseWaitMs,
-             qPrintable(QStringLiteral("the window's thread waited %1 ms in FUSE:\n%2")
+             qPrintable(QStringLiteral("the window's thread was held %1 ms by a file system:\n%2")
                             .arg(longest_fuse_wait_ms)
                             .arg(fuse_wait)));
     QVERIFY2(longest_gap_ms < kAnswersWithinMs,

@@ -18,6 +18,16 @@ QByteArray StackOf(pid_t thread) {
   return stack.open(QIODevice::ReadOnly) ? stack.readAll() : QByteArray();
 }
 
+// Held uninterruptibly ("D"): its state is the field after the name, which
+// ends at the last ")".
+bool HeldInTheKernel(pid_t thread) {
+  QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray fields = stat.readAll();
+  const qsizetype end = fields.lastIndexOf(')');
+  return end >= 0 && fields.mid(end + 2, 1) == "D";
+}
+
 }  // namespace
 
 FuseWaitWatch::FuseWaitWatch() : thread_(pid_t(::syscall(SYS_gettid))) {
@@ -40,7 +50,8 @@ void FuseWaitWatch::Watch() {
   std::optional<Clock::time_point> since;
   while (!ending_) {
     const QByteArray stack = StackOf(thread_);
-    const bool in_fuse = stack.contains("fuse_") || stack.contains("request_wait_answer");
+    const bool in_fuse =
+        stack.contains("fuse_") || stack.contains("request_wait_answer") || HeldInTheKernel(thread_);
     if (in_fuse && !since) since = Clock::now();
     if (!in_fuse) since.reset();
     if (since) {
