@@ -98,9 +98,7 @@ SilenceGuard::SilenceGuard(QFileDialog* dialog) : QObject(dialog), dialog_(dialo
       });
     }
   }
-  const auto up = [this] {
-    Enter(QDir::cleanPath(Folder() + QStringLiteral("/..")), [this] { Call("_q_navigateToParent"); });
-  };
+  const auto up = [this] { EnterParent(); };
   if (auto* button = dialog->findChild<QToolButton*>(QStringLiteral("toParentButton"));
       button != nullptr && TakeOver(button, SLOT(_q_navigateToParent()))) {
     connect(button, &QToolButton::clicked, this, up);
@@ -178,13 +176,22 @@ bool SilenceGuard::eventFilter(QObject* watched, QEvent* event) {
   auto* view = qobject_cast<QAbstractItemView*>(watched);
   if (view == nullptr || event->type() != QEvent::KeyPress) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
-  // (A name being edited in the list takes its keys itself.)
+  // (A name being edited in the list takes its keys itself.) Backspace in
+  // a list goes up a folder, as the dialog's own button does, asked first.
+  if (key == Qt::Key_Backspace) {
+    EnterParent();
+    return true;
+  }
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
   const QModelIndex current = view->currentIndex();
   const auto* model = qobject_cast<const QFileSystemModel*>(current.model());
   if (model == nullptr || !model->isDir(current)) return false;
   emit view->activated(current);
   return true;
+}
+
+void SilenceGuard::EnterParent() {
+  Enter(QDir::cleanPath(Folder() + QStringLiteral("/..")), [this] { Call("_q_navigateToParent"); });
 }
 
 void SilenceGuard::GoToUrl(const QUrl& url) {

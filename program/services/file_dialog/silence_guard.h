@@ -81,6 +81,8 @@ class SilenceGuard : public QObject {
   void TextChanged();
   // Enters `folder` through the dialog's handler, or refuses it.
   void Enter(const QString& folder, const std::function<void()>& qt_handler);
+  // Goes up a folder (the dialog's button, Backspace in a list).
+  void EnterParent();
   // The look-in box lists the folders shown before as it opens, asking
   // each: those whose file systems do not answer now are left out.
   void KeepAnsweringHistory();

@@ -49,6 +49,8 @@ namespace {
 constexpr qint64 kLongestFuseWaitMs = 3000;
 // How long a step's keys are given to land before the next step.
 constexpr int kSettleMs = 250;
+// How long an entry to select is looked for in the folder shown.
+constexpr int kListedWithinMs = 5000;
 // How long the sequence's end may take to close the chooser and its boxes.
 constexpr int kClosesWithinMs = 120000;
 
@@ -136,6 +138,8 @@ class Player : public QObject {
 
   bool closed() const { return closed_; }
   QString failure() const { return failure_; }
+  // Each step as it was taken, with the folder the chooser showed then.
+  QString Trace() const { return trace_.join(QLatin1Char('\n')); }
 
  private:
   static QWidget* Front() {
@@ -147,9 +151,21 @@ class Player : public QObject {
     if (acting_) return;
     if (keys_ && keys_->state() != QProcess::NotRunning) return;
     if (since_.isValid() && since_.elapsed() < kSettleMs) return;
+    // The first step once the chooser is shown and has the keyboard.
+    if (!started_) {
+      QWidget* dialog = ModalAnswerer::VisibleWindow(kDialog);
+      if (dialog == nullptr || QApplication::activeWindow() != dialog) return;
+      started_ = true;
+    }
     acting_ = true;
     if (!steps_.isEmpty()) {
-      Act(steps_.takeFirst());
+      const QString step = steps_.takeFirst();
+      if (QWidget* dialog = ModalAnswerer::VisibleWindow(kDialog); dialog != nullptr && !looking_.isValid()) {
+        trace_ << step + QStringLiteral(" (in ") + static_cast<QFileDialog*>(dialog)->directory().path() +
+                      (ModalAnswerer::VisibleWindow(kBox) != nullptr ? QStringLiteral(", a box over it)")
+                                                                     : QStringLiteral(")"));
+      }
+      Act(step);
     } else {
       Close();
     }
@@ -193,6 +209,8 @@ class Player : public QObject {
       name_box->selectAll();
       Keys({"type", "--delay", "30", step.mid(5).replace(QLatin1String("<dir>"), dir_)});
     } else if (step.startsWith(QLatin1String("select "))) {
+      // A click on the list puts away the names the completer offers.
+      if (QWidget* offered = QApplication::activePopupWidget()) offered->close();
       auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
       const QAbstractItemModel* model = list->model();
       for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
@@ -200,7 +218,15 @@ class Player : public QObject {
         if (entry.data().toString() != step.mid(7)) continue;
         list->setFocus(Qt::MouseFocusReason);
         list->setCurrentIndex(entry);
-        break;
+        looking_.invalidate();
+        return;
+      }
+      // Not listed (yet): looked for again while a folder may still be read.
+      if (!looking_.isValid()) looking_.start();
+      if (looking_.elapsed() < kListedWithinMs) {
+        steps_.prepend(step);
+      } else {
+        looking_.invalidate();
       }
     } else {
       failure_ = QStringLiteral("no such step: ") + step;
@@ -220,6 +246,13 @@ class Player : public QObject {
       static_cast<QDialog*>(front)->reject();
       return;
     }
+    // A window the desktop left without the keyboard is clicked, as a
+    // user does (noted: it should have taken the keyboard).
+    if (QApplication::activeWindow() != front && ++unheard_ % 4 == 0) {
+      qInfo("%s is shown but does not have the keyboard: it is clicked", qPrintable(front->objectName()));
+      Keys({"windowactivate", QString::number(front->winId())});
+      return;
+    }
     Keys({"key", front->objectName() == kBox ? "Return" : "Escape"});
   }
 
@@ -230,8 +263,12 @@ class Player : public QObject {
   std::optional<QProcess> keys_;
   QElapsedTimer since_;
   QElapsedTimer closing_;
+  QElapsedTimer looking_;  // since an entry to select is looked for
+  bool started_ = false;
   bool acting_ = false;
   bool closed_ = false;
+  QStringList trace_;
+  int unheard_ = 0;  // keys given to a window without the keyboard
   QString failure_;
 };
 
@@ -266,6 +303,10 @@ class ChooserKeysTest : public QObject {
     QTest::newRow("kept: a name typed, then its entry chosen, then Return in the box")
         << "type <dir>/a.txt, stop, select fmnt, type <dir>/local/, Return";
     QTest::newRow("kept: a file on an overlay over the stopped mount") << "stop, type <dir>/over/x.sfl, Return";
+    QTest::newRow("kept: the mount's name typed, Return while its name is offered")
+        << "stop, type <dir>/fmnt, Return";
+    QTest::newRow("kept: Backspace in a folder of the mount once it stopped")
+        << "select fmnt, Return, select sub, Return, stop, select y.sfl, Backspace, Esc";
     std::mt19937 draw(67);
     for (int at = 1; at <= 40; ++at) {
       const QString sequence = Generated(draw);
@@ -295,6 +336,7 @@ class ChooserKeysTest : public QObject {
     QString fuse_wait;
     bool closed = false;
     QString failure;
+    QString taken;
     {
       const FuseWaitWatch watch;
       if (!watch.sees()) qInfo("the kernel shows no thread's stack here: only the gaps are checked");
@@ -313,18 +355,21 @@ class ChooserKeysTest : public QObject {
       fuse_wait = watch.Where();
       closed = player.closed();
       failure = player.failure();
+      taken = QStringLiteral("\nThe steps taken:\n") + player.Trace();
     }
     mount.Resume();
     qInfo("the window's longest gap: %lld ms; its longest hold by a file system: %lld ms", longest_gap_ms,
           longest_fuse_wait_ms);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(closed);
+    if (qEnvironmentVariableIsSet("TENVIK_TEST_STEPS")) qInfo().noquote() << taken;
+    QVERIFY2(failure.isEmpty(), qPrintable(failure + taken));
+    QVERIFY2(closed, qPrintable(taken));
     QVERIFY2(longest_fuse_wait_ms < kLongestFuseWaitMs,
              qPrintable(QStringLiteral("the window's thread was held %1 ms by a file system:\n%2")
                             .arg(longest_fuse_wait_ms)
-                            .arg(fuse_wait)));
+                            .arg(fuse_wait) +
+                        taken));
     QVERIFY2(longest_gap_ms < kAnswersWithinMs,
-             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_gap_ms)));
+             qPrintable(QStringLiteral("the window stopped for %1 ms").arg(longest_gap_ms) + taken));
   }
 };
 
