@@ -32,6 +32,8 @@ QList<PrivateHook> PrivateHooks() {
       {dialog, "_q_goToDirectory(QString)"},
       {dialog, "_q_goToUrl(QUrl)"},
       {dialog, "_q_navigateToParent()"},
+      {dialog, "_q_navigateBackward()"},
+      {dialog, "_q_navigateForward()"},
       {dialog, "_q_goHome()"},
       // What the file model's reading thread hands over.
       {&QFileSystemModel::staticMetaObject, "_q_fileSystemChanged(QString,QList<std::pair<QString,QFileInfo>>)"},

@@ -18,6 +18,7 @@
 
 #include "services/file_dialog/completer_gate.h"
 #include "services/file_dialog/dialog_refusal.h"
+#include "services/file_dialog/folder_history.h"
 #include "services/file_dialog/private_hooks.h"
 #include "services/file_dialog/typed_names.h"
 #include "services/files/mount_table.h"
@@ -98,6 +99,9 @@ SilenceGuard::SilenceGuard(QFileDialog* dialog) : QObject(dialog), dialog_(dialo
       });
     }
   }
+  history_ = new FolderHistory(dialog, [this](const QString& folder, const std::function<void()>& go) {
+    Enter(folder, go);
+  });
   const auto up = [this] { EnterParent(); };
   if (auto* button = dialog->findChild<QToolButton*>(QStringLiteral("toParentButton"));
       button != nullptr && TakeOver(button, SLOT(_q_navigateToParent()))) {
@@ -180,6 +184,12 @@ bool SilenceGuard::eventFilter(QObject* watched, QEvent* event) {
   // a list goes up a folder, as the dialog's own button does, asked first.
   if (key == Qt::Key_Backspace) {
     EnterParent();
+    return true;
+  }
+  // Alt+Left and the Back key go back, as the dialog's Back button does.
+  const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+  if (key == Qt::Key_Back || (key == Qt::Key_Left && modifiers == Qt::AltModifier)) {
+    history_->Back();
     return true;
   }
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;

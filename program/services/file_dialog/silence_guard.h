@@ -40,6 +40,8 @@ class QUrl;
 
 namespace tenvik::program {
 
+class FolderHistory;
+
 class SilenceGuard : public QObject {
   Q_OBJECT
 
@@ -92,6 +94,7 @@ class SilenceGuard : public QObject {
   QFileDialog* dialog_;
   QLineEdit* name_box_ = nullptr;
   QComboBox* look_in_ = nullptr;
+  FolderHistory* history_ = nullptr;
 };
 
 }  // namespace tenvik::program

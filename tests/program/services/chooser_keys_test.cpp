@@ -195,6 +195,7 @@ class Player : public QObject {
     if (step == QLatin1String("Esc")) return Keys({"key", "Escape"});
     if (step == QLatin1String("Backspace")) return Keys({"key", "BackSpace"});
     if (kKeys.contains(step)) return Keys({"key", step});
+    if (step == QLatin1String("Alt+Left")) return Keys({"key", "alt+Left"});
     QWidget* dialog = Chooser();
     if (dialog == nullptr) {
       if (ModalAnswerer::VisibleWindow(kBox) != nullptr) {
@@ -307,6 +308,8 @@ class ChooserKeysTest : public QObject {
         << "stop, type <dir>/fmnt, Return";
     QTest::newRow("kept: Backspace in a folder of the mount once it stopped")
         << "select fmnt, Return, select sub, Return, stop, select y.sfl, Backspace, Esc";
+    QTest::newRow("back to a folder of the mount once it stopped")
+        << "select fmnt, Return, select sub, Return, stop, select y.sfl, Alt+Left, Esc";
     std::mt19937 draw(67);
     for (int at = 1; at <= 40; ++at) {
       const QString sequence = Generated(draw);

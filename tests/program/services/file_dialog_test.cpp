@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QToolButton>
+#include <QAbstractItemView>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -380,6 +382,67 @@ class FileDialogTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QStringList, paths);
     QCOMPARE(TypedPaths(typed, "/f"), paths);
+  }
+
+  // Back and Forward go through the folders the dialog showed, in the
+  // order it showed them; a folder entered anew drops those after the one
+  // shown; each button is enabled only where it leads somewhere.
+  void backAndForwardGoThroughTheFoldersShown_data() {
+    QTest::addColumn<QString>("steps");   // "enter <folder>", "back" (the button), "alt+left", "forward"
+    QTest::addColumn<QString>("shown");   // the folder shown at the end, "." the start
+    QTest::addColumn<QString>("buttons");  // "back forward", each where enabled
+    QTest::newRow("nothing shown before") << "" << "." << "";
+    QTest::newRow("back once") << "enter a, back" << "." << "forward";
+    QTest::newRow("back twice, then forward") << "enter a, enter a/b, back, back, forward" << "a"
+                                              << "back forward";
+    QTest::newRow("Alt+Left in the list") << "enter a, enter a/b, alt+left" << "a" << "back forward";
+    QTest::newRow("a folder entered anew drops those after") << "enter a, enter a/b, back, back, enter c"
+                                                             << "c" << "back";
+    QTest::newRow("past the first, nothing") << "enter a, back, back" << "." << "forward";
+  }
+
+  void backAndForwardGoThroughTheFoldersShown() {
+    QFETCH(QString, steps);
+    QFETCH(QString, shown);
+    QFETCH(QString, buttons);
+    FixtureFolder fixture;
+    fixture.Write("a/b/x.bck", "x");
+    fixture.Write("c/y.bck", "y");
+    const QString dir = fixture.path();
+    QString shown_at_end, enabled;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [&](QWidget* window) {
+      auto* dialog = static_cast<QFileDialog*>(window);
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      for (const QString& step : steps.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        if (step.startsWith(QLatin1String("enter "))) {
+          dialog->setDirectory(dir + QLatin1Char('/') + step.mid(6));
+        } else if (step == QLatin1String("alt+left")) {
+          auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+          list->setFocus();
+          QTest::keyClick(list, Qt::Key_Left, Qt::AltModifier);
+        } else {
+          dialog->findChild<QToolButton*>(step + QStringLiteral("Button"))->click();
+        }
+      }
+      // (Alt+Left is the Back button's shortcut, which clicks it a moment later.)
+      const auto relative = [&] { return QDir(dir).relativeFilePath(dialog->directory().path()); };
+      (void)QTest::qWaitFor([&] { return relative() == shown; }, 2000);
+      shown_at_end = relative();
+      QStringList on;
+      for (const char* button : {"back", "forward"}) {
+        if (dialog->findChild<QToolButton*>(QString::fromLatin1(button) + QStringLiteral("Button"))->isEnabled()) {
+          on << QString::fromLatin1(button);
+        }
+      }
+      enabled = on.join(QLatin1Char(' '));
+    });
+    answers.Press(kDialog, "CancelButton");
+    Outputs out;
+    QVERIFY(!ShowDialog(Request(&owner_, dir), out.file, out.folder));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(shown_at_end, shown);
+    QCOMPARE(enabled, buttons);
   }
 
   void withoutAnOwnerNothingIsShown() {
