@@ -133,7 +133,14 @@ std::optional<QStringList> SilenceGuard::TakenAsTyped() {
     // are still selected in its list, which it takes instead, asking each.
     // Rows left selected on a file system that does not answer (one whose
     // folder was refused) are let go of: what is typed is what Select takes.
-    if (!text.isEmpty()) LetGoOfSilentRows();
+    if (text.isEmpty()) return std::nullopt;
+    LetGoOfSilentRows();
+    // A folder typed is entered. Qt's dialog enters one typed with its
+    // full path, but takes one typed from the folder shown ("sub/") for a
+    // new file there, named by the default extension alone ("sub/.bck").
+    for (const QString& path : paths) {
+      if (QFileInfo(path).isDir()) return EnteredAsTyped(path);
+    }
     return std::nullopt;
   }
   QStringList answer;
@@ -154,14 +161,16 @@ std::optional<QStringList> SilenceGuard::TakenAsTyped() {
       continue;
     }
     // It answered: taken as Qt's dialog takes it, a folder entered.
-    if (QFileInfo(path).isDir()) {
-      dialog_->setDirectory(clean);
-      if (name_box_ != nullptr) name_box_->clear();
-      return QStringList();
-    }
+    if (QFileInfo(path).isDir()) return EnteredAsTyped(path);
     answer << QDir::cleanPath(named);
   }
   return answer;
+}
+
+QStringList SilenceGuard::EnteredAsTyped(const QString& folder) {
+  dialog_->setDirectory(QDir::cleanPath(folder));
+  if (name_box_ != nullptr) name_box_->clear();
+  return QStringList();
 }
 
 void SilenceGuard::LetGoOfSilentRows() {

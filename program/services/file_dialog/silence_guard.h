@@ -67,6 +67,9 @@ class SilenceGuard : public QObject {
   void Call(const char* qt_slot, Arguments... arguments) {
     CallPrivateSlot(dialog_, qt_slot, arguments...);
   }
+  // Enters `folder`, a name typed, and empties the name box: nothing for
+  // Select to take.
+  QStringList EnteredAsTyped(const QString& folder);
   // Clears the list's selection where a file system of a row selected did
   // not answer.
   void LetGoOfSilentRows();
