@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "services/errors/report_error.h"
+#include "services/file_dialog/chooser_list_accessible.h"
 #include "services/file_dialog/dialog_memory.h"
 #include "services/file_dialog/dialog_refusal.h"
 #include "services/file_dialog/folder_filler.h"
@@ -197,6 +198,7 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
                 QStringList* files) {
   return Trapped({"modDialog", "ShowDialog"}, false, [&] {
     if (request.owner == nullptr) return false;
+    ExposeChooserListToReaders();
     const QString opening = OpeningFolder(request.startFolder);
     const DialogMemory memory(opening);
     const ReaderCells reader_cells;
