@@ -73,6 +73,16 @@ bool PressAltF4(QWidget* window) {
   return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}) == 0;
 }
 
+// The user comes back to `window` before opening what it opens, as a click
+// on it does: the program counts the user away once its windows held no
+// keyboard for a moment, which a loaded machine's desktop may take to give
+// back after a window closed.
+void ComeBackTo(QWidget* window) {
+  if (QApplication::activeWindow() == window) return;
+  window->activateWindow();
+  QVERIFY(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 30000));
+}
+
 // Closes `window` (the chooser or a message box in front) by `close`:
 // `full_name` is what a chooser is given; a box takes Return.
 void CloseBy(QWidget* window, Close close, const QString& cancel_button, const QString& full_name) {
@@ -234,6 +244,7 @@ class ReaderWalkTest : public QObject {
     folder.Write("sub/c.rsl", "gamma\tdelta\r\n");
     const ReaderWarnings warnings;
     for (int round = 0; round < kRounds + 1; ++round) {
+      ComeBackTo(&owner_);
       ModalAnswerer answers(30000);
       AnswerTheChooser(answers, close, folder.path() + QStringLiteral("/a.rsl"));
       FileDialogRequest request;
@@ -280,6 +291,7 @@ class ReaderWalkTest : public QObject {
     const BoxesAnswered boxes(box_nodes);
     const auto open_and_close = [&](QWidget* window) {
       for (int round = 0; round < kRounds; ++round) {
+        ComeBackTo(window);
         ModalAnswerer answers(30000);
         AnswerTheChooser(answers, close, full_name);
         Click(window, QString::fromLatin1(row.control));
@@ -338,6 +350,7 @@ class ReaderWalkTest : public QObject {
     QFETCH(Close, close);
     const ReaderWarnings warnings;
     for (int round = 0; round < kRounds; ++round) {
+      ComeBackTo(&owner_);
       ModalAnswerer answers(30000);
       answers.Do(kBox, [&](QWidget* box) {
         QVERIFY(QTest::qWaitForWindowActive(box));

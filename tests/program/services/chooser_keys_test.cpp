@@ -333,6 +333,10 @@ class ChooserKeysTest : public QObject {
     if (!overlay.mounted()) qInfo("no overlay could be mounted here: its names stand for missing ones");
     const ModalsExpected expected({kDialog, kBox});
     ++sequences_;
+    // The user is in the window the chooser opens over (the program counts
+    // the user away once its windows held no keyboard for a moment).
+    owner_.activateWindow();
+    QVERIFY(QTest::qWaitFor([this] { return QApplication::activeWindow() == &owner_; }, 30000));
     QString chosen, folder;
     qint64 longest_gap_ms = 0;
     qint64 longest_fuse_wait_ms = 0;
