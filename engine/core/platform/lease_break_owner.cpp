@@ -113,7 +113,7 @@ pid_t LeaseOwnerKeeper::Named() {
       delete ended;
       ended = nullptr;
     }
-    auto* kept = new (std::nothrow) KeptThread{this};
+    auto* kept = new (std::nothrow) KeptThread{this, {}};
     if (kept == nullptr) {
       errno = ENOMEM;
       return -1;

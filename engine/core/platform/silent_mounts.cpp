@@ -1,6 +1,6 @@
 #include "platform/silent_mounts.h"
 
-#include <pthread.h>
+#include <vector>
 #include <signal.h>
 #include <sys/vfs.h>
 
@@ -49,9 +49,8 @@ bool KnownSilent(const Mount& mount) {
   return SilentMounts().contains(MountKey(mount.id, mount.point));
 }
 
-void* Ask(void* argument) {
-  const std::unique_ptr<std::shared_ptr<Question>> held(static_cast<std::shared_ptr<Question>*>(argument));
-  Question& question = **held;
+void Ask(const std::shared_ptr<Question>& held) {
+  Question& question = *held;
   // Its figures come from the daemon or server itself; what they say does
   // not matter here, only that they came.
   struct statfs figures {};
@@ -64,64 +63,84 @@ void* Ask(void* argument) {
     if (known != SilentMounts().end() && known->second.get() == &question) SilentMounts().erase(known);
   }
   question.answered.notify_all();
-  return nullptr;
 }
 
-// Starts the question's thread: every signal blocked, a small stack.
-bool StartAsking(const std::shared_ptr<Question>& question, pthread_t& thread) {
-  pthread_attr_t attributes;
-  if (::pthread_attr_init(&attributes) != 0) return false;
-  sigset_t all;
-  sigfillset(&all);
-  bool ready = ::pthread_attr_setsigmask_np(&attributes, &all) == 0 &&
-               ::pthread_attr_setstacksize(&attributes, 256 * 1024) == 0;
-  auto* held = new std::shared_ptr<Question>(question);
-  ready = ready && CreateThread(&thread, &attributes, Ask, held) == 0;
-  ::pthread_attr_destroy(&attributes);
-  if (!ready) delete held;
-  return ready;
+// A question and the thread that asks it. The thread holds only the
+// question: the caller, or the list of those left behind, joins it.
+struct Asker {
+  std::shared_ptr<Question> question;
+  Thread thread;
+};
+
+// The askers whose caller went on without their answer. Never destroyed:
+// one may wait on a share for as long as the process lives.
+std::vector<Asker>& LeftBehind() {
+  static auto* askers = new std::vector<Asker>;
+  return *askers;
+}
+
+// Joins the askers left behind whose answer has come since: their threads
+// have ended or are ending.
+void JoinAnsweredLeftBehind() {
+  std::vector<Asker> answered;
+  {
+    std::lock_guard silent_lock(SilentMutex());
+    std::vector<Asker>& left = LeftBehind();
+    for (auto it = left.begin(); it != left.end();) {
+      // Its mutex after SilentMutex breaks the lock order: tried only.
+      std::unique_lock lock(it->question->mutex, std::try_to_lock);
+      if (lock.owns_lock() && it->question->done) {
+        lock.unlock();
+        answered.push_back(std::move(*it));
+        it = left.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (Asker& asker : answered) asker.thread.join();
 }
 
 }  // namespace
 
 std::vector<MountAnswer> AskMounts(const std::vector<const Mount*>& mounts,
                                    std::chrono::milliseconds deadline) {
+  JoinAnsweredLeftBehind();
   std::vector<MountAnswer> answers(mounts.size(), MountAnswer::kAnswered);
-  std::vector<std::shared_ptr<Question>> questions(mounts.size());
-  std::vector<pthread_t> threads(mounts.size());
+  std::vector<Asker> askers(mounts.size());
   for (size_t i = 0; i < mounts.size(); ++i) {
     if (KnownSilent(*mounts[i])) {
       answers[i] = MountAnswer::kSilent;
       continue;
     }
-    questions[i] = std::make_shared<Question>(*mounts[i]);
-    if (!StartAsking(questions[i], threads[i])) {
-      questions[i].reset();
+    auto question = std::make_shared<Question>(*mounts[i]);
+    // Every signal blocked on it: a host's signal is never taken there.
+    if (!StartThread(askers[i].thread, [question] { Ask(question); }, true)) {
       answers[i] = MountAnswer::kNotAsked;
+      continue;
     }
+    askers[i].question = std::move(question);
   }
   const auto until = std::chrono::steady_clock::now() + deadline;
   for (size_t i = 0; i < mounts.size(); ++i) {
-    const std::shared_ptr<Question>& question = questions[i];
-    if (!question) continue;
+    Asker& asker = askers[i];
+    if (!asker.question) continue;
+    Question& question = *asker.question;
     bool answered;
     {
-      std::unique_lock lock(question->mutex);
-      answered = question->answered.wait_until(lock, until, [&] { return question->done; });
+      std::unique_lock lock(question.mutex);
+      answered = question.answered.wait_until(lock, until, [&] { return question.done; });
       if (!answered) {
         answers[i] = MountAnswer::kSilent;
-        question->left_behind = true;
+        question.left_behind = true;
         std::lock_guard silent_lock(SilentMutex());
-        SilentMounts()[question->key] = question;
+        SilentMounts()[question.key] = asker.question;
+        LeftBehind().push_back(std::move(asker));
       }
     }
     // One that answered has ended, or is ending: no thread of the engine's
     // outlives the call but one left waiting for a share.
-    if (answered) {
-      ::pthread_join(threads[i], nullptr);
-    } else {
-      ::pthread_detach(threads[i]);
-    }
+    if (answered) asker.thread.join();
   }
   return answers;
 }

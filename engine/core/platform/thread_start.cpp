@@ -42,7 +42,7 @@ size_t StackBytes() {
     ::pthread_attr_getstacksize(&defaults, &bytes);
     ::pthread_attr_destroy(&defaults);
   }
-  if (bytes < PTHREAD_STACK_MIN) bytes = size_t{8} << 20;
+  if (bytes < static_cast<size_t>(PTHREAD_STACK_MIN)) bytes = size_t{8} << 20;
   const size_t page = PageBytes();
   return (bytes + page - 1) / page * page;
 }

@@ -29,6 +29,12 @@ void SetUsersSettingsFolder(const QString& folder) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 
+// How many DialogMemoryInUse live (a dialog made inside another's making).
+int& InUse() {
+  static int in_use = 0;
+  return in_use;
+}
+
 // Places that name no file ("file:" stands for the machine's drives) are
 // asked nothing.
 QString LocalPathOf(const QString& address) {
@@ -40,9 +46,17 @@ QString LocalPathOf(const QString& address) {
 
 QString DialogMemoryFile() { return MemoryFolder() + QStringLiteral("/QtProject.conf"); }
 
+DialogMemoryInUse::DialogMemoryInUse() {
+  if (InUse()++ == 0) SetUsersSettingsFolder(MemoryFolder());
+}
+
+DialogMemoryInUse::~DialogMemoryInUse() {
+  if (--InUse() == 0) SetUsersSettingsFolder(UsersSettingsFolder());
+}
+
 DialogMemory::DialogMemory(const QString& start_folder) {
-  SetUsersSettingsFolder(MemoryFolder());
-  QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+  // The file Qt's dialog reads as it is made (the native format is INI here).
+  QSettings settings(DialogMemoryFile(), QSettings::IniFormat);
   settings.beginGroup(kGroup);
   settings.setValue(QStringLiteral("lastVisited"), QUrl::fromLocalFile(start_folder).toString());
   const QStringList shortcuts = settings.value(kShortcuts).toStringList();
@@ -66,7 +80,7 @@ DialogMemory::DialogMemory(const QString& start_folder) {
 
 DialogMemory::~DialogMemory() {
   if (!left_out_.isEmpty()) {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    QSettings settings(DialogMemoryFile(), QSettings::IniFormat);
     settings.beginGroup(kGroup);
     // The places the dialog kept, in its order, and those left out where they stood.
     QStringList kept = settings.value(kShortcuts).toStringList();
@@ -75,7 +89,6 @@ DialogMemory::~DialogMemory() {
     }
     settings.setValue(kShortcuts, kept);
   }
-  SetUsersSettingsFolder(UsersSettingsFolder());
 }
 
 void ForgetLastFolder(QFileDialog* dialog) {

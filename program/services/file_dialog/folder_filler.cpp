@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "services/file_dialog/private_hooks.h"
 #include "services/file_dialog/unanswered_entry.h"
 #include "services/files/answer_probe.h"
 #include "services/files/file_system_kinds.h"
@@ -138,8 +139,8 @@ void FolderFiller::Fill(const QString& folder, const FolderEntries& read) {
     updates.append({name, info});
   }
   // As Qt's own reading thread hands them over.
-  QMetaObject::invokeMethod(model_, "_q_fileSystemChanged", Qt::DirectConnection, Q_ARG(QString, folder),
-                            QArgument<Updates>("QList<QPair<QString,QFileInfo>>", updates));
+  CallPrivateSlot(model_, "_q_fileSystemChanged", Q_ARG(QString, folder),
+                  QArgument<Updates>("QList<QPair<QString,QFileInfo>>", updates));
   if (filled_) filled_();
 }
 

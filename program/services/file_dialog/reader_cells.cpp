@@ -36,7 +36,11 @@ void ReaderCells::DeleteCellsOf(QFileDialog* dialog) const {
     if (cell == nullptr || cell->object() != nullptr || !cell->isValid()) continue;
     const QAccessibleInterface* list = cell->parent();
     const auto* view = list != nullptr ? qobject_cast<const QAbstractItemView*>(list->object()) : nullptr;
-    if (view != nullptr && lists.contains(view)) QAccessible::deleteAccessibleInterface(id);
+    if (view == nullptr || !lists.contains(view)) continue;
+    // A flat list's or a table's cells are kept by its interface, which
+    // moves and deletes them as its model changes and as it goes: one
+    // deleted here would be reached there. Only a tree keeps none.
+    if (list->role() == QAccessible::Tree) QAccessible::deleteAccessibleInterface(id);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "services/errors/report_error.h"
+#include "services/file_dialog/chooser_list_accessible.h"
 #include "services/file_dialog/dialog_memory.h"
 #include "services/file_dialog/dialog_refusal.h"
 #include "services/file_dialog/folder_filler.h"
@@ -158,6 +159,16 @@ class FileDialog : public QFileDialog {
   std::optional<QStringList> as_typed_;
 };
 
+// A dialog goes, on every way out, with Qt's per-user settings in the
+// program's own folder (it writes what it remembers as it goes), and its
+// file model once that model's thread is free.
+struct GoesWithoutWaiting {
+  void operator()(QFileDialog* dialog) const {
+    const DialogMemoryInUse in_use;
+    DeleteWithoutWaiting(std::unique_ptr<QFileDialog>(dialog));
+  }
+};
+
 // The bytes the answer takes in a buffer: one path, or the folder and
 // every name, each ended by a NUL.
 qsizetype AnswerBytes(const QStringList& chosen) {
@@ -187,10 +198,15 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
                 QStringList* files) {
   return Trapped({"modDialog", "ShowDialog"}, false, [&] {
     if (request.owner == nullptr) return false;
+    ExposeChooserListToReaders();
     const QString opening = OpeningFolder(request.startFolder);
     const DialogMemory memory(opening);
     const ReaderCells reader_cells;
-    auto dialog = std::make_unique<FileDialog>(request, opening);
+    std::unique_ptr<FileDialog, GoesWithoutWaiting> dialog;
+    {
+      const DialogMemoryInUse in_use;
+      dialog.reset(new FileDialog(request, opening));
+    }
     // Placed before it shows: placing lets pending events run, and an
     // answer handled after the dialog showed but before its own loop ran
     // would hide it without ending it.
@@ -200,7 +216,7 @@ bool ShowDialog(const FileDialogRequest& request, QString& file, QString& folder
     const int answer = dialog->exec();
     const QStringList chosen = answer == QDialog::Accepted ? dialog->Chosen() : QStringList();
     reader_cells.DeleteCellsOf(dialog.get());
-    DeleteWithoutWaiting(std::move(dialog));
+    dialog.reset();
     // The keyboard goes back to the window the file was asked over.
     ReactivateOwner(request.owner);
     if (answer != QDialog::Accepted) return false;

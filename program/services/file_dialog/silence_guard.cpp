@@ -16,7 +16,10 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "services/file_dialog/completer_gate.h"
 #include "services/file_dialog/dialog_refusal.h"
+#include "services/file_dialog/folder_history.h"
+#include "services/file_dialog/private_hooks.h"
 #include "services/file_dialog/typed_names.h"
 #include "services/files/mount_table.h"
 #include "services/files/path_place.h"
@@ -49,7 +52,10 @@ bool OpensTheList(const QEvent* event) {
 SilenceGuard::SilenceGuard(QFileDialog* dialog) : QObject(dialog), dialog_(dialog) {
   name_box_ = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (name_box_ != nullptr) {
-    completer_ = name_box_->completer();
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (QCompleter* completer = name_box_->completer(); completer != nullptr && model != nullptr) {
+      CompleterGate::Install(completer, model);
+    }
     const bool completes = TakeOver(name_box_, SLOT(_q_autoCompleteFileName(QString)));
     if (TakeOver(name_box_, SLOT(_q_updateOkButton())) || completes) {
       connect(name_box_, &QLineEdit::textChanged, this, &SilenceGuard::TextChanged);
@@ -93,9 +99,10 @@ SilenceGuard::SilenceGuard(QFileDialog* dialog) : QObject(dialog), dialog_(dialo
       });
     }
   }
-  const auto up = [this] {
-    Enter(QDir::cleanPath(Folder() + QStringLiteral("/..")), [this] { Call("_q_navigateToParent"); });
-  };
+  history_ = new FolderHistory(dialog, [this](const QString& folder, const std::function<void()>& go) {
+    Enter(folder, go);
+  });
+  const auto up = [this] { EnterParent(); };
   if (auto* button = dialog->findChild<QToolButton*>(QStringLiteral("toParentButton"));
       button != nullptr && TakeOver(button, SLOT(_q_navigateToParent()))) {
     connect(button, &QToolButton::clicked, this, up);
@@ -121,7 +128,21 @@ std::optional<QStringList> SilenceGuard::TakenAsTyped() {
   const QList<std::optional<Silence>> silences = SilencesOf(encoded);
   const auto silent = std::find_if(silences.cbegin(), silences.cend(),
                                    [](const std::optional<Silence>& silence) { return silence.has_value(); });
-  if (silent == silences.cend()) return std::nullopt;  // all of them answer by now
+  if (silent == silences.cend()) {
+    // All of them answer by now, and Qt's dialog takes them - unless rows
+    // are still selected in its list, which it takes instead, asking each.
+    // Rows left selected on a file system that does not answer (one whose
+    // folder was refused) are let go of: what is typed is what Select takes.
+    if (text.isEmpty()) return std::nullopt;
+    LetGoOfSilentRows();
+    // A folder typed is entered. Qt's dialog enters one typed with its
+    // full path, but takes one typed from the folder shown ("sub/") for a
+    // new file there, named by the default extension alone ("sub/.bck").
+    for (const QString& path : paths) {
+      if (QFileInfo(path).isDir()) return EnteredAsTyped(path);
+    }
+    return std::nullopt;
+  }
   QStringList answer;
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString& path = paths[i];
@@ -140,14 +161,23 @@ std::optional<QStringList> SilenceGuard::TakenAsTyped() {
       continue;
     }
     // It answered: taken as Qt's dialog takes it, a folder entered.
-    if (QFileInfo(path).isDir()) {
-      dialog_->setDirectory(clean);
-      if (name_box_ != nullptr) name_box_->clear();
-      return QStringList();
-    }
+    if (QFileInfo(path).isDir()) return EnteredAsTyped(path);
     answer << QDir::cleanPath(named);
   }
   return answer;
+}
+
+QStringList SilenceGuard::EnteredAsTyped(const QString& folder) {
+  dialog_->setDirectory(QDir::cleanPath(folder));
+  if (name_box_ != nullptr) name_box_->clear();
+  return QStringList();
+}
+
+void SilenceGuard::LetGoOfSilentRows() {
+  const QStringList selected = SelectedPaths();
+  if (selected.isEmpty() || !SilenceAround(QStringList(), selected)) return;
+  auto* list = dialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  list->selectionModel()->clearSelection();
 }
 
 bool SilenceGuard::eventFilter(QObject* watched, QEvent* event) {
@@ -159,7 +189,18 @@ bool SilenceGuard::eventFilter(QObject* watched, QEvent* event) {
   auto* view = qobject_cast<QAbstractItemView*>(watched);
   if (view == nullptr || event->type() != QEvent::KeyPress) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
-  // (A name being edited in the list takes its keys itself.)
+  // (A name being edited in the list takes its keys itself.) Backspace in
+  // a list goes up a folder, as the dialog's own button does, asked first.
+  if (key == Qt::Key_Backspace) {
+    EnterParent();
+    return true;
+  }
+  // Alt+Left and the Back key go back, as the dialog's Back button does.
+  const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+  if (key == Qt::Key_Back || (key == Qt::Key_Left && modifiers == Qt::AltModifier)) {
+    history_->Back();
+    return true;
+  }
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
   const QModelIndex current = view->currentIndex();
   const auto* model = qobject_cast<const QFileSystemModel*>(current.model());
@@ -168,12 +209,16 @@ bool SilenceGuard::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
+void SilenceGuard::EnterParent() {
+  Enter(QDir::cleanPath(Folder() + QStringLiteral("/..")), [this] { Call("_q_navigateToParent"); });
+}
+
 void SilenceGuard::GoToUrl(const QUrl& url) {
   Enter(url.toLocalFile(), [&] { Call("_q_goToUrl", Q_ARG(QUrl, url)); });
 }
 
 bool SilenceGuard::TakeOver(QObject* sender, const char* qt_slot) {
-  return QObject::disconnect(sender, nullptr, dialog_, qt_slot);
+  return TakeOverPrivateSlot(sender, dialog_, qt_slot);
 }
 
 QString SilenceGuard::Folder() const { return dialog_->directory().path(); }
@@ -226,17 +271,7 @@ void SilenceGuard::Handle(const std::function<void()>& qt_handler, std::optional
 }
 
 void SilenceGuard::TextChanged() {
-  // The completer reads the folders of what is typed on Qt's reading
-  // thread: one held in a file system that does not answer would leave
-  // every later folder of the dialog unread.
   const bool answers = !SilenceAround(TypedPaths(Typed(), Folder()), QStringList());
-  if (completer_ != nullptr) {
-    if (answers && name_box_->completer() != completer_) name_box_->setCompleter(completer_);
-    if (!answers && name_box_->completer() == completer_) {
-      completer_->popup()->hide();
-      name_box_->setCompleter(nullptr);
-    }
-  }
   Handle(
       [this] {
         Call("_q_autoCompleteFileName", Q_ARG(QString, name_box_->text()));

@@ -9,7 +9,8 @@
 // the file systems of what they would look at have answered
 // (services/files/answer_probe.h: at once for those that answer like a
 // disk, within about a second for the others). Where one did not answer:
-// - what is typed is not completed nor looked up, and Select takes it as
+// - what is typed is not looked up, nor its folder read to complete it
+//   (completer_gate.h), and Select takes it as
 //   typed (TakenAsTyped); a name that may be a folder there (spelled as
 //   one, the mount itself, or a name that would get the default extension)
 //   is refused with a message that names the file system: the dialog cannot
@@ -17,26 +18,29 @@
 //   name typed beside it whose file system answered is taken as Qt takes
 //   it (a folder entered);
 // - such a folder is not entered: a message says which file system did not
-//   answer, and the dialog stays where it was.
+//   answer, and the dialog stays where it was; its row, left selected in
+//   the list, is let go of as a name typed is taken, which Qt's dialog
+//   would otherwise set aside for the rows selected, asking each.
 // The entries of a folder are read on Qt's own thread, which an entry that
 // does not answer may hold (folder_filler.h shows them all the same); the
 // dialog's file model outlives the dialog until that thread is free
 // (model_parking.h).
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
+#include "services/file_dialog/private_hooks.h"
 #include "services/files/answer_probe.h"
 
 class QComboBox;
-class QCompleter;
 class QFileDialog;
 class QLineEdit;
 class QUrl;
 
 namespace tenvik::program {
+
+class FolderHistory;
 
 class SilenceGuard : public QObject {
   Q_OBJECT
@@ -61,8 +65,14 @@ class SilenceGuard : public QObject {
   bool TakeOver(QObject* sender, const char* qt_slot);
   template <typename... Arguments>
   void Call(const char* qt_slot, Arguments... arguments) {
-    QMetaObject::invokeMethod(dialog_, qt_slot, Qt::DirectConnection, arguments...);
+    CallPrivateSlot(dialog_, qt_slot, arguments...);
   }
+  // Enters `folder`, a name typed, and empties the name box: nothing for
+  // Select to take.
+  QStringList EnteredAsTyped(const QString& folder);
+  // Clears the list's selection where a file system of a row selected did
+  // not answer.
+  void LetGoOfSilentRows();
   QString Folder() const;
   QString Typed() const;
   QStringList SelectedPaths() const;
@@ -76,6 +86,8 @@ class SilenceGuard : public QObject {
   void TextChanged();
   // Enters `folder` through the dialog's handler, or refuses it.
   void Enter(const QString& folder, const std::function<void()>& qt_handler);
+  // Goes up a folder (the dialog's button, Backspace in a list).
+  void EnterParent();
   // The look-in box lists the folders shown before as it opens, asking
   // each: those whose file systems do not answer now are left out.
   void KeepAnsweringHistory();
@@ -85,7 +97,7 @@ class SilenceGuard : public QObject {
   QFileDialog* dialog_;
   QLineEdit* name_box_ = nullptr;
   QComboBox* look_in_ = nullptr;
-  QPointer<QCompleter> completer_;
+  FolderHistory* history_ = nullptr;
 };
 
 }  // namespace tenvik::program

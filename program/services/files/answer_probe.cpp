@@ -80,10 +80,17 @@ void Ask(const std::shared_ptr<Question>& question) {
         }
       }
       // Its figures come from the daemon or server itself, whatever it
-      // keeps cached of the files; what they say does not matter here.
-      if (asked.insert(mount.id).second) {
+      // keeps cached of the files; what they say does not matter here. An
+      // overlay's come from one layer only: each layer that may not answer
+      // is asked for its own.
+      const auto ask = [&](const Mount& asked_mount) {
+        if (!asked.insert(asked_mount.id).second) return;
         struct statfs figures {};
-        (void)::statfs(mount.point.constData(), &figures);
+        (void)::statfs(asked_mount.point.constData(), &figures);
+      };
+      ask(mount);
+      for (const Mount& layer : mount.layers) {
+        if (!AnswersLikeADisk(layer)) ask(layer);
       }
       return true;
     });

@@ -59,7 +59,7 @@ MountTable MountTable::Parse(const QByteArray& mountinfo) {
     if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size()) continue;
     const QByteArray source = dash + 2 < fields.size() ? Unescaped(fields[dash + 2]) : QByteArray();
     const QByteArray options = dash + 3 < fields.size() ? Unescaped(fields[dash + 3]) : QByteArray();
-    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1], source, fields[0].toInt(), options});
+    table.mounts_.append({Unescaped(fields[4]), fields[dash + 1], source, fields[0].toInt(), options, true, {}});
   }
   table.JudgeAnswers();
   return table;
@@ -84,6 +84,24 @@ void MountTable::JudgeAnswers() {
   for (qsizetype i = 0; i < mounts_.size(); ++i) {
     mounts_[i].answers_like_a_disk = AnswersLikeADisk(entries[size_t(i)], place);
   }
+  // Each overlay's layers, so that each one that may not answer is asked
+  // for itself: an overlay's own figures come from one layer only.
+  const auto layers_of = [&](const auto& self, qsizetype at, int depth) -> std::vector<Mount> {
+    std::vector<Mount> layers;
+    if (mounts_[at].type != "overlay" || depth > 8) return layers;
+    ForEachOverlayLayer(view(mounts_[at].options), [&](std::string_view path) {
+      const MountedFileSystem* under = place(path);
+      if (under == nullptr || under->point == entries[size_t(at)].point) return;
+      const qsizetype under_at = qsizetype(under - entries.data());
+      if (mounts_[under_at].type == "overlay") {
+        for (Mount& deeper : self(self, under_at, depth + 1)) layers.push_back(std::move(deeper));
+      } else {
+        layers.push_back(mounts_[under_at]);
+      }
+    });
+    return layers;
+  };
+  for (qsizetype i = 0; i < mounts_.size(); ++i) mounts_[i].layers = layers_of(layers_of, i, 0);
 }
 
 std::optional<Mount> MountTable::MountOf(const QByteArray& path) const {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <optional>
+#include <vector>
 
 namespace tenvik::program {
 
@@ -20,6 +21,10 @@ struct Mount {
   // Its queries are answered the way a disk answers them: the engine's one
   // rule (tenvik130/answering_file_systems.h), told as the table is read.
   bool answers_like_a_disk = true;
+  // An overlay's layers: the mounts its layer folders lie on, an overlay
+  // among them taken as its own layers. One that lies on the overlay itself
+  // (a container's root, made from outside) or on no mount is left out.
+  std::vector<Mount> layers;
 };
 
 class MountTable {

@@ -5,18 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QToolButton>
+#include <QAbstractItemView>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 
 #include "services/file_dialog/dialog_memory.h"
+#include "services/file_dialog/private_hooks.h"
 #include "services/file_dialog/show_dialog.h"
 #include "services/file_dialog/typed_names.h"
 #include "support/answering.h"
@@ -179,6 +183,40 @@ class FileDialogTest : public QObject {
     QCOMPARE(out.file, QString(file).replace("<dir>", dir));
     QCOMPARE(out.folder, QString(folder).replace("<dir>", dir));
     QCOMPARE(out.files, QStringList{out.file});
+  }
+
+  // A folder's name typed, with its slash or without, from the folder
+  // shown or in full, enters that folder: no file is chosen (Qt's own
+  // dialog took "sub/" for a file named by the default extension alone).
+  void aFolderTypedIsEntered_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("from the folder shown, with its slash") << "sub/";
+    QTest::newRow("from the folder shown") << "sub";
+    QTest::newRow("in full, with its slash") << "<dir>/sub/";
+    QTest::newRow("two levels down") << "sub/deeper/";
+  }
+
+  void aFolderTypedIsEntered() {
+    QFETCH(QString, typed);
+    FixtureFolder fixture;
+    fixture.Write("sub/deeper/a.bck", "a");
+    const QString dir = fixture.path();
+    const QString expected = dir + (typed.contains("deeper") ? "/sub/deeper" : "/sub");
+    QString shown, left_typed = QStringLiteral("unread");
+    ModalAnswerer answers;
+    answers.Type(kDialog, kNameBox, QString(typed).replace("<dir>", dir)).Press(kDialog, "OkButton");
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      shown = static_cast<QFileDialog*>(dialog)->directory().path();
+      left_typed = dialog->findChild<QLineEdit*>(kNameBox)->text();
+    });
+    answers.Press(kDialog, "CancelButton");
+    Outputs out;
+    QVERIFY(!ShowDialog(Request(&owner_, dir), out.file, out.folder));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(shown, expected);
+    QCOMPARE(left_typed, QString());
+    QCOMPARE(out.file, Outputs{}.file);
+    QVERIFY(!QFileInfo::exists(dir + "/sub/.bck"));
   }
 
   void theDialogShowsTheCallersSettingsOverItsOwner() {
@@ -361,6 +399,25 @@ class FileDialogTest : public QObject {
     QVERIFY(memory.contains("FileDialog/viewMode"));
   }
 
+  // The program's dialogs keep their memory in a folder of the program's
+  // own only while a dialog is made and while it goes: while one is shown,
+  // and after, the process's per-user settings lie where they did.
+  void thePerUserSettingsStayWhereTheyAreWhileAChooserIsShown() {
+    FixtureFolder fixture;
+    const auto users_file = [] { return QSettings(QSettings::UserScope, "Mervo Software", "Other").fileName(); };
+    const QString before = users_file();
+    QString while_shown;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [&](QWidget*) { while_shown = users_file(); });
+    answers.Press(kDialog, "CancelButton");
+    Outputs out;
+    QVERIFY(!ShowDialog(Request(&owner_, fixture.path()), out.file, out.folder));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QVERIFY(before.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/"));
+    QCOMPARE(while_shown, before);
+    QCOMPARE(users_file(), before);
+  }
+
   // The names a user types are read as Qt's dialog reads them, which asks
   // the status of each one: a name whose closing quote is not typed yet
   // too, as the name box changes key by key.
@@ -380,6 +437,118 @@ class FileDialogTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QStringList, paths);
     QCOMPARE(TypedPaths(typed, "/f"), paths);
+  }
+
+  // Back and Forward go through the folders the dialog showed, in the
+  // order it showed them; a folder entered anew drops those after the one
+  // shown; each button is enabled only where it leads somewhere.
+  void backAndForwardGoThroughTheFoldersShown_data() {
+    QTest::addColumn<QString>("steps");   // "enter <folder>", "back" (the button), "alt+left", "forward"
+    QTest::addColumn<QString>("shown");   // the folder shown at the end, "." the start
+    QTest::addColumn<QString>("buttons");  // "back forward", each where enabled
+    QTest::newRow("nothing shown before") << "" << "." << "";
+    QTest::newRow("back once") << "enter a, back" << "." << "forward";
+    QTest::newRow("back twice, then forward") << "enter a, enter a/b, back, back, forward" << "a"
+                                              << "back forward";
+    QTest::newRow("Alt+Left in the list") << "enter a, enter a/b, alt+left" << "a" << "back forward";
+    QTest::newRow("a folder entered anew drops those after") << "enter a, enter a/b, back, back, enter c"
+                                                             << "c" << "back";
+    QTest::newRow("past the first, nothing") << "enter a, back, back" << "." << "forward";
+  }
+
+  void backAndForwardGoThroughTheFoldersShown() {
+    QFETCH(QString, steps);
+    QFETCH(QString, shown);
+    QFETCH(QString, buttons);
+    FixtureFolder fixture;
+    fixture.Write("a/b/x.bck", "x");
+    fixture.Write("c/y.bck", "y");
+    const QString dir = fixture.path();
+    QString shown_at_end, enabled;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [&](QWidget* window) {
+      auto* dialog = static_cast<QFileDialog*>(window);
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      for (const QString& step : steps.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        if (step.startsWith(QLatin1String("enter "))) {
+          dialog->setDirectory(dir + QLatin1Char('/') + step.mid(6));
+        } else if (step == QLatin1String("alt+left")) {
+          auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+          list->setFocus();
+          QTest::keyClick(list, Qt::Key_Left, Qt::AltModifier);
+        } else {
+          dialog->findChild<QToolButton*>(step + QStringLiteral("Button"))->click();
+        }
+      }
+      // (Alt+Left is the Back button's shortcut, which clicks it a moment later.)
+      const auto relative = [&] { return QDir(dir).relativeFilePath(dialog->directory().path()); };
+      (void)QTest::qWaitFor([&] { return relative() == shown; }, 2000);
+      shown_at_end = relative();
+      QStringList on;
+      for (const char* button : {"back", "forward"}) {
+        if (dialog->findChild<QToolButton*>(QString::fromLatin1(button) + QStringLiteral("Button"))->isEnabled()) {
+          on << QString::fromLatin1(button);
+        }
+      }
+      enabled = on.join(QLatin1Char(' '));
+    });
+    answers.Press(kDialog, "CancelButton");
+    Outputs out;
+    QVERIFY(!ShowDialog(Request(&owner_, dir), out.file, out.folder));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(shown_at_end, shown);
+    QCOMPARE(enabled, buttons);
+  }
+
+  // The parts of Qt's dialog the program's guard and filler reach by name
+  // are there in the Qt the program is built with: each private slot, each
+  // child, and no warning of one that could not be reached as a dialog is
+  // made, used and closed.
+  void qtsPrivatePartsAreThere() {
+    for (const PrivateHook& hook : PrivateHooks()) {
+      QVERIFY2(Resolves(hook), qPrintable(QString::fromLatin1(hook.owner->className()) + "::" + hook.signature));
+    }
+    static QStringList unreached;
+    unreached.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+      if (text.contains(QLatin1String("private slot"))) unreached << text;
+      previous(type, context, text);
+    });
+    FixtureFolder fixture;
+    fixture.Write("sub/a.bck", "a");
+    QStringList missing;
+    ModalAnswerer answers;
+    answers.Do(kDialog, [&](QWidget* dialog) {
+      const QList<std::pair<const char*, const QMetaObject*>> children = {
+          {"fileNameEdit", &QLineEdit::staticMetaObject},   {"listView", &QAbstractItemView::staticMetaObject},
+          {"treeView", &QAbstractItemView::staticMetaObject}, {"lookInCombo", &QComboBox::staticMetaObject},
+          {"toParentButton", &QToolButton::staticMetaObject}, {"backButton", &QToolButton::staticMetaObject},
+          {"forwardButton", &QToolButton::staticMetaObject},  {"buttonBox", &QDialogButtonBox::staticMetaObject},
+          {"sidebar", &QAbstractItemView::staticMetaObject}};
+      for (const auto& [name, kind] : children) {
+        QObject* child = dialog->findChild<QObject*>(QString::fromLatin1(name));
+        if (child == nullptr || !child->metaObject()->inherits(kind)) missing << QString::fromLatin1(name);
+      }
+      if (QObject* sidebar = dialog->findChild<QObject*>(QStringLiteral("sidebar"));
+          sidebar == nullptr || sidebar->metaObject()->indexOfSignal("goToUrl(QUrl)") < 0) {
+        missing << QStringLiteral("sidebar's goToUrl(QUrl)");
+      }
+      if (dialog->findChild<QFileSystemModel*>() == nullptr) missing << QStringLiteral("its file model");
+      auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name_box == nullptr || name_box->completer() == nullptr) missing << QStringLiteral("the completer");
+    });
+    answers.Type(kDialog, kNameBox, QStringLiteral("sub/"));
+    answers.Press(kDialog, "OkButton");
+    answers.Press(kDialog, "backButton");
+    answers.Press(kDialog, "CancelButton");
+    Outputs out;
+    const bool chosen = ShowDialog(Request(&owner_, fixture.path()), out.file, out.folder);
+    qInstallMessageHandler(previous);
+    QVERIFY2(!chosen, qPrintable(out.file));
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(unreached, QStringList());
   }
 
   void withoutAnOwnerNothingIsShown() {

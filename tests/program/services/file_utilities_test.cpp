@@ -277,9 +277,9 @@ class FileUtilitiesTest : public QObject {
   // The file systems that answer as a disk does, whatever the engine's list
   // of local ones says: an overlay at the root (a container's, a live
   // session's) and a disk mounted below it, ntfs-3g over a device, a packed
-  // image; and those that may not answer: a FUSE daemon over a file or a
-  // server, a network share at the root, where only "/" itself is a mount
-  // point.
+  // image, an overlay of disk folders; and those that may not answer: a
+  // FUSE daemon over a file or a server, an overlay with a layer on one, a
+  // network share at the root, where only "/" itself is a mount point.
   void aPathIsPlacedByWhatItsFileSystemIs_data() {
     QTest::addColumn<QByteArray>("root");  // the root's type
     QTest::addColumn<QString>("path");     // "<dir>" is the fixture folder
@@ -299,6 +299,20 @@ class FileUtilitiesTest : public QObject {
                                       << QByteArray("squashfs") << false;
     QTest::newRow("an sshfs mount itself") << QByteArray("overlay") << "<dir>/share" << false
                                            << QByteArray("fuse.sshfs") << true;
+    // An overlay answers as its layers do, each found in the table by the
+    // path its options give it.
+    QTest::newRow("an overlay of disk folders") << QByteArray("overlay") << "<dir>/layered/x" << true
+                                                << QByteArray("overlay") << false;
+    QTest::newRow("an overlay over an sshfs mount") << QByteArray("overlay") << "<dir>/over-share/x" << false
+                                                    << QByteArray("overlay") << false;
+    QTest::newRow("an overlay over one over an sshfs mount")
+        << QByteArray("overlay") << "<dir>/over-over/x" << false << QByteArray("overlay") << false;
+    QTest::newRow("an escaped colon is part of a layer's name")
+        << QByteArray("overlay") << "<dir>/colon/x" << true << QByteArray("overlay") << false;
+    QTest::newRow("an upper layer on an sshfs mount") << QByteArray("overlay") << "<dir>/upper-share/x" << false
+                                                      << QByteArray("overlay") << false;
+    QTest::newRow("an overlay whose layers lie on itself") << QByteArray("overlay") << "<dir>/inside/x" << true
+                                                           << QByteArray("overlay") << false;
     QTest::newRow("a file on a network root") << QByteArray("nfs4") << "<dir>/a.txt" << false << QByteArray("nfs4")
                                               << false;
     QTest::newRow("a network root itself") << QByteArray("nfs4") << "/" << false << QByteArray("nfs4") << true;
@@ -308,15 +322,28 @@ class FileUtilitiesTest : public QObject {
     QFETCH(QByteArray, root);
     FixtureFolder fixture;
     const QByteArray dir = fixture.pathBytes();
-    for (const char* folder : {"home", "ntfs", "image", "packed", "share"}) {
+    for (const char* folder : {"home", "ntfs", "image", "packed", "share", "layered", "over-share", "over-over",
+                               "colon", "upper-share", "inside"}) {
       QVERIFY(QDir().mkpath(fixture.path() + "/" + folder));
     }
+    const QByteArray work = ",workdir=" + dir + "/home/work";
     PlaceAsTheRowSays("21 1 0:30 / / rw - " + root + " " + root + " rw\n"
                       "46 21 254:0 / " + dir + "/home rw - ext4 /dev/vda rw\n"
                       "47 21 7:3 / " + dir + "/ntfs rw - fuseblk /dev/loop3 rw\n"
                       "48 21 0:43 / " + dir + "/image rw - fuseblk /srv/disk.img rw\n"
                       "49 21 7:4 / " + dir + "/packed ro - squashfs /dev/loop4 ro\n"
-                      "50 21 0:44 / " + dir + "/share rw - fuse.sshfs host: rw\n",
+                      "50 21 0:44 / " + dir + "/share rw - fuse.sshfs host: rw\n"
+                      "51 21 0:45 / " + dir + "/layered rw - overlay overlay rw,lowerdir=" + dir + "/home/a:" + dir +
+                      "/packed/b,upperdir=" + dir + "/home/up" + work + "\n"
+                      "52 21 0:46 / " + dir + "/over-share rw - overlay overlay rw,lowerdir=" + dir +
+                      "/home/a:" + dir + "/share/base,upperdir=" + dir + "/home/up" + work + "\n"
+                      "53 21 0:47 / " + dir + "/over-over ro - overlay overlay ro,lowerdir=" + dir + "/over-share\n"
+                      "54 21 0:48 / " + dir + "/colon rw - overlay overlay rw,lowerdir=" + dir +
+                      "/home/x\\134:" + dir + "/share/y\\134\\054z,upperdir=" + dir + "/home/up" + work + "\n"
+                      "55 21 0:49 / " + dir + "/upper-share rw - overlay overlay rw,lowerdir=" + dir +
+                      "/home/a,upperdir=" + dir + "/share/up" + work + "\n"
+                      "56 21 0:50 / " + dir + "/inside rw - overlay overlay rw,lowerdir=" + dir +
+                      "/inside/lower,upperdir=" + dir + "/inside/up\n",
                       fixture);
   }
 

@@ -4,10 +4,10 @@
 
 namespace tenvik::testing {
 
-Answering::Answering() {
+Answering::Answering(int tick_ms) {
   since_.start();
   tick_.callOnTimeout(this, [this] { longest_ = std::max(longest_, since_.restart()); });
-  tick_.start(20);
+  tick_.start(tick_ms);
 }
 
 }  // namespace tenvik::testing

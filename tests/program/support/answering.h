@@ -10,7 +10,8 @@ namespace tenvik::testing {
 
 class Answering : public QObject {
  public:
-  Answering();
+  // Ticks every `tick_ms`.
+  explicit Answering(int tick_ms = 20);
   qint64 LongestPauseMs() const { return longest_; }
 
  private:

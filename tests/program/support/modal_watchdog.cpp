@@ -9,8 +9,26 @@
 namespace tenvik::testing {
 
 namespace {
+
 constexpr int kCheckMs = 100;
+
+QList<const QStringList*>& Expected() {
+  static QList<const QStringList*> expected;
+  return expected;
+}
+
 }  // namespace
+
+ModalsExpected::ModalsExpected(QStringList names) : names_(std::move(names)) { Expected().append(&names_); }
+
+ModalsExpected::~ModalsExpected() { Expected().removeOne(&names_); }
+
+bool ModalsExpected::Expect(const QString& name) {
+  for (const QStringList* names : Expected()) {
+    if (names->contains(name)) return true;
+  }
+  return false;
+}
 
 ModalWatchdog::ModalWatchdog(int patience_ms) : patience_ms_(patience_ms) {
   timer_.setInterval(kCheckMs);
@@ -20,7 +38,8 @@ ModalWatchdog::ModalWatchdog(int patience_ms) : patience_ms_(patience_ms) {
 
 void ModalWatchdog::Check() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr || ModalAnswerer::AnyWaitsFor(modal->objectName())) {
+  if (modal == nullptr || ModalAnswerer::AnyWaitsFor(modal->objectName()) ||
+      ModalsExpected::Expect(modal->objectName())) {
     seen_ms_ = 0;
     return;
   }

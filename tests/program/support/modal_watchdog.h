@@ -5,9 +5,25 @@
 // window is expected only by its name: one that a waiting answerer does
 // not name is closed while that answerer waits for another.
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 namespace tenvik::testing {
+
+// While one lives, modal windows of the names it was given are expected
+// (by a test that answers them as they come, without a ModalAnswerer).
+class ModalsExpected {
+ public:
+  explicit ModalsExpected(QStringList names);
+  ~ModalsExpected();
+  ModalsExpected(const ModalsExpected&) = delete;
+  ModalsExpected& operator=(const ModalsExpected&) = delete;
+  // Whether a living one expects `name`.
+  static bool Expect(const QString& name);
+
+ private:
+  QStringList names_;
+};
 
 class ModalWatchdog : public QObject {
   Q_OBJECT

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <atomic>
+#include <csignal>
 #include <QFile>
 
 #include "support/fuse_type.h"
@@ -15,6 +17,49 @@
 extern char** environ;
 
 namespace tenvik::testing {
+
+namespace {
+
+// The daemons of the mounts that live, for a crash to let them go on: the
+// crash handler of the test (a debugger printing its stack) stops every
+// thread of the test, the one that would end a stop too, and the debugger
+// would wait for ever on a thread held in a stopped mount.
+constexpr int kMostDaemons = 16;
+std::atomic<pid_t> g_daemons[kMostDaemons];
+
+struct sigaction g_previous[NSIG];
+
+void LetDaemonsGoOn(int signal, siginfo_t*, void*) {
+  for (std::atomic<pid_t>& daemon : g_daemons) {
+    if (const pid_t pid = daemon.load(); pid > 0) ::kill(pid, SIGCONT);
+  }
+  // The test's own handler takes the signal again as the fault repeats
+  // (or abort raises it again).
+  ::sigaction(signal, &g_previous[signal], nullptr);
+}
+
+// Installed once the test's own handlers are (they run after this one).
+void HandleCrashes() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+    struct sigaction action {};
+    action.sa_sigaction = LetDaemonsGoOn;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, &g_previous[signal]);
+  }
+}
+
+void Track(pid_t from, pid_t to) {
+  for (std::atomic<pid_t>& daemon : g_daemons) {
+    pid_t expected = from;
+    if (daemon.compare_exchange_strong(expected, to)) return;
+  }
+}
+
+}  // namespace
 
 StoppableFuseMount::StoppableFuseMount(const QString& backing, const QString& mount_point, bool cached)
     : backing_(QFile::encodeName(backing)), cached_(cached), mount_point_(QFile::encodeName(mount_point)) {
@@ -59,10 +104,13 @@ void StoppableFuseMount::Mount() {
     return;
   }
   daemon_ = child;
+  HandleCrashes();
+  Track(0, daemon_);
   guardian_.emplace(mount_point_, daemon_);
 }
 
 void StoppableFuseMount::Unmount() {
+  Track(daemon_, 0);
   ReleaseMount(mount_point_.constData(), daemon_);
   ::waitpid(daemon_, nullptr, 0);
   daemon_ = -1;
@@ -72,6 +120,7 @@ void StoppableFuseMount::Unmount() {
 bool StoppableFuseMount::EndAndMountAgain() {
   if (!mounted()) return false;
   Resume();
+  Track(daemon_, 0);
   ::kill(daemon_, SIGKILL);
   ::waitpid(daemon_, nullptr, 0);
   ::umount2(mount_point_.constData(), MNT_DETACH);
