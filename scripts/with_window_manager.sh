@@ -38,7 +38,10 @@ if [[ $manager == fluxbox ]]; then
   command=(env "PATH=$quiet:$PATH" fluxbox)
 fi
 
-xvfb-run -a -s "-screen 0 ${SCREEN:-1024x768}x24 -dpi 96" bash -c '
+# Its display number is looked for from a place of its own: xvfb-run -a
+# takes the first free one from 99 on, and two runs started together (ctest
+# -j runs this script for several tests at once) would take the same.
+xvfb-run -a -n "$((100 + RANDOM % 5000))" -s "-screen 0 ${SCREEN:-1024x768}x24 -dpi 96" bash -c '
   count=$1
   shift
   manager_command=("${@:1:$count}")
