@@ -537,6 +537,7 @@ class SettingsAndDataFolderTest : public QObject {
     QVERIFY(UndoListHoldsEntries());
     // The way out taken: Undo off, and the replace runs.
     w->MenuItem("M_File_UndoEnable")->trigger();
+    answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_undo_off_full_undo_folder"); });
     answers.Press(kBox, "ComYes");
     answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
     w->ui.comStringReplace->click();
