@@ -63,7 +63,7 @@ xcb_connection_t* X11Connection() {
 
 xcb_window_t RootOf(xcb_connection_t* connection) {
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  return screen != nullptr ? screen->root : XCB_WINDOW_NONE;
+  return screen != nullptr ? screen->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
 }
 
 // A window manager stands and says it takes _NET_ACTIVE_WINDOW requests.
