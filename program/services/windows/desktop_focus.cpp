@@ -112,16 +112,20 @@ bool KeyboardWithAnotherProgram() {
   if (connection == nullptr) return false;
   const xcb_window_t root = RootOf(connection);
   if (root == XCB_WINDOW_NONE) return false;
-  if (const std::optional<xcb_window_t> active = ActiveByTheWindowManager(connection, root)) {
-    return *active != XCB_WINDOW_NONE && !InProgramWindow(connection, *active, root);
-  }
   xcb_get_input_focus_reply_t* focus =
       xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
   if (focus == nullptr) return false;
   const xcb_window_t holder = focus->focus;
   std::free(focus);
   if (holder == XCB_WINDOW_NONE || holder == XCB_INPUT_FOCUS_POINTER_ROOT || holder == root) return false;
-  return !InProgramWindow(connection, holder, root);
+  if (InProgramWindow(connection, holder, root)) return false;
+  // The window manager agrees, where it names its active window: it may
+  // hold the keyboard in a frame of its own for a moment, and names a
+  // window of the program that just went a moment longer.
+  if (const std::optional<xcb_window_t> active = ActiveByTheWindowManager(connection, root)) {
+    return *active != XCB_WINDOW_NONE && !InProgramWindow(connection, *active, root);
+  }
+  return true;
 }
 
 }  // namespace tenvik::program

@@ -7,11 +7,12 @@
 
 namespace tenvik::program {
 
-// Another program's window holds the keyboard: the window manager names it
-// as its active window (the root window's _NET_ACTIVE_WINDOW), or, with no
-// window manager, the X server's input focus lies in a window that is none
-// of the program's. False where none holds it (the window that had it has
-// just gone), where one of the program's does, and off X11.
+// Another program's window holds the keyboard: the X server's input focus
+// lies in a window that is none of the program's, and the window manager,
+// where it names its active window (the root window's _NET_ACTIVE_WINDOW),
+// names one that is none of the program's either. False where none holds
+// it (the window that had it has just gone), where one of the program's
+// does, and off X11.
 bool KeyboardWithAnotherProgram();
 
 // Asks the window manager to make `window` its active one, for the
