@@ -13,15 +13,14 @@
 # The tests of what a screen reader hears run on X11 under Xvfb with a D-Bus
 # session and the accessibility bus (scripts/with_accessibility_bus.sh); the
 # tests of where the keyboard goes run under Xvfb with a real window manager
-# (openbox), typing and switching windows with xdotool and reading the
-# desktop's marks with xprop (x11-utils; scripts/with_window_manager.sh).
+# (openbox, and again under icewm and fluxbox, whose focus rules differ),
+# typing and switching windows with xdotool and reading the desktop's marks
+# with xprop (x11-utils; scripts/with_window_manager.sh).
 # The program reads X11's own events through libxcb.
 # With --dev it also installs what developers use to look at the windows and
 # to walk the program by keys as a reader hears it (scripts/capture_windows.sh,
 # scripts/window_frames.sh, scripts/walk_first_replace.sh,
-# scripts/keyboard_at_start.py): ImageMagick (import), two more window
-# managers (icewm with its larger title bar and borders, and fluxbox) to see
-# the windows framed and placed as on a desktop, and python3-pyatspi.
+# scripts/keyboard_at_start.py): ImageMagick (import) and python3-pyatspi.
 set -euo pipefail
 
 packages=(
@@ -30,12 +29,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libfontconfig-dev
   shared-mime-info fonts-liberation xdg-utils adwaita-icon-theme
   libxcb1-dev
-  xvfb xauth dbus at-spi2-core openbox xdotool x11-utils
+  xvfb xauth dbus at-spi2-core openbox icewm fluxbox xdotool x11-utils
   bindfs ntfs-3g e2fsprogs sshfs openssh-sftp-server
   fusefat exfat-fuse dosfstools exfatprogs
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(imagemagick icewm fluxbox python3-pyatspi)
+  packages+=(imagemagick python3-pyatspi)
 fi
 
 missing=()

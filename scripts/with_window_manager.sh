@@ -21,12 +21,32 @@ for tool in xvfb-run xauth "$manager" xdotool xprop; do
 done
 if ((${#missing[@]} > 0)); then
   echo "SKIPPED: no X11 desktop with a window manager here: missing ${missing[*]}" \
-    "(scripts/setup.sh installs xvfb, xauth, openbox, xdotool and x11-utils; --dev icewm and fluxbox)" >&2
+    "(scripts/setup.sh installs xvfb, xauth, openbox, icewm, fluxbox, xdotool and x11-utils)" >&2
   exit 77
 fi
 
-exec xvfb-run -a -s "-screen 0 ${SCREEN:-1024x768}x24 -dpi 96" bash -c '
-  "$0" >/dev/null 2>&1 &
+# fluxbox restores the last wallpaper as it starts (fbsetbg -z); where no
+# wallpaper setter is installed, fbsetbg says so in a window of its own
+# (xmessage), which Alt+Tab would then reach. A silent fbsetbg of this
+# run's own stands in for it.
+command=("$manager")
+if [[ $manager == fluxbox ]]; then
+  quiet=$(mktemp -d "${TMPDIR:-/tmp}/tenvik-fluxbox.XXXXXX")
+  trap 'rm -rf "$quiet"' EXIT
+  printf '#!/bin/sh\nexit 0\n' >"$quiet/fbsetbg"
+  chmod +x "$quiet/fbsetbg"
+  command=(env "PATH=$quiet:$PATH" fluxbox)
+fi
+
+# Its display number is looked for from a place of its own: xvfb-run -a
+# takes the first free one from 99 on, and two runs started together (ctest
+# -j runs this script for several tests at once) would take the same.
+xvfb-run -a -n "$((100 + RANDOM % 5000))" -s "-screen 0 ${SCREEN:-1024x768}x24 -dpi 96" bash -c '
+  count=$1
+  shift
+  manager_command=("${@:1:$count}")
+  shift "$count"
+  "${manager_command[@]}" >/dev/null 2>&1 &
   manager=$!
   # It manages the screen once it names itself on the root window; however
   # long that takes on a loaded machine.
@@ -42,4 +62,4 @@ exec xvfb-run -a -s "-screen 0 ${SCREEN:-1024x768}x24 -dpi 96" bash -c '
   env QT_QPA_PLATFORM=xcb "$@" || status=$?
   kill "$manager" 2>/dev/null || true
   wait "$manager" 2>/dev/null || true
-  exit "$status"' "$manager" "$@"
+  exit "$status"' "$manager" "${#command[@]}" "${command[@]}" "$@"

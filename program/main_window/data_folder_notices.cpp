@@ -84,17 +84,17 @@ QString OtherDataFolder() {
 // Every replacement empties the undo folder first, Undo on or off: a way
 // out that turns Undo off costs the last replacement's safe copies where
 // the folder still holds them (a full file system), said before the user
-// takes it.
+// takes it; empty where it holds none.
+QString TurningUndoOffCosts() {
+  if (!UndoListHoldsEntries()) return {};
+  return QStringLiteral("A replacement with Undo off still empties the undo folder: the safe copies") + kCrLf +
+         QStringLiteral("of the last replacement go, and Undo can no longer restore them. Restore") + kCrLf +
+         QStringLiteral("first what you want back (File, \"Undo last changes\").");
+}
+
 QString TurnUndoOff() {
-  QString text = kTurnUndoOff;
-  if (UndoListHoldsEntries()) {
-    text += kCrLf +
-            QStringLiteral("A replacement with Undo off still empties the undo folder: the safe copies") +
-            kCrLf +
-            QStringLiteral("of the last replacement go, and Undo can no longer restore them. Restore") +
-            kCrLf + QStringLiteral("first what you want back (File, \"Undo last changes\").");
-  }
-  return text;
+  const QString costs = TurningUndoOffCosts();
+  return costs.isEmpty() ? kTurnUndoOff : kTurnUndoOff + kCrLf + costs;
 }
 
 }  // namespace
@@ -190,8 +190,14 @@ bool MainWindow::UndoFolderCanBeEmptied() {
 }
 
 QString MainWindow::UndoOffNote() const {
-  if (undo_list_set_) return {};
-  return InPlaceFilesLeft() + kCrLf + kCrLf;
+  QString note;
+  if (!undo_list_set_) note += InPlaceFilesLeft() + kCrLf + kCrLf;
+  // The user turned Undo off as the notices of an undo folder that cannot
+  // take safe copies offered: the question says again what that costs.
+  if (UndoFolderProblem().exists()) {
+    if (const QString costs = TurningUndoOffCosts(); !costs.isEmpty()) note += costs + kCrLf + kCrLf;
+  }
+  return note;
 }
 
 }  // namespace tenvik::program

@@ -28,19 +28,41 @@ enum class Transfer { kExportFiles, kExportPairs, kImportFiles, kImportPairs };
 constexpr int kSelectFilesTab = 0;
 constexpr int kFindReplaceTab = 1;
 
-// Why an import could not read `file`: what stands there, else what the
-// engine found in it (its record of the call, written from byte
-// `log_before` of the error log on); empty where neither says.
-QString ImportFailure(const QByteArray& file, Transfer what, qint64 log_before) {
+// Why an import failed, and whether the engine got as far as the lines.
+struct ImportFailure {
+  QString reason;  // empty where nothing says why
+  bool lines_read = false;
+};
+
+// What stands at `file`, else what the engine found in it (its record of
+// the call, written from byte `log_before` of the error log on).
+ImportFailure WhyImportFailed(const QByteArray& file, Transfer what, qint64 log_before) {
   const bool pairs = what == Transfer::kImportPairs;
   // An empty list of files is a list; an empty list of pairs is refused.
-  if (QString reason = ListFileReason(file, pairs); !reason.isEmpty()) return reason;
+  if (QString reason = ListFileReason(file, pairs); !reason.isEmpty()) return {reason, false};
   const QByteArray routine = pairs ? "LoadStringPair" : "LoadFileList";
   const QList<LogRecord> records = ErrorLogRecords(log_before);
   for (qsizetype i = records.size() - 1; i >= 0; --i) {
-    if (records[i].routine == routine) return QString::fromLocal8Bit(records[i].message) + QLatin1Char('.');
+    if (records[i].routine == routine) {
+      return {QString::fromLocal8Bit(records[i].message) + QLatin1Char('.'), true};
+    }
   }
-  return {};
+  return {{}, true};
+}
+
+// What a failed transfer says before the file's name. An import that
+// stops at a line it cannot take keeps the entries read before it, and a
+// run goes on to use them: it says they are there, as a Cancel does. A
+// file that could not be read at all gave the list nothing.
+QString FailureLead(Engine& engine, Transfer what, const ImportFailure& failure) {
+  if (what == Transfer::kExportFiles || what == Transfer::kExportPairs) {
+    return QStringLiteral("The list could not be written to the file:");
+  }
+  const ListId list = what == Transfer::kImportPairs ? StringPairList : ScanList;
+  if (failure.lines_read && engine.GetCount(list, -1) > 0) {
+    return QStringLiteral("The import stopped at an error: the list holds the entries read until then from");
+  }
+  return QStringLiteral("The list could not be read from the file:");
 }
 
 }  // namespace
@@ -163,11 +185,10 @@ void MainWindow::TransferList(const ListTransfer& transfer) {
                   import ? QStringLiteral("Import interrupted") : QStringLiteral("Export interrupted"),
                   kIconWarning);
     } else if (result == -1) {
-      const QString reason = import ? ImportFailure(name, transfer.what, log_before) : QString();
+      const ImportFailure failure = import ? WhyImportFailed(name, transfer.what, log_before) : ImportFailure{};
       ShowMessage(this,
-                  (import ? QStringLiteral("The list could not be read from the file:")
-                          : QStringLiteral("The list could not be written to the file:")) +
-                      crlf + crlf + file + (reason.isEmpty() ? QString() : crlf + reason),
+                  FailureLead(engine, transfer.what, failure) + crlf + crlf + file +
+                      (failure.reason.isEmpty() ? QString() : crlf + failure.reason),
                   import ? QStringLiteral("Import error") : QStringLiteral("Export error"),
                   kIconError);
     } else if (const QString left_out = import ? LeftOutFileSystems(log_before) : QString();

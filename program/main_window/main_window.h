@@ -594,7 +594,9 @@ class MainWindow : public QMainWindow, public ReviewOwner, public SelectionSizeO
   // What the user may do about `problem`, as the messages end.
   QString UndoWayOut(const FolderProblem& problem) const;
   // Said before a replace with Undo off while the engine has no undo
-  // folder (empty when it has one): files rewritten in place stay as they are.
+  // folder: files rewritten in place stay as they are; and while the undo
+  // folder cannot take safe copies (its file system full) but holds the
+  // last replacement's: this one costs them. Empty where neither holds.
   QString UndoOffNote() const;
   bool start_notices_posted_ = false;
 

@@ -1,6 +1,7 @@
 #include "services/messages/message_box.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -235,6 +236,25 @@ void MessageBox::keyPressEvent(QKeyEvent* event) {
     default:
       QDialog::keyPressEvent(event);
   }
+}
+
+void MessageBox::closeEvent(QCloseEvent* event) {
+  // The window box (Alt+F4) answers as Esc does: closing a question
+  // declines it. Answered "no button" instead, a caller that goes on
+  // unless told No would take it for a Yes.
+  if (layout_.notice) {
+    event->accept();
+    CloseNotice();
+    return;
+  }
+  if (const int bit = EscapeAnswer(request_.buttons)) {
+    event->accept();
+    for (int i = 0; i < kButtonCount; ++i) {
+      if (kButtons[i].bit == bit) buttons_[i]->click();
+    }
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void MessageBox::ButtonPressed(int bit) {

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "services/windows/desktop_focus.h"
+#include "services/windows/event_hook.h"
 #include "services/windows/program_windows.h"
 
 namespace tenvik::program {
@@ -13,6 +15,8 @@ namespace tenvik::program {
 namespace {
 
 constexpr const char* kActivationName = "tenvikOwnerActivation";
+// Marks a platform window whose hiding hands the keyboard over.
+constexpr const char* kHandsOverProperty = "tenvikHandsOverAsItHides";
 
 // How long a closing may still be told after it: X11 tells a focus lost to
 // no window some 400 ms late. Not much longer: a user who leaves for
@@ -55,9 +59,16 @@ class OwnerActivation : public QObject {
 
   // Each time the active window changes: none, or one already hidden (its
   // activation told after its hide), gives way to the owner, or to the
-  // modal window over it, the one the keyboard can reach.
+  // modal window over it, the one the keyboard can reach. Not once the
+  // user went to another program (a click there, Alt+Tab), which Qt tells
+  // as no window active, and late: the keyboard stays where the user took
+  // it, and nothing of this closing takes it back.
   void Check() {
     if (!watching_ || shown_pending_) return;
+    if (KeyboardWithAnotherProgram()) {
+      watching_ = false;
+      return;
+    }
     QWidget* target = QApplication::activeModalWidget();
     if (target == nullptr) target = owner_;
     const QWidget* active = QApplication::activeWindow();
@@ -75,12 +86,20 @@ class OwnerActivation : public QObject {
   bool shown_pending_ = false;
 };
 
+// Whether `window` holds the keyboard: Qt's active window, or, as it hides
+// (Qt lets go of its activation first), the platform's focus window still.
+bool HoldsTheKeyboard(const QWidget* window) {
+  if (QApplication::activeWindow() == window) return true;
+  const QWindow* handle = window->windowHandle();
+  return handle != nullptr && QGuiApplication::focusWindow() == handle;
+}
+
 }  // namespace
 
 void HandTheKeyboardToOwner(QWidget* closing) {
   if (closing == nullptr) return;
   QWidget* window = closing->window();
-  if (!window->isVisible() || QApplication::activeWindow() != window) return;
+  if (!window->isVisible() || !HoldsTheKeyboard(window)) return;
   QWidget* owner = OwnerWindowOf(window);
   if (owner == nullptr || !owner->isVisible()) return;
   // The owner is asked for while this window still has the keyboard: the
@@ -88,11 +107,34 @@ void HandTheKeyboardToOwner(QWidget* closing) {
   // input focus set on the owner before this window is unmapped), and the
   // desktop has no window to fall back on when this one goes.
   owner->activateWindow();
+  // And the window manager is told, where it keeps its own list of the
+  // windows that had the keyboard: hiding a window it holds active, it
+  // would give the keyboard to the one before it on that list.
+  AskTheDesktopToActivate(owner->winId(), window->winId());
+}
+
+void HandTheKeyboardOverAsItHides(QWidget* window) {
+  HookEvents(window, [window](QEvent* event) {
+    if (event->type() != QEvent::Show) return false;
+    // Its platform window stands by its show; a new one (the window's
+    // flags changed) is watched from its own first show.
+    QWindow* handle = window->windowHandle();
+    if (handle == nullptr || handle->property(kHandsOverProperty).toBool()) return false;
+    handle->setProperty(kHandsOverProperty, true);
+    // Told before the platform hides it: Qt has let go of its activation
+    // by then, the desktop not yet.
+    QObject::connect(handle, &QWindow::visibleChanged, window, [window](bool visible) {
+      if (!visible) HandTheKeyboardToOwner(window);
+    });
+    return false;
+  });
 }
 
 void ReactivateOwner(QWidget* owner) {
   if (owner == nullptr) return;
   QWidget* window = owner->window();
+  // The closing window still shown hands the keyboard over now; one
+  // already hidden did as it hid (HandTheKeyboardOverAsItHides).
   if (QWidget* closing = QApplication::activeWindow();
       closing != nullptr && closing != window && OwnerWindowOf(closing) == window) {
     HandTheKeyboardToOwner(closing);

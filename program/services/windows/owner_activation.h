@@ -16,8 +16,9 @@ namespace tenvik::program {
 // focus lost to no window) before or after the owner's activation, and
 // either way the owner ends active (or the modal window over it, where one
 // is up). Another window of the program taking the activation meanwhile
-// ends it. An owner not shown yet (the main window as the splash closes at
-// start) is watched from its show.
+// ends it, and so does another program's: the user went there. An owner
+// not shown yet (the main window as the splash closes at start) is watched
+// from its show.
 void ReactivateOwner(QWidget* owner);
 
 // Before `closing` hides: where it holds the keyboard, the window it was
@@ -27,5 +28,11 @@ void ReactivateOwner(QWidget* owner);
 // window was on its way. A window that does not hold the keyboard leaves
 // it where it is.
 void HandTheKeyboardToOwner(QWidget* closing);
+
+// Every time `window` hides, by whatever way it closes (its key, its
+// button, the window manager's close, a decision that hides it), it hands
+// the keyboard to its owner as above, just before the platform hides it.
+// Every window of the program does (MakeProgramWindow).
+void HandTheKeyboardOverAsItHides(QWidget* window);
 
 }  // namespace tenvik::program

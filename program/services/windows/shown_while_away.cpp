@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "services/windows/desktop_focus.h"
 #include "services/windows/program_windows.h"
 #include "services/windows/x11_clock.h"
 
@@ -111,7 +112,9 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
-    if (IsProgramWindow(window) && Away() && AnotherWindowShown(window)) ShowQuietly(window);
+    if (IsProgramWindow(window) && (Away() || WentElsewhere()) && AnotherWindowShown(window)) {
+      ShowQuietly(window);
+    }
     return false;
   }
 
@@ -134,6 +137,13 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
     const int64_t left = desktop_left_at_ ? std::min(*left_at_, *desktop_left_at_) : *left_at_;
     return X11Clock::Now() - left >= kAwayMs;
   }
+
+  // The desktop holds another program's window active now: the user went
+  // there, however short a moment ago (a click there right after closing
+  // a window of the program, while a run it started ends). Not before the
+  // program held the keyboard once: at start the desktop may not have
+  // handed it its first window yet.
+  bool WentElsewhere() const { return held_once_ && KeyboardWithAnotherProgram(); }
 
   void Left(int64_t at) {
     if (held_once_ && !left_at_) left_at_ = at;
@@ -159,11 +169,12 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
     for (const QPointer<QWidget>& window : quiet_) {
       if (window != nullptr && window->windowHandle() == focus) return;
     }
-    if (ShownProgramWindow(focus) != nullptr) {
+    if (QWidget* came_to = ShownProgramWindow(focus)) {
       held_once_ = true;
       left_at_.reset();
       desktop_left_at_.reset();
       GiveTheKeyboardBack();  // the user came back
+      MeetWhatCameMeanwhile(came_to);
     } else {
       Left(X11Clock::Now());
     }
@@ -217,10 +228,28 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
     window->winId();  // its platform window, which carries the hints
     AskToBeActivated(window, false);
     quiet_.emplace_back(window);
+    unmet_.emplace_back(window);
     QTimer::singleShot(kRefusedMs, window, [this, window] {
       std::erase(quiet_, QPointer<QWidget>(window));
       TakesTheKeyboardAgain(window);
     });
+  }
+
+  // The user came back to `window`. A window shown meanwhile over it (the
+  // undo window, which shuts its owner while it is up) takes the keyboard
+  // from it, as a modal one does: a switch back by Alt+Tab reaches the
+  // owner, the window that last had the keyboard, where the desktop has
+  // never given the new one any.
+  void MeetWhatCameMeanwhile(QWidget* window) {
+    std::erase_if(unmet_, [window](const QPointer<QWidget>& shown) {
+      return shown == nullptr || shown == window || !shown->isVisible();
+    });
+    for (const QPointer<QWidget>& shown : unmet_) {
+      if (OwnerWindowOf(shown) == window && QApplication::activeModalWidget() == nullptr) {
+        shown->activateWindow();
+        return;
+      }
+    }
   }
 
   void GiveTheKeyboardBack() {
@@ -244,6 +273,8 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
   std::optional<int64_t> desktop_left_at_;
   bool held_once_ = false;
   std::vector<QPointer<QWidget>> quiet_;
+  // Shown quietly, and not yet given the keyboard.
+  std::vector<QPointer<QWidget>> unmet_;
   X11Clock clock_;
   xcb_connection_t* connection_ = nullptr;
   xcb_atom_t desktop_activation_ = XCB_ATOM_NONE;  // _NET_ACTIVE_WINDOW

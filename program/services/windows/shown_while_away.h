@@ -10,8 +10,9 @@
 // request may take to reach the desktop, then takes it again, so the
 // user's click or window switch gives it the keyboard as usual.
 //
-// The user counts as away once no window of the program has held the
-// keyboard for a moment while the program's windows stay on the screen:
+// The user counts as away once the desktop holds another program's window
+// active, or once no window of the program has held the keyboard for a
+// moment while the program's windows stay on the screen:
 // its own windows hand the keyboard over among themselves faster than
 // that, at start none has held it yet, and a window shown over none of
 // the program's is the program's first again. The moment counts from when

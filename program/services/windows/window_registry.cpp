@@ -10,6 +10,7 @@
 #include "services/windows/activation_in_step.h"
 #include "services/windows/event_hook.h"
 #include "services/windows/free_place.h"
+#include "services/windows/owner_activation.h"
 #include "services/windows/reader_focus.h"
 #include "services/windows/screen_area.h"
 #include "services/windows/shown_while_away.h"
@@ -83,6 +84,7 @@ void MakeProgramWindow(QWidget* window, const QString& name, QWidget* owner) {
   TellReadersTheFocusOnce();
   KeepActivationInStep();
   ShowWindowsQuietlyWhileAway();
+  HandTheKeyboardOverAsItHides(window);
   if (owner != nullptr) SetOwner(window, owner);
   RegisterLoadedWindow(window);
   // However it was placed, it opens inside its screen's available area.

@@ -2,9 +2,7 @@
 // while the user works in another program, on X11 under a real window
 // manager (openbox on Xvfb; ctest runs this test through
 // scripts/with_window_manager.sh): the desktop, not the test, decides who
-// gets the keys. The other program is a process of its own; keys are typed
-// and windows switched as the user does it (xdotool), and what the desktop
-// shows is read off it (xprop).
+// gets the keys (support/desktop_user.h).
 //
 // Each wait for what must come waits as long as a loaded machine needs;
 // what must not come is looked for once the moment it would have come has
@@ -21,6 +19,7 @@
 #include <thread>
 
 #include "main_window/main_window.h"
+#include "support/desktop_user.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answerer.h"
@@ -32,87 +31,10 @@ using namespace tenvik::testing;
 
 namespace {
 
-constexpr int kComesMs = 15000;  // what must come comes within this, however loaded
 // What must not come would have come by then: the program counts the user
 // away after 500 ms, refuses the keyboard for 500 ms after a quiet show and
 // settles a closing within 600 ms.
 constexpr int kSettlesMs = 1500;
-
-QString Run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(kComesMs)) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The X11 window that has the keyboard, as the X server says.
-WId KeyboardWindow() { return Run("xdotool", {"getwindowfocus"}).trimmed().toULongLong(); }
-
-void Keys(const QString& keys) { Run("xdotool", {"key", "--delay", "50", keys}); }
-
-void Type(const QString& text) { Run("xdotool", {"type", "--delay", "50", text}); }
-
-// The user's switch to `window` (a click on it or on its task bar button):
-// the desktop is asked as a pager asks.
-void SwitchTo(WId window) { Run("xdotool", {"windowactivate", "--sync", QString::number(window)}); }
-
-// The desktop marks `window` as asking for the user's attention.
-bool AsksForAttention(WId window) {
-  const QString state = Run("xprop", {"-id", QString::number(window), "_NET_WM_STATE", "WM_HINTS"});
-  return state.contains("_NET_WM_STATE_DEMANDS_ATTENTION") || state.contains("urgent", Qt::CaseInsensitive);
-}
-
-// Waits until `done`, letting the program's events run or not (a read that
-// holds the window's thread lets none run).
-bool WaitFor(const std::function<bool()>& done, bool events_run = true) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kComesMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    if (events_run) {
-      QTest::qWait(20);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  return true;
-}
-
-// The program the user goes to: it takes the keyboard as it opens, as a
-// program started by the user does.
-class AnotherProgram {
- public:
-  ~AnotherProgram() {
-    process_.terminate();
-    if (!process_.waitForFinished(kComesMs)) process_.kill();
-  }
-
-  bool Start() {
-    process_.start(QCoreApplication::applicationDirPath() + "/another_program", {});
-    return process_.waitForStarted(kComesMs) && WaitFor([this] { return window() != 0; }, false);
-  }
-
-  WId window() {
-    Read();
-    const qsizetype at = said_.indexOf("window ");
-    return at < 0 ? 0 : said_.mid(at + 7).section('\n', 0, 0).toULongLong();
-  }
-
-  // What was typed into it so far.
-  QString typed() {
-    Read();
-    const qsizetype at = said_.lastIndexOf("typed ");
-    return at < 0 ? QString() : said_.mid(at + 6).section('\n', 0, 0);
-  }
-
- private:
-  void Read() {
-    if (process_.state() == QProcess::Running) process_.waitForReadyRead(10);
-    said_ += QString::fromUtf8(process_.readAllStandardOutput());
-  }
-
-  QProcess process_;
-  QString said_;
-};
 
 // What the user met as the window that ends the run came while away.
 struct Met {

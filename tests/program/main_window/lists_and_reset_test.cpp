@@ -128,39 +128,55 @@ class ListsAndResetTest : public QObject {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("content");  // "fifo": a named pipe; "none": nothing
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("lead");    // the message's first paragraph
     QTest::addColumn<QString>("reason");  // on the line after the file's name; empty: none
+    QTest::addColumn<QStringList>("pairs");  // the pairs listed after (one was there before)
     const QString file_list = "M_File_Import_File";
     const QString pairs = "M_File_Import_String";
+    const QString unread = "The list could not be read from the file:";
+    const QString partly = "The import stopped at an error: the list holds the entries read until then from";
+    const QStringList before{"alpha|omega"};
     QTest::newRow("import a file that is gone") << file_list << QByteArray("gone.sfl") << QByteArray("none")
-                                                << "Import error" << "No such file or directory";
+                                                << "Import error" << unread << "No such file or directory"
+                                                << before;
     QTest::newRow("import pairs that are gone") << pairs << QByteArray("gone.rsl") << QByteArray("none")
-                                                << "Import error" << "No such file or directory";
+                                                << "Import error" << unread << "No such file or directory"
+                                                << before;
     QTest::newRow("import a file list from a named pipe")
-        << file_list << QByteArray("pipe.sfl") << QByteArray("fifo") << "Import error"
-        << "It is a pipe, not a file.";
+        << file_list << QByteArray("pipe.sfl") << QByteArray("fifo") << "Import error" << unread
+        << "It is a pipe, not a file." << before;
     QTest::newRow("import pairs from a named pipe") << pairs << QByteArray("pipe.rsl") << QByteArray("fifo")
-                                                    << "Import error" << "It is a pipe, not a file.";
+                                                    << "Import error" << unread << "It is a pipe, not a file."
+                                                    << before;
     QTest::newRow("import a file list holding binary data")
-        << file_list << QByteArray("binary.sfl") << QByteArray("a\0b\r\n", 5) << "Import error"
-        << "The list file holds binary data, not a list of paths.";
+        << file_list << QByteArray("binary.sfl") << QByteArray("a\0b\r\n", 5) << "Import error" << unread
+        << "The list file holds binary data, not a list of paths." << before;
     QTest::newRow("import pairs from an empty file") << pairs << QByteArray("empty.rsl") << QByteArray()
-                                                     << "Import error" << "The file is empty.";
+                                                     << "Import error" << unread << "The file is empty."
+                                                     << before;
+    // The pairs before the line that stops the import stay, and a Replace
+    // would apply them: the message says the list holds them.
     QTest::newRow("import pairs with an empty line")
-        << pairs << QByteArray("gap.rsl") << QByteArray("a\tb\r\n\r\nc\td\r\n") << "Import error"
-        << "Line 2 of the string-pair file is empty.";
-    QTest::newRow("export where nothing can be written") << "M_File_Export_String"
-                                                         << QByteArray("/proc/pairs.rsl") << QByteArray("none")
-                                                         << "Export error" << "";
+        << pairs << QByteArray("gap.rsl") << QByteArray("a\tb\r\n\r\nc\td\r\n") << "Import error" << partly
+        << "Line 2 of the string-pair file is empty." << QStringList{"a|b"};
+    QTest::newRow("import pairs with a NUL byte after two pairs")
+        << pairs << QByteArray("nul.rsl") << QByteArray("a\tb\r\nc\td\r\ne\0f\r\n", 15) << "Import error"
+        << partly << "The string-pair file holds a NUL byte." << QStringList{"a|b", "c|d"};
+    QTest::newRow("export where nothing can be written")
+        << "M_File_Export_String" << QByteArray("/proc/pairs.rsl") << QByteArray("none") << "Export error"
+        << "The list could not be written to the file:" << "" << before;
   }
 
-  // An import or export that fails names the file in a message, and why
-  // an import could not read it.
+  // An import or export that fails names the file in a message, why an
+  // import could not read it, and what the list holds from it.
   void failuresAreSaid() {
     QFETCH(QString, item);
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, content);
     QFETCH(QString, title);
+    QFETCH(QString, lead);
     QFETCH(QString, reason);
+    QFETCH(QStringList, pairs);
     Lists l;
     l.AddPair("alpha", "omega");
     l.engine().SetState(StringPairList, 0, 1);
@@ -184,7 +200,9 @@ class ListsAndResetTest : public QObject {
     QVERIFY2(l.answers.Done(), qPrintable(l.answers.Failure()));
     QCOMPARE(shown_title, title);
     const QString said = QString(shown_text).replace("\r\n", "\n");
+    QCOMPARE(said.section("\n\n", 0, 0), lead);
     QCOMPARE(said.section("\n\n", 1), QString::fromUtf8(full) + (reason.isEmpty() ? "" : "\n" + reason));
+    QCOMPARE(l.PairRows(), pairs);
     QVERIFY(OwnerGate::IsEnabled(&l.w.window()));
   }
 

@@ -312,6 +312,8 @@ class RunCommandsTest : public QObject {
     QTest::newRow("strings, Yes") << "comStringReplace" << "ComYes" << replaced;
     QTest::newRow("blocks, No") << "comBlockReplace" << "ComNo" << old;
     QTest::newRow("blocks, Yes") << "comBlockReplace" << "ComYes" << replaced;
+    // Closed by its window box (Alt+F4), the question is declined, as by Esc.
+    QTest::newRow("strings, closed by its window box") << "comStringReplace" << "window box" << old;
   }
 
   // With undo off a replace asks first (the focus on No); No ends it with
@@ -329,7 +331,15 @@ class RunCommandsTest : public QObject {
     s.answers.Do(kBox, [&](QWidget* box) {
       focus_on_no = box->focusWidget() == box->findChild<QWidget*>("ComNo");
     });
-    s.ReadMessage(question, answer);
+    if (answer == "window box") {
+      s.answers.Do(kBox, [&question](QWidget* box) {
+        question.title = box->windowTitle();
+        question.text = box->findChild<QLabel*>("LabMessage")->text();
+        box->close();
+      });
+    } else {
+      s.ReadMessage(question, answer);
+    }
     Results results;
     if (answer == "ComYes") s.ReadResults(results);
     s.Run(button);

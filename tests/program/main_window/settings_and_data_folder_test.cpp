@@ -537,6 +537,7 @@ class SettingsAndDataFolderTest : public QObject {
     QVERIFY(UndoListHoldsEntries());
     // The way out taken: Undo off, and the replace runs.
     w->MenuItem("M_File_UndoEnable")->trigger();
+    answers.Do(kBox, [](QWidget* box) { CaptureWindow(box, "msgbox_undo_off_full_undo_folder"); });
     answers.Press(kBox, "ComYes");
     answers.Do("frmResult", [](QWidget* results) { static_cast<QDialog*>(results)->reject(); });
     w->ui.comStringReplace->click();
@@ -556,6 +557,12 @@ class SettingsAndDataFolderTest : public QObject {
                  "changes:\nreplacements with Undo enabled will be refused.\n" + way_out);
     QCOMPARE(windows.all()[1].text, "Undo cannot keep safe copies of the files to change in the folder\n\n" +
                                         undo + "\nNo space left on device\n\nNothing was replaced.\n" + way_out);
+    // The question before the replace with Undo off says it too, once.
+    QCOMPARE(windows.all()[2].text,
+             "The UNDO feature allowing to restore modified files is currently disabled.\n"
+             "If you proceed with string replacements, you will not be able to restore\n"
+             "the modified files !\n\n" + kTurningUndoOffCosts +
+                 "\n\nAre you sure youy want to proceed with string replacements ?");
   }
 
   // An undo folder (or data folder) that cannot be written and cannot be

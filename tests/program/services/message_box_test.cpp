@@ -254,11 +254,26 @@ class MessageBoxTest : public QObject {
     QVERIFY(clock.elapsed() < 1000);
   }
 
-  void closingByTheWindowFrameAnswersNoButton() {
+  // The window box (Alt+F4) answers as Esc does: a question closed so is
+  // declined, never taken for a Yes by a caller that goes on unless told
+  // No (the replace without undo). A box whose Esc has no answer closes
+  // with none.
+  void theWindowBoxAnswersAsEsc_data() {
+    escapeClosesTheBox_data();
+    QTest::newRow("Yes and Yes to all: no answer") << (kAnswerYes | kAnswerYesToAll) << false << 0;
+  }
+
+  void theWindowBoxAnswersAsEsc() {
+    QFETCH(int, buttons);
+    QFETCH(bool, option);
+    QFETCH(int, answer);
     ModalAnswerer answers;
+    if (option) answers.Check("frmMsgBox", "ChkOption", true);
     answers.Do("frmMsgBox", [](QWidget* box) { box->close(); });
-    QCOMPARE(DisplayMessage(Request(kAnswerYes | kAnswerNo)), 0);
-    QVERIFY(answers.Done());
+    MessageRequest request = Request(buttons, QStringLiteral("Go on ?"), option ? "Remember" : "");
+    request.focus = kAnswerYes;
+    QCOMPARE(DisplayMessage(request), answer);
+    QVERIFY2(answers.Done(), qPrintable(answers.Failure()));
   }
 
   void theBoxIsLoadedUnderItsNameOnlyWhileItIsShown() {
