@@ -100,6 +100,9 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
       case XCB_FOCUS_OUT:
         KeyboardLostNatively(reinterpret_cast<const xcb_focus_out_event_t*>(event));
         return false;
+      case XCB_FOCUS_IN:
+        KeyboardHeldNatively(reinterpret_cast<const xcb_focus_in_event_t*>(event));
+        return false;
       case XCB_PROPERTY_NOTIFY:
         DesktopActivationChanged(reinterpret_cast<const xcb_property_notify_event_t*>(event));
         return false;
@@ -169,6 +172,9 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
     for (const QPointer<QWidget>& window : quiet_) {
       if (window != nullptr && window->windowHandle() == focus) return;
     }
+    // A popup of the program's (the names a chooser's completer offers, a
+    // menu) holds the keyboard for the window it opened from.
+    if (focus != nullptr && ShownProgramWindow(focus) == nullptr && WidgetOfWindow(focus) != nullptr) return;
     if (QWidget* came_to = ShownProgramWindow(focus)) {
       held_once_ = true;
       left_at_.reset();
@@ -204,6 +210,19 @@ class AwayWatch : public QObject, public QAbstractNativeEventFilter {
       return;
     }
     Left(X11Clock::Now());
+  }
+
+  // The keyboard came to a window of the program without Qt's focus moving
+  // (the desktop gave it back to the window Qt still held active, after a
+  // moment in a frame or a popup of its own): the user did not go away. A
+  // grab's end and the window's own children are no coming back.
+  void KeyboardHeldNatively(const xcb_focus_in_event_t* event) {
+    if (event->mode == XCB_NOTIFY_MODE_GRAB || event->mode == XCB_NOTIFY_MODE_UNGRAB ||
+        event->detail == XCB_NOTIFY_DETAIL_INFERIOR || event->detail == XCB_NOTIFY_DETAIL_POINTER ||
+        ProgramWindowWithId(event->event) == nullptr) {
+      return;
+    }
+    left_at_.reset();
   }
 
   // The desktop names the window it holds active as it moves the keyboard,

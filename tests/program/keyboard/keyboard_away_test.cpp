@@ -9,6 +9,8 @@
 // passed.
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -19,6 +21,7 @@
 #include <thread>
 
 #include "main_window/main_window.h"
+#include "services/windows/shown_while_away.h"
 #include "support/desktop_user.h"
 #include "support/fixture_folder.h"
 #include "support/main_window_fixture.h"
@@ -154,6 +157,38 @@ class KeyboardAwayTest : public QObject {
     QTest::qWait(kSettlesMs);
     QCOMPARE(KeyboardWindow(), main);
     QCOMPARE(QApplication::activeWindow(), &w.window());
+  }
+
+  // The names a completer offers hold the keyboard for the window they
+  // opened from: a box shown over it a while later (a name typed and
+  // refused) takes the keyboard, the user never having left.
+  void boxShownWhileTheCompletersNamesAreOfferedTakesTheKeyboard() {
+    ShowWindowsQuietlyWhileAway();  // as the program's first window does
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmTyping"));
+    window.setGeometry(100, 80, 500, 200);
+    auto* name_box = new QLineEdit(&window);
+    name_box->setCompleter(new QCompleter(QStringList{"alpha", "alpine", "beta"}, name_box));
+    window.show();
+    const WId typing = window.winId();
+    QVERIFY2(WaitFor([typing] { return KeyboardWindow() == typing; }),
+             "the window manager never gave the window the keyboard");
+    name_box->setFocus();
+    Type("al");
+    QVERIFY2(WaitFor([name_box] {
+               const QWidget* offered = name_box->completer()->popup();
+               return offered->isVisible() && QGuiApplication::focusWindow() == offered->windowHandle();
+             }),
+             "the completer never offered its names");
+    QTest::qWait(kSettlesMs);  // longer than the program waits to count the user away
+
+    QDialog box(&window);
+    box.setObjectName(QStringLiteral("frmBox"));
+    box.setWindowModality(Qt::WindowModal);
+    box.show();
+    QVERIFY2(WaitFor([&box] { return KeyboardWindow() == box.winId(); }),
+             "the box shown over the window took no keyboard");
+    QVERIFY(!AsksForAttention(box.winId()));
   }
 };
 
