@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "support/fat_mount.h"
 #include "support/sshfs_mount.h"
@@ -66,21 +67,47 @@ std::vector<std::string> CommandLine(const std::string& process) {
   return fields;
 }
 
-// The first process with `argument` among the fields of its command line, or -1.
-pid_t ProcessWith(const std::string& argument) {
+// True where `process` holds /dev/fuse open: a FUSE daemon, not the
+// process that started it (which may still be ending, its command line the same).
+bool HoldsFuseDevice(const std::string& process) {
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + process + "/fd", error)) {
+    if (std::filesystem::read_symlink(fd.path(), error) == "/dev/fuse") return true;
+  }
+  return false;
+}
+
+// The processes with `argument` among the fields of their command line
+// (with `daemon`, only those holding /dev/fuse).
+std::vector<pid_t> ProcessesWith(const std::string& argument, bool daemon) {
+  std::vector<pid_t> found;
   DIR* processes = ::opendir("/proc");
-  if (processes == nullptr) return -1;
-  pid_t found = -1;
+  if (processes == nullptr) return found;
   while (const dirent* entry = ::readdir(processes)) {
     const std::string name = entry->d_name;
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     for (const std::string& field : CommandLine(name)) {
-      if (field == argument) found = std::stoi(name);
+      if (field == argument && (!daemon || HoldsFuseDevice(name))) {
+        found.push_back(std::stoi(name));
+        break;
+      }
     }
-    if (found > 0) break;
   }
   ::closedir(processes);
   return found;
+}
+
+// The one process ProcessesWith finds, once it is one (a daemon's starter
+// may still be ending), or -1 after the mount deadline.
+pid_t OneProcessWith(const std::string& argument, bool daemon) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(kMountDeadlineSeconds);
+  do {
+    const std::vector<pid_t> found = ProcessesWith(argument, daemon);
+    if (found.size() == 1) return found.front();
+    ::usleep(50'000);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return -1;
 }
 
 }  // namespace
@@ -105,9 +132,10 @@ StoppableMount::StoppableMount(StoppedShare share, const std::string& work,
     return;
   }
   // The daemon names its mount point; sshfs's server the folder it serves.
-  daemon_ = ProcessWith(share == StoppedShare::kSshfsServer ? work + "/backing" : mount_point);
+  daemon_ = share == StoppedShare::kSshfsServer ? OneProcessWith(work + "/backing", false)
+                                                : OneProcessWith(mount_point, true);
   if (daemon_ <= 0) {
-    why_not_ = "the process serving " + mount_point + " was not found";
+    why_not_ = "no one process serving " + mount_point + " was found";
     return;
   }
   guardian_ = StartGuardian(mount_point_, daemon_);
