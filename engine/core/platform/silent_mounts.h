@@ -11,7 +11,9 @@
 //
 // The asking threads block every signal (a host's signal is never taken
 // on one); one that answered in time has ended when the caller goes on,
-// one left waiting ends by itself once answered. One the system refuses
+// one left waiting ends by itself once answered, and a later question joins
+// it. What a process knows of its shares is its own: the child of a fork
+// asks each afresh (the threads its parent left waiting are not its own). One the system refuses
 // (threads run short) leaves its file system unasked. Asking it on the
 // calling thread instead could wait for ever: the caller treats it as one
 // that did not answer, and says why.

@@ -27,9 +27,10 @@ SshfsMount::SshfsMount(const std::string& work, const std::string& backing,
     return;
   }
   // sshfs starts its "ssh" with a host and options: this one serves the
-  // local folders instead.
+  // local folders instead, starting in `backing` (the paths asked for are
+  // absolute: this only names the mount's server on its command line).
   const std::string connection = work + "/sftp_here.sh";
-  std::ofstream(connection) << "#!/bin/sh\nexec " << kSftpServer << "\n";
+  std::ofstream(connection) << "#!/bin/sh\nexec " << kSftpServer << " -d '" << backing << "'\n";
   ::chmod(connection.c_str(), 0700);
   MountFuse({"sshfs", "-o", "ssh_command=" + connection, "localhost:" + backing, mount_point},
             "scripts/setup.sh installs it");

@@ -7,8 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <dirent.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "support/fat_mount.h"
+#include "support/sshfs_mount.h"
 #include "support/test_mount.h"
 
 extern char** environ;
@@ -47,14 +54,105 @@ int StartGuardian(const std::string& mount_point, pid_t daemon) {
   return ends[1];
 }
 
+// The fields of /proc/<process>/cmdline.
+std::vector<std::string> CommandLine(const std::string& process) {
+  std::ifstream file("/proc/" + process + "/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> fields;
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = all.find('\0', at);
+    fields.push_back(all.substr(at, end - at));
+    at = end == std::string::npos ? all.size() : end + 1;
+  }
+  return fields;
+}
+
+// True where `process` holds /dev/fuse open: a FUSE daemon, not the
+// process that started it (which may still be ending, its command line the same).
+bool HoldsFuseDevice(const std::string& process) {
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + process + "/fd", error)) {
+    if (std::filesystem::read_symlink(fd.path(), error) == "/dev/fuse") return true;
+  }
+  return false;
+}
+
+// The processes with `argument` among the fields of their command line
+// (with `daemon`, only those holding /dev/fuse).
+std::vector<pid_t> ProcessesWith(const std::string& argument, bool daemon) {
+  std::vector<pid_t> found;
+  DIR* processes = ::opendir("/proc");
+  if (processes == nullptr) return found;
+  while (const dirent* entry = ::readdir(processes)) {
+    const std::string name = entry->d_name;
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    for (const std::string& field : CommandLine(name)) {
+      if (field == argument && (!daemon || HoldsFuseDevice(name))) {
+        found.push_back(std::stoi(name));
+        break;
+      }
+    }
+  }
+  ::closedir(processes);
+  return found;
+}
+
+// The one process ProcessesWith finds, once it is one (a daemon's starter
+// may still be ending), or -1 after the mount deadline.
+pid_t OneProcessWith(const std::string& argument, bool daemon) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(kMountDeadlineSeconds);
+  do {
+    const std::vector<pid_t> found = ProcessesWith(argument, daemon);
+    if (found.size() == 1) return found.front();
+    ::usleep(50'000);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return -1;
+}
+
 }  // namespace
+
+StoppableMount::StoppableMount(StoppedShare share, const std::string& work,
+                               const std::string& mount_point)
+    : mount_point_(mount_point) {
+  if (share == StoppedShare::kBindfs) {
+    MountBindfs(work + "/backing");
+    return;
+  }
+  std::filesystem::create_directories(work);
+  const TestMount* mount = nullptr;
+  if (share == StoppedShare::kSshfsServer) {
+    mount = (sshfs_ = std::make_unique<SshfsMount>(work, work + "/backing", mount_point)).get();
+  } else {
+    mount = (fat_ = std::make_unique<FatMount>(FatDriver::kFusefat, work, mount_point)).get();
+  }
+  if (!mount->mounted()) {
+    why_not_ = mount->why_not();
+    missing_here_ = mount->missing_here();
+    return;
+  }
+  // The daemon names its mount point; sshfs's server the folder it serves.
+  daemon_ = share == StoppedShare::kSshfsServer ? OneProcessWith(work + "/backing", false)
+                                                : OneProcessWith(mount_point, true);
+  if (daemon_ <= 0) {
+    why_not_ = "no one process serving " + mount_point + " was found";
+    return;
+  }
+  guardian_ = StartGuardian(mount_point_, daemon_);
+}
 
 StoppableMount::StoppableMount(const std::string& backing, const std::string& mount_point)
     : mount_point_(mount_point) {
+  MountBindfs(backing);
+}
+
+void StoppableMount::MountBindfs(const std::string& backing) {
+  const std::string& mount_point = mount_point_;
   std::filesystem::create_directories(backing);
   std::filesystem::create_directories(mount_point);
   if (::access("/dev/fuse", R_OK | W_OK) != 0) {
     why_not_ = "/dev/fuse cannot be used here";
+    missing_here_ = true;
     return;
   }
   const char* argv[] = {"bindfs", "-f", "--no-allow-other", "-o",
@@ -68,9 +166,10 @@ StoppableMount::StoppableMount(const std::string& backing, const std::string& mo
   posix_spawn_file_actions_destroy(&quiet);
   if (spawned != 0) {
     why_not_ = "bindfs is missing (scripts/setup.sh installs it)";
+    missing_here_ = true;
     return;
   }
-  for (int waited = 0; waited < 100 && !IsFuse(mount_point); ++waited) {
+  for (int waited = 0; waited < kMountDeadlineSeconds * 20 && !IsFuse(mount_point); ++waited) {
     if (::waitpid(child, nullptr, WNOHANG) == child) {
       why_not_ = "bindfs could not mount here";
       return;
@@ -90,8 +189,13 @@ StoppableMount::StoppableMount(const std::string& backing, const std::string& mo
 StoppableMount::~StoppableMount() {
   if (!mounted()) return;
   Resume();
-  Release(mount_point_.c_str(), daemon_);
-  ::waitpid(daemon_, nullptr, 0);
+  if (sshfs_ != nullptr || fat_ != nullptr) {
+    sshfs_.reset();  // unmounted as its kind is
+    fat_.reset();
+  } else {
+    Release(mount_point_.c_str(), daemon_);
+    ::waitpid(daemon_, nullptr, 0);
+  }
   if (guardian_ >= 0) {
     (void)::write(guardian_, "d", 1);
     ::close(guardian_);

@@ -14,30 +14,52 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "support/test_mount.h"
+
 namespace tenvik::testing {
+
+// Which file system stands for the share, and what of it stops.
+enum class StoppedShare {
+  kBindfs,        // a bindfs daemon, stopped
+  kSshfsServer,   // sshfs to an SFTP server (support/sshfs_mount.h), the server stopped
+  kFusefat,       // a FAT image through fusefat (support/fat_mount.h), the daemon stopped
+};
 
 class StoppableMount {
  public:
-  // Shows `backing` (made when missing) at `mount_point` (made too).
+  // Shows `backing` (made when missing) at `mount_point` (made too) through bindfs.
   StoppableMount(const std::string& backing, const std::string& mount_point);
+  // Mounts `share` at `mount_point` (made too), what it needs of its own in
+  // `work`. A share that holds no folder of the test's shows the folder it
+  // is made with, empty.
+  StoppableMount(StoppedShare share, const std::string& work, const std::string& mount_point);
   ~StoppableMount();
   StoppableMount(const StoppableMount&) = delete;
   StoppableMount& operator=(const StoppableMount&) = delete;
 
   bool mounted() const { return daemon_ > 0; }
   const std::string& why_not() const { return why_not_; }
+  // Not mounted because this machine lacks what the share needs.
+  bool missing_here() const { return missing_here_; }
 
   // Stops the daemon for `at_most`, or until Resume.
   void Stop(std::chrono::milliseconds at_most = std::chrono::seconds(60));
   void Resume();
 
  private:
+  void MountBindfs(const std::string& backing);
+
   std::string mount_point_;
-  pid_t daemon_ = -1;
+  // A share of a kind support/ mounts; none for bindfs.
+  std::unique_ptr<class SshfsMount> sshfs_;
+  std::unique_ptr<class FatMount> fat_;
+  pid_t daemon_ = -1;  // what Stop stops
+  bool missing_here_ = false;
   int guardian_ = -1;  // a pipe whose end tells the guardian the test is gone
   std::string why_not_;
   std::mutex mutex_;
