@@ -130,6 +130,7 @@ TEST_F(KilledPutBack, ByTheNextStartAfterAnAppendIsPutBackInFrontOfIt) {
 struct Names {
   const char* label;
   bool second_name;  // the file has a second name when the editor saves over the first
+  bool lease = true;  // where false, the system grants the recovery no lease
 };
 void PrintTo(const Names& names, std::ostream* os) { *os << names.label; }
 
@@ -142,6 +143,7 @@ TEST_P(SavedOverDuringTheRecovery, KeepsBothContentsAndTheUndoEntry) {
   const std::string saved = temp_.File("data/.file.txt.swp");
   {
     FailingFileOps ops;
+    if (!GetParam().lease) ops.NoLeases();
     // Right before the earlier content, back whole, is flushed.
     ops.At(Call::Fsync, When::kBefore, path_,
            [&] { ASSERT_TRUE(SaveOver(path_, saved, "edited\n")); });
@@ -172,7 +174,8 @@ TEST_P(SavedOverDuringTheRecovery, KeepsBothContentsAndTheUndoEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Names, SavedOverDuringTheRecovery,
                          ::testing::Values(Names{"with_a_second_name", true},
-                                           Names{"with_one_name", false}),
+                                           Names{"with_one_name", false},
+                                           Names{"with_one_name_no_lease", false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
