@@ -2,7 +2,8 @@
 // in place of many steps. Killed part-way (between two blocks of its
 // write-back, or of its cut of the new content's part beyond the earlier
 // end), it leaves a shape a stopped write leaves, which the start after
-// puts back. An editor that saves a file of its own under the name while
+// puts back; so does one killed before its first write-back once another
+// program appended. An editor that saves a file of its own under the name while
 // the earlier content goes back leaves the path naming the editor's file:
 // the recovery says so, and keeps both contents under visible names, the
 // undo entry listed, since the file put back lives on only under its other
@@ -98,9 +99,38 @@ TEST_F(KilledPutBack, AfterItsCutIsPutBackInFrontOfTheAppend) {
       << ErrorLogText();
 }
 
+// No lease: another program appends to the file right after the next
+// start compared it with the copies, and the start is killed before it
+// writes anything back. The file then holds the new content up to the
+// earlier end and the other program's bytes, as after the run's own
+// put-back stopped there: the start after puts the earlier content back in
+// front of them, by what the first noted before it wrote.
+TEST_F(KilledPutBack, ByTheNextStartAfterAnAppendIsPutBackInFrontOfIt) {
+  LeaveStoppedRewrite(undo_folder_, path_, earlier_, fresh_, fresh_.substr(0, earlier_.size()),
+                      {true, "", false});
+  const std::string path = path_;
+  ASSERT_TRUE(KilledPartWay(
+      Call::Write, 1, [&] { api::SetUndoFile(undo_list_.c_str()); }, "data/file.txt",
+      [path](FailingFileOps& ops) {
+        ops.NoLeases();
+        ops.AtSizeLook(path, [path] { ASSERT_TRUE(AppendTo(path, kAppended)); });
+      }));
+  ASSERT_TRUE(SameBytes(ReadFile(path_), fresh_.substr(0, earlier_.size()) + kAppended))
+      << "not the shape a kill before the first write-back leaves";
+  ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
+  EXPECT_TRUE(SameBytes(ReadFile(path_), earlier_ + kAppended));
+  EXPECT_NE(ErrorLogText().find(path_ + " was being rewritten in place when its run stopped; its "
+                                        "earlier content was put back, in front of 8 bytes another "
+                                        "program added at its end meanwhile"),
+            std::string::npos)
+      << ErrorLogText();
+  ExpectNoCopyLeft(undo_folder_);
+}
+
 struct Names {
   const char* label;
   bool second_name;  // the file has a second name when the editor saves over the first
+  bool lease = true;  // where false, the system grants the recovery no lease
 };
 void PrintTo(const Names& names, std::ostream* os) { *os << names.label; }
 
@@ -113,6 +143,7 @@ TEST_P(SavedOverDuringTheRecovery, KeepsBothContentsAndTheUndoEntry) {
   const std::string saved = temp_.File("data/.file.txt.swp");
   {
     FailingFileOps ops;
+    if (!GetParam().lease) ops.NoLeases();
     // Right before the earlier content, back whole, is flushed.
     ops.At(Call::Fsync, When::kBefore, path_,
            [&] { ASSERT_TRUE(SaveOver(path_, saved, "edited\n")); });
@@ -143,7 +174,8 @@ TEST_P(SavedOverDuringTheRecovery, KeepsBothContentsAndTheUndoEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Names, SavedOverDuringTheRecovery,
                          ::testing::Values(Names{"with_a_second_name", true},
-                                           Names{"with_one_name", false}),
+                                           Names{"with_one_name", false},
+                                           Names{"with_one_name_no_lease", false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 // says they held are never written into the file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,7 +37,16 @@ struct Contents {
 Contents Growing() { return {Lines("short"), Lines("a longer word")}; }
 Contents Shrinking() { return {Lines("a longer word"), Lines("short")}; }
 
-enum class Told { kPutBack, kPutBackInFront, kKeptAsItIs, kCopyChanged, kNewCopyGone };
+enum class Told {
+  kPutBack,
+  kPutBackInFront,
+  kKeptAsItIs,
+  // Left so too, told by the earlier content's front and the new content's
+  // part beyond the earlier end.
+  kKeptWithTheEarlierFront,
+  kCopyChanged,
+  kNewCopyGone
+};
 
 struct Shape {
   const char* label;
@@ -89,6 +99,15 @@ const Shape kShapes[] = {
        return Front(c.fresh, c.earlier.size()) + kTheirs + c.fresh.substr(c.earlier.size(), 1000);
      },
      {true, kTheirs, false}, Told::kKeptAsItIs},
+    // The earlier content back, a first stretch of the new content's part
+    // still beyond it (a recovery that wrote back before it cut, stopped),
+    // then bytes an append added: they follow the run's own bytes, which
+    // are never taken for another program's. Both kept.
+    {"earlier_content_back_then_part_of_the_new_contents_part_then_other_bytes", Growing,
+     [](const Contents& c) {
+       return c.earlier + c.fresh.substr(c.earlier.size(), 100000) + kTheirs;
+     },
+     {true, "", false}, Told::kKeptWithTheEarlierFront},
     // A record cut in its digests' lines names the file whole: the file
     // is judged without them, never left torn with its copies gone.
     {"record_cut_after_its_path", Growing,
@@ -153,6 +172,21 @@ TEST_P(StoppedWriteShapes, AreJudgedRangeByRange) {
           << log;
       EXPECT_TRUE(BothContentsKept(log, contents.earlier, contents.fresh));
       break;
+    case Told::kKeptWithTheEarlierFront: {
+      EXPECT_TRUE(SameBytes(now, left)) << "written over";
+      const std::string earlier_end = std::to_string(contents.earlier.size());
+      const std::string own_end = std::to_string(left.size() - std::strlen(kTheirs));
+      EXPECT_NE(log.find(stopped + ", and it was changed since: it holds " +
+                         std::to_string(left.size()) + " bytes: from byte 0 to byte " +
+                         earlier_end + ", its earlier content; from byte " + earlier_end +
+                         " to byte " + own_end + ", the new content; from byte " + own_end +
+                         " to byte " + std::to_string(left.size()) +
+                         ", bytes that are neither content's at those offsets"),
+                std::string::npos)
+          << log;
+      EXPECT_TRUE(BothContentsKept(log, contents.earlier, contents.fresh));
+      break;
+    }
     case Told::kCopyChanged:
       EXPECT_TRUE(SameBytes(now, left)) << "written over";
       EXPECT_NE(log.find(stopped + ", and a copy of its content no longer holds what it held "

@@ -237,8 +237,11 @@ void Recover(const std::string& record, const char* routine, const PutBackHeard&
     case Place::kTakenOver: keep_aside("another file, or none, stands at its path now"); return;
     case Place::kSame: break;
   }
-  const StoppedWriteBack back = PutStoppedWriteBack(fd, recorded->id.device, copy, new_content,
-                                                    recorded->noted, copy_status.modified);
+  const StoppedWriteBack back = PutStoppedWriteBack(
+      fd, recorded->id.device, copy, new_content, recorded->noted, copy_status.modified,
+      [&files](uint64_t length, const ContentDigest& digest) {
+        NoteKeptOthers(files, length, digest);
+      });
   const std::string moved =
       back.back == StoppedWriteBack::Back::kPutBack ? WhereItLivesOn(fd, *recorded) : "";
   CloseQuietly(fd);

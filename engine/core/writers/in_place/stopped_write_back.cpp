@@ -53,13 +53,15 @@ bool SizeOf(int fd, uint64_t& size) {
 class WriteBack {
  public:
   WriteBack(int fd, uint64_t device, const std::string& earlier, const std::string& fresh,
-            const CopiesNoted& noted, const platform::FileTime& modified, StoppedWriteBack& out)
+            const CopiesNoted& noted, const platform::FileTime& modified,
+            const NoteKept& note_kept, StoppedWriteBack& out)
       : fd_(fd),
         device_(device),
         earlier_(earlier),
         fresh_(fresh),
         noted_(noted),
         modified_(modified),
+        note_kept_(note_kept),
         out_(out) {}
 
   void Run();
@@ -86,6 +88,7 @@ class WriteBack {
   const std::string& fresh_;
   const CopiesNoted& noted_;
   const platform::FileTime& modified_;
+  const NoteKept& note_kept_;
   StoppedWriteBack& out_;
   platform::FileLease lease_;
   bool local_ = true;
@@ -123,6 +126,13 @@ void WriteBack::Run() {
   // What lies beyond the earlier end first, as the put-back settles it:
   // the new content's part there is cut from its end.
   const bool settled = own_end <= where.old_size || writer.CutOwnPartFromTheEnd();
+  // Another program's bytes at the earlier end, noted before anything is
+  // written back, as the run's put-back notes them.
+  uint64_t kept = 0;
+  ContentDigest digest;
+  if (settled && note_kept_ && writer.OthersBeyondTheEarlierEnd(kept, digest) && kept > 0) {
+    note_kept_(kept, digest);
+  }
   if (!settled || !writer.PutEarlierBack()) {
     if (errno != 0) return Failed(settled ? "writing" : "truncating", errno);
     uint64_t size = 0;
@@ -179,9 +189,10 @@ bool WriteBack::Proved() {
 
 StoppedWriteBack PutStoppedWriteBack(int fd, uint64_t device, const std::string& earlier,
                                      const std::string& fresh, const CopiesNoted& noted,
-                                     const platform::FileTime& modified) {
+                                     const platform::FileTime& modified,
+                                     const NoteKept& note_kept) {
   StoppedWriteBack out;
-  WriteBack(fd, device, earlier, fresh, noted, modified, out).Run();
+  WriteBack(fd, device, earlier, fresh, noted, modified, note_kept, out).Run();
   return out;
 }
 

@@ -15,10 +15,12 @@
 // earlier content, whole. The earlier modification time is given back
 // once that is proved.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/file_status.h"
+#include "writers/content_digest.h"
 #include "writers/in_place/stopped_write.h"
 
 namespace tenvik::writers {
@@ -45,6 +47,13 @@ struct StoppedWriteBack {
   int time_error = 0;
 };
 
+// Notes, before the put-back writes anything back, the length and digest
+// of another program's bytes it keeps at the earlier end (appended after
+// the comparison, or after the put-back's cut of the new content's part):
+// a kill part-way then leaves a file the next run tells apart from one that
+// still holds some of the new content there, as after the run's put-back.
+using NoteKept = std::function<void(uint64_t length, const ContentDigest& digest)>;
+
 // Compares the file open as `fd` (for reading and writing) on `device`
 // with the copies of its earlier and its new content (checked against what
 // the record notes of them), and puts the earlier content back where it
@@ -52,6 +61,7 @@ struct StoppedWriteBack {
 // of another program's follows it.
 StoppedWriteBack PutStoppedWriteBack(int fd, uint64_t device, const std::string& earlier,
                                      const std::string& fresh, const CopiesNoted& noted,
-                                     const platform::FileTime& modified);
+                                     const platform::FileTime& modified,
+                                     const NoteKept& note_kept = {});
 
 }  // namespace tenvik::writers
