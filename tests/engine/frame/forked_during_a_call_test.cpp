@@ -328,6 +328,18 @@ class ForkedChildren : public ForkedDuringACall, public ::testing::WithParamInte
 
 TEST_P(ForkedChildren, HaveEveryCallRefusedAtOnce) {
   const ForkRow& row = GetParam();
+#if defined(__SANITIZE_THREAD__)
+  // A bare clone runs no fork handler of ThreadSanitizer's: the child goes
+  // on with a copy of its parent's checker state. Made from these places,
+  // the copy still has the checker's ignores on, and the checker ends the
+  // child at its exit with code 66 ("main thread finished with ignores
+  // enabled") before its own answer is seen.
+  if (row.shape.made == Made::kClone ||
+      (row.shape.made == Made::kCloneIntoANewPidNamespace &&
+       row.shape.moment == Moment::kFromTheReviewPrompt)) {
+    GTEST_SKIP() << "ThreadSanitizer cannot follow a child made by a bare clone from here";
+  }
+#endif
   const std::string found = RunProcessTree([&] { Host(); }, IntoANewPidNamespace(row.shape.made));
   if (found.rfind("skipped", 0) == 0) GTEST_SKIP() << found;
   EXPECT_EQ(found, "");
