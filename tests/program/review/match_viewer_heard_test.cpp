@@ -10,9 +10,11 @@
 // file's review opens with the window told by its file's name.
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <utility>
 #include <vector>
 
 #include "review/match_view_widget.h"
@@ -66,7 +68,11 @@ void Listen(QAccessibleEvent* event) {
 // activation events the desktop causes), each with the name the window
 // has then, and which window it is for a reader: a reader tells a window's
 // activation only where it is another than the one it holds active, by
-// its identity on the bus (window 1, window 2, ...).
+// its identity on the bus (window 1, window 2, ...). A window that lost
+// the keyboard to none and got it back (a loaded machine's X server may
+// tell a loss before the gain that follows it) is still the one the
+// reader holds: it is not told again. One that lost it to another window
+// of the program is.
 class ActivationsHeard : public QObject {
  public:
   ActivationsHeard() { qApp->installEventFilter(this); }
@@ -74,8 +80,13 @@ class ActivationsHeard : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowActivate && event->spontaneous() &&
-        qobject_cast<MatchWindow*>(watched) != nullptr) {
+    if (event->type() != QEvent::WindowActivate || !event->spontaneous() || !watched->isWidgetType() ||
+        !static_cast<QWidget*>(watched)->isWindow()) {
+      return false;
+    }
+    const QPointer<QObject> held = std::exchange(held_, watched);
+    if (held == watched) return false;
+    if (qobject_cast<MatchWindow*>(watched) != nullptr) {
       QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
       const QAccessible::Id id = QAccessible::uniqueId(iface);
       if (!ids_.contains(id)) ids_ << id;
@@ -88,6 +99,7 @@ class ActivationsHeard : public QObject {
 
  private:
   QList<QAccessible::Id> ids_;
+  QPointer<QObject> held_;  // the window the reader holds active
 };
 
 }  // namespace
