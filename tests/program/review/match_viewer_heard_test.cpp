@@ -10,7 +10,6 @@
 // file's review opens with the window told by its file's name.
 #include <QAccessible>
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -72,7 +71,8 @@ void Listen(QAccessibleEvent* event) {
 // the keyboard to none and got it back (a loaded machine's X server may
 // tell a loss before the gain that follows it) is still the one the
 // reader holds: it is not told again. One that lost it to another window
-// of the program is.
+// of the program is, and so is a viewer shown again for the next file,
+// which the bus knows by another identity.
 class ActivationsHeard : public QObject {
  public:
   ActivationsHeard() { qApp->installEventFilter(this); }
@@ -84,11 +84,10 @@ class ActivationsHeard : public QObject {
         !static_cast<QWidget*>(watched)->isWindow()) {
       return false;
     }
-    const QPointer<QObject> held = std::exchange(held_, watched);
-    if (held == watched) return false;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
+    const QAccessible::Id id = QAccessible::uniqueId(iface);
+    if (std::exchange(held_, id) == id) return false;
     if (qobject_cast<MatchWindow*>(watched) != nullptr) {
-      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
-      const QAccessible::Id id = QAccessible::uniqueId(iface);
       if (!ids_.contains(id)) ids_ << id;
       Heard().push_back(QStringLiteral("window %1 %2 active")
                             .arg(ids_.indexOf(id) + 1)
@@ -99,7 +98,7 @@ class ActivationsHeard : public QObject {
 
  private:
   QList<QAccessible::Id> ids_;
-  QPointer<QObject> held_;  // the window the reader holds active
+  QAccessible::Id held_ = 0;  // the window the reader holds active
 };
 
 }  // namespace
