@@ -56,6 +56,27 @@ bool InProgramWindow(xcb_connection_t* connection, xcb_window_t window, xcb_wind
   return false;
 }
 
+// `window` or a window above it, below the root, is a client's window the
+// window manager manages (it carries WM_STATE): a program's own window, not
+// a frame or another window of the window manager's.
+bool InManagedWindow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root) {
+  const xcb_atom_t state = AtomNamed(connection, "WM_STATE");
+  if (state == XCB_ATOM_NONE) return false;
+  while (window != XCB_WINDOW_NONE && window != root) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, state, state, 0, 1), nullptr);
+    const bool managed = reply != nullptr && reply->type == state;
+    std::free(reply);
+    if (managed) return true;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (tree == nullptr) return false;
+    window = tree->parent;
+    std::free(tree);
+  }
+  return false;
+}
+
 xcb_connection_t* X11Connection() {
   auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->connection() : nullptr;
@@ -119,9 +140,14 @@ bool KeyboardWithAnotherProgram() {
   std::free(focus);
   if (holder == XCB_WINDOW_NONE || holder == XCB_INPUT_FOCUS_POINTER_ROOT || holder == root) return false;
   if (InProgramWindow(connection, holder, root)) return false;
-  // The window manager agrees, where it names its active window: it may
-  // hold the keyboard in a frame of its own for a moment, and names a
-  // window of the program that just went a moment longer.
+  // Another program's own window has it: the window manager gave it there
+  // (a click, Alt+Tab) and names it only once told it got it, a moment
+  // later, naming the program's window that had it until then.
+  if (InManagedWindow(connection, holder, root)) return true;
+  // A window of the window manager's has it (it may hold the keyboard in a
+  // frame of its own for a moment): it decides, where it names its active
+  // window; a window of the program that just went, named a moment longer,
+  // counts as none.
   if (const std::optional<xcb_window_t> active = ActiveByTheWindowManager(connection, root)) {
     return *active != XCB_WINDOW_NONE && !InProgramWindow(connection, *active, root);
   }

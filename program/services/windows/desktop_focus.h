@@ -8,11 +8,12 @@
 namespace tenvik::program {
 
 // Another program's window holds the keyboard: the X server's input focus
-// lies in a window that is none of the program's, and the window manager,
-// where it names its active window (the root window's _NET_ACTIVE_WINDOW),
-// names one that is none of the program's either. False where none holds
-// it (the window that had it has just gone), where one of the program's
-// does, and off X11.
+// lies in another program's window (one the window manager manages), or
+// in a window of the window manager's own while it names as its active
+// window (the root window's _NET_ACTIVE_WINDOW) one that is none of the
+// program's, or with no window manager in a window that is none of the
+// program's. False where none holds it (the window that had it has just
+// gone), where one of the program's does, and off X11.
 bool KeyboardWithAnotherProgram();
 
 // Asks the window manager to make `window` its active one, for the

@@ -10,12 +10,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <utility>
 
@@ -76,11 +78,22 @@ bool PressAltF4(QWidget* window) {
 // The user comes back to `window` before opening what it opens, as a click
 // on it does: the program counts the user away once its windows held no
 // keyboard for a moment, which a loaded machine's desktop may take to give
-// back after a window closed.
+// back after a window closed. A window shown while the program counted the
+// user away refuses the keyboard for a moment: the user clicks it again
+// once it takes the keyboard, and again while the desktop has not given it.
 void ComeBackTo(QWidget* window) {
-  if (QApplication::activeWindow() == window) return;
-  window->activateWindow();
-  QVERIFY(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 30000));
+  const auto active = [window] { return QApplication::activeWindow() == window; };
+  const auto takes_the_keyboard = [window] {
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr && !(handle->flags() & Qt::WindowDoesNotAcceptFocus);
+  };
+  QElapsedTimer since;
+  since.start();
+  while (!active() && since.elapsed() < 30000) {
+    if (QTest::qWaitFor(takes_the_keyboard, 5000)) window->activateWindow();
+    (void)QTest::qWaitFor(active, 2000);
+  }
+  QVERIFY2(active(), qPrintable(window->objectName() + QStringLiteral(" never came back")));
 }
 
 // Closes `window` (the chooser or a message box in front) by `close`:
@@ -211,7 +224,7 @@ class ReaderWalkTest : public QObject {
   // `close`; true once it has closed.
   void AnswerTheChooser(ModalAnswerer& answers, Close close, const QString& full_name) {
     answers.Do(kDialog, [this, close, full_name](QWidget* dialog) {
-      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      QVERIFY(QTest::qWaitForWindowActive(dialog, 30000));
       nodes_asked_ += AskEveryNode(dialog);
       CloseBy(dialog, close, QStringLiteral("CancelButton"), full_name);
       ++closes_;
@@ -353,7 +366,7 @@ class ReaderWalkTest : public QObject {
       ComeBackTo(&owner_);
       ModalAnswerer answers(30000);
       answers.Do(kBox, [&](QWidget* box) {
-        QVERIFY(QTest::qWaitForWindowActive(box));
+        QVERIFY(QTest::qWaitForWindowActive(box, 30000));
         nodes_asked_ += AskEveryNode(box);
         CloseBy(box, close, QStringLiteral("ComCancel"), QString());
         ++closes_;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <utility>
 #include <vector>
 
 #include "review/match_view_widget.h"
@@ -66,7 +67,12 @@ void Listen(QAccessibleEvent* event) {
 // activation events the desktop causes), each with the name the window
 // has then, and which window it is for a reader: a reader tells a window's
 // activation only where it is another than the one it holds active, by
-// its identity on the bus (window 1, window 2, ...).
+// its identity on the bus (window 1, window 2, ...). A window that lost
+// the keyboard to none and got it back (a loaded machine's X server may
+// tell a loss before the gain that follows it) is still the one the
+// reader holds: it is not told again. One that lost it to another window
+// of the program is, and so is a viewer shown again for the next file,
+// which the bus knows by another identity.
 class ActivationsHeard : public QObject {
  public:
   ActivationsHeard() { qApp->installEventFilter(this); }
@@ -74,10 +80,14 @@ class ActivationsHeard : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowActivate && event->spontaneous() &&
-        qobject_cast<MatchWindow*>(watched) != nullptr) {
-      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
-      const QAccessible::Id id = QAccessible::uniqueId(iface);
+    if (event->type() != QEvent::WindowActivate || !event->spontaneous() || !watched->isWidgetType() ||
+        !static_cast<QWidget*>(watched)->isWindow()) {
+      return false;
+    }
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
+    const QAccessible::Id id = QAccessible::uniqueId(iface);
+    if (std::exchange(held_, id) == id) return false;
+    if (qobject_cast<MatchWindow*>(watched) != nullptr) {
       if (!ids_.contains(id)) ids_ << id;
       Heard().push_back(QStringLiteral("window %1 %2 active")
                             .arg(ids_.indexOf(id) + 1)
@@ -88,6 +98,7 @@ class ActivationsHeard : public QObject {
 
  private:
   QList<QAccessible::Id> ids_;
+  QAccessible::Id held_ = 0;  // the window the reader holds active
 };
 
 }  // namespace

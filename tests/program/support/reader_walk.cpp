@@ -19,6 +19,15 @@ struct Walk {
 void AskTable(QAccessibleTableInterface* table, Walk& walk);
 void AskNode(QAccessibleInterface* node, Walk& walk, int depth);
 
+// A cell's header, as the accessibility bus hands it to a reader: Qt makes
+// it anew for each question and keeps it nowhere; the bus names it by the
+// identity Qt's registry gives it, which then keeps it (and deletes it as
+// the program ends).
+void AskHeader(QAccessibleInterface* header) {
+  (void)QAccessible::uniqueId(header);
+  (void)header->text(QAccessible::Name);
+}
+
 // What a reader asks of one node, its children aside.
 void AskAbout(QAccessibleInterface* node, Walk& walk) {
   ++walk.asked;
@@ -50,8 +59,7 @@ void AskAbout(QAccessibleInterface* node, Walk& walk) {
     (void)cell->rowIndex();
     (void)cell->columnIndex();
     (void)cell->isSelected();
-    for (QAccessibleInterface* header : cell->columnHeaderCells()) (void)header->text(QAccessible::Name);
-    for (QAccessibleInterface* header : cell->rowHeaderCells()) (void)header->text(QAccessible::Name);
+    for (QAccessibleInterface* header : cell->columnHeaderCells() + cell->rowHeaderCells()) AskHeader(header);
   }
 }
 
