@@ -43,10 +43,11 @@ std::optional<xcb_window_t> ActiveByTheWindowManager(xcb_connection_t* connectio
   return active;
 }
 
-// `window` or a window above it, up to the root, is one of the program's.
-bool InProgramWindow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root) {
+// `window` or a window above it, below the root, is one `is` names.
+template <class Is>
+bool ThisOrAbove(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, const Is& is) {
   while (window != XCB_WINDOW_NONE && window != root) {
-    if (WidgetOfWindowId(window) != nullptr) return true;
+    if (is(window)) return true;
     xcb_query_tree_reply_t* tree =
         xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
     if (tree == nullptr) return false;
@@ -56,25 +57,25 @@ bool InProgramWindow(xcb_connection_t* connection, xcb_window_t window, xcb_wind
   return false;
 }
 
+// `window` or a window above it, up to the root, is one of the program's.
+bool InProgramWindow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root) {
+  return ThisOrAbove(connection, window, root,
+                     [](xcb_window_t each) { return WidgetOfWindowId(each) != nullptr; });
+}
+
 // `window` or a window above it, below the root, is a client's window the
 // window manager manages (it carries WM_STATE): a program's own window, not
 // a frame or another window of the window manager's.
 bool InManagedWindow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root) {
   const xcb_atom_t state = AtomNamed(connection, "WM_STATE");
   if (state == XCB_ATOM_NONE) return false;
-  while (window != XCB_WINDOW_NONE && window != root) {
+  return ThisOrAbove(connection, window, root, [&](xcb_window_t each) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, state, state, 0, 1), nullptr);
+        connection, xcb_get_property(connection, 0, each, state, state, 0, 1), nullptr);
     const bool managed = reply != nullptr && reply->type == state;
     std::free(reply);
-    if (managed) return true;
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-    if (tree == nullptr) return false;
-    window = tree->parent;
-    std::free(tree);
-  }
-  return false;
+    return managed;
+  });
 }
 
 xcb_connection_t* X11Connection() {
