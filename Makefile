@@ -46,8 +46,10 @@ tidy: configure
 # on the first thread names ends by itself once idle and is joined at the
 # next lease or at Terminate, so that no code of the engine runs once a host
 # has let it go: a host that ends without Terminate leaves it unjoined, which
-# the checker would call a leak (report_thread_leaks=0).
+# the checker would call a leak (report_thread_leaks=0). Leaks inside system
+# libraries the program only calls are listed in tests/sanitizers/leaks.supp.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:report_thread_leaks=0
 TESTS ?= .

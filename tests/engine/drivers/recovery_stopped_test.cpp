@@ -9,6 +9,7 @@
 // undo entry listed, since the file put back lives on only under its other
 // names, or under none.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 #include "support/gone_process.h"
 #include "support/same_bytes.h"
 #include "support/stopped_rewrite.h"
+#include "support/team_share.h"
 
 namespace tenvik::testing {
 namespace {
@@ -131,6 +133,9 @@ struct Names {
   const char* label;
   bool second_name;  // the file has a second name when the editor saves over the first
   bool lease = true;  // where false, the system grants the recovery no lease
+  // The recovery runs as a plain user of a team that may write the file
+  // (root's), which the system grants no lease and no say over its times.
+  bool plain_user = false;
 };
 void PrintTo(const Names& names, std::ostream* os) { *os << names.label; }
 
@@ -141,23 +146,44 @@ TEST_P(SavedOverDuringTheRecovery, KeepsBothContentsAndTheUndoEntry) {
   ASSERT_TRUE(KilledPartWay(Call::Write, 3, [] { Replace(); }, "data/file.txt"));
   if (!GetParam().second_name) fs::remove(second);
   const std::string saved = temp_.File("data/.file.txt.swp");
+  if (GetParam().plain_user) {
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+    ASSERT_TRUE(ShareWithTheTeam(temp_.path(), path_));
+    for (const auto& entry : fs::recursive_directory_iterator(undo_folder_)) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), kPlainUser, kTeam), 0);
+    }
+    ASSERT_EQ(::lchown(undo_folder_.c_str(), kPlainUser, kTeam), 0);
+  }
   {
     FailingFileOps ops;
     if (!GetParam().lease) ops.NoLeases();
     // Right before the earlier content, back whole, is flushed.
+    bool saved_over = false;
     ops.At(Call::Fsync, When::kBefore, path_,
-           [&] { ASSERT_TRUE(SaveOver(path_, saved, "edited\n")); });
+           [&] { saved_over = SaveOver(path_, saved, "edited\n"); });
     platform::ScopedFileOps installed(ops);
-    ASSERT_EQ(api::SetUndoFile(undo_list_.c_str()), 1);
+    const auto recover = [&] {
+      const bool put_back = api::SetUndoFile(undo_list_.c_str()) == 1;
+      return !saved_over ? 3 : put_back ? 0 : 1;
+    };
+    // 3: the editor's save never came; 1: the list was not taken.
+    ASSERT_EQ(GetParam().plain_user ? AsAPlainUserOfTheTeam(recover) : recover(), 0)
+        << ErrorLogText();
   }
   EXPECT_TRUE(SameBytes(ReadFile(path_), "edited\n"));
   const std::string log = ErrorLogText();
   const std::string lives_on = GetParam().second_name
                                    ? "lives on under its other names"
                                    : "is reached by no name now";
+  // A plain user may not set the times of a file root owns.
+  const std::string time_note =
+      GetParam().plain_user
+          ? " (its modification time could not be given back: Operation not permitted)"
+          : "";
   EXPECT_NE(log.find(path_ + " was being rewritten in place when its run stopped, and its earlier "
-                             "content was put back, but another file has taken its place "
-                             "meanwhile, and the file put back " +
+                             "content was put back" +
+                     time_note +
+                     ", but another file has taken its place meanwhile, and the file put back " +
                      lives_on + "; what stands at its path was left as it is"),
             std::string::npos)
       << log;
@@ -175,7 +201,9 @@ TEST_P(SavedOverDuringTheRecovery, KeepsBothContentsAndTheUndoEntry) {
 INSTANTIATE_TEST_SUITE_P(Names, SavedOverDuringTheRecovery,
                          ::testing::Values(Names{"with_a_second_name", true},
                                            Names{"with_one_name", false},
-                                           Names{"with_one_name_no_lease", false, false}),
+                                           Names{"with_one_name_no_lease", false, false},
+                                           Names{"with_one_name_as_a_plain_user", false, false,
+                                                 true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
