@@ -46,18 +46,26 @@ xvfb-run -a -n "$((100 + RANDOM % 5000))" -s "-screen 0 ${SCREEN:-1024x768}x24 -
   shift
   manager_command=("${@:1:$count}")
   shift "$count"
-  "${manager_command[@]}" >/dev/null 2>&1 &
-  manager=$!
-  # It manages the screen once it names itself on the root window; however
-  # long that takes on a loaded machine.
-  for _ in $(seq 1200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
+  # It manages the screen once it names itself on the root window. On a
+  # loaded machine that may take long, and a manager that ended or hung at
+  # its start is started again, twice at most, saying what it said.
+  said=$(mktemp "${TMPDIR:-/tmp}/tenvik-window-manager.XXXXXX")
+  trap "rm -f \"$said\"" EXIT
+  named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+  for try in 1 2 3; do
+    "${manager_command[@]}" >"$said" 2>&1 &
+    manager=$!
+    deadline=$((SECONDS + 60))
+    while ! named && ((SECONDS < deadline)) && kill -0 "$manager" 2>/dev/null; do
+      sleep 0.05
+    done
+    named && break
+    if kill -0 "$manager" 2>/dev/null; then how="is still starting after 60 s"; else how="ended"; fi
+    echo "$0 did not take the screen (start $try of 3: it $how); it said: $(tail -c 2000 "$said")" >&2
+    kill "$manager" 2>/dev/null
+    wait "$manager" 2>/dev/null
   done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-    echo "$0 did not take the screen within 60 s" >&2
-    exit 1
-  fi
+  named || exit 1
   status=0
   env QT_QPA_PLATFORM=xcb "$@" || status=$?
   kill "$manager" 2>/dev/null || true

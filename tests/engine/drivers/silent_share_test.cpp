@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -216,6 +217,15 @@ TEST_P(BenchHostBesideASilentShare, AnswersWithinTheDeadlineAndTellsIt) {
   for (const std::string& files : GetParam().files) {
     arguments.push_back(files == "<tree>" ? Tree() : files == "<list>" ? List() : files);
   }
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak checker stops every thread of the host as it exits, and the
+  // thread left asking the silent share cannot stop until the share
+  // answers: the host would wait for the checker, not for the share. The
+  // host's leaks are checked by every other run of it.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  arguments.insert(arguments.begin(),
+                   {"env", std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0"});
+#endif
   share_.Stop();
   const auto started = std::chrono::steady_clock::now();
   std::string output;
