@@ -159,10 +159,7 @@ TEST_F(PutBackJudgedByContent, AsAPlainUserTheNextRunPutsAKilledWriteBack) {
   LeaveAKilledWrite();
   ASSERT_TRUE(ShareWithTheTeam(temp_.path(), path_));
   // The undo folder is the user's own.
-  for (const auto& entry : fs::recursive_directory_iterator(undo_folder_)) {
-    ASSERT_EQ(::lchown(entry.path().c_str(), kPlainUser, kTeam), 0);
-  }
-  ASSERT_EQ(::lchown(undo_folder_.c_str(), kPlainUser, kTeam), 0);
+  ASSERT_TRUE(GiveToThePlainUser(undo_folder_));
   ASSERT_EQ(
       AsAPlainUserOfTheTeam([&] { return api::SetUndoFile(undo_list_.c_str()) == 1 ? 0 : 1; }), 0)
       << ErrorLogText();

@@ -149,10 +149,7 @@ TEST_P(SavedOverDuringTheRecovery, KeepsBothContentsAndTheUndoEntry) {
   if (GetParam().plain_user) {
     if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
     ASSERT_TRUE(ShareWithTheTeam(temp_.path(), path_));
-    for (const auto& entry : fs::recursive_directory_iterator(undo_folder_)) {
-      ASSERT_EQ(::lchown(entry.path().c_str(), kPlainUser, kTeam), 0);
-    }
-    ASSERT_EQ(::lchown(undo_folder_.c_str(), kPlainUser, kTeam), 0);
+    ASSERT_TRUE(GiveToThePlainUser(undo_folder_));
   }
   {
     FailingFileOps ops;

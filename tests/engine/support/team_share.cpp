@@ -32,4 +32,11 @@ int AsAPlainUserOfTheTeam(const std::function<int()>& step) {
   return WEXITSTATUS(status);
 }
 
+bool GiveToThePlainUser(const std::string& folder) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (::lchown(entry.path().c_str(), kPlainUser, kTeam) != 0) return false;
+  }
+  return ::lchown(folder.c_str(), kPlainUser, kTeam) == 0;
+}
+
 }  // namespace tenvik::testing

@@ -19,6 +19,10 @@ inline constexpr gid_t kTeam = 65534;
 // it. False where `file` could not be given.
 bool ShareWithTheTeam(const std::string& folder, const std::string& file);
 
+// Gives `folder` and everything in it to the plain user, as a folder of its
+// own (its undo folder). False where something could not be given.
+bool GiveToThePlainUser(const std::string& folder);
+
 // Runs `step` in a child process that has become the plain user of the
 // team, and answers what it exited with: `step`'s answer, 2 where the user
 // could not be taken on, -1 where it did not exit.
