@@ -21,10 +21,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -85,7 +87,9 @@ Fixture MakeFixture(const TempDir& dir, const std::string& round, int files, int
   return f;
 }
 
-pid_t StartHost(std::vector<std::string> args) {
+// Starts the bench host with `args`; what it says on stderr goes to
+// `said` (when given), so that a run that fails can show why.
+pid_t StartHost(std::vector<std::string> args, std::FILE* said = nullptr) {
   const std::string host = TENVIK_LIBRARY_DIR "/tenvik-bench";
   args.insert(args.begin(), host);
   std::vector<char*> argv;
@@ -95,7 +99,11 @@ pid_t StartHost(std::vector<std::string> args) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
+    if (said != nullptr) {
+      ::dup2(::fileno(said), STDERR_FILENO);
+    } else {
+      std::freopen("/dev/null", "w", stderr);
+    }
     ::execv(host.c_str(), argv.data());
     ::_exit(127);
   }
@@ -119,13 +127,25 @@ std::vector<std::string> Undo(const Fixture& f, const TempDir& dir) {
           (dir.path() / "Error.log").string()};
 }
 
+// What was written to `file` from its start.
+std::string AllOf(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  return text;
+}
+
 // Runs the host to its end; its duration.
 Clock::duration RunToEnd(const std::vector<std::string>& args) {
   const auto begin = Clock::now();
-  const pid_t pid = StartHost(args);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> said(std::tmpfile(), &std::fclose);
+  const pid_t pid = StartHost(args, said.get());
   int status = 0;
   EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[0] << " status " << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << args[0] << " status " << status << ", said:\n"
+      << (said ? AllOf(said.get()) : std::string("(no file to keep what it said)"));
   return Clock::now() - begin;
 }
 

@@ -13,12 +13,10 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "common/timed_stop.h"
 #include "support/test_mount.h"
 
 namespace tenvik::testing {
@@ -62,10 +60,7 @@ class StoppableMount {
   bool missing_here_ = false;
   int guardian_ = -1;  // a pipe whose end tells the guardian the test is gone
   std::string why_not_;
-  std::mutex mutex_;
-  std::condition_variable resumed_;
-  bool stopped_ = false;
-  std::thread waker_;
+  TimedStop stop_;
 };
 
 }  // namespace tenvik::testing

@@ -136,26 +136,8 @@ StoppableFuseMount::~StoppableFuseMount() {
   Unmount();
 }
 
-void StoppableFuseMount::Stop(std::chrono::milliseconds at_most) {
-  Resume();
-  std::lock_guard lock(mutex_);
-  ::kill(daemon_, SIGSTOP);
-  stopped_ = true;
-  waker_ = std::thread([this, at_most] {
-    std::unique_lock lock(mutex_);
-    resumed_.wait_for(lock, at_most, [this] { return !stopped_; });
-    ::kill(daemon_, SIGCONT);
-    stopped_ = false;
-  });
-}
+void StoppableFuseMount::Stop(std::chrono::milliseconds at_most) { stop_.Stop(daemon_, at_most); }
 
-void StoppableFuseMount::Resume() {
-  {
-    std::lock_guard lock(mutex_);
-    stopped_ = false;
-  }
-  resumed_.notify_all();
-  if (waker_.joinable()) waker_.join();
-}
+void StoppableFuseMount::Resume() { stop_.Resume(); }
 
 }  // namespace tenvik::testing

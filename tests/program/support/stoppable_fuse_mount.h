@@ -15,11 +15,9 @@
 
 #include <QString>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
+#include "common/timed_stop.h"
 #include "support/mount_guardian.h"
 
 namespace tenvik::testing {
@@ -66,10 +64,7 @@ class StoppableFuseMount {
   pid_t daemon_ = -1;
   std::optional<MountGuardian> guardian_;
   QString why_not_;
-  std::mutex mutex_;
-  std::condition_variable resumed_;
-  bool stopped_ = false;
-  std::thread waker_;
+  TimedStop stop_;
 };
 
 }  // namespace tenvik::testing
