@@ -97,7 +97,7 @@ using SilentShareWithoutThreads = ShareFixture;
 
 TEST_P(SilentShare, AnswersWithinTheDeadlineTellsItOnceAndFinishesTheRest) {
   const Row& row = GetParam();
-  share_.Stop();
+  ASSERT_EQ(share_.Stop(), "") << "the share's daemon did not stop";
   const auto started = std::chrono::steady_clock::now();
   const int32_t answer = row.call(*this);
   const auto took = std::chrono::steady_clock::now() - started;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, SilentShare, ::testing::ValuesIn(kRows),
 // on the calling thread, which could wait for ever: its files are left
 // out and the record says why.
 TEST_F(SilentShareWithoutThreads, IsNotAskedAndItsFilesAreLeftOut) {
-  share_.Stop();
+  ASSERT_EQ(share_.Stop(), "") << "the share's daemon did not stop";
   const platform::RefusedThreadStarts no_threads(1);
   const auto started = std::chrono::steady_clock::now();
   const int32_t answer = api::FindBlock(1, 0, 0, "", 0, 0);
@@ -226,7 +226,7 @@ TEST_P(BenchHostBesideASilentShare, AnswersWithinTheDeadlineAndTellsIt) {
   arguments.insert(arguments.begin(),
                    {"env", std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0"});
 #endif
-  share_.Stop();
+  ASSERT_EQ(share_.Stop(), "") << "the share's daemon did not stop";
   const auto started = std::chrono::steady_clock::now();
   std::string output;
   const int status = RunProgram(arguments, &output);

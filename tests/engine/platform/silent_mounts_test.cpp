@@ -69,7 +69,7 @@ class AskingAShare : public ::testing::TestWithParam<ShareRow> {
 TEST_P(AskingAShare, ThatAnswersIsToldAsAnswered) { EXPECT_EQ(Ask(), MountAnswer::kAnswered); }
 
 TEST_P(AskingAShare, ThatIsStoppedIsSilentAndAskedAgainOnlyOnceItAnswered) {
-  share_.Stop();
+  ASSERT_EQ(share_.Stop(), "") << "the share's daemon did not stop";
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(Ask(), MountAnswer::kSilent);
   EXPECT_LT(std::chrono::steady_clock::now() - started, kGenerous);
@@ -86,7 +86,7 @@ TEST_P(AskingAShare, ThatIsStoppedIsSilentAndAskedAgainOnlyOnceItAnswered) {
 // The thread the parent left waiting is not the child's: no late answer of
 // its ever reaches the child, which asks the share itself once it answers.
 TEST_P(AskingAShare, ThatWasSilentAtAForkIsAskedAfreshByTheChild) {
-  share_.Stop();
+  ASSERT_EQ(share_.Stop(), "") << "the share's daemon did not stop";
   ASSERT_EQ(Ask(), MountAnswer::kSilent);
   const pid_t child = ::fork();
   if (child == 0) ::_exit(AskUntilAnswered() == MountAnswer::kAnswered ? 0 : 1);
@@ -98,7 +98,7 @@ TEST_P(AskingAShare, ThatWasSilentAtAForkIsAskedAfreshByTheChild) {
 }
 
 TEST_P(AskingAShare, WithoutAThreadIsNotAsked) {
-  share_.Stop();
+  ASSERT_EQ(share_.Stop(), "") << "the share's daemon did not stop";
   const RefusedThreadStarts none(1);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(Ask(), MountAnswer::kNotAsked);

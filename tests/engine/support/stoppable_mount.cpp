@@ -202,7 +202,9 @@ StoppableMount::~StoppableMount() {
   }
 }
 
-void StoppableMount::Stop(std::chrono::milliseconds at_most) { stop_.Stop(daemon_, at_most); }
+std::string StoppableMount::Stop(std::chrono::milliseconds at_most) {
+  return stop_.Stop(daemon_, at_most);
+}
 
 void StoppableMount::Resume() { stop_.Resume(); }
 

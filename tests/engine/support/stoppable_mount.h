@@ -45,8 +45,9 @@ class StoppableMount {
   // Not mounted because this machine lacks what the share needs.
   bool missing_here() const { return missing_here_; }
 
-  // Stops the daemon for `at_most`, or until Resume.
-  void Stop(std::chrono::milliseconds at_most = std::chrono::seconds(60));
+  // Stops the daemon for `at_most`, or until Resume; once every thread of it
+  // has stopped: empty, or what it was seen doing instead.
+  std::string Stop(std::chrono::milliseconds at_most = std::chrono::seconds(60));
   void Resume();
 
  private:

@@ -136,7 +136,10 @@ StoppableFuseMount::~StoppableFuseMount() {
   Unmount();
 }
 
-void StoppableFuseMount::Stop(std::chrono::milliseconds at_most) { stop_.Stop(daemon_, at_most); }
+void StoppableFuseMount::Stop(std::chrono::milliseconds at_most) {
+  // A daemon that never stops shows as a window that did not wait.
+  (void)stop_.Stop(daemon_, at_most);
+}
 
 void StoppableFuseMount::Resume() { stop_.Resume(); }
 
