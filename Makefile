@@ -48,6 +48,8 @@ tidy: configure
 # has let it go: a host that ends without Terminate leaves it unjoined, which
 # the checker would call a leak (report_thread_leaks=0). Leaks inside system
 # libraries the program only calls are listed in tests/sanitizers/leaks.supp.
+# A test whose only fault is LeakSanitizer's own tracer crashing at exit is
+# run once more (scripts/sanitized_ctest.sh says why).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -60,7 +62,7 @@ asan tsan: setup
 	@cmake -S . -B build-$@ -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTENVIK_SANITIZE=$(SANITIZE)" >/dev/null
 	@cmake --build build-$@ -j $(JOBS)
 	@cd build-$@ && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen TZ=UTC LANG=C.UTF-8 \
-	  ctest --output-on-failure -j $(JOBS) -R '$(TESTS)'
+	  bash $(CURDIR)/scripts/sanitized_ctest.sh -j $(JOBS) -R '$(TESTS)'
 
 clean:
 	@rm -rf $(BUILD_DIR)
