@@ -48,7 +48,7 @@ echo "LeakSanitizer's tracer crashed at exit in ${#again[@]} test(s), a fault of
 echo "sanitizer runtime, not of the test; running them once more:"
 printf '  %s\n' "${again[@]}"
 pattern=$(printf '%s\n' "${again[@]}" | sed 's/[][\\.*^$+?(){}|]/\\&/g; s/.*/^&$/' | paste -sd'|')
-# The tests named by the pattern, with the same options but the last -R.
+# The same options, with the pattern in place of any -R.
 args=()
 skip_next=0
 for arg in "$@"; do
