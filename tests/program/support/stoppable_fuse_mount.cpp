@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <QFile>
+#include <QtGlobal>
 
 #include "support/fuse_type.h"
 
@@ -137,8 +138,10 @@ StoppableFuseMount::~StoppableFuseMount() {
 }
 
 void StoppableFuseMount::Stop(std::chrono::milliseconds at_most) {
-  // A daemon that never stops shows as a window that did not wait.
-  (void)stop_.Stop(daemon_, at_most);
+  // A daemon that never stops shows as a window that did not wait; what was
+  // seen instead goes beside that failure, so it reads as the daemon's.
+  const std::string running = stop_.Stop(daemon_, at_most);
+  if (!running.empty()) qWarning("the share's daemon did not stop: %s", running.c_str());
 }
 
 void StoppableFuseMount::Resume() { stop_.Resume(); }

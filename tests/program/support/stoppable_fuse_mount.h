@@ -46,7 +46,8 @@ class StoppableFuseMount {
   bool mounted() const { return daemon_ > 0; }
   const QString& why_not() const { return why_not_; }
 
-  // Stops the daemon for `at_most`, or until Resume.
+  // Stops the daemon for `at_most`, or until Resume; warns with what it saw
+  // where a thread of the daemon did not stop.
   void Stop(std::chrono::milliseconds at_most);
   void Resume();
   // Ends the daemon at once (the mount stays, answering "not connected"),
